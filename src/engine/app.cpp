@@ -1,0 +1,320 @@
+#include "engine/app.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics.h"
+#include "engine/scheduler.h"
+#include "engine/tween.h"
+
+namespace engine {
+
+App::App(uint64_t seed) : random_(seed) {
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    tweens_ = std::make_unique<TweenManager>(*this);
+    scheduler_ = std::make_unique<Scheduler>(*this);
+}
+
+App::~App() {
+    shutdown();
+    // Modules go first (newest first): they may hold textures, channels, windows.
+    while (!modules_.empty()) modules_.pop_back();
+    tweens_.reset();
+    scheduler_.reset();
+    physics_.reset();
+}
+
+void App::shutdown() {
+    if (shut_down_) return;
+    shut_down_ = true;
+    for (auto& [k, m] : modules_) m->shutdown();
+    scheduler_->clear();
+    for (Object* o : objects_) {
+        if (!o->parent()) destroy(o);
+    }
+    flush_destroyed();
+}
+
+// ---------------------------------------------------------------- objects
+
+Object* App::create_object(std::string name, Object* parent) {
+    auto o = std::unique_ptr<Object>(new Object(*this, std::move(name)));
+    Object* raw = o.get();
+    owned_.push_back(std::move(o));
+    objects_.push_back(raw);
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(raw);
+        if (parent->destroying_) destroy(raw);
+    }
+    return raw;
+}
+
+void App::queue_create(Component* c) {
+    c->order_ = next_order_++;
+    components_.push_back(c);
+    if (build_depth_ > 0) {
+        c->pending_ = true;
+        pending_create_.push_back(c);
+    } else if (c->object().active_in_hierarchy() && !c->object().is_destroying()) {
+        run_created(c);
+    }
+}
+
+void App::run_created(Component* c) {
+    if (c->created_) return;
+    c->created_ = true;
+    c->on_create();
+    bool eff = c->is_active_and_enabled();
+    if (eff && !c->live_enabled_) {
+        c->live_enabled_ = true;
+        c->on_enable();
+    }
+}
+
+void App::build(const std::function<void()>& fn) {
+    ++build_depth_;
+    fn();
+    end_build();
+}
+
+void App::end_build() {
+    if (--build_depth_ > 0) return;
+    // Creation callbacks run once the whole tree exists, in the order the components were added.
+    std::vector<Component*> batch;
+    batch.swap(pending_create_);
+    std::vector<Ref<Component>> refs(batch.begin(), batch.end());
+    for (auto& r : refs) if (r) r->pending_ = false;
+    for (auto& r : refs) {
+        Component* c = r.get();
+        if (!c || c->is_destroying()) continue;
+        if (c->object().active_in_hierarchy()) run_created(c);
+    }
+}
+
+void App::destroy(Object* o) {
+    if (!o || o->destroying_) return;
+    has_marked_ = true;
+    // Mark the whole subtree: loops skip it from now on, handles stay valid until the flush.
+    std::vector<Object*> stack{o};
+    while (!stack.empty()) {
+        Object* x = stack.back();
+        stack.pop_back();
+        x->destroying_ = true;
+        for (Object* ch : x->children_) stack.push_back(ch);
+    }
+}
+
+void App::destroy(Object* o, float delay) {
+    if (!o) return;
+    if (delay <= 0) { destroy(o); return; }
+    delayed_destroy_.push_back({Ref<Object>(o), time_.game + delay});
+}
+
+void App::destroy(Component* c) {
+    if (!c || c->destroying_) return;
+    c->destroying_ = true;
+    has_marked_ = true;
+}
+
+Object* App::find(std::string_view name) const {
+    for (Object* o : objects_)
+        if (!o->destroying_ && o->name_ == name && o->active_in_hierarchy()) return o;
+    return nullptr;
+}
+
+Object* App::find_any(std::string_view name) const {
+    for (Object* o : objects_)
+        if (!o->destroying_ && o->name_ == name) return o;
+    return nullptr;
+}
+
+void App::keep_alive(Object* o) {
+    if (!o) return;
+    if (o->parent_) o->set_parent(nullptr, true);  // only scene roots survive a load
+    o->keep_alive_ = true;
+}
+
+void App::flush_destroyed() {
+    // Destruction callbacks may destroy more; repeat until nothing is marked (bounded).
+    for (int round = 0; round < 16 && has_marked_; ++round) {
+        has_marked_ = false;
+        // 1. Callbacks: disable, then destroyed, in creation order.
+        std::vector<Component*> dying;
+        for (Component* c : components_)
+            if (c->is_destroying()) dying.push_back(c);
+        for (Component* c : dying) {
+            if (c->live_enabled_) { c->live_enabled_ = false; c->on_disable(); }
+        }
+        for (Component* c : dying) {
+            if (c->created_) c->on_destroy();
+        }
+        // 2. Detach: components alone, then whole objects.
+        std::erase_if(components_, [](Component* c) { return c->is_destroying(); });
+        std::erase_if(pending_create_, [](Component* c) { return c->is_destroying(); });
+        for (Object* o : objects_) {
+            if (o->destroying_) continue;
+            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroying_; });
+        }
+        for (Object* o : objects_) {
+            if (o->destroying_ && o->parent_ && !o->parent_->destroying_)
+                std::erase(o->parent_->children_, o);
+        }
+        std::erase_if(objects_, [](Object* o) { return o->destroying_; });
+        // 3. Free: children before parents is not needed, nothing points back any more.
+        std::erase_if(owned_, [](const std::unique_ptr<Object>& o) { return o->destroying_; });
+    }
+}
+
+// ---------------------------------------------------------------- scenes and templates
+
+void App::register_scene(int build_index, SceneBuilder b) {
+    for (auto& [i, s] : scenes_)
+        if (i == build_index) { s = std::move(b); return; }
+    scenes_.emplace_back(build_index, std::move(b));
+}
+
+void App::load_scene(int build_index) { pending_scene_ = build_index; }
+
+void App::load_scene_now(int build_index) { do_scene_load(build_index); }
+
+void App::build_scene(int index) {
+    for (auto& [i, s] : scenes_) {
+        if (i == index) {
+            auto builder = s;  // the builder may register more scenes
+            build([&] { builder(*this); });
+            return;
+        }
+    }
+}
+
+void App::do_scene_load(int index) {
+    for (Object* o : objects_)
+        if (!o->parent_ && !o->keep_alive_) destroy(o);
+    flush_destroyed();
+    delayed_destroy_.erase(std::remove_if(delayed_destroy_.begin(), delayed_destroy_.end(),
+                                          [](const DelayedDestroy& d) { return !d.obj; }),
+                           delayed_destroy_.end());
+    scene_index_ = index;
+    build_scene(index);
+    on_scene_loaded.announce(index);
+}
+
+void App::register_template(std::string name, TemplateBuilder b) {
+    for (auto& [n, t] : templates_)
+        if (n == name) { t = std::move(b); return; }
+    templates_.emplace_back(std::move(name), std::move(b));
+}
+
+bool App::has_template(std::string_view name) const {
+    for (auto& [n, t] : templates_)
+        if (n == name) return true;
+    return false;
+}
+
+Object* App::instantiate(std::string_view name, Object* parent, Vec3 pos) {
+    for (auto& [n, t] : templates_) {
+        if (n != name) continue;
+        Object* root = nullptr;
+        auto builder = t;
+        build([&] {
+            root = create_object(std::string(name), parent);
+            root->set_local_position(pos);
+            builder(*this, *root);
+        });
+        return root;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- time and frames
+
+void App::set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
+
+void App::set_fixed_step(float s) {
+    if (s > 0) time_.fixed_step = s;
+}
+
+void App::frame(float real_dt, bool draw) {
+    if (real_dt < 0) real_dt = 0;
+    time_.real_delta = real_dt;
+    time_.delta = real_dt * time_.time_scale;
+    time_.real += real_dt;
+    time_.game += time_.delta;
+    ++time_.frame;
+
+    // 1. input
+    input_.sample();
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i].second->after_input();
+
+    // 2. first-frame callbacks (components added meanwhile are picked up too)
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->created_ && !c->started_ && c->is_active_and_enabled()) {
+            c->started_ = true;
+            c->on_start();
+        }
+    }
+
+    // 3. physics
+    if (!physics_paused_) {
+        const double step = time_.fixed_step;
+        physics_acc_ += time_.delta;
+        int steps = 0;
+        while (physics_acc_ + 1e-7 >= step && steps < time_.max_steps_per_frame) {
+            physics_acc_ -= step;
+            time_.in_physics_step = true;
+            const size_t n = components_.size();
+            for (size_t i = 0; i < n; ++i) {
+                Component* c = components_[i];
+                if (c->started_ && c->is_active_and_enabled()) c->fixed_update();
+            }
+            physics_->step(float(step));
+            time_.in_physics_step = false;
+            ++time_.physics_steps;
+            ++steps;
+        }
+        // A long stall does not pile up: what the bound cut off is dropped.
+        if (physics_acc_ >= step) physics_acc_ = std::fmod(physics_acc_, step);
+        if (physics_acc_ < 0) physics_acc_ = 0;
+    }
+
+    // 4. every-frame callbacks
+    {
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->is_active_and_enabled()) c->update();
+        }
+    }
+
+    // 5. tweens
+    tweens_->advance(real_dt, time_.delta);
+
+    // 6. delayed routines and calls
+    scheduler_->run_due();
+
+    // 7. drawing
+    if (draw) draw_now();
+
+    // 8. end of frame
+    if (!delayed_destroy_.empty()) {
+        for (auto& d : delayed_destroy_)
+            if (d.obj && time_.game + 1e-6 >= d.due) destroy(d.obj.get());
+        std::erase_if(delayed_destroy_, [&](const DelayedDestroy& d) {
+            return !d.obj || d.obj->is_destroying();
+        });
+    }
+    if (has_marked_) flush_destroyed();
+    if (pending_scene_ >= 0) {
+        int s = pending_scene_;
+        pending_scene_ = -1;
+        do_scene_load(s);
+    }
+}
+
+void App::draw_now() {
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i].second->draw();
+}
+
+}  // namespace engine
