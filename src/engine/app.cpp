@@ -29,6 +29,7 @@ void App::shutdown() {
     shut_down_ = true;
     for (auto& [k, m] : modules_) m->shutdown();
     scheduler_->clear();
+    tweens_->kill_all();  // their closures may refer to the objects about to go
     for (Object* o : objects_) {
         if (!o->parent()) destroy(o);
     }

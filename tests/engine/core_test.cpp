@@ -7,6 +7,7 @@
 
 #include "engine/app.h"
 #include "engine/scheduler.h"
+#include "engine/tween.h"
 
 using namespace engine;
 
@@ -380,4 +381,18 @@ TEST(CoreTime, FixedStepsFollowGameTimeAndTheBound) {
     app.set_physics_paused(true);
     for (int i = 0; i < 10; ++i) app.frame(kFrame);
     EXPECT_EQ(c->n, 0);
+}
+
+TEST(CoreFrameOrder, DelayedCallDueWithATweenCompletionRunsAfterIt) {
+    std::vector<std::string> order;
+    App app;
+    auto* c = app.create_object("c")->add_component<Waiter>();
+    // Both are due after 0.5 s: the tween completes in step 5, the call runs in step 6.
+    c->invoke("later", 0.5f, [&] { order.push_back("call"); });
+    float v = 0;
+    app.tweens().to_float(key_of(c), [&] { return v; }, [&](float x) { v = x; }, 1.f, 0.5f)
+        .on_complete([&] { order.push_back("tween"); });
+    for (int i = 0; i < 40 && order.size() < 2; ++i) app.frame(kFrame);
+    EXPECT_EQ(order, (std::vector<std::string>{"tween", "call"}));
+    EXPECT_EQ(v, 1.f);
 }
