@@ -1,0 +1,727 @@
+// The UI canvas: layout, scaling, fills, group alpha and which button a press goes to, through
+// a real application's frame loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/gfx.h"
+#include "engine/ui.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr float kTol = 1e-3f;
+
+void expect_rect(const Rect& r, float x, float y, float w, float h, float tol = kTol) {
+    EXPECT_NEAR(r.x, x, tol);
+    EXPECT_NEAR(r.y, y, tol);
+    EXPECT_NEAR(r.w, w, tol);
+    EXPECT_NEAR(r.h, h, tol);
+}
+
+// A 1080×1920 screen with one canvas at reference 1080×1920 (one pixel a unit), and helpers
+// to put panels and buttons on it.
+class UiCanvas : public ::testing::Test {
+protected:
+    App app;
+    Object* root = nullptr;
+    Canvas* canvas = nullptr;
+    CanvasScaler* scaler = nullptr;
+
+    void SetUp() override {
+        app.set_screen_size(1080, 1920);
+        root = make_canvas("Canvas", 0);
+        canvas = root->get_component<Canvas>();
+        scaler = root->get_component<CanvasScaler>();
+    }
+
+    Object* make_canvas(const std::string& name, int order) {
+        Object* o = nullptr;
+        app.build([&] {
+            o = app.create_object(name);
+            o->add_component<Canvas>()->sort_order = order;
+            auto* s = o->add_component<CanvasScaler>();
+            s->reference_resolution = {1080, 1920};
+            s->match = 0;
+        });
+        return o;
+    }
+
+    // A point-anchored rectangle: `pos` is the centre's offset from the parent's centre (y up).
+    RectTransform* rect(Object* o, Vec2 pos, Vec2 size) {
+        auto* rt = o->get_component<RectTransform>();
+        if (!rt) rt = o->add_component<RectTransform>();
+        rt->set_anchored_position(pos);
+        rt->set_size_delta(size);
+        return rt;
+    }
+
+    Object* panel(const std::string& name, Object* parent, Vec2 pos, Vec2 size) {
+        Object* o = nullptr;
+        app.build([&] {
+            o = app.create_object(name, parent);
+            rect(o, pos, size);
+        });
+        return o;
+    }
+
+    Image* image(const std::string& name, Object* parent, Vec2 pos, Vec2 size) {
+        Image* img = nullptr;
+        app.build([&] {
+            Object* o = app.create_object(name, parent);
+            rect(o, pos, size);
+            img = o->add_component<Image>();
+        });
+        return img;
+    }
+
+    // A button with an image; its clicks are counted in `clicks[name]`.
+    Button* button(const std::string& name, Object* parent, Vec2 pos, Vec2 size) {
+        Button* b = nullptr;
+        app.build([&] {
+            Object* o = app.create_object(name, parent);
+            rect(o, pos, size);
+            o->add_component<Image>();
+            b = o->add_component<Button>();
+        });
+        b->on_click.add([this, name] { clicks.push_back(name); }, b);
+        return b;
+    }
+
+    // Reference-space offset from the screen centre → screen pixels (scale 1, y flipped).
+    static Vec2 px(Vec2 from_centre) { return {540 + from_centre.x, 960 - from_centre.y}; }
+
+    void press(Vec2 at) { app.input().feed_press(at); app.frame(kFrame); }
+    void release(Vec2 at) { app.input().feed_release(at); app.frame(kFrame); }
+    void tap(Vec2 at) { press(at); release(at); }
+
+    UiSystem& ui() { return app.module<UiSystem>(); }
+
+    std::vector<std::string> clicks;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- hit testing and clicks
+
+TEST_F(UiCanvas, ClickIsAPressAndReleaseOverTheSameButton) {
+    button("A", root, {0, 0}, {200, 100});
+    tap(px({0, 0}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
+
+    // Down and up inside one frame still clicks.
+    clicks.clear();
+    app.input().feed_press(px({10, 10}));
+    app.input().feed_release(px({10, 10}));
+    app.frame(kFrame);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
+
+    // Leaving and coming back before the release still clicks; releasing outside does not.
+    clicks.clear();
+    press(px({0, 0}));
+    app.input().feed_move(px({500, 500}));
+    app.frame(kFrame);
+    EXPECT_FALSE(ui().pressed_button()->is_pressed());
+    app.input().feed_move(px({20, 0}));
+    app.frame(kFrame);
+    EXPECT_TRUE(ui().pressed_button()->is_pressed());
+    release(px({20, 0}));
+    press(px({0, 0}));
+    release(px({0, 300}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
+    EXPECT_EQ(ui().pressed_button(), nullptr);
+}
+
+TEST_F(UiCanvas, PressOnAReleasedOverBClicksNeither) {
+    button("A", root, {-200, 0}, {200, 100});
+    button("B", root, {200, 0}, {200, 100});
+    press(px({-200, 0}));
+    release(px({200, 0}));
+    press(px({200, 0}));
+    release(px({-200, 0}));
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(UiCanvas, TopmostRaycastTargetTakesThePress) {
+    // Later siblings draw over earlier ones, children over their parents.
+    Button* a = button("A", root, {0, 0}, {400, 400});
+    button("B", root, {100, 0}, {200, 200});          // later sibling over A's right half
+    button("C", &a->object(), {-100, 0}, {100, 100}); // child of A, left of B
+    tap(px({150, 0}));
+    tap(px({-100, 0}));
+    tap(px({-150, 150}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"B", "C", "A"}));
+
+    // A label inside a button hands its press to the button; an image on top keeps it.
+    clicks.clear();
+    Image* label = image("Label", &a->object(), {0, -150}, {100, 50});
+    tap(px({0, -150}));
+    Image* cover = image("Cover", root, {0, -150}, {50, 50});
+    tap(px({0, -150}));
+    cover->raycast_target = false;
+    tap(px({0, -150}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"A", "A"}));
+    EXPECT_EQ(ui().raycast(px({0, -150})), label);
+
+    // An invisible press zone catches presses like any graphic.
+    clicks.clear();
+    app.build([&] {
+        Object* zone = app.create_object("Zone", root);
+        rect(zone, {0, 0}, {1080, 1920});
+        zone->add_component<HitGraphic>();
+    });
+    tap(px({150, 0}));
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_TRUE(ui().press_on_ui() == false);  // the frame after the release has no press
+    press(px({-500, 900}));
+    EXPECT_TRUE(ui().press_on_ui());
+    release(px({-500, 900}));
+}
+
+TEST_F(UiCanvas, HigherCanvasOrderIsOnTopWhateverTheCreationOrder) {
+    Object* top = make_canvas("Top", 5);
+    button("Under", root, {0, 0}, {200, 200});
+    button("Over", top, {0, 0}, {200, 200});
+    canvas->sort_order = 10;
+    tap(px({0, 0}));
+    canvas->sort_order = 0;
+    tap(px({0, 0}));
+    top->get_component<Canvas>()->set_enabled(false);
+    tap(px({0, 0}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Under", "Over", "Under"}));
+}
+
+TEST_F(UiCanvas, GroupThatDoesNotBlockRaycastsLetsPressesThrough) {
+    button("Below", root, {0, 0}, {200, 200});
+    Object* overlay = panel("Overlay", root, {0, 0}, {1080, 1920});
+    overlay->add_component<Image>();
+    auto* group = overlay->add_component<CanvasGroup>();
+    tap(px({0, 0}));
+    group->blocks_raycasts = false;
+    tap(px({0, 0}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Below"}));
+}
+
+TEST_F(UiCanvas, NonInteractableButtonSwallowsThePress) {
+    struct Case {
+        const char* name;
+        bool button_flag;   // the top button's own interactable flag
+        bool group_flag;    // a CanvasGroup above the top button
+        bool top_clicks;
+    };
+    const Case cases[] = {
+        {"interactable", true, true, true},
+        {"button off", false, true, false},
+        {"group off", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks.clear();
+        button("Below", root, {0, 0}, {200, 200});
+        Object* holder = panel("Holder", root, {0, 0}, {1080, 1920});
+        Button* top = button("Top", holder, {0, 0}, {200, 200});
+        top->interactable = c.button_flag;
+        holder->add_component<CanvasGroup>()->interactable = c.group_flag;
+        EXPECT_EQ(ui().is_interactable(*top), c.button_flag && c.group_flag);
+        EXPECT_EQ(ui().button_at(px({0, 0})), top);
+        tap(px({0, 0}));
+        EXPECT_EQ(clicks, c.top_clicks ? std::vector<std::string>{"Top"} : std::vector<std::string>{});
+        app.destroy(holder);
+        app.destroy(root->find_child("Below"));
+        app.frame(kFrame);
+    }
+}
+
+TEST_F(UiCanvas, SwitchedOffDispatcherClicksNothing) {
+    button("A", root, {0, 0}, {200, 200});
+    ui().set_input_enabled(false);
+    tap(px({0, 0}));
+    EXPECT_FALSE(ui().press_on_ui());
+
+    // A press that began while on and ends while off does not click, nor one the other way.
+    ui().set_input_enabled(true);
+    press(px({0, 0}));
+    ui().set_input_enabled(false);
+    release(px({0, 0}));
+    press(px({0, 0}));
+    ui().set_input_enabled(true);
+    release(px({0, 0}));
+    EXPECT_TRUE(clicks.empty());
+
+    tap(px({0, 0}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
+}
+
+TEST_F(UiCanvas, ButtonSwitchedOffWhileHeldDoesNotClick) {
+    Button* a = button("A", root, {0, 0}, {200, 200});
+    press(px({0, 0}));
+    a->interactable = false;
+    release(px({0, 0}));
+    a->interactable = true;
+    press(px({0, 0}));
+    a->object().set_active(false);
+    release(px({0, 0}));
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(UiCanvas, MaskClipsPressesToItsRectangle) {
+    Object* window = panel("Window", root, {0, 0}, {200, 200});
+    window->add_component<Image>();
+    window->add_component<Mask>();
+    button("Inside", window, {0, 250}, {200, 400});  // sticks out above the window
+    tap(px({0, 90}));
+    tap(px({0, 300}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Inside"}));
+    EXPECT_EQ(ui().raycast(px({0, 300})), nullptr);
+}
+
+// ---------------------------------------------------------------- queries for the driver
+
+TEST_F(UiCanvas, ButtonQueries) {
+    Object* menu = panel("Menu", root, {0, 0}, {1080, 1920});
+    auto* group = menu->add_component<CanvasGroup>();
+    Button* play = button("Play", menu, {0, -400}, {300, 120});
+    Button* hidden = button("Hidden", menu, {0, 0}, {100, 100});
+    hidden->object().set_active(false);
+
+    EXPECT_EQ(ui().find_button("Play"), play);
+    EXPECT_EQ(ui().find_button("Hidden"), hidden);
+    EXPECT_EQ(ui().buttons(), (std::vector<Button*>{play, hidden}));
+    expect_rect(ui().screen_rect(*play), 540 - 150, 960 + 400 - 60, 300, 120);
+    EXPECT_NEAR(ui().screen_center(*play).x, 540, kTol);
+    EXPECT_NEAR(ui().screen_center(*play).y, 1360, kTol);
+
+    EXPECT_TRUE(ui().is_active(*play));
+    EXPECT_FALSE(ui().is_active(*hidden));
+    EXPECT_TRUE(ui().is_visible(*play));
+    group->alpha = 0;
+    EXPECT_FALSE(ui().is_visible(*play));
+    EXPECT_TRUE(ui().is_active(*play));
+    group->alpha = 1;
+    play->object().get_component<Image>()->set_alpha(0);
+    EXPECT_FALSE(ui().is_visible(*play));
+    canvas->set_enabled(false);
+    EXPECT_FALSE(ui().is_active(*play));
+}
+
+// ---------------------------------------------------------------- scaling and layout
+
+TEST_F(UiCanvas, CanvasScalerSizes) {
+    struct Case {
+        int sw, sh;
+        float match;
+        float scale;
+        float w, h;
+    };
+    const float s_half = std::exp2(0.5f * std::log2(2160.f / 1920.f));
+    const Case cases[] = {
+        {1080, 1920, 0.0f, 1, 1080, 1920},
+        {1080, 1920, 0.5f, 1, 1080, 1920},
+        {1080, 1920, 1.0f, 1, 1080, 1920},
+        {1080, 2160, 0.0f, 1, 1080, 2160},
+        {1080, 2160, 0.5f, s_half, 1080 / s_half, 2160 / s_half},
+        {1080, 2160, 1.0f, 1.125f, 960, 1920},
+    };
+    EXPECT_NEAR(s_half, 1.06066f, 1e-4f);
+    Button* b = button("Corner", root, {0, 0}, {100, 100});
+    auto* rt = b->object().get_component<RectTransform>();
+    rt->set_anchors({1, 1}, {1, 1});
+    rt->set_pivot({1, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sh) + " match " + std::to_string(c.match));
+        app.set_screen_size(c.sw, c.sh);
+        scaler->match = c.match;
+        app.frame(kFrame);
+        EXPECT_NEAR(canvas->scale_factor(), c.scale, 1e-4f);
+        EXPECT_NEAR(canvas->size().x, c.w, 0.01f);
+        EXPECT_NEAR(canvas->size().y, c.h, 0.01f);
+        // A corner-anchored element stays in the corner at the scaled size.
+        expect_rect(rt->screen_rect(), float(c.sw) - 100 * c.scale, 0, 100 * c.scale, 100 * c.scale);
+    }
+}
+
+TEST_F(UiCanvas, RectLayoutWithAnchorsAndPivot) {
+    // The parent: 600×400 with its bottom-left corner 100 right of and 200 above the screen's.
+    Object* parent = panel("Parent", root, {}, {600, 400});
+    auto* prt = parent->get_component<RectTransform>();
+    prt->set_anchors({0, 0}, {0, 0});
+    prt->set_pivot({0, 0});
+    prt->set_anchored_position({100, 200});
+    expect_rect(prt->screen_rect(), 100, 1920 - 600, 600, 400);
+
+    struct Case {
+        const char* name;
+        Vec2 amin, amax, pivot, pos, size_delta;
+        Rect expected;  // screen pixels
+    };
+    // Parent in screen pixels: x 100..700, y 1320..1720 (top..bottom).
+    const Case cases[] = {
+        {"centre point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {350, 1495, 100, 50}},
+        {"top-left point, pivot top-left", {0, 1}, {0, 1}, {0, 1}, {20, -30}, {200, 100}, {120, 1350, 200, 100}},
+        {"bottom-right point, pivot bottom-right", {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {50, 60}, {640, 1650, 50, 60}},
+        {"full stretch", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 1320, 600, 400}},
+        {"stretch with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 10}, {-20, -40}, {115, 1330, 580, 360}},
+        {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}, {100, 1320, 600, 80}},
+        {"left half", {0, 0}, {0.5f, 1}, {0, 0.5f}, {0, 0}, {0, 0}, {100, 1320, 300, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* o = panel(c.name, parent, {}, {});
+        auto* rt = o->get_component<RectTransform>();
+        rt->set_anchors(c.amin, c.amax);
+        rt->set_pivot(c.pivot);
+        rt->set_anchored_position(c.pos);
+        rt->set_size_delta(c.size_delta);
+        expect_rect(rt->screen_rect(), c.expected.x, c.expected.y, c.expected.w, c.expected.h);
+    }
+
+    // Offsets give the same stretched rectangle as anchored position and size delta.
+    Object* m = panel("margins", parent, {}, {});
+    auto* mrt = m->get_component<RectTransform>();
+    mrt->set_anchors({0, 0}, {1, 1});
+    mrt->set_offsets({10, 20}, {-30, -40});
+    expect_rect(mrt->screen_rect(), 110, 1360, 560, 340);
+    EXPECT_NEAR(mrt->offset_min().x, 10, kTol);
+    EXPECT_NEAR(mrt->offset_max().y, -40, kTol);
+    mrt->set_size({100, 100});
+    EXPECT_NEAR(mrt->size().x, 100, kTol);
+    EXPECT_NEAR(mrt->size().y, 100, kTol);
+
+    // Following a screen point: the pivot lands on it whatever the anchors.
+    mrt->set_screen_position({300, 1500});
+    Vec2 centre = mrt->screen_center();
+    EXPECT_NEAR(centre.x, 300, kTol);
+    EXPECT_NEAR(centre.y, 1500, kTol);
+}
+
+TEST_F(UiCanvas, ObjectScaleAndRotationTurnTheRectAboutItsPivot) {
+    Button* b = button("B", root, {0, 0}, {200, 100});
+    auto* rt = b->object().get_component<RectTransform>();
+    b->object().set_local_scale({2, 2, 1});
+    expect_rect(rt->screen_rect(), 340, 860, 400, 200);
+    b->object().set_local_scale({1, 1, 1});
+    b->object().set_local_rotation(90);
+    expect_rect(rt->screen_rect(), 490, 860, 100, 200);
+    // Hit testing follows the turned rectangle, not its unturned bounds.
+    tap(px({0, 90}));
+    tap(px({90, 0}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"B"}));
+
+    // Scale zero squashes it: nothing to press.
+    b->object().set_local_scale({0, 0, 1});
+    tap(px({0, 0}));
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(UiCanvas, LayoutIsCachedUntilSomethingItDependsOnChanges) {
+    Object* parent = panel("Parent", root, {0, 0}, {400, 400});
+    Object* child = panel("Child", parent, {}, {});
+    auto* crt = child->get_component<RectTransform>();
+    crt->set_anchors({0, 0}, {1, 1});
+    crt->set_size_delta({0, 0});
+    uint64_t stamp = crt->layout().stamp;
+    app.frame(kFrame);
+    app.frame(kFrame);
+    EXPECT_EQ(crt->layout().stamp, stamp);
+
+    parent->get_component<RectTransform>()->set_size_delta({600, 400});
+    EXPECT_NE(crt->layout().stamp, stamp);
+    expect_rect(crt->screen_rect(), 240, 760, 600, 400);
+
+    stamp = crt->layout().stamp;
+    parent->set_local_scale({0.5f, 0.5f, 1});
+    expect_rect(crt->screen_rect(), 390, 860, 300, 200);
+    EXPECT_NE(crt->layout().stamp, stamp);
+
+    stamp = crt->layout().stamp;
+    app.set_screen_size(1080, 2160);
+    expect_rect(crt->screen_rect(), 390, 980, 300, 200);
+    EXPECT_NE(crt->layout().stamp, stamp);
+}
+
+// ---------------------------------------------------------------- fills and alpha
+
+TEST_F(UiCanvas, ImageFillAmounts) {
+    Image* img = image("Bar", root, {0, 0}, {200, 100});
+    img->type = ImageType::filled;
+    struct Case {
+        FillMethod method;
+        float amount;
+        Rect covered;  // the fill's bounds in the element's space (centre at 0,0, y up)
+    };
+    const Case cases[] = {
+        {FillMethod::vertical, 0, {}},
+        {FillMethod::vertical, 0.25f, {-100, -50, 200, 25}},
+        {FillMethod::vertical, 0.5f, {-100, -50, 200, 50}},
+        {FillMethod::vertical, 1, {-100, -50, 200, 100}},
+        {FillMethod::horizontal, 0, {}},
+        {FillMethod::horizontal, 0.25f, {-100, -50, 50, 100}},
+        {FillMethod::horizontal, 0.5f, {-100, -50, 100, 100}},
+        {FillMethod::horizontal, 1, {-100, -50, 200, 100}},
+        {FillMethod::radial360, 0, {}},
+        {FillMethod::radial360, 0.25f, {0, 0, 100, 50}},     // the top-right quarter
+        {FillMethod::radial360, 0.5f, {0, -50, 100, 100}},   // the right half
+        {FillMethod::radial360, 1, {-100, -50, 200, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.method)) + " @ " + std::to_string(c.amount));
+        img->fill_method = c.method;
+        img->set_fill_amount(c.amount);
+        FillPiece pieces[kMaxFillPieces];
+        int n = img->visible_pieces(pieces);
+        float area = 0;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (int i = 0; i < n; ++i) {
+            area += fill_piece_area(pieces[i]);
+            for (Vec2 p : pieces[i].p) {
+                x0 = std::min(x0, p.x); y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x); y1 = std::max(y1, p.y);
+            }
+        }
+        EXPECT_NEAR(area, c.amount * 200 * 100, 0.01f);
+        if (c.amount == 0) {
+            EXPECT_EQ(n, 0);
+            continue;
+        }
+        expect_rect({x0, y0, x1 - x0, y1 - y0}, c.covered.x, c.covered.y, c.covered.w, c.covered.h);
+    }
+}
+
+TEST(UiFillGeometry, RadialSweepFollowsTheClockFromTwelve) {
+    // An eighth reaches the top-right corner; three eighths the bottom-right one.
+    FillPiece p[kMaxFillPieces];
+    ASSERT_EQ(fill_pieces(FillMethod::radial360, 0.125f, p), 1);
+    EXPECT_NEAR(fill_piece_area(p[0]), 0.125f, 1e-5f);
+    EXPECT_NEAR(p[0].p[2].x, 1, 1e-5f);
+    EXPECT_NEAR(p[0].p[2].y, 1, 1e-5f);
+    ASSERT_EQ(fill_pieces(FillMethod::radial360, 0.375f, p), 2);
+    EXPECT_NEAR(p[1].p[3].x, 1, 1e-5f);
+    EXPECT_NEAR(p[1].p[3].y, 0, 1e-5f);
+    // Out-of-range amounts clamp.
+    EXPECT_EQ(fill_pieces(FillMethod::radial360, -1, p), 0);
+    ASSERT_EQ(fill_pieces(FillMethod::radial360, 7, p), 4);
+    float area = 0;
+    for (const FillPiece& q : p) area += fill_piece_area(q);
+    EXPECT_NEAR(area, 1, 1e-5f);
+}
+
+TEST_F(UiCanvas, GroupAlphaMultipliesDownTheTree) {
+    Object* outer = panel("Outer", root, {0, 0}, {800, 800});
+    Object* inner = panel("Inner", outer, {0, 0}, {400, 400});
+    Button* b = button("B", inner, {0, 0}, {100, 100});
+    auto* g1 = outer->add_component<CanvasGroup>();
+    auto* g2 = inner->add_component<CanvasGroup>();
+    struct Case {
+        float a1, a2;
+        bool g2_enabled;
+        float expected;
+    };
+    const Case cases[] = {
+        {1, 1, true, 1},
+        {0.5f, 1, true, 0.5f},
+        {0.5f, 0.5f, true, 0.25f},
+        {0.5f, 0.5f, false, 0.5f},   // a switched-off group does not count
+        {0, 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        g1->alpha = c.a1;
+        g2->alpha = c.a2;
+        g2->set_enabled(c.g2_enabled);
+        EXPECT_NEAR(ui().group_alpha(b->object()), c.expected, 1e-6f);
+        EXPECT_EQ(ui().is_visible(*b), c.expected > 0);
+    }
+    EXPECT_NEAR(ui().group_alpha(*outer), 0, 1e-6f);
+}
+
+TEST(UiOutsideCanvas, LaidOutOnTheScreenAtOnePixelAUnit) {
+    App app;
+    app.set_screen_size(400, 800);
+    RectTransform* rt = nullptr;
+    app.build([&] {
+        Object* o = app.create_object("Loose");
+        rt = o->add_component<RectTransform>();
+        rt->set_size_delta({40, 20});
+    });
+    EXPECT_EQ(rt->canvas(), nullptr);
+    expect_rect(rt->screen_rect(), 180, 390, 40, 20);
+    // Nothing outside a canvas takes a press.
+    rt->object().add_component<HitGraphic>();
+    EXPECT_EQ(app.module<UiSystem>().raycast({0, 800}), nullptr);
+}
+
+// ---------------------------------------------------------------- drawing (offscreen)
+
+namespace {
+
+// A 100×200 offscreen screen with one canvas at one pixel a unit, cleared to black.
+class UiDraw : public ::testing::Test {
+protected:
+    App app;
+    Renderer* renderer = nullptr;
+    Object* root = nullptr;
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+
+    void SetUp() override {
+        renderer = &app.module<Renderer>();
+        std::string err;
+        ASSERT_TRUE(renderer->init_headless(100, 200, err)) << err;
+        app.module<UiSystem>();
+        app.build([&] {
+            root = app.create_object("Canvas");
+            root->add_component<Canvas>();
+        });
+    }
+
+    // A plain-colour image filling the parent by anchors, inset by `inset` pixels.
+    Image* fill(Object* parent, Color c, float inset = 0) {
+        Image* img = nullptr;
+        app.build([&] {
+            Object* o = app.create_object("Image", parent);
+            auto* rt = o->add_component<RectTransform>();
+            rt->set_anchors({0, 0}, {1, 1});
+            rt->set_offsets({inset, inset}, {-inset, -inset});
+            img = o->add_component<Image>();
+            img->color = c;
+        });
+        return img;
+    }
+
+    void draw() {
+        app.frame(kFrame, true);
+        ASSERT_TRUE(renderer->read_pixels(pixels, w, h));
+        ASSERT_EQ(w, 100);
+        ASSERT_EQ(h, 200);
+    }
+    // Red, green, blue 0..255 of a screen pixel.
+    int red(int x, int y) const { return int(pixels[size_t(y * w + x)] >> 24); }
+    int green(int x, int y) const { return int((pixels[size_t(y * w + x)] >> 16) & 0xff); }
+    int blue(int x, int y) const { return int((pixels[size_t(y * w + x)] >> 8) & 0xff); }
+};
+
+}  // namespace
+
+TEST_F(UiDraw, FillsCoverWhatTheyShould) {
+    Image* img = fill(root, Color{1, 0, 0, 1});
+    img->type = ImageType::filled;
+
+    img->fill_method = FillMethod::vertical;
+    img->set_fill_amount(0.25f);
+    draw();
+    EXPECT_GT(red(50, 190), 200);  // bottom quarter
+    EXPECT_LT(red(50, 140), 30);
+
+    img->fill_method = FillMethod::horizontal;
+    img->set_fill_amount(0.5f);
+    draw();
+    EXPECT_GT(red(10, 100), 200);
+    EXPECT_LT(red(90, 100), 30);
+
+    img->fill_method = FillMethod::radial360;
+    img->set_fill_amount(0.25f);
+    draw();
+    EXPECT_GT(red(75, 50), 200);   // top right
+    EXPECT_LT(red(25, 50), 30);    // top left
+    EXPECT_LT(red(75, 150), 30);   // bottom right
+    img->set_fill_amount(0.75f);
+    draw();
+    EXPECT_GT(red(75, 150), 200);
+    EXPECT_GT(red(25, 150), 200);  // bottom left
+    EXPECT_LT(red(25, 50), 30);
+
+    img->set_fill_amount(0);
+    draw();
+    EXPECT_LT(red(75, 50), 30);
+    EXPECT_EQ(app.module<UiSystem>().graphics_drawn(), 1);
+}
+
+TEST_F(UiDraw, GroupAlphaAndMasksApply) {
+    Object* half = nullptr;
+    app.build([&] {
+        half = app.create_object("Half", root);
+        auto* rt = half->add_component<RectTransform>();
+        rt->set_anchors({0, 0.5f}, {1, 1});  // the top half of the screen
+        rt->set_size_delta({0, 0});
+        half->add_component<Mask>()->show_mask_graphic = false;
+        half->add_component<HitGraphic>();
+    });
+    fill(half, Color{0, 1, 0, 1}, -50);  // sticks out of the mask on every side
+    Object* faded = nullptr;
+    app.build([&] {
+        faded = app.create_object("Faded", root);
+        auto* rt = faded->add_component<RectTransform>();
+        rt->set_anchors({0, 0}, {1, 0.5f});  // the bottom half
+        rt->set_size_delta({0, 0});
+        faded->add_component<CanvasGroup>()->alpha = 0.5f;
+    });
+    Image* inner = fill(faded, Color{0, 0, 1, 1}, 10);
+    inner->object().add_component<CanvasGroup>()->alpha = 0.5f;
+
+    draw();
+    EXPECT_GT(green(50, 50), 200);    // inside the mask
+    EXPECT_LT(green(50, 150), 30);    // below the mask
+    EXPECT_NEAR(blue(50, 150), 64, 12);  // a quarter of full blue over black
+}
+
+TEST_F(UiDraw, TextAlignsAndWrapsInsideItsRectangle) {
+    Text* text = nullptr;
+    app.build([&] {
+        Object* o = app.create_object("Label", root);
+        auto* rt = o->add_component<RectTransform>();
+        rt->set_anchors({0, 0}, {1, 1});
+        rt->set_size_delta({-20, -20});  // 80×180, 10 px in from every edge
+        text = o->add_component<Text>();
+        text->text = "ii";
+        text->font_size = 24;
+    });
+    // The lit pixels' bounds.
+    struct Box { int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1; };
+    auto lit = [&] {
+        draw();
+        Box b;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (red(x, y) > 128) {
+                    b.x0 = std::min(b.x0, x); b.x1 = std::max(b.x1, x);
+                    b.y0 = std::min(b.y0, y); b.y1 = std::max(b.y1, y);
+                }
+        return b;
+    };
+
+    Box b = lit();
+    ASSERT_GE(b.x1, 0) << "no text drawn";
+    EXPECT_LT(b.x0, 30);
+    EXPECT_LT(b.y1, 60);
+    EXPECT_GE(b.x0, 10);
+    EXPECT_GE(b.y0, 10);
+
+    text->h_align = HAlign::right;
+    text->v_align = VAlign::bottom;
+    b = lit();
+    EXPECT_GT(b.x0, 50);
+    EXPECT_LE(b.x1, 90);
+    EXPECT_GT(b.y0, 140);
+    EXPECT_LE(b.y1, 190);
+
+    text->h_align = HAlign::center;
+    text->v_align = VAlign::middle;
+    b = lit();
+    EXPECT_NEAR((b.x0 + b.x1) / 2.0, 50, 6);
+    EXPECT_NEAR((b.y0 + b.y1) / 2.0, 100, 8);
+
+    // A line too long for the rectangle runs past it, or wraps onto more lines when asked.
+    text->text = "wide wide wide wide";
+    text->h_align = HAlign::left;
+    text->v_align = VAlign::top;
+    Box one_line = lit();
+    EXPECT_GT(one_line.x1, 90);
+    text->wrap = true;
+    Box wrapped = lit();
+    EXPECT_LE(wrapped.x1, 90);
+    EXPECT_GT(wrapped.y1 - wrapped.y0, 2 * (one_line.y1 - one_line.y0));
+}
