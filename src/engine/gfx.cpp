@@ -1,0 +1,659 @@
+#include "engine/gfx.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/camera.h"
+#include "engine/text.h"
+
+namespace engine {
+
+uint32_t pack_color(Color c) {
+    auto ch = [](float v) { return uint8_t(std::lround(clamp01(v) * 255.f)); };
+    return pack_rgba(ch(c.r), ch(c.g), ch(c.b), ch(c.a));
+}
+
+namespace {
+
+SDL_Color to_sdl(Color c) {
+    auto ch = [](float v) { return Uint8(std::lround(clamp01(v) * 255.f)); };
+    return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+SDL_BlendMode to_sdl(Blend b) { return b == Blend::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+// Transparent black texels take the average colour of their visible neighbours. Linear filtering
+// mixes a transparent texel's colour into the edge; with straight alpha a black one would
+// darken every anti-aliased rim. Transparent texels that carry a colour were chosen so and stay.
+std::vector<uint32_t> bleed_colour(int w, int h, const uint32_t* src) {
+    std::vector<uint32_t> out(src, src + size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            if (src[i] != 0) continue;
+            uint32_t r = 0, g = 0, b = 0, wsum = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                const int yy = y + dy;
+                if (yy < 0 || yy >= h) continue;
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx;
+                    if (xx < 0 || xx >= w) continue;
+                    const uint32_t p = src[size_t(yy) * size_t(w) + size_t(xx)];
+                    const uint32_t a = p & 0xffu;
+                    if (!a) continue;
+                    r += ((p >> 24) & 0xffu) * a;
+                    g += ((p >> 16) & 0xffu) * a;
+                    b += ((p >> 8) & 0xffu) * a;
+                    wsum += a;
+                }
+            }
+            if (wsum) out[i] = pack_rgba(uint8_t(r / wsum), uint8_t(g / wsum), uint8_t(b / wsum), 0);
+        }
+    }
+    return out;
+}
+
+std::atomic<uint64_t> g_drawable_seq{1};
+
+}  // namespace
+
+struct Renderer::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    bool video_inited = false;
+    std::string name;
+    int logical_w = 0, logical_h = 0;
+
+    struct Tex {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        std::vector<uint32_t> pending;  // pixels waiting for a renderer
+        bool alive = false;
+    };
+    std::vector<Tex> textures{Tex{}};   // index 0: "none"
+
+    // Letterbox: logical pixel p is drawn at p * scale + offset (drawable pixels).
+    float scale = 1;
+    Vec2 offset{};
+    int out_w = 0, out_h = 0;
+
+    // The open batch.
+    SDL_Texture* batch_tex = nullptr;
+    Blend batch_blend = Blend::Alpha;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+
+    std::vector<SDL_Rect> clip_stack;  // in drawable pixels
+    std::vector<Rect> clip_logical;
+    bool frame_pending = false;
+    std::unique_ptr<TextCache> text;
+
+    bool upload(Tex& t) {
+        if (!sdl || t.pending.empty()) return true;
+        t.tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+        if (!t.tex) return false;
+        SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+        SDL_UpdateTexture(t.tex, nullptr, t.pending.data(), t.w * 4);
+        t.pending.clear();
+        t.pending.shrink_to_fit();
+        return true;
+    }
+
+    void compute_letterbox() {
+        if (!sdl) return;
+        SDL_GetRendererOutputSize(sdl, &out_w, &out_h);
+        if (logical_w <= 0 || logical_h <= 0 || out_w <= 0 || out_h <= 0) {
+            scale = 1;
+            offset = {};
+            return;
+        }
+        scale = std::min(float(out_w) / float(logical_w), float(out_h) / float(logical_h));
+        offset = {std::floor((float(out_w) - float(logical_w) * scale) * 0.5f),
+                  std::floor((float(out_h) - float(logical_h) * scale) * 0.5f)};
+    }
+
+    SDL_FPoint map(Vec2 p) const { return SDL_FPoint{p.x * scale + offset.x, p.y * scale + offset.y}; }
+
+    void flush(DrawStats& stats) {
+        if (indices.empty()) return;
+        if (batch_tex) SDL_SetTextureBlendMode(batch_tex, to_sdl(batch_blend));
+        else SDL_SetRenderDrawBlendMode(sdl, to_sdl(batch_blend));
+        SDL_RenderGeometry(sdl, batch_tex, verts.data(), int(verts.size()), indices.data(), int(indices.size()));
+        ++stats.batches;
+        stats.triangles += int(indices.size() / 3);
+        verts.clear();
+        indices.clear();
+    }
+
+    void begin(SDL_Texture* tex, Blend blend, DrawStats& stats) {
+        if ((tex != batch_tex || blend != batch_blend) && !indices.empty()) flush(stats);
+        batch_tex = tex;
+        batch_blend = blend;
+    }
+
+    void apply_clip() {
+        if (clip_stack.empty()) SDL_RenderSetClipRect(sdl, nullptr);
+        else SDL_RenderSetClipRect(sdl, &clip_stack.back());
+    }
+
+    bool finish(App& app, int lw, int lh, std::string& err) {
+        logical_w = lw;
+        logical_h = lh;
+        app.set_screen_size(lw, lh);
+        for (auto& t : textures) {
+            if (t.alive && !upload(t)) {
+                err = std::string("cannot upload a texture: ") + SDL_GetError();
+                close();
+                return false;
+            }
+        }
+        compute_letterbox();
+        app.log().debug("renderer: " + name + " " + std::to_string(lw) + "x" + std::to_string(lh));
+        return true;
+    }
+
+    void close() {
+        text.reset();
+        for (auto& t : textures) {
+            if (t.tex) SDL_DestroyTexture(t.tex);
+            t.tex = nullptr;
+            t.alive = false;
+            t.pending.clear();
+        }
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
+        sdl = nullptr;
+        window = nullptr;
+        if (video_inited) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        video_inited = false;
+        name.clear();
+        verts.clear();
+        indices.clear();
+        clip_stack.clear();
+        clip_logical.clear();
+        frame_pending = false;
+    }
+};
+
+Renderer::Renderer(App& app) : app_(app), impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() { close(); }
+
+void Renderer::shutdown() { close(); }
+
+void Renderer::close() {
+    if (impl_) impl_->close();
+}
+
+bool Renderer::ready() const { return impl_->sdl != nullptr; }
+
+std::string Renderer::renderer_name() const { return impl_->name; }
+
+void* Renderer::native_renderer() const { return impl_->sdl; }
+
+// ---------------------------------------------------------------- lifetime
+
+namespace {
+
+// Asks for each accelerated driver by name first: SDL's own pick may be the software one on
+// drivers without a GPU, and it is many times slower for tinted, rotated quads.
+SDL_Renderer* make_renderer(SDL_Window* w, bool vsync, std::string& name) {
+    const char* wanted[] = {"opengl", "opengles2"};
+    const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    // A driver named in SDL_RENDER_DRIVER (to compare renderers, or to work around a bad one) wins.
+    if (const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER); hint && *hint) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0)) {
+            SDL_RendererInfo info;
+            SDL_GetRendererInfo(r, &info);
+            name = info.name;
+            return r;
+        }
+    }
+    for (const char* n : wanted) {
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::string(info.name) != n) continue;
+            if (SDL_Renderer* r = SDL_CreateRenderer(w, i, flags)) {
+                name = n;
+                return r;
+            }
+        }
+    }
+    if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE)) {
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(r, &info);
+        name = info.name;
+        return r;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool Renderer::init_window(const std::string& title, int w, int h, bool fullscreen, std::string& err) {
+    if (ready()) close();
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        err = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    impl_->video_inited = true;
+    impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
+    if (!impl_->window) {
+        // Some systems have no GL at all; a plain window still takes the software renderer.
+        impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    }
+    if (!impl_->window) {
+        err = std::string("cannot open a window: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    impl_->sdl = make_renderer(impl_->window, true, impl_->name);
+    if (!impl_->sdl) {
+        err = std::string("cannot create a renderer: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    // The logical size is the drawable at the requested window size, before any fullscreen.
+    int dw = w, dh = h;
+    SDL_GetRendererOutputSize(impl_->sdl, &dw, &dh);
+    if (!impl_->finish(app_, dw, dh, err)) return false;
+    if (fullscreen) set_fullscreen(true);
+    return true;
+}
+
+bool Renderer::init_headless(int w, int h, std::string& err) {
+    if (ready()) close();
+    if (w <= 0 || h <= 0) {
+        err = "headless screen size must be positive";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Headless means offscreen even when the environment names a desktop driver; the override
+    // is dropped again so a later window in the same process gets the normal choice.
+    const bool own_init = !SDL_WasInit(SDL_INIT_VIDEO);
+    if (own_init) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    const int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (own_init) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (rc != 0) {
+        err = std::string("cannot start the offscreen video system: ") + SDL_GetError();
+        return false;
+    }
+    impl_->video_inited = true;
+    impl_->window = SDL_CreateWindow("rimshot", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!impl_->window) impl_->window = SDL_CreateWindow("rimshot", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    if (!impl_->window) {
+        err = std::string("cannot open the offscreen window: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    impl_->sdl = make_renderer(impl_->window, false, impl_->name);
+    if (!impl_->sdl) {
+        err = std::string("cannot create a renderer: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    return impl_->finish(app_, w, h, err);
+}
+
+void Renderer::present() {
+    if (!ready()) return;
+    flush();
+    SDL_RenderPresent(impl_->sdl);
+    impl_->frame_pending = false;
+}
+
+// ---------------------------------------------------------------- window and letterbox
+
+void Renderer::set_fullscreen(bool on) {
+    if (!impl_->window) {
+        fullscreen_ = on;
+        return;
+    }
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    impl_->compute_letterbox();
+}
+
+void Renderer::set_window_size(int w, int h) {
+    if (!impl_->window || w <= 0 || h <= 0) return;
+    SDL_SetWindowSize(impl_->window, w, h);
+    impl_->compute_letterbox();
+}
+
+Rect Renderer::viewport() const {
+    impl_->compute_letterbox();
+    return {impl_->offset.x, impl_->offset.y, float(impl_->logical_w) * impl_->scale,
+            float(impl_->logical_h) * impl_->scale};
+}
+
+Vec2 Renderer::window_to_screen(Vec2 pt) const {
+    if (!impl_->window || !impl_->sdl) return pt;
+    impl_->compute_letterbox();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    const float kx = ww > 0 ? float(impl_->out_w) / float(ww) : 1.f;
+    const float ky = wh > 0 ? float(impl_->out_h) / float(wh) : 1.f;
+    const Vec2 d{pt.x * kx, pt.y * ky};
+    return {(d.x - impl_->offset.x) / impl_->scale, (d.y - impl_->offset.y) / impl_->scale};
+}
+
+// ---------------------------------------------------------------- screenshots
+
+bool Renderer::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
+    if (!ready()) return false;
+    if (!impl_->frame_pending) draw();
+    flush();
+    SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
+    out.assign(size_t(w) * size_t(h), 0u);
+    SDL_RenderSetClipRect(impl_->sdl, nullptr);
+    if (SDL_RenderReadPixels(impl_->sdl, nullptr, SDL_PIXELFORMAT_RGBA8888, out.data(), w * 4) != 0) {
+        app_.log().debug(std::string("screenshot: cannot read pixels: ") + SDL_GetError());
+        return false;
+    }
+    // The back buffer's alpha is meaningless; the window shows every pixel opaque.
+    for (auto& p : out) p |= 0xffu;
+    return true;
+}
+
+bool Renderer::screenshot(const std::string& path) {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    if (!read_pixels(px, w, h)) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA8888);
+    if (!s) {
+        app_.log().debug(std::string("screenshot: ") + SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) app_.log().debug("screenshot: cannot write " + path + ": " + SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// ---------------------------------------------------------------- textures
+
+TextureId Renderer::create_texture(int w, int h, const uint32_t* rgba) {
+    if (w <= 0 || h <= 0 || !rgba) return 0;
+    Impl::Tex t;
+    t.w = w;
+    t.h = h;
+    t.alive = true;
+    t.pending = bleed_colour(w, h, rgba);
+    if (impl_->sdl && !impl_->upload(t)) {
+        app_.log().debug(std::string("texture: ") + SDL_GetError());
+        return 0;
+    }
+    impl_->textures.push_back(std::move(t));
+    return TextureId(impl_->textures.size() - 1);
+}
+
+void Renderer::update_texture(TextureId id, const uint32_t* rgba) {
+    if (id == 0 || id >= impl_->textures.size() || !rgba) return;
+    auto& t = impl_->textures[id];
+    if (!t.alive) return;
+    auto px = bleed_colour(t.w, t.h, rgba);
+    if (t.tex) {
+        // The batch may still reference the old pixels.
+        flush();
+        SDL_UpdateTexture(t.tex, nullptr, px.data(), t.w * 4);
+    } else {
+        t.pending = std::move(px);
+    }
+}
+
+void Renderer::destroy_texture(TextureId id) {
+    if (id == 0 || id >= impl_->textures.size()) return;
+    auto& t = impl_->textures[id];
+    if (t.tex) {
+        if (impl_->batch_tex == t.tex) flush();
+        if (impl_->batch_tex == t.tex) impl_->batch_tex = nullptr;
+        SDL_DestroyTexture(t.tex);
+    }
+    t = Impl::Tex{};
+}
+
+TextureId Renderer::soft_dot_texture() {
+    if (soft_dot_ == 0 || texture_size(soft_dot_).x == 0) {
+        // A solid core with a wide anti-aliased rim: reads as a round particle at any size.
+        constexpr int kSize = 64;
+        std::vector<uint32_t> px(size_t(kSize) * kSize);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = float(x) + 0.5f - kSize * 0.5f, dy = float(y) + 0.5f - kSize * 0.5f;
+                const float d = std::sqrt(dx * dx + dy * dy) / (kSize * 0.5f);
+                const float a = clamp01((1.f - d) / 0.25f);
+                px[size_t(y) * kSize + size_t(x)] = pack_rgba(255, 255, 255, uint8_t(std::lround(a * a * (3 - 2 * a) * 255.f)));
+            }
+        soft_dot_ = create_texture(kSize, kSize, px.data());
+    }
+    return soft_dot_;
+}
+
+Vec2 Renderer::texture_size(TextureId id) const {
+    if (id == 0 || id >= impl_->textures.size() || !impl_->textures[id].alive) return {};
+    return {float(impl_->textures[id].w), float(impl_->textures[id].h)};
+}
+
+// ---------------------------------------------------------------- primitives
+
+void Renderer::draw_quad(TextureId tex, const Vec2 corners[4], const Vec2 uv[4], Color tint, Blend blend) {
+    if (!impl_->sdl || tint.a <= 0.f) return;
+    SDL_Texture* t = nullptr;
+    if (tex) {
+        if (tex >= impl_->textures.size() || !impl_->textures[tex].tex) return;
+        t = impl_->textures[tex].tex;
+    }
+    impl_->begin(t, blend, stats_);
+    const SDL_Color c = to_sdl(tint);
+    const int base = int(impl_->verts.size());
+    for (int i = 0; i < 4; ++i)
+        impl_->verts.push_back(SDL_Vertex{impl_->map(corners[i]), c, SDL_FPoint{uv[i].x, uv[i].y}});
+    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    impl_->indices.insert(impl_->indices.end(), idx, idx + 6);
+}
+
+void Renderer::draw_quad(TextureId tex, const Vec2 corners[4], Rect uv, Color tint, Blend blend) {
+    const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.x + uv.w, uv.y}, {uv.x + uv.w, uv.y + uv.h}, {uv.x, uv.y + uv.h}};
+    draw_quad(tex, corners, uvs, tint, blend);
+}
+
+void Renderer::draw_rect(TextureId tex, Rect dst, Rect uv, Color tint, Blend blend) {
+    const Vec2 c[4] = {{dst.x, dst.y}, {dst.x + dst.w, dst.y}, {dst.x + dst.w, dst.y + dst.h}, {dst.x, dst.y + dst.h}};
+    draw_quad(tex, c, uv, tint, blend);
+}
+
+void Renderer::draw_triangles(TextureId tex, std::span<const Vertex> vertices, std::span<const int> indices,
+                              Blend blend) {
+    if (!impl_->sdl || vertices.empty() || indices.size() < 3) return;
+    SDL_Texture* t = nullptr;
+    if (tex) {
+        if (tex >= impl_->textures.size() || !impl_->textures[tex].tex) return;
+        t = impl_->textures[tex].tex;
+    }
+    impl_->begin(t, blend, stats_);
+    const int base = int(impl_->verts.size());
+    for (const Vertex& v : vertices)
+        impl_->verts.push_back(SDL_Vertex{impl_->map(v.pos), to_sdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}});
+    const size_t n = indices.size() - indices.size() % 3;
+    for (size_t i = 0; i < n; ++i) {
+        const int k = indices[i];
+        if (k < 0 || size_t(k) >= vertices.size()) {
+            // A bad index would read outside the vertex list inside SDL: drop the whole draw.
+            impl_->verts.resize(size_t(base));
+            impl_->indices.resize(impl_->indices.size() - i);
+            return;
+        }
+        impl_->indices.push_back(base + k);
+    }
+}
+
+void Renderer::push_clip(Rect r) {
+    if (!impl_->sdl) return;
+    flush();
+    if (!impl_->clip_logical.empty()) {
+        const Rect& o = impl_->clip_logical.back();
+        const float x0 = std::max(r.x, o.x), y0 = std::max(r.y, o.y);
+        const float x1 = std::min(r.x + r.w, o.x + o.w), y1 = std::min(r.y + r.h, o.y + o.h);
+        r = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+    }
+    impl_->clip_logical.push_back(r);
+    const SDL_FPoint a = impl_->map({r.x, r.y}), b = impl_->map({r.x + r.w, r.y + r.h});
+    const int x0 = int(std::lround(a.x)), y0 = int(std::lround(a.y));
+    SDL_Rect sr{x0, y0, std::max(0, int(std::lround(b.x)) - x0), std::max(0, int(std::lround(b.y)) - y0)};
+    // SDL treats an empty clip rectangle as "no clip"; a clip of nothing must hide everything.
+    if (sr.w == 0 || sr.h == 0) sr = SDL_Rect{-2, -2, 1, 1};
+    impl_->clip_stack.push_back(sr);
+    impl_->apply_clip();
+}
+
+void Renderer::pop_clip() {
+    if (!impl_->sdl || impl_->clip_stack.empty()) return;
+    flush();
+    impl_->clip_stack.pop_back();
+    impl_->clip_logical.pop_back();
+    impl_->apply_clip();
+}
+
+void Renderer::flush() {
+    if (impl_->sdl) impl_->flush(stats_);
+}
+
+// ---------------------------------------------------------------- text
+
+TextCache& Renderer::text_cache() {
+    if (!impl_->text) impl_->text = std::make_unique<TextCache>(*this);
+    return *impl_->text;
+}
+
+const TextImage& Renderer::text_image(std::string_view text, const TextStyle& style) {
+    return text_cache().get(text, style);
+}
+
+Vec2 Renderer::measure_text(std::string_view text, const TextStyle& style) { return text_cache().measure(text, style); }
+
+void Renderer::draw_text(std::string_view text, Vec2 anchor, const TextStyle& style, Color color, Vec2 pivot,
+                         float rotation_deg) {
+    if (!impl_->sdl || text.empty() || color.a <= 0.f) return;
+    const TextImage& img = text_image(text, style);
+    if (!img.texture) return;
+    const Vec2 size = img.size();
+    const Vec2 tl{-pivot.x * size.x, -pivot.y * size.y};
+    Vec2 c[4] = {tl, {tl.x + size.x, tl.y}, {tl.x + size.x, tl.y + size.y}, {tl.x, tl.y + size.y}};
+    for (Vec2& p : c) p = anchor + (rotation_deg != 0.f ? rotate(p, -rotation_deg) : p);
+    draw_quad(img.texture, c, Rect{0, 0, 1, 1}, color);
+}
+
+void Renderer::set_font_paths(std::string regular, std::string bold) {
+    text_cache().set_font_paths(std::move(regular), std::move(bold));
+}
+
+std::string Renderer::font_path(bool bold) { return text_cache().font_path(bold); }
+
+// ---------------------------------------------------------------- frame
+
+void Renderer::draw() {
+    if (!impl_->sdl) return;
+    stats_ = {};
+    impl_->compute_letterbox();
+    impl_->clip_stack.clear();
+    impl_->clip_logical.clear();
+    SDL_RenderSetClipRect(impl_->sdl, nullptr);
+
+    Camera* cam = Camera::main(app_);
+    const SDL_Color bg = to_sdl(cam ? cam->background.with_alpha(1) : Color(0, 0, 0, 1));
+    const bool bars = impl_->offset.x > 0 || impl_->offset.y > 0 ||
+                      float(impl_->logical_w) * impl_->scale < float(impl_->out_w) - 0.5f ||
+                      float(impl_->logical_h) * impl_->scale < float(impl_->out_h) - 0.5f;
+    if (bars) {
+        SDL_SetRenderDrawColor(impl_->sdl, 0, 0, 0, 255);
+        SDL_RenderClear(impl_->sdl);
+        const Rect v = viewport();
+        const SDL_FRect fr{v.x, v.y, v.w, v.h};
+        SDL_SetRenderDrawBlendMode(impl_->sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(impl_->sdl, bg.r, bg.g, bg.b, 255);
+        SDL_RenderFillRectF(impl_->sdl, &fr);
+    } else {
+        SDL_SetRenderDrawColor(impl_->sdl, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(impl_->sdl);
+    }
+
+    if (cam) {
+        if (drawables_dirty_) {
+            std::sort(drawables_.begin(), drawables_.end(), [](const Drawable* a, const Drawable* b) {
+                if (a->sorting_order != b->sorting_order) return a->sorting_order < b->sorting_order;
+                return a->creation_seq() < b->creation_seq();
+            });
+            drawables_dirty_ = false;
+        }
+        // Sorting orders are plain fields and may change between frames; an insertion pass
+        // keeps the list ordered at almost no cost when nothing moved.
+        for (size_t i = 1; i < drawables_.size(); ++i) {
+            Drawable* d = drawables_[i];
+            size_t j = i;
+            auto before = [](const Drawable* a, const Drawable* b) {
+                return a->sorting_order != b->sorting_order ? a->sorting_order < b->sorting_order
+                                                            : a->creation_seq() < b->creation_seq();
+            };
+            while (j > 0 && before(d, drawables_[j - 1])) {
+                drawables_[j] = drawables_[j - 1];
+                --j;
+            }
+            drawables_[j] = d;
+        }
+        const std::vector<Drawable*> list = drawables_;
+        for (Drawable* d : list) {
+            if (d->is_destroying() || !d->is_active_and_enabled()) continue;
+            d->draw(*this, *cam);
+            ++stats_.drawables;
+        }
+    }
+    flush();
+    if (overlay_) {
+        overlay_(*this);
+        flush();
+    }
+    if (!impl_->clip_stack.empty()) {
+        impl_->clip_stack.clear();
+        impl_->clip_logical.clear();
+        SDL_RenderSetClipRect(impl_->sdl, nullptr);
+    }
+    if (impl_->text) impl_->text->end_frame();
+    impl_->frame_pending = true;
+}
+
+// ---------------------------------------------------------------- registries
+
+void Renderer::add_drawable(Drawable* d) {
+    if (std::find(drawables_.begin(), drawables_.end(), d) != drawables_.end()) return;
+    drawables_.push_back(d);
+    drawables_dirty_ = true;
+}
+
+void Renderer::remove_drawable(Drawable* d) { std::erase(drawables_, d); }
+
+void Renderer::add_camera(Camera* c) {
+    if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
+}
+
+void Renderer::remove_camera(Camera* c) { std::erase(cameras_, c); }
+
+Drawable::Drawable() : seq_(g_drawable_seq.fetch_add(1)) {}
+
+void Drawable::on_enable() { app().module<Renderer>().add_drawable(this); }
+
+void Drawable::on_disable() {
+    if (auto* r = app().find_module<Renderer>()) r->remove_drawable(this);
+}
+
+}  // namespace engine

@@ -1,0 +1,635 @@
+// The drawing layer: camera conversions, draw order and tints read back from a headless
+// window, procedural images, particles, the text cache and shattering.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/app.h"
+#include "engine/camera.h"
+#include "engine/gfx.h"
+#include "engine/particles.h"
+#include "engine/procedural.h"
+#include "engine/shatter.h"
+#include "engine/sprite.h"
+#include "engine/text.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+uint8_t red(uint32_t p) { return uint8_t(p >> 24); }
+uint8_t green(uint32_t p) { return uint8_t(p >> 16); }
+uint8_t blue(uint32_t p) { return uint8_t(p >> 8); }
+
+// A small headless world: a renderer (skipped when no video system at all), a camera at the
+// origin showing 2 × 2 world units on a 64 × 64 screen (32 px per unit).
+struct Scene {
+    App app{7};
+    Renderer& r = app.module<Renderer>();
+    Camera* cam = nullptr;
+    bool ok = false;
+    std::string err;
+
+    explicit Scene(int w = 64, int h = 64, bool open = true) {
+        if (open) ok = r.init_headless(w, h, err);
+        else app.set_screen_size(w, h);
+        Object* co = app.create_object("Main Camera");
+        co->set_tag("MainCamera");
+        co->set_position({0, 0, -10});
+        cam = co->add_component<Camera>();
+        cam->orthographic_size = 1;
+        cam->background = Color::hex(0x000000);
+    }
+
+    TextureId white() {
+        std::vector<uint32_t> px(16, 0xffffffffu);
+        return r.create_texture(4, 4, px.data());
+    }
+
+    SpriteRenderer* sprite(const char* name, Vec2 pos, Color c, int order, TextureId tex) {
+        Object* o = app.create_object(name);
+        o->set_position(Vec3(pos, 0));
+        auto* s = o->add_component<SpriteRenderer>();
+        s->sprite = Sprite::from_texture(r, tex, 4);  // 1 × 1 world unit
+        s->color = c;
+        s->sorting_order = order;
+        return s;
+    }
+
+    uint32_t pixel(int x, int y) {
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        if (!r.read_pixels(px, w, h) || x >= w || y >= h) return 0;
+        return px[size_t(y) * size_t(w) + size_t(x)];
+    }
+
+    void draw() {
+        app.frame(kDt, true);
+        r.present();
+        app.frame(kDt, true);  // read back the frame that is waiting, as a screenshot does
+    }
+};
+
+#define REQUIRE_RENDERER(s)                                                   \
+    if (!(s).ok) GTEST_SKIP() << "no video system here: " << (s).err
+
+}  // namespace
+
+// ------------------------------------------------------------------ camera
+
+TEST(GfxCamera, WorldScreenRoundTripOnTallAndVeryTallScreens) {
+    struct Case { int w, h; float ortho; Vec3 cam; };
+    const Case cases[] = {
+        {1080, 1920, 5.f, {0, 0, -10}},
+        {1080, 1920, 9.6f, {1.5f, -3.f, -10}},
+        {1080, 2160, 7.3f, {0, 0, -10}},
+        {1080, 2160, 6.f, {-2.f, 4.f, -5}},
+    };
+    for (const Case& c : cases) {
+        Scene s(c.w, c.h, false);
+        s.cam->orthographic_size = c.ortho;
+        s.cam->object().set_position(c.cam);
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " ortho " + std::to_string(c.ortho));
+
+        // The camera's own position sits in the screen centre; the top edge is ortho above it.
+        const Vec3 mid = s.cam->world_to_screen({c.cam.x, c.cam.y, 0});
+        EXPECT_NEAR(mid.x, c.w / 2.f, 1e-3f);
+        EXPECT_NEAR(mid.y, c.h / 2.f, 1e-3f);
+        EXPECT_NEAR(mid.z, -c.cam.z, 1e-5f);
+        const Vec3 top_left = s.cam->screen_to_world({0, 0, 10});
+        EXPECT_NEAR(top_left.y, c.cam.y + c.ortho, 1e-4f);
+        EXPECT_NEAR(top_left.x, c.cam.x - c.ortho * float(c.w) / float(c.h), 1e-4f);
+        EXPECT_NEAR(top_left.z, c.cam.z + 10, 1e-5f);
+
+        for (Vec3 sp : {Vec3{0, 0, 10}, Vec3{540, 960, 10}, Vec3{1079, 2000, 3}, Vec3{17.5f, 333.25f, 0}}) {
+            const Vec3 w = s.cam->screen_to_world(sp);
+            const Vec3 back = s.cam->world_to_screen(w);
+            EXPECT_NEAR(back.x, sp.x, 1e-2f);
+            EXPECT_NEAR(back.y, sp.y, 1e-2f);
+            EXPECT_NEAR(back.z, sp.z, 1e-4f);
+        }
+    }
+}
+
+TEST(GfxCamera, MainPrefersTaggedCameraAndForgetsDisabledOnes) {
+    Scene s(64, 64, false);
+    Object* other = s.app.create_object("Other");
+    auto* plain = other->add_component<Camera>();
+    EXPECT_EQ(Camera::main(s.app), s.cam);
+    s.cam->set_enabled(false);
+    EXPECT_EQ(Camera::main(s.app), plain);
+    other->set_active(false);
+    EXPECT_EQ(Camera::main(s.app), nullptr);
+}
+
+// ------------------------------------------------------------------ draw order and colours
+
+TEST(GfxRenderer, HeadlessOpensAndReportsItsRenderer) {
+    Scene s;
+    REQUIRE_RENDERER(s);
+    EXPECT_FALSE(s.r.renderer_name().empty());
+    EXPECT_EQ(s.app.screen_width(), 64);
+    EXPECT_EQ(s.app.screen_height(), 64);
+    const Vec2 p = s.r.window_to_screen({10, 20});
+    EXPECT_NEAR(p.x, 10, 1e-3f);
+    EXPECT_NEAR(p.y, 20, 1e-3f);
+}
+
+TEST(GfxRenderer, LetterboxCentresTheLogicalScreenInAWindowOfAnotherShape) {
+    Scene s(100, 200);
+    REQUIRE_RENDERER(s);
+    struct Case { int ww, wh; Rect view; Vec2 window_pt, screen_pt; };
+    const Case cases[] = {
+        {300, 200, {100, 0, 100, 200}, {150, 100}, {50, 100}},   // wider: bars left and right
+        {100, 400, {0, 100, 100, 200}, {50, 100}, {50, 0}},      // taller: bars above and below
+        {200, 400, {0, 0, 200, 400}, {200, 400}, {100, 200}},    // same shape, twice the size
+    };
+    for (const Case& c : cases) {
+        s.r.set_window_size(c.ww, c.wh);
+        const Rect v = s.r.viewport();
+        if (v.x == 0 && v.y == 0 && v.w == 100 && v.h == 200) GTEST_SKIP() << "this video driver cannot resize its window";
+        SCOPED_TRACE(std::to_string(c.ww) + "x" + std::to_string(c.wh));
+        EXPECT_NEAR(v.x, c.view.x, 0.5f);
+        EXPECT_NEAR(v.y, c.view.y, 0.5f);
+        EXPECT_NEAR(v.w, c.view.w, 0.5f);
+        EXPECT_NEAR(v.h, c.view.h, 0.5f);
+        const Vec2 p = s.r.window_to_screen(c.window_pt);
+        EXPECT_NEAR(p.x, c.screen_pt.x, 0.5f);
+        EXPECT_NEAR(p.y, c.screen_pt.y, 0.5f);
+        EXPECT_EQ(s.app.screen_width(), 100);  // the game keeps its logical size
+    }
+}
+
+TEST(GfxRenderer, SortingOrderDecidesWhichSpriteIsOnTop) {
+    struct Case { int order_red, order_green; bool red_on_top; };
+    // Equal orders draw in creation order: the green one, made second, lands on top.
+    const Case cases[] = {{1, 0, true}, {0, 1, false}, {-5, -5, false}, {3, 2, true}};
+    for (const Case& c : cases) {
+        Scene s;
+        REQUIRE_RENDERER(s);
+        const TextureId tex = s.white();
+        s.sprite("red", {-0.2f, 0}, Color(1, 0, 0), c.order_red, tex);
+        s.sprite("green", {0.2f, 0}, Color(0, 1, 0), c.order_green, tex);
+        s.draw();
+        const uint32_t mid = s.pixel(32, 32);  // inside both sprites
+        SCOPED_TRACE(std::to_string(c.order_red) + " vs " + std::to_string(c.order_green));
+        EXPECT_EQ(red(mid) > 200, c.red_on_top);
+        EXPECT_EQ(green(mid) > 200, !c.red_on_top);
+        // Outside both: the camera background.
+        EXPECT_LT(red(s.pixel(2, 2)) + green(s.pixel(2, 2)), 10);
+    }
+}
+
+TEST(GfxRenderer, SortingOrderChangedAtRunTimeReordersTheNextFrame) {
+    Scene s;
+    REQUIRE_RENDERER(s);
+    const TextureId tex = s.white();
+    auto* a = s.sprite("red", {0, 0}, Color(1, 0, 0), 5, tex);
+    s.sprite("blue", {0, 0}, Color(0, 0, 1), 0, tex);
+    s.draw();
+    EXPECT_GT(red(s.pixel(32, 32)), 200);
+    a->sorting_order = -1;
+    s.draw();
+    EXPECT_GT(blue(s.pixel(32, 32)), 200);
+}
+
+TEST(GfxRenderer, MaterialTintRecoloursEverySpriteSharingIt) {
+    Scene s;
+    REQUIRE_RENDERER(s);
+    const TextureId tex = s.white();
+    auto mat = make_material(Color(1, 1, 1));
+    auto* left = s.sprite("left", {-0.5f, 0}, Color(1, 1, 1), 0, tex);
+    auto* right = s.sprite("right", {0.5f, 0}, Color(1, 1, 1), 0, tex);
+    left->material = mat;
+    right->material = mat;
+    mat->tint = Color(0, 0, 1);
+    s.draw();
+    for (int x : {16, 48}) {
+        const uint32_t p = s.pixel(x, 32);
+        EXPECT_LT(red(p), 10);
+        EXPECT_GT(blue(p), 245);
+    }
+}
+
+TEST(GfxRenderer, AdditiveMaterialAddsOntoWhatIsBelow) {
+    Scene s;
+    REQUIRE_RENDERER(s);
+    s.cam->background = Color(0.5f, 0, 0);
+    auto* glow = s.sprite("glow", {0, 0}, Color(0, 0.5f, 1.f, 0.5f), 0, s.white());
+    glow->material = make_material(Color(1, 1, 1), Blend::Add);
+    s.draw();
+    const uint32_t p = s.pixel(32, 32);
+    EXPECT_NEAR(red(p), 128, 3);   // kept, not covered
+    EXPECT_NEAR(green(p), 64, 3);  // added, weighted by alpha
+    EXPECT_NEAR(blue(p), 128, 3);
+}
+
+TEST(GfxRenderer, HiddenAndDestroyedRenderersAreNotDrawn) {
+    Scene s;
+    REQUIRE_RENDERER(s);
+    const TextureId tex = s.white();
+    auto* a = s.sprite("a", {-0.5f, 0}, Color(1, 1, 1), 0, tex);
+    auto* b = s.sprite("b", {0.5f, 0}, Color(1, 1, 1), 0, tex);
+    a->set_enabled(false);
+    s.app.destroy(&b->object());
+    s.draw();
+    EXPECT_LT(red(s.pixel(16, 32)), 10);
+    EXPECT_LT(red(s.pixel(48, 32)), 10);
+}
+
+TEST(GfxRenderer, ScaledTintedEdgesHaveNoDarkFringe) {
+    // Opaque white texels surrounded by transparent black ones, magnified 8×: with straight
+    // alpha and no colour bleed, the filtered rim would go dark against the background.
+    Scene s;
+    REQUIRE_RENDERER(s);
+    s.cam->background = Color(0, 1, 0);
+    std::vector<uint32_t> px(64, 0u);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x) px[size_t(y * 8 + x)] = 0xffffffffu;
+    const TextureId tex = s.r.create_texture(8, 8, px.data());
+    Object* o = s.app.create_object("dot");
+    auto* sr = o->add_component<SpriteRenderer>();
+    sr->sprite = Sprite::from_texture(s.r, tex, 4);  // 2 × 2 units: the whole screen
+    sr->color = Color(1, 0, 0);
+    s.draw();
+    std::vector<uint32_t> out;
+    int w = 0, h = 0;
+    ASSERT_TRUE(s.r.read_pixels(out, w, h));
+    for (int x = 0; x < w; ++x) {
+        const uint32_t p = out[size_t(32 * w + x)];
+        EXPECT_GE(int(red(p)) + int(green(p)), 245) << "x " << x;
+    }
+}
+
+TEST(GfxRenderer, ClipRectangleMasksTheOverlay) {
+    Scene s;
+    REQUIRE_RENDERER(s);
+    s.r.set_overlay_pass([](Renderer& r) {
+        r.push_clip({0, 0, 32, 64});
+        r.push_clip({16, 0, 100, 64});  // nested: only 16..32 remains
+        r.fill_rect({0, 0, 64, 64}, Color(1, 1, 0));
+        r.pop_clip();
+        r.pop_clip();
+        r.fill_rect({0, 60, 64, 4}, Color(0, 0, 1));  // unclipped again
+    });
+    s.draw();
+    EXPECT_LT(red(s.pixel(8, 20)), 10);
+    EXPECT_GT(red(s.pixel(24, 20)), 245);
+    EXPECT_LT(red(s.pixel(40, 20)), 10);
+    EXPECT_GT(blue(s.pixel(50, 62)), 245);
+}
+
+TEST(GfxRenderer, ScreenshotWritesAPng) {
+    Scene s;
+    REQUIRE_RENDERER(s);
+    s.sprite("a", {0, 0}, Color(1, 1, 1), 0, s.white());
+    s.app.frame(kDt, true);
+    const auto path = std::filesystem::temp_directory_path() / "rimshot_gfx_test_shot.png";
+    ASSERT_TRUE(s.r.screenshot(path.string()));
+    std::ifstream f(path, std::ios::binary);
+    char sig[8] = {};
+    f.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    f.close();
+    std::filesystem::remove(path);
+}
+
+TEST(GfxRenderer, TexturesMadeBeforeTheWindowOpensAreUploadedWithIt) {
+    App app;
+    Renderer& r = app.module<Renderer>();
+    std::vector<uint32_t> px(4, pack_rgba(255, 0, 0, 255));
+    const TextureId tex = r.create_texture(2, 2, px.data());
+    EXPECT_EQ(r.texture_size(tex).x, 2);
+    std::string err;
+    if (!r.init_headless(16, 16, err)) GTEST_SKIP() << err;
+    r.set_overlay_pass([&](Renderer& rr) { rr.draw_rect(tex, {0, 0, 16, 16}, {0, 0, 1, 1}, Color(1, 1, 1)); });
+    std::vector<uint32_t> out;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r.read_pixels(out, w, h));
+    EXPECT_GT(red(out[8 * 16 + 8]), 245);
+}
+
+// ------------------------------------------------------------------ procedural images
+
+TEST(GfxProcedural, CircleIsOpaqueInsideHalfOnTheRimClearOutside) {
+    const Bitmap img = procedural::circle(101);
+    EXPECT_FLOAT_EQ(img.alpha_at(50, 50), 1.f);
+    EXPECT_FLOAT_EQ(img.alpha_at(0, 0), 0.f);
+    EXPECT_FLOAT_EQ(img.alpha_at(100, 100), 0.f);
+    // A pixel whose centre lies on the rim is half covered; its neighbours in and out step by ~1.
+    // The rim along the horizontal axis passes x = 0 exactly (edge of the image).
+    const float r = 50.5f;
+    const int y = 50;
+    for (int x = 0; x < 50; ++x) {
+        const float d = std::hypot(float(x) + 0.5f - r, float(y) + 0.5f - r) - r;
+        EXPECT_NEAR(img.alpha_at(x, y), std::clamp(0.5f - d, 0.f, 1.f), 1.f / 255.f + 1e-4f);
+    }
+    // Every pixel carries the shape's colour, so no dark rims when filtered.
+    EXPECT_EQ(img.at(0, 0) >> 8, 0xffffffu);
+}
+
+TEST(GfxProcedural, RingIsHollowAndGradientsRunEndToEnd) {
+    const Bitmap ring = procedural::ring(64, 6);
+    EXPECT_FLOAT_EQ(ring.alpha_at(32, 32), 0.f);
+    EXPECT_FLOAT_EQ(ring.alpha_at(32, 2), 1.f);
+    const Bitmap g = procedural::vertical_gradient(4, 32, Color(1, 0, 0), Color(0, 0, 1));
+    EXPECT_EQ(red(g.at(0, 0)), 255);
+    EXPECT_EQ(blue(g.at(0, 31)), 255);
+    const Bitmap lg = procedural::linear_gradient(32, 4, Color(0, 0, 0), Color(1, 1, 1), 0);
+    EXPECT_LT(red(lg.at(0, 2)), red(lg.at(16, 2)));
+    EXPECT_LT(red(lg.at(16, 2)), red(lg.at(31, 2)));
+    const Bitmap glow = procedural::radial_glow(64);
+    EXPECT_GT(glow.alpha_at(32, 32), 0.9f);
+    EXPECT_FLOAT_EQ(glow.alpha_at(0, 0), 0.f);
+}
+
+TEST(GfxProcedural, EveryIconHasInkAndAClearBorder) {
+    using procedural::Icon;
+    for (Icon i : {Icon::SpeakerOn, Icon::SpeakerOff, Icon::Vibration, Icon::Sun, Icon::Moon, Icon::Play,
+                   Icon::Replay, Icon::Star, Icon::Trophy, Icon::Leaderboard, Icon::Lock, Icon::Hand,
+                   Icon::Shield}) {
+        const Bitmap img = procedural::icon(i, 96);
+        int opaque = 0, partial = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x) {
+                const float a = img.alpha_at(x, y);
+                opaque += a > 0.99f;
+                partial += a > 0.01f && a < 0.99f;
+            }
+        SCOPED_TRACE(int(i));
+        EXPECT_GT(opaque, 96 * 96 / 20);       // visible ink
+        EXPECT_LT(opaque, 96 * 96 * 3 / 4);    // and not a filled square
+        EXPECT_GT(partial, 40);                // anti-aliased rims
+        EXPECT_FLOAT_EQ(img.alpha_at(0, 0), 0.f);
+        EXPECT_FLOAT_EQ(img.alpha_at(95, 95), 0.f);
+    }
+}
+
+// ------------------------------------------------------------------ particles
+
+namespace {
+
+ParticleEmitter* make_emitter(App& app, const char* name, Object* parent = nullptr) {
+    Object* o = app.create_object(name, parent);
+    auto* e = o->add_component<ParticleEmitter>();
+    e->play_on_start = false;
+    e->lifetime_min = e->lifetime_max = 1.f;
+    e->duration = 2.f;
+    return e;
+}
+
+void run(App& app, float seconds) {
+    const int n = int(std::lround(seconds / kDt));
+    for (int i = 0; i < n; ++i) app.frame(kDt);
+}
+
+}  // namespace
+
+TEST(GfxParticles, BurstsFireAtTheirTimesAndParticlesExpire) {
+    App app;
+    auto* e = make_emitter(app, "fx");
+    e->bursts = {{0.5f, 5}, {0.f, 10}};
+    app.frame(kDt);  // first frame: start
+    e->play();
+    EXPECT_EQ(e->particle_count(), 10);  // the burst at 0 shows at once
+    run(app, 0.4f);
+    EXPECT_EQ(e->particle_count(), 10);
+    run(app, 0.2f);
+    EXPECT_EQ(e->particle_count(), 15);
+    run(app, 0.5f);  // 1.1 s: the first ten are gone
+    EXPECT_EQ(e->particle_count(), 5);
+    EXPECT_TRUE(e->is_playing());
+    run(app, 1.f);
+    EXPECT_EQ(e->particle_count(), 0);
+    run(app, 0.5f);
+    EXPECT_FALSE(e->is_playing());
+}
+
+TEST(GfxParticles, ContinuousRateLoopingAndMaximum) {
+    struct Case { float rate; bool looping; int max; float run_s; int expect_min, expect_max; };
+    const Case cases[] = {
+        {30, false, 500, 0.5f, 14, 16},   // 0.5 s at 30/s
+        {30, false, 500, 3.1f, 0, 0},     // a 2 s cycle, then 1 s life: all gone
+        {30, true, 500, 3.f, 29, 31},     // looping keeps the last second's particles
+        {300, true, 50, 1.f, 50, 50},     // capped
+    };
+    for (const Case& c : cases) {
+        App app;
+        auto* e = make_emitter(app, "fx");
+        e->rate = c.rate;
+        e->looping = c.looping;
+        e->max_particles = c.max;
+        app.frame(kDt);
+        e->play();
+        run(app, c.run_s);
+        SCOPED_TRACE(std::to_string(c.rate) + (c.looping ? " looping" : ""));
+        EXPECT_GE(e->particle_count(), c.expect_min);
+        EXPECT_LE(e->particle_count(), c.expect_max);
+    }
+}
+
+TEST(GfxParticles, PlayStartsChildEmittersAndStopLetsParticlesDie) {
+    App app;
+    auto* parent = make_emitter(app, "parent");
+    auto* child = make_emitter(app, "child", &parent->object());
+    parent->bursts = {{0, 3}};
+    child->bursts = {{0, 4}};
+    app.frame(kDt);
+    parent->play();
+    EXPECT_EQ(parent->particle_count(), 3);
+    EXPECT_EQ(child->particle_count(), 4);
+    child->rate = 100;
+    parent->stop();
+    run(app, 0.5f);
+    EXPECT_EQ(child->particle_count(), 4);  // stopped: no more emission, the four live on
+    run(app, 0.6f);
+    EXPECT_FALSE(child->is_playing());
+}
+
+TEST(GfxParticles, SameSeedGivesTheSameParticles) {
+    auto positions = [] {
+        App app(42);
+        auto* e = make_emitter(app, "fx");
+        e->speed_min = 1;
+        e->speed_max = 4;
+        e->gravity = 9.81f;
+        e->shape = ParticleEmitter::Shape::Circle;
+        e->bursts = {{0, 20}};
+        app.frame(kDt);
+        e->play();
+        run(app, 0.3f);
+        std::vector<float> out;
+        for (auto& p : e->particles()) out.insert(out.end(), {p.pos.x, p.pos.y});
+        return out;
+    };
+    const auto a = positions(), b = positions();
+    ASSERT_EQ(a.size(), 40u);
+    EXPECT_EQ(a, b);
+}
+
+TEST(GfxParticles, GravityPullsAndPlayOnStartPlays) {
+    App app;
+    Object* o = app.create_object("fx");
+    auto* e = o->add_component<ParticleEmitter>();
+    e->bursts = {{0, 1}};
+    e->speed_min = e->speed_max = 0;
+    e->gravity = 10;
+    app.frame(kDt);  // play on start
+    ASSERT_EQ(e->particle_count(), 1);
+    run(app, 0.5f);
+    ASSERT_EQ(e->particle_count(), 1);
+    EXPECT_LT(e->particles()[0].pos.y, -1.f);
+}
+
+// ------------------------------------------------------------------ text
+
+TEST(GfxText, RenderedTextIsCachedAndEvictedWhenUnused) {
+    App app;
+    Renderer& r = app.module<Renderer>();
+    if (r.font_path(false).empty()) GTEST_SKIP() << "no font on this machine";
+    TextCache& cache = r.text_cache();
+    TextStyle st;
+    st.size_px = 40;
+    const TextImage& a = r.text_image("Best 120", st);
+    ASSERT_NE(a.texture, 0u);
+    const TextureId first = a.texture;
+    const uint64_t misses = cache.misses();
+    EXPECT_EQ(r.text_image("Best 120", st).texture, first);
+    EXPECT_EQ(cache.misses(), misses);
+    EXPECT_EQ(cache.hits(), 1u);
+
+    st.bold = true;
+    EXPECT_NE(r.text_image("Best 120", st).texture, first);
+    EXPECT_EQ(cache.misses(), misses + 1);
+    st.bold = false;
+
+    cache.max_idle_frames = 3;
+    for (int i = 0; i < 2; ++i) cache.end_frame();
+    EXPECT_EQ(r.text_image("Best 120", st).texture, first);  // still there, touched again
+    for (int i = 0; i < 5; ++i) cache.end_frame();
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(r.texture_size(first).x, 0.f);  // its texture went with it
+}
+
+TEST(GfxText, MeasureFollowsLengthSizeAndLines) {
+    App app;
+    Renderer& r = app.module<Renderer>();
+    if (r.font_path(false).empty()) GTEST_SKIP() << "no font on this machine";
+    TextStyle st;
+    st.size_px = 30;
+    const Vec2 one = r.measure_text("Score", st);
+    const Vec2 longer = r.measure_text("Score Score", st);
+    EXPECT_GT(one.x, 0);
+    EXPECT_GT(longer.x, one.x * 1.8f);
+    const Vec2 two = r.measure_text("Score\nScore", st);
+    EXPECT_NEAR(two.x, one.x, 1.f);
+    EXPECT_GT(two.y, one.y * 1.8f);
+    st.size_px = 90;  // drawn from a snapped raster size, scaled back to 90
+    const Vec2 big = r.measure_text("Score", st);
+    EXPECT_NEAR(big.x / one.x, 3.f, 0.15f);
+    st.size_px = 30;
+    st.wrap_width = one.x * 1.3f;
+    EXPECT_GT(r.measure_text("Score Score Score", st).y, one.y * 2.5f);
+    // Small sizes are exact; a large size growing in an animation reuses a few raster sizes,
+    // each within 2% of what is asked.
+    EXPECT_EQ(TextCache::raster_size(20.f), 20);
+    std::vector<int> seen;
+    for (float px = 60; px <= 120; px += 0.25f) {
+        const int rs = TextCache::raster_size(px);
+        EXPECT_NEAR(float(rs) / px, 1.f, 0.02f) << px;
+        if (seen.empty() || seen.back() != rs) seen.push_back(rs);
+    }
+    EXPECT_LT(seen.size(), 40u);
+}
+
+TEST(GfxText, WorldTextDrawsInItsColour) {
+    Scene s(128, 128);
+    REQUIRE_RENDERER(s);
+    if (s.r.font_path(true).empty() && s.r.font_path(false).empty()) GTEST_SKIP() << "no font";
+    Object* o = s.app.create_object("label");
+    auto* t = o->add_component<WorldText>();
+    t->text = "IIIII";
+    t->bold = true;
+    t->font_size = 1.f;
+    t->color = Color(1, 0, 0);
+    s.draw();
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(s.r.read_pixels(px, w, h));
+    int lit = 0, other = 0;
+    for (uint32_t p : px) {
+        lit += red(p) > 200;
+        other += green(p) > 30 || blue(p) > 30;
+    }
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(other, 0);
+}
+
+// ------------------------------------------------------------------ shattering
+
+TEST(GfxShatter, PiecesCoverTheSpriteFlyApartAndFade) {
+    App app(3);
+    Renderer& r = app.module<Renderer>();
+    std::vector<uint32_t> px(16, 0xffffffffu);
+    const TextureId tex = r.create_texture(4, 4, px.data());
+    Object* container = app.create_object("container");
+    Object* ice = app.create_object("ice");
+    ice->set_position({1, 2, 0});
+    ice->set_local_scale({2, 1, 1});
+    auto* sr = ice->add_component<SpriteRenderer>();
+    sr->sprite = Sprite::from_texture(r, tex, 4);
+    sr->material = make_material(Color(0.5f, 0.8f, 1.f));
+
+    ShatterOptions weightless;
+    weightless.gravity = 0;
+    const auto pieces = shatter(app, sr, 4, 5.f, container, weightless);
+    EXPECT_FALSE(sr->enabled());
+    ASSERT_GE(pieces.size(), 5u);
+    EXPECT_EQ(container->children().size(), pieces.size());
+
+    // The pieces tile the 2 × 1 world rectangle exactly.
+    float area = 0;
+    for (Object* p : pieces) {
+        auto* ps = p->get_component<SpriteRenderer>();
+        ASSERT_NE(ps, nullptr);
+        ASSERT_GE(ps->shape.size(), 3u);
+        EXPECT_NE(ps->material, sr->material);
+        EXPECT_EQ(ps->material->tint, sr->material->tint);
+        float a = 0;
+        const auto& s = ps->shape;
+        for (size_t i = 0, j = s.size() - 1; i < s.size(); j = i++) a += s[j].x * s[i].y - s[i].x * s[j].y;
+        area += std::fabs(a) * 0.5f * 2.f;  // times the object's x scale
+    }
+    EXPECT_NEAR(area, 2.f, 1e-3f);
+
+    std::vector<float> d0;
+    for (Object* p : pieces) d0.push_back((p->position().xy() - Vec2{1, 2}).length());
+    run(app, 0.2f);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        EXPECT_GT((pieces[i]->position().xy() - Vec2{1, 2}).length(), d0[i]);
+
+    run(app, 2.65f);  // into the last half second of life
+    auto* ps = container->children().front()->get_component<SpriteRenderer>();
+    EXPECT_LT(ps->color.a, 1.f);
+    run(app, 0.3f);
+    EXPECT_TRUE(container->children().empty());
+}
+
+TEST(GfxShatter, PiecesFallUnderGravity) {
+    App app(9);
+    Renderer& r = app.module<Renderer>();
+    std::vector<uint32_t> px(16, 0xffffffffu);
+    Object* ice = app.create_object("ice");
+    auto* sr = ice->add_component<SpriteRenderer>();
+    sr->sprite = Sprite::from_texture(r, r.create_texture(4, 4, px.data()), 4);
+    const auto pieces = shatter(app, sr, 3, 5.f, nullptr);
+    std::vector<float> y0;
+    for (Object* p : pieces) y0.push_back(p->position().y);
+    run(app, 1.f);
+    for (size_t i = 0; i < pieces.size(); ++i) EXPECT_LT(pieces[i]->position().y, y0[i] - 1.f);
+}
