@@ -234,6 +234,13 @@ SDL_Renderer* make_renderer(SDL_Window* w, bool vsync, std::string& name) {
     return nullptr;
 }
 
+// A renderer forced to software needs no GL context, so the window asks for none (and no GL
+// driver is loaded at all).
+Uint32 gl_window_flag() {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return (hint && std::string(hint) == "software") ? 0u : Uint32(SDL_WINDOW_OPENGL);
+}
+
 }  // namespace
 
 bool Renderer::init_window(const std::string& title, int w, int h, bool fullscreen, std::string& err) {
@@ -247,7 +254,7 @@ bool Renderer::init_window(const std::string& title, int w, int h, bool fullscre
     }
     impl_->video_inited = true;
     impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | gl_window_flag());
     if (!impl_->window) {
         // Some systems have no GL at all; a plain window still takes the software renderer.
         impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -291,7 +298,7 @@ bool Renderer::init_headless(int w, int h, std::string& err) {
         return false;
     }
     impl_->video_inited = true;
-    impl_->window = SDL_CreateWindow("rimshot", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    impl_->window = SDL_CreateWindow("rimshot", 0, 0, w, h, SDL_WINDOW_HIDDEN | gl_window_flag());
     if (!impl_->window) impl_->window = SDL_CreateWindow("rimshot", 0, 0, w, h, SDL_WINDOW_HIDDEN);
     if (!impl_->window) {
         err = std::string("cannot open the offscreen window: ") + SDL_GetError();

@@ -1,0 +1,68 @@
+#include "core_fixture.h"
+
+#include <cmath>
+
+#include "core/Input_Controller.h"
+#include "core/sSettings.h"
+#include "engine/object.h"
+#include "scenes/ball_template.h"
+#include "scenes/main_scene.h"
+
+namespace core_test {
+
+void Game::launch(int w, int h) {
+    app = std::make_unique<engine::App>(7);
+    app->set_store(&store);
+    app->set_clock(&clock);
+    app->set_screen_size(w, h);
+    rimshot::scenes::register_main_scene(*app);
+    auto& ev = rimshot::links::events(*app);
+    ev.OnSound.add([this](int slot, float v) { sounds.push_back({slot, v}); });
+    ev.OnTapEffect.add([this](engine::Vec3 p) { tap_effects.push_back(p); });
+    ev.OnHitBall.add([this] { ++hit_balls; });
+    ev.OnBreakIce.add([this](engine::Object* o) { broken_ice.push_back(o ? o->name() : ""); });
+    app->load_scene_now(rimshot::scenes::kMainScene);
+}
+
+void Game::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        clock.advance(kDt);
+        app->frame(kDt);
+    }
+}
+
+void Game::run_for(float seconds) { frames(int(std::ceil(seconds / kDt - 1e-4f))); }
+
+Recording_Controller& Game::take_over() {
+    if (engine::Object* c = rimshot::find_container(*app))
+        for (engine::Object* ch : c->children()) app->destroy(ch);
+    rec = app->create_object("Recording_Controller")->add_component<Recording_Controller>();
+    frames(1);
+    sounds.clear();
+    return *rec;
+}
+
+rimshot::TapBall* Game::spawn_ball(engine::Vec3 pos, bool hanging, float gravity) {
+    engine::Object* o = app->instantiate(rimshot::scenes::kStartBallTemplate, rimshot::find_container(*app), pos);
+    auto* b = o->get_component<rimshot::TapBall>();
+    b->Init_ALL();
+    b->Set_Physics(2500, 25000, 17, gravity);
+    if (hanging) b->Force_Stop();
+    return b;
+}
+
+void Game::tap(engine::Vec2 px) {
+    press(px);
+    frames(1);
+    release(px);
+    frames(1);
+}
+
+void Game::dyadic_camera() {
+    app->set_screen_size(1024, 2048);
+    engine::Camera& cam = camera();
+    cam.object().set_position({0, 8, -10});
+    cam.orthographic_size = 8;
+}
+
+}  // namespace core_test
