@@ -1,0 +1,547 @@
+#include "app/driver.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "app/json_path.h"
+#include "app/options.h"
+#include "app/session.h"
+#include "app/state.h"
+#include "engine/camera.h"
+#include "engine/clock.h"
+#include "engine/gfx.h"
+#include "engine/platform.h"
+#include "engine/sprite.h"
+#include "engine/store.h"
+#include "engine/ui.h"
+#include "scenes/demo_scene.h"
+
+namespace rimshot {
+
+using nlohmann::json;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr long long kMaxFrames = 100'000'000;   // about 19 days of game: a typo, not a test
+constexpr double kMaxWaitSeconds = double(kMaxFrames) / 60.0;
+
+json rect_json(engine::Rect r) { return {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}; }
+
+// A text value for `set`: a JSON string when it starts with a quote (so it may hold anything),
+// otherwise the rest of the line as written.
+bool text_value(const std::string& rest, std::string& out) {
+    if (!rest.empty() && rest.front() == '"') {
+        json j = json::parse(rest, nullptr, false);
+        if (!j.is_string()) return false;
+        out = j.get<std::string>();
+        return true;
+    }
+    out = rest;
+    return true;
+}
+
+}  // namespace
+
+ScenarioDriver::ScenarioDriver(Session& session, std::ostream& out, std::ostream& err)
+    : session_(session), out_(out), err_(err) {
+    add_commands();
+}
+
+void ScenarioDriver::add_commands() {
+    auto add = [&](std::string name, std::string usage, bool needs_game, Result (ScenarioDriver::*fn)(Words&)) {
+        commands_[name] = Command{std::move(usage), needs_game, [this, fn](Words& w) { return (this->*fn)(w); }};
+    };
+    add("launch", "launch", false, &ScenarioDriver::cmd_launch);
+    add("quit", "quit", false, &ScenarioDriver::cmd_quit);
+    add("restart", "restart", false, &ScenarioDriver::cmd_restart);
+    add("frames", "frames N", true, &ScenarioDriver::cmd_frames);
+    add("wait", "wait SECONDS", true, &ScenarioDriver::cmd_wait);
+    add("press", "press X Y", true, &ScenarioDriver::cmd_press);
+    add("move", "move X Y", true, &ScenarioDriver::cmd_move);
+    add("release", "release [X Y]", true, &ScenarioDriver::cmd_release);
+    add("tap", "tap X Y", true, &ScenarioDriver::cmd_tap);
+    add("tapw", "tapw X Y", true, &ScenarioDriver::cmd_tapw);
+    add("click", "click NAME", true, &ScenarioDriver::cmd_click);
+    add("find", "find NAME", true, &ScenarioDriver::cmd_find);
+    add("clock", "clock set YYYY-MM-DDTHH:MM:SS | clock add DURATION", false, &ScenarioDriver::cmd_clock);
+    add("video", "video finished|skipped|failed", true, &ScenarioDriver::cmd_video);
+    add("set", "set KEY int|float|text VALUE", false, &ScenarioDriver::cmd_set);
+    add("unset", "unset KEY", false, &ScenarioDriver::cmd_unset);
+    add("state", "state", true, &ScenarioDriver::cmd_state);
+    add("print", "print PATH", true, &ScenarioDriver::cmd_print);
+    add("expect", "expect PATH OP VALUE", true, &ScenarioDriver::cmd_expect);
+    add("screenshot", "screenshot FILE", true, &ScenarioDriver::cmd_screenshot);
+    add("draw", "draw", true, &ScenarioDriver::cmd_draw);
+    add("autoplay", "autoplay on|off [SKILL]", true, &ScenarioDriver::cmd_autoplay);
+    add("use", "use demo|game", false, &ScenarioDriver::cmd_use);
+
+    // The game's commands come after the driver's; a game may not take a driver command's name.
+    for (const auto& [name, gc] : session_.hooks().commands) {
+        if (commands_.count(name)) continue;
+        GameCommand game_cmd = gc;
+        commands_[name] = Command{gc.usage.empty() ? name : gc.usage, true, [this, game_cmd](Words& w) {
+            std::string rest = w.rest();
+            std::vector<std::string> args;
+            for (std::string a = w.next(); !a.empty(); a = w.next()) args.push_back(a);
+            std::string e = game_cmd.run ? game_cmd.run(*this, args, rest) : std::string("this command does nothing");
+            return e.empty() ? Result::ok() : Result::error(e);
+        }};
+    }
+}
+
+int ScenarioDriver::run(std::istream& script, int extra_frames) {
+    int number = 0;
+    std::string text;
+    while (next_script_line(script, number, text)) {
+        Result r = run_line(text);
+        if (r.code != 0) {
+            err_ << "script:" << number << ": " << r.message << std::endl;
+            out_.flush();
+            // A failed run stops as a crash would: what the game has written is on disk, and
+            // nothing more is written on the way out.
+            if (session_.running()) session_.kill();
+            return r.code;
+        }
+        if (session_.running() && !session_.store().ok() && !store_error_shown_) {
+            err_ << "rimshot: " << session_.store().error() << std::endl;
+            store_error_shown_ = true;
+        }
+    }
+    if (script.bad()) {
+        err_ << "script:" << number + 1 << ": cannot read the script" << std::endl;
+        if (session_.running()) session_.kill();
+        return kExitUsage;
+    }
+    if (extra_frames >= 0) {
+        if (Result r = ensure_running(); r.code != 0) {
+            err_ << "rimshot: " << r.message << std::endl;
+            return kExitCannotStart;
+        }
+        run_frames(extra_frames);
+    }
+    out_.flush();
+    if (session_.running()) session_.close();
+    return kExitOk;
+}
+
+ScenarioDriver::Result ScenarioDriver::run_line(const std::string& text) {
+    Words w(text);
+    std::string name = w.next();
+    auto it = commands_.find(name);
+    if (it == commands_.end()) return Result::error("unknown command '" + name + "'");
+    current_ = &it->second;
+    if (it->second.needs_game) {
+        if (Result r = ensure_running(); r.code != 0) return r;
+    }
+    Result r = it->second.run(w);
+    current_ = nullptr;
+    if (commands_stale_) {
+        commands_stale_ = false;
+        commands_.clear();
+        add_commands();
+    }
+    return r;
+}
+
+ScenarioDriver::Result ScenarioDriver::ensure_running() {
+    if (session_.running()) return Result::ok();
+    std::string err;
+    if (!session_.launch(err)) return {kExitCannotStart, "cannot launch the game: " + err};
+    pointer_down_ = false;
+    return Result::ok();
+}
+
+engine::App& ScenarioDriver::app() { return session_.app(); }
+
+void ScenarioDriver::frame() {
+    session_.step(kFrameSeconds, false);
+    // The game asked to end (a quit button): that is a clean end; a later command launches again.
+    if (session_.app().quit_requested()) {
+        session_.close();
+        pointer_down_ = false;
+    }
+}
+
+void ScenarioDriver::run_frames(int n) {
+    for (int i = 0; i < n && session_.running(); ++i) frame();
+}
+
+void ScenarioDriver::tap(Vec2 px) {
+    press(px);
+    release();
+}
+
+ScenarioDriver::Result ScenarioDriver::press(Vec2 px) {
+    if (!session_.running()) return Result::error("the game is not running");
+    pointer_ = px;
+    pointer_down_ = true;
+    session_.app().input().feed_press(px);
+    frame();
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::release() {
+    if (!session_.running()) return Result::error("the game is not running");
+    pointer_down_ = false;
+    session_.app().input().feed_release(pointer_);
+    frame();
+    return Result::ok();
+}
+
+bool ScenarioDriver::number_arg(Words& w, double& v, std::string& bad) {
+    bad = w.next();
+    return !bad.empty() && parse_number(bad, v);
+}
+
+ScenarioDriver::Result ScenarioDriver::expect_end(Words& w, const Command& c) {
+    if (!w.at_end()) return Result::error("unexpected '" + w.rest() + "' (usage: " + c.usage + ")");
+    return Result::ok();
+}
+
+// ---------------------------------------------------------------- lifetime
+
+ScenarioDriver::Result ScenarioDriver::cmd_launch(Words& w) {
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    if (session_.running()) return Result::error("the game is already running (use restart)");
+    return ensure_running();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_quit(Words& w) {
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    if (!session_.running()) return Result::error("the game is not running");
+    session_.kill();
+    pointer_down_ = false;
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_restart(Words& w) {
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    if (session_.running()) session_.kill();
+    pointer_down_ = false;
+    return ensure_running();
+}
+
+// ---------------------------------------------------------------- time
+
+ScenarioDriver::Result ScenarioDriver::cmd_frames(Words& w) {
+    std::string a = w.next();
+    long long n = 0;
+    if (a.empty()) return Result::error("missing frame count (usage: frames N)");
+    if (!parse_int(a, n) || n < 0 || n > kMaxFrames)
+        return Result::error("bad frame count '" + a + "' (a whole number 0.." + std::to_string(kMaxFrames) + ")");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    run_frames(int(n));
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_wait(Words& w) {
+    double s = 0;
+    std::string a;
+    if (!number_arg(w, s, a))
+        return Result::error(a.empty() ? "missing seconds (usage: wait SECONDS)" : "bad number of seconds '" + a + "'");
+    if (s < 0 || s > kMaxWaitSeconds) return Result::error("seconds out of range: '" + a + "'");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    // ceil(S * 60), without turning 1.1 s (66.00000000000001 frames) into 67.
+    run_frames(int(std::ceil(s * 60.0 - 1e-9)));
+    return Result::ok();
+}
+
+// ---------------------------------------------------------------- the finger
+
+ScenarioDriver::Result ScenarioDriver::cmd_press(Words& w) {
+    double x = 0, y = 0;
+    std::string a;
+    if (!number_arg(w, x, a) || !number_arg(w, y, a))
+        return Result::error(a.empty() ? "missing coordinate (usage: press X Y)" : "bad coordinate '" + a + "'");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    return press({float(x), float(y)});
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_move(Words& w) {
+    double x = 0, y = 0;
+    std::string a;
+    if (!number_arg(w, x, a) || !number_arg(w, y, a))
+        return Result::error(a.empty() ? "missing coordinate (usage: move X Y)" : "bad coordinate '" + a + "'");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    pointer_ = {float(x), float(y)};
+    session_.app().input().feed_move(pointer_);
+    frame();
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_release(Words& w) {
+    if (!w.at_end()) {
+        double x = 0, y = 0;
+        std::string a;
+        if (!number_arg(w, x, a) || !number_arg(w, y, a))
+            return Result::error(a.empty() ? "missing coordinate (usage: release [X Y])" : "bad coordinate '" + a + "'");
+        if (Result r = expect_end(w, *current_); r.code) return r;
+        pointer_ = {float(x), float(y)};
+    }
+    if (!pointer_down_) return Result::error("release without a press");
+    return release();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_tap(Words& w) {
+    double x = 0, y = 0;
+    std::string a;
+    if (!number_arg(w, x, a) || !number_arg(w, y, a))
+        return Result::error(a.empty() ? "missing coordinate (usage: tap X Y)" : "bad coordinate '" + a + "'");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    tap({float(x), float(y)});
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_tapw(Words& w) {
+    double x = 0, y = 0;
+    std::string a;
+    if (!number_arg(w, x, a) || !number_arg(w, y, a))
+        return Result::error(a.empty() ? "missing coordinate (usage: tapw X Y)" : "bad coordinate '" + a + "'");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    engine::Camera* cam = engine::Camera::main(session_.app());
+    if (!cam) return Result::error("tapw: the scene has no active camera");
+    Vec3 s = cam->world_to_screen({float(x), float(y), 0});
+    tap({s.x, s.y});
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_click(Words& w) {
+    std::string name = w.rest();
+    if (name.empty()) return Result::error("missing button name (usage: click NAME)");
+    auto* ui = session_.app().find_module<engine::UiSystem>();
+    engine::Button* target = nullptr;
+    std::string why = "there is no button named '" + name + "'";
+    if (ui) {
+        for (engine::Button* b : ui->buttons()) {
+            if (b->object().name() != name) continue;
+            if (!ui->is_active(*b)) why = "button '" + name + "' is not active";
+            else if (!ui->is_visible(*b)) why = "button '" + name + "' is not visible";
+            else if (!ui->is_interactable(*b)) why = "button '" + name + "' is not interactable";
+            else { target = b; break; }
+        }
+    }
+    if (!target) return Result::error("click: " + why);
+    tap(ui->screen_center(*target));
+    return Result::ok();
+}
+
+// ---------------------------------------------------------------- looking
+
+ScenarioDriver::Result ScenarioDriver::cmd_find(Words& w) {
+    std::string name = w.rest();
+    if (name.empty()) return Result::error("missing object name (usage: find NAME)");
+    engine::App& a = session_.app();
+    engine::Object* o = a.find(name);
+    if (!o) {
+        out_ << "null" << std::endl;
+        return Result::ok();
+    }
+    Vec3 p = o->position();
+    json j = {{"name", o->name()}, {"position", {{"x", p.x}, {"y", p.y}, {"z", p.z}}}};
+    engine::Rect screen{};
+    bool have_rect = false;
+    if (auto* rt = o->get_component<engine::RectTransform>()) {
+        screen = rt->screen_rect();
+        have_rect = true;
+        j["ui"] = true;
+    } else if (engine::Camera* cam = engine::Camera::main(a)) {
+        j["ui"] = false;
+        // What the object and its children draw, as one rectangle on the screen.
+        std::vector<engine::SpriteRenderer*> sprites;
+        o->get_components_in_children(sprites, false);
+        bool any = false;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (engine::SpriteRenderer* sr : sprites) {
+            if (!sr->enabled() || !sr->sprite.valid()) continue;
+            engine::Rect b = sr->world_bounds();
+            Vec3 tl = cam->world_to_screen({b.x, b.y + b.h, p.z});
+            Vec3 br = cam->world_to_screen({b.x + b.w, b.y, p.z});
+            if (!any) { x0 = tl.x; y0 = tl.y; x1 = br.x; y1 = br.y; any = true; }
+            else { x0 = std::min(x0, tl.x); y0 = std::min(y0, tl.y); x1 = std::max(x1, br.x); y1 = std::max(y1, br.y); }
+        }
+        if (any) {
+            screen = {x0, y0, x1 - x0, y1 - y0};
+        } else {
+            Vec3 s = cam->world_to_screen(p);
+            screen = {s.x, s.y, 0, 0};
+        }
+        have_rect = true;
+    }
+    j["screen"] = have_rect ? rect_json(screen) : json(nullptr);
+    out_ << j.dump() << std::endl;
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_state(Words& w) {
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    out_ << build_state(session_).dump() << std::endl;
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_print(Words& w) {
+    w.skip_blanks();
+    size_t pos = w.position();
+    std::vector<PathStep> path;
+    std::string err;
+    if (!parse_path(w.text(), pos, path, err)) return Result::error("print: " + err);
+    w.set_position(pos);
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    out_ << lookup(build_state(session_), path).dump() << std::endl;
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_expect(Words& w) {
+    w.skip_blanks();
+    size_t pos = w.position();
+    std::vector<PathStep> path;
+    std::string err;
+    if (!parse_path(w.text(), pos, path, err)) return Result::error("expect: " + err);
+    std::string path_text(w.text().substr(w.position(), pos - w.position()));
+    w.set_position(pos);
+    std::string op_word = w.next();
+    CompareOp op;
+    if (op_word.empty()) return Result::error("expect: missing operator (usage: expect PATH OP VALUE)");
+    if (!parse_op(op_word, op)) return Result::error("expect: unknown operator '" + op_word + "' (use == != < <= > >=)");
+    std::string value_text = w.rest();
+    if (value_text.empty()) return Result::error("expect: missing value (usage: expect PATH OP VALUE)");
+    json expected = json::parse(value_text, nullptr, false);
+    if (expected.is_discarded())
+        return Result::error("expect: '" + value_text + "' is not a JSON value (texts need quotes: \"menu\")");
+    json actual = lookup(build_state(session_), path);
+    if (compare(actual, op, expected)) return Result::ok();
+    return {kExitExpectFailed, "expect " + path_text + " " + op_text(op) + " " + value_text + " failed: expected " +
+                                   op_text(op) + " " + expected.dump() + ", actual " + actual.dump()};
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_screenshot(Words& w) {
+    std::string file = w.rest();
+    if (file.empty()) return Result::error("missing file name (usage: screenshot FILE)");
+    engine::App& a = session_.app();
+    // Draw now so the picture is of this moment, not of an earlier screenshot's frame.
+    a.draw_now();
+    if (!a.module<engine::Renderer>().screenshot(file)) return Result::error("cannot write the screenshot " + file);
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_use(Words& w) {
+    std::string which = w.next();
+    if (which != "demo" && which != "game")
+        return Result::error(which.empty() ? "missing name (usage: use demo|game)"
+                                           : "use: unknown game '" + which + "' (demo or game)");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    if (session_.running()) return Result::error("use: the game is running (say it before launch, or quit first)");
+    session_.set_hooks(which == "demo" ? scenes::demo_hooks() : game_hooks());
+    // The table holds this very command: it is rebuilt once the line is done.
+    commands_stale_ = true;
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_draw(Words& w) {
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    session_.app().draw_now();
+    // Presenting makes the GL work happen now, as a window's frame would.
+    session_.app().module<engine::Renderer>().present();
+    return Result::ok();
+}
+
+// ---------------------------------------------------------------- the world outside
+
+ScenarioDriver::Result ScenarioDriver::cmd_clock(Words& w) {
+    std::string what = w.next();
+    std::string arg = w.next();
+    if (what != "set" && what != "add")
+        return Result::error(what.empty() ? "missing clock action (usage: " + current_->usage + ")"
+                                          : "unknown clock action '" + what + "' (usage: " + current_->usage + ")");
+    if (arg.empty()) return Result::error("clock " + what + ": missing value");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    engine::ManualClock* clock = session_.manual_clock();
+    if (!clock) return Result::error("the clock runs on real time here");
+    if (what == "set") {
+        auto t = engine::parse_iso_date_time(arg);
+        if (!t) return Result::error("clock set: '" + arg + "' is not a date and time YYYY-MM-DDTHH:MM:SS");
+        clock->set(*t);
+    } else {
+        auto d = engine::parse_duration(arg);
+        if (!d) return Result::error("clock add: '" + arg + "' is not a duration such as 90s, 15m, 23h, 2d, -1h or 1h30m");
+        clock->add(*d);
+    }
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_video(Words& w) {
+    std::string word = w.next();
+    engine::VideoResult result;
+    if (!engine::parse_video_result(word, result))
+        return Result::error(word.empty() ? "missing answer (usage: video finished|skipped|failed)"
+                                          : "unknown video answer '" + word + "' (finished, skipped or failed)");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    if (!session_.app().module<engine::Platform>().video().answer_oldest(result))
+        return Result::error("video " + word + ": no rewarded-video request is waiting");
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_set(Words& w) {
+    std::string key = w.next();
+    std::string type = w.next();
+    std::string rest = w.rest();
+    if (key.empty() || type.empty() || rest.empty())
+        return Result::error("missing argument (usage: set KEY int|float|text VALUE)");
+    std::string err;
+    if (!session_.ensure_store(err)) return Result::error("set: " + err);
+    engine::Store& store = session_.running() ? session_.app().store() : session_.store();
+    bool written = false;
+    if (type == "int") {
+        long long v = 0;
+        if (!parse_int(rest, v) || v < INT_MIN || v > INT_MAX) return Result::error("set: '" + rest + "' is not an int");
+        written = store.set_int(key, int(v));
+    } else if (type == "float") {
+        double v = 0;
+        if (!parse_number(rest, v) || std::fabs(v) > 3.4028234663852886e38)
+            return Result::error("set: '" + rest + "' is not a float");
+        written = store.set_float(key, float(v));
+    } else if (type == "text") {
+        std::string v;
+        if (!text_value(rest, v)) return Result::error("set: bad quoted text " + rest);
+        written = store.set_text(key, v);
+    } else {
+        return Result::error("set: unknown type '" + type + "' (int, float or text)");
+    }
+    if (!written) return Result::error("set: the store could not write " + key + ": " + store.error());
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_unset(Words& w) {
+    std::string key = w.next();
+    if (key.empty()) return Result::error("missing key (usage: unset KEY)");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    std::string err;
+    if (!session_.ensure_store(err)) return Result::error("unset: " + err);
+    engine::Store& store = session_.running() ? session_.app().store() : session_.store();
+    store.remove(key);
+    if (!store.ok()) return Result::error("unset: " + store.error());
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_autoplay(Words& w) {
+    std::string word = w.next();
+    if (word != "on" && word != "off")
+        return Result::error(word.empty() ? "missing on|off (usage: autoplay on|off [SKILL])"
+                                          : "autoplay: '" + word + "' is neither on nor off");
+    double skill = 1;
+    if (!w.at_end()) {
+        std::string a;
+        if (!number_arg(w, skill, a) || skill < 0 || skill > 1)
+            return Result::error("autoplay: bad skill '" + a + "' (a number 0..1)");
+    }
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    if (!session_.hooks().autoplay) return Result::error("autoplay: this game has no built-in player");
+    session_.set_autoplay(word == "on", float(skill));
+    return Result::ok();
+}
+
+}  // namespace rimshot

@@ -1,0 +1,99 @@
+#pragma once
+// The scenario driver: runs a script of commands (one a line) against a headless session and
+// reports through exit codes. The commands and the state are documented in README.md under
+// "Scenario driver"; both are only ever added to.
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/script.h"
+#include "engine/math.h"
+#include "scenes/game_hooks.h"
+
+namespace rimshot {
+
+class Session;
+
+class ScenarioDriver final : public DriverContext {
+public:
+    /// `out` gets what state, print and find print; `err` the `script:LINE:` messages.
+    ScenarioDriver(Session& session, std::ostream& out, std::ostream& err);
+
+    /// Runs the script to its end (or its first error) and returns the exit code. A game still
+    /// running at the end is closed cleanly (the store synced); with `extra_frames` >= 0 that
+    /// many frames run first.
+    int run(std::istream& script, int extra_frames = -1);
+
+    // What game commands may use.
+    engine::App& app() override;
+    void run_frames(int n) override;
+    void tap(engine::Vec2 screen_px) override;
+    std::ostream& out() override { return out_; }
+
+    /// Real seconds of one headless frame.
+    static constexpr float kFrameSeconds = 1.f / 60.f;
+
+private:
+    /// A command's outcome: code 0 fine, 1 a failed expect, 2 a line that cannot be carried
+    /// out, 3 a game that cannot be launched.
+    struct Result {
+        int code = 0;
+        std::string message;
+        static Result ok() { return {}; }
+        static Result error(std::string m) { return {2, std::move(m)}; }
+    };
+    using Handler = std::function<Result(Words&)>;
+    struct Command {
+        std::string usage;
+        bool needs_game = true;  ///< launches the game first when it is not running
+        Handler run;
+    };
+
+    void add_commands();
+    Result run_line(const std::string& text);
+    Result ensure_running();
+    Result press(engine::Vec2 px);
+    Result release();
+    void frame();
+    bool number_arg(Words& w, double& v, std::string& bad);
+    Result expect_end(Words& w, const Command& c);
+
+    Result cmd_frames(Words& w);
+    Result cmd_wait(Words& w);
+    Result cmd_press(Words& w);
+    Result cmd_move(Words& w);
+    Result cmd_release(Words& w);
+    Result cmd_tap(Words& w);
+    Result cmd_tapw(Words& w);
+    Result cmd_click(Words& w);
+    Result cmd_find(Words& w);
+    Result cmd_clock(Words& w);
+    Result cmd_video(Words& w);
+    Result cmd_set(Words& w);
+    Result cmd_unset(Words& w);
+    Result cmd_state(Words& w);
+    Result cmd_print(Words& w);
+    Result cmd_expect(Words& w);
+    Result cmd_screenshot(Words& w);
+    Result cmd_draw(Words& w);
+    Result cmd_use(Words& w);
+    Result cmd_autoplay(Words& w);
+    Result cmd_launch(Words& w);
+    Result cmd_quit(Words& w);
+    Result cmd_restart(Words& w);
+
+    Session& session_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::map<std::string, Command> commands_;
+    const Command* current_ = nullptr;
+    engine::Vec2 pointer_{};   // where the scripted finger is (screen pixels)
+    bool pointer_down_ = false;
+    bool store_error_shown_ = false;
+    bool commands_stale_ = false;  // the game changed: its commands are read again
+};
+
+}  // namespace rimshot

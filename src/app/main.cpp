@@ -1,0 +1,76 @@
+// rimshot: the game in a window, or headless for scripted sessions (see --help and README.md).
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/options.h"
+#include "app/probe.h"
+#include "app/session.h"
+#include "app/version.h"
+#include "app/windowed.h"
+#include "scenes/demo_scene.h"
+#include "scenes/game_hooks.h"
+
+int main(int argc, char** argv) {
+    using namespace rimshot;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = parse_options(args);
+    if (!parsed.ok()) {
+        std::cerr << "rimshot: " << parsed.error << "\n";
+        return kExitUsage;
+    }
+    const Options& o = parsed.options;
+    if (o.help) {
+        std::cout << help_text();
+        return kExitOk;
+    }
+    if (o.version) {
+        std::cout << build_description() << "\n"
+                  << "game: " << (o.demo ? scenes::demo_hooks() : game_hooks()).name << "\n"
+                  << "renderer: " << probe_renderer(o.headless) << "\n";
+        return kExitOk;
+    }
+
+    // The script is opened before anything else, so a wrong file name costs nothing.
+    std::ifstream script_file;
+    std::istream* script = nullptr;
+    if (!o.script.empty()) {
+        if (o.script == "-") {
+            script = &std::cin;
+        } else {
+            script_file.open(o.script);
+            if (!script_file) {
+                std::cerr << "rimshot: cannot read the script " << o.script << "\n";
+                return kExitUsage;
+            }
+            script = &script_file;
+        }
+    }
+
+    Session session(o, o.demo ? scenes::demo_hooks() : game_hooks());
+    std::string error;
+    int code = kExitOk;
+    if (!session.open(error, code)) {
+        std::cerr << "rimshot: " << error << "\n";
+        return code;
+    }
+    if (!session.notice().empty()) std::cerr << "rimshot: " << session.notice() << "\n";
+
+    if (o.headless) {
+        ScenarioDriver driver(session, std::cout, std::cerr);
+        if (script) return driver.run(*script, o.frames);
+        std::istringstream empty;
+        return driver.run(empty, o.frames);
+    }
+
+    if (!session.launch(error)) {
+        std::cerr << "rimshot: cannot open a window: " << error
+                  << "; without a display, run rimshot --headless --script FILE (see --help)\n";
+        return kExitCannotStart;
+    }
+    return run_windowed(session, o.frames);
+}

@@ -1,0 +1,168 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace rimshot {
+
+bool parse_int(const std::string& s, long long& out) {
+    if (s.empty() || s.size() > 20) return false;
+    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (size_t k = i; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno == ERANGE || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parse_number(const std::string& s, double& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+    // strtod also takes hex, "inf" and "nan": none of those is a number a script means.
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno == ERANGE || end == s.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool parse_size(const std::string& s, int& w, int& h) {
+    size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    long long a = 0, b = 0;
+    std::string ws = s.substr(0, x), hs = s.substr(x + 1);
+    if (ws.empty() || hs.empty() || ws[0] == '+' || ws[0] == '-' || hs[0] == '+' || hs[0] == '-')
+        return false;
+    if (!parse_int(ws, a) || !parse_int(hs, b)) return false;
+    if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+std::string help_text() {
+    return
+        "usage: rimshot [options]\n"
+        "\n"
+        "Without options the game opens in a portrait window.\n"
+        "\n"
+        "  --help                 show this text and exit\n"
+        "  --version              show the version and the renderer that would run, and exit\n"
+        "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles it)\n"
+        "  --screen WxH           window size, default 540x960 (headless: screen pixels,\n"
+        "                         default 1080x1920)\n"
+        "  --headless             run without a display, 1/60 s per frame\n"
+        "  --script FILE|-        headless: run the scenario script (- reads standard input)\n"
+        "  --frames N             run N frames and close (headless: after the script)\n"
+        "  --store PATH           settings store file; :memory: keeps it in memory only\n"
+        "  --seed N               seed of the game's random generator (default 1)\n"
+        "  --clock YYYY-MM-DDTHH:MM:SS\n"
+        "                         start the game's clock at this local date and time\n"
+        "  --device-model TEXT    the device model the game sees\n"
+        "  --no-videos            rewarded videos fail at once\n"
+        "  --demo                 run the engine's demo scene instead of the game\n"
+        "  --verbose              write the engine's debug lines to standard error\n"
+        "\n"
+        "Exit codes: 0 fine; 1 an expect in the script failed; 2 bad command line or script;\n"
+        "3 the game could not start (no display, store or renderer).\n";
+}
+
+ParseResult parse_options(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](std::string msg) { r.error = std::move(msg); return r; };
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i];
+        std::string value;
+        bool inline_value = false;
+        // --name=value is accepted as well as --name value.
+        if (a.rfind("--", 0) == 0) {
+            size_t eq = a.find('=');
+            if (eq != std::string::npos) {
+                value = a.substr(eq + 1);
+                a = a.substr(0, eq);
+                inline_value = true;
+            }
+        }
+        auto take = [&](std::string& out) -> bool {
+            if (inline_value) { out = value; return true; }
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        auto flag = [&]() { return !inline_value; };
+
+        if (a == "--help" || a == "-h") {
+            if (!flag()) return fail("option " + a + " takes no value");
+            o.help = true;
+        } else if (a == "--version") {
+            if (!flag()) return fail("option " + a + " takes no value");
+            o.version = true;
+        } else if (a == "--headless") {
+            if (!flag()) return fail("option " + a + " takes no value");
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            if (!flag()) return fail("option " + a + " takes no value");
+            o.fullscreen = true;
+        } else if (a == "--verbose") {
+            if (!flag()) return fail("option " + a + " takes no value");
+            o.verbose = true;
+        } else if (a == "--demo") {
+            if (!flag()) return fail("option " + a + " takes no value");
+            o.demo = true;
+        } else if (a == "--no-videos") {
+            if (!flag()) return fail("option " + a + " takes no value");
+            o.no_videos = true;
+        } else if (a == "--script") {
+            if (!take(o.script) || o.script.empty()) return fail("option --script needs a file name (or - for standard input)");
+        } else if (a == "--store") {
+            std::string v;
+            if (!take(v) || v.empty()) return fail("option --store needs a path (or :memory:)");
+            o.store = v;
+        } else if (a == "--seed") {
+            std::string v;
+            long long n = 0;
+            if (!take(v)) return fail("option --seed needs a number");
+            if (!parse_int(v, n) || n < 0) return fail("option --seed: '" + v + "' is not a whole number >= 0");
+            o.seed = uint64_t(n);
+        } else if (a == "--clock") {
+            std::string v;
+            if (!take(v) || v.empty()) return fail("option --clock needs a time YYYY-MM-DDTHH:MM:SS");
+            o.clock = v;
+        } else if (a == "--screen") {
+            std::string v;
+            if (!take(v)) return fail("option --screen needs a size WxH, e.g. 540x960");
+            if (!parse_size(v, o.screen_w, o.screen_h))
+                return fail("option --screen: '" + v + "' is not a size WxH (1..16384 each), e.g. 540x960");
+            o.screen_given = true;
+        } else if (a == "--device-model") {
+            if (!take(o.device_model) || o.device_model.empty()) return fail("option --device-model needs a text");
+        } else if (a == "--frames") {
+            std::string v;
+            long long n = 0;
+            if (!take(v)) return fail("option --frames needs a number");
+            if (!parse_int(v, n) || n < 0 || n > 100000000) return fail("option --frames: '" + v + "' is not a whole number >= 0");
+            o.frames = int(n);
+        } else if (a.rfind("-", 0) == 0) {
+            return fail("unknown option " + a + " (see rimshot --help)");
+        } else {
+            return fail("unexpected argument '" + a + "' (see rimshot --help)");
+        }
+    }
+    if (o.help || o.version) return r;
+    if (!o.script.empty() && !o.headless) return fail("option --script needs --headless");
+    if (o.headless && o.script.empty() && o.frames < 0)
+        return fail("--headless needs --script FILE or --frames N");
+    if (o.headless && o.fullscreen) return fail("option --fullscreen cannot be used with --headless");
+    return r;
+}
+
+}  // namespace rimshot

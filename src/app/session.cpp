@@ -1,0 +1,190 @@
+#include "app/session.h"
+
+#include <cstdio>
+
+#include "app/video_break.h"
+#include "engine/audio.h"
+#include "engine/gfx.h"
+#include "engine/memory_store.h"
+#include "engine/platform.h"
+#include "engine/sqlite_store.h"
+#include "engine/ui.h"
+#include "engine/window_events.h"
+
+namespace rimshot {
+
+namespace {
+constexpr int kHeadlessScreenW = 1080;  // the layout's reference size, and the device default
+constexpr int kHeadlessScreenH = 1920;
+constexpr const char* kWindowTitle = "Rimshot";
+}  // namespace
+
+Session::Session(Options options, GameHooks hooks) : options_(std::move(options)), hooks_(std::move(hooks)) {}
+
+Session::~Session() {
+    if (running()) close();
+}
+
+int Session::screen_w() const {
+    if (options_.screen_given) return options_.screen_w;
+    return options_.headless ? kHeadlessScreenW : options_.screen_w;
+}
+
+int Session::screen_h() const {
+    if (options_.screen_given) return options_.screen_h;
+    return options_.headless ? kHeadlessScreenH : options_.screen_h;
+}
+
+bool Session::open_store(std::string& error) {
+    if (store_path_.empty()) {
+        store_ = std::make_unique<engine::MemoryStore>();
+        return true;
+    }
+    std::string message;
+    auto s = engine::SqliteStore::open(store_path_, message);
+    if (!s) {
+        error = message.empty() ? "cannot open the settings store " + store_path_ : message;
+        return false;
+    }
+    // A damaged file has been put aside and a fresh store opened: say so, and go on.
+    if (!message.empty()) notice_ = message;
+    store_ = std::move(s);
+    return true;
+}
+
+bool Session::open(std::string& error, int& code) {
+    code = kExitCannotStart;
+    if (options_.store && *options_.store == ":memory:") {
+        store_path_.clear();
+    } else if (options_.store) {
+        store_path_ = *options_.store;
+    } else {
+        std::string why;
+        store_path_ = engine::default_store_path(&why);
+        if (store_path_.empty()) {
+            error = "cannot find a folder for the settings store" + (why.empty() ? "" : ": " + why) +
+                    " (use --store PATH)";
+            return false;
+        }
+    }
+    if (!open_store(error)) return false;
+
+    if (options_.headless) {
+        // Headless time is the script's: it starts at --clock (or now) and runs with the frames.
+        engine::DateTime start = engine::RealClock().now();
+        if (options_.clock) {
+            auto t = engine::parse_iso_date_time(*options_.clock);
+            if (!t) {
+                error = "option --clock: '" + *options_.clock + "' is not a date and time YYYY-MM-DDTHH:MM:SS";
+                code = kExitUsage;
+                return false;
+            }
+            start = *t;
+        }
+        auto m = std::make_unique<engine::ManualClock>(start);
+        manual_ = m.get();
+        clock_ = std::move(m);
+    } else if (options_.clock) {
+        auto t = engine::parse_iso_date_time(*options_.clock);
+        if (!t) {
+            error = "option --clock: '" + *options_.clock + "' is not a date and time YYYY-MM-DDTHH:MM:SS";
+            code = kExitUsage;
+            return false;
+        }
+        // A window may start at a given time too (to look at a day's challenge); it then runs
+        // with real time like any clock.
+        auto m = std::make_unique<engine::ManualClock>(*t);
+        manual_ = m.get();
+        clock_ = std::move(m);
+    } else {
+        clock_ = std::make_unique<engine::RealClock>();
+    }
+    code = kExitOk;
+    return true;
+}
+
+bool Session::launch(std::string& error) {
+    if (running()) return true;
+    if (!ensure_store(error)) return false;
+    autoplay_on_ = false;
+    autoplay_skill_ = 1;
+
+    app_ = std::make_unique<engine::App>(options_.seed);
+    engine::App& a = *app_;
+    a.log().set_verbose(options_.verbose);
+    gate_ = std::make_unique<GatedStore>(*store_);
+    a.set_store(gate_.get());
+    a.set_clock(clock_.get());
+
+    auto& gfx = a.module<engine::Renderer>();
+    std::string err;
+    bool ok = (options_.headless || engine::has_display(err)) &&
+              (options_.headless
+                  ? gfx.init_headless(screen_w(), screen_h(), err)
+                  : gfx.init_window(kWindowTitle, screen_w(), screen_h(), options_.fullscreen, err));
+    if (!ok) {
+        error = err;
+        app_.reset();
+        gate_.reset();
+        return false;
+    }
+
+    auto& audio = a.module<engine::AudioSystem>();
+    if (!options_.headless) audio.use_mixer();  // says so itself when there is no sound device
+
+    auto& platform = a.module<engine::Platform>();
+    engine::DeviceInfo& device = platform.device();
+    if (options_.headless) {
+        device.set_screen_size(a.screen_width(), a.screen_height());
+    } else {
+        device = engine::DeviceInfo::detect();
+        if (options_.screen_given) device.set_screen_size(options_.screen_w, options_.screen_h);
+        platform.set_url_opener(std::make_unique<engine::SystemUrlOpener>());
+    }
+    if (!options_.device_model.empty()) device.set_model(options_.device_model);
+    if (!options_.headless || options_.no_videos) {
+        auto video = std::make_unique<engine::InGameVideoService>();
+        video->set_disabled(options_.no_videos);
+        platform.set_video_service(std::move(video));
+    }
+
+    a.module<engine::UiSystem>();
+    if (hooks_.setup) hooks_.setup(a);
+    // The break is the window's video service; headless, the script answers instead.
+    if (!options_.headless) build_video_break(a);
+    a.load_scene_now(hooks_.first_scene);
+    return true;
+}
+
+void Session::end_app(bool clean) {
+    if (!app_) return;
+    if (clean) {
+        store_->sync();
+    } else {
+        gate_->close_gate();
+    }
+    app_->shutdown();
+    app_.reset();
+    gate_.reset();
+    if (!clean && !store_path_.empty()) {
+        // The next launch opens the file afresh, as a new process would.
+        store_.reset();
+    }
+}
+
+void Session::close() { end_app(true); }
+
+void Session::kill() { end_app(false); }
+
+void Session::step(float real_dt, bool draw) {
+    clock_->advance(real_dt);
+    app_->frame(real_dt, draw);
+}
+
+void Session::set_autoplay(bool on, float skill) {
+    autoplay_on_ = on;
+    autoplay_skill_ = skill;
+    if (running() && hooks_.autoplay) hooks_.autoplay(*app_, on, skill);
+}
+
+}  // namespace rimshot

@@ -1,0 +1,91 @@
+#pragma once
+// One run of the game as the runner sees it: the settings store and the clock, which outlive
+// the application (a scripted `restart` keeps them), and the application itself, made by
+// launch() and ended by close() (a clean end: the store is synced) or kill() (as a killed
+// process ends: nothing more reaches the store).
+#include <memory>
+#include <string>
+
+#include "app/gated_store.h"
+#include "app/options.h"
+#include "engine/app.h"
+#include "engine/clock.h"
+#include "engine/store.h"
+#include "scenes/game_hooks.h"
+
+namespace rimshot {
+
+/// Exit codes of the game.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitExpectFailed = 1,   ///< a script's expect did not hold
+    kExitUsage = 2,          ///< a bad command line or script line
+    kExitCannotStart = 3,    ///< no display, no usable store, no renderer
+};
+
+class Session {
+public:
+    Session(Options options, GameHooks hooks);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    /// Opens the store and the clock. False with one line in `error` when the store cannot be
+    /// used or the --clock text is bad (then `code` says which exit code fits). A damaged store
+    /// is replaced by a fresh one and reported in notice().
+    bool open(std::string& error, int& code);
+    /// A line the user should see (a damaged store was put aside), or "".
+    const std::string& notice() const { return notice_; }
+
+    /// Makes the application: modules, the renderer (a window or the offscreen one), the
+    /// platform stand-ins, the game's scenes, and loads the first scene. False with one line.
+    bool launch(std::string& error);
+    bool running() const { return app_ != nullptr; }
+    /// Ends the application cleanly: the store is synced, then everything shuts down.
+    void close();
+    /// Ends the application as if the process had been killed: whatever the shutdown still
+    /// writes is dropped, no sync happens. For `quit` and `restart` in scripts.
+    void kill();
+
+    /// One frame of `real_dt` seconds: the clock moves on, then the application's frame.
+    void step(float real_dt, bool draw);
+
+    engine::App& app() { return *app_; }
+    /// The settings store (opened again after a kill, as a new process would); call
+    /// ensure_store() first where a kill may have happened.
+    engine::Store& store() { return *store_; }
+    bool ensure_store(std::string& error) { return store_ || open_store(error); }
+    engine::Clock& clock() { return *clock_; }
+    /// The settable clock of headless runs (nullptr in a window, which runs on the real time).
+    engine::ManualClock* manual_clock() { return manual_; }
+    const Options& options() const { return options_; }
+    const GameHooks& hooks() const { return hooks_; }
+    /// Runs another game from the next launch on (only while not running).
+    void set_hooks(GameHooks h) { hooks_ = std::move(h); }
+    /// The screen size a launch uses (headless: pixels; windowed: window units).
+    int screen_w() const;
+    int screen_h() const;
+
+    /// The built-in player's switch, as the driver last set it (off after every launch).
+    bool autoplay_on() const { return autoplay_on_; }
+    float autoplay_skill() const { return autoplay_skill_; }
+    void set_autoplay(bool on, float skill);
+
+private:
+    bool open_store(std::string& error);
+    void end_app(bool clean);
+
+    Options options_;
+    GameHooks hooks_;
+    std::unique_ptr<engine::Store> store_;
+    std::string store_path_;  // the file behind store_ ("" for an in-memory store)
+    std::unique_ptr<engine::Clock> clock_;
+    engine::ManualClock* manual_ = nullptr;
+    std::unique_ptr<GatedStore> gate_;
+    std::unique_ptr<engine::App> app_;
+    std::string notice_;
+    bool autoplay_on_ = false;
+    float autoplay_skill_ = 1;
+};
+
+}  // namespace rimshot

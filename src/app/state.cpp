@@ -1,0 +1,75 @@
+#include "app/state.h"
+
+#include "app/session.h"
+#include "app/version.h"
+#include "engine/audio.h"
+#include "engine/clock.h"
+#include "engine/gfx.h"
+#include "engine/platform.h"
+#include "engine/store.h"
+#include "engine/ui.h"
+
+namespace rimshot {
+
+using nlohmann::json;
+
+json store_json(const engine::Store& store) {
+    json out = json::object();
+    for (const engine::StoreEntry& e : store.keys()) {
+        switch (e.type) {
+            case engine::StoreType::Int: out[e.key] = e.int_value; break;
+            case engine::StoreType::Float: out[e.key] = e.float_value; break;
+            case engine::StoreType::Text: out[e.key] = e.text_value; break;
+        }
+    }
+    return out;
+}
+
+json build_state(Session& session) {
+    engine::App& app = session.app();
+    const engine::Time& t = app.time();
+    json s;
+    s["game"] = session.hooks().name;
+    s["version"] = version_string();
+    s["frame"] = t.frame;
+    s["time"] = {{"real", t.real}, {"game", t.game}, {"scale", t.time_scale}};
+    s["scene"] = app.scene_index();
+    json size = {{"w", app.screen_width()}, {"h", app.screen_height()}};
+    // The game replaces `screen` with the name of the screen it shows; until then (and for
+    // games without screens) it is the screen's size.
+    s["screen"] = size;
+    s["screen_size"] = size;
+
+    auto* ui = app.find_module<engine::UiSystem>();
+    s["ui_input"] = ui ? ui->input_enabled() : true;
+    s["popups"] = json::array();
+    s["store"] = store_json(app.store());
+
+    auto& audio = app.module<engine::AudioSystem>();
+    s["audio"] = {{"started", audio.started()},
+                  {"dropped", audio.dropped()},
+                  {"busy", audio.busy()},
+                  {"master", audio.master_volume()},
+                  {"backend", audio.backend() == engine::AudioSystem::Backend::Mixer ? "mixer" : "simulated"}};
+
+    auto& platform = app.module<engine::Platform>();
+    json urls = json::array();
+    if (auto* rec = dynamic_cast<engine::RecordingUrlOpener*>(&platform.urls()))
+        for (const std::string& u : rec->opened()) urls.push_back(u);
+    s["urls_opened"] = urls;
+    s["videos_pending"] = platform.video().pending();
+    const engine::DeviceInfo& dev = platform.device();
+    s["device"] = {{"model", dev.model()}, {"w", dev.screen_width()}, {"h", dev.screen_height()}};
+
+    // In the form `clock set` and --clock take.
+    std::string now = format_date_time(app.clock().now());
+    if (now.size() > 10 && now[10] == ' ') now[10] = 'T';
+    s["clock"] = now;
+    s["renderer"] = app.module<engine::Renderer>().renderer_name();
+    s["autoplay"] = {{"on", session.autoplay_on()}, {"skill", session.autoplay_skill()}};
+
+    if (session.hooks().add_state) session.hooks().add_state(app, s);
+    return s;
+}
+
+}  // namespace rimshot
