@@ -10,7 +10,6 @@
 
 #include "core/Input_Controller.h"
 #include "core/RectGizmo.h"
-#include "core/Sound_Pool.h"
 #include "core/sSettings.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
@@ -22,7 +21,6 @@
 #include "engine/store.h"
 #include "engine/sprite.h"
 #include "scenes/ball_template.h"
-#include "scenes/core_sounds.h"
 #include "scenes/field_art.h"
 #include "scenes/main_scene.h"
 #include "scenes/standin_controller.h"
@@ -45,7 +43,6 @@ struct Layout {
     // How much of the world the field's pictures cover: more than the tallest view.
     static constexpr float kArtWidth = 8.f;
     static constexpr float kArtHeight = 16.f;
-    static constexpr int kSoundSources = 8;
 };
 
 struct FieldOrder {
@@ -78,13 +75,6 @@ void build_settings(MainScene& s) {
     engine::Object* input = app.create_object("_INPUT_", settings);
     input->add_component<Input_Controller>();
     s.publish("Input_Controller", input);
-
-    engine::Object* sounds = app.create_object("_SOUNDS_", settings);
-    auto* pool = sounds->add_component<Sound_Pool>();
-    pool->clips = make_core_clips();
-    for (int i = 0; i < Layout::kSoundSources; ++i)
-        pool->sources.emplace_back(sounds->add_component<engine::AudioSource>());
-    s.publish("Sound_Pool", sounds);
 }
 
 void build_camera(MainScene& s) {

@@ -1,10 +1,9 @@
 #include "scenes/game_hooks.h"
 
-#include "scenes/demo_scene.h"
+#include "scenes/main_scene.h"
 
 namespace rimshot {
 
-// The demo runs until the main scene and its hooks take over.
-GameHooks game_hooks() { return scenes::demo_hooks(); }
+GameHooks game_hooks() { return scenes::main_game_hooks(); }
 
 }  // namespace rimshot

@@ -38,6 +38,7 @@ GameHooks main_game_hooks() {
         add_ui_state(app, state);
     };
     add_core_commands(h);
+    add_feedback_commands(h);
     add_playfield_commands(h);
     add_ui_commands(h);
     return h;

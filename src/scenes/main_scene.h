@@ -60,6 +60,7 @@ void add_tutorial_state(engine::App& app, nlohmann::json& state);
 void add_feedback_state(engine::App& app, nlohmann::json& state);
 void add_ui_state(engine::App& app, nlohmann::json& state);
 void add_core_commands(GameHooks& hooks);
+void add_feedback_commands(GameHooks& hooks);
 void add_playfield_commands(GameHooks& hooks);
 void add_ui_commands(GameHooks& hooks);
 

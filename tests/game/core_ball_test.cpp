@@ -264,6 +264,7 @@ TEST(BallOut, HitOutBurnsTheBallOutAndDestroysItOneSecondLaterWithItsShadow) {
 TEST(BallCombo, ComboLooksFollowTheStages) {
     BallGame g;
     g.start();
+    g.run_for(0.6f);  // past the screen flow's late start, which loads the (dark) look
     TapBall* b = g.spawn_ball({0, 4, 0}, true);
     g.frames(1);
     auto looks = [&] {

@@ -60,7 +60,8 @@ TEST(CoreSettings, LaterLaunchesReinitialiseNothingAndCountOn) {
     g.close();
     EXPECT_FALSE(sSettings::instance) << "the handle reads empty once the application is gone";
 
-    g.clock.add(3 * 86400);
+    // Less than a day later: the day check leaves the last play time alone too.
+    g.clock.add(23 * 3600);
     g.launch();
     g.frames(1);
     EXPECT_EQ(g.store.get_int(keys::kLaunchCount), 2);
@@ -152,7 +153,6 @@ TEST(CoreSettings, ASecondSettingsObjectDisappearsWithoutTouchingAnything) {
     g.frames(1);
     sSettings* first = sSettings::instance.get();
     g.app->set_fixed_step(0.01f);
-    g.app->set_target_fps(30);
     g.app->load_scene(rimshot::scenes::kMainScene);
     g.frames(3);
     EXPECT_EQ(sSettings::instance.get(), first);
@@ -161,8 +161,9 @@ TEST(CoreSettings, ASecondSettingsObjectDisappearsWithoutTouchingAnything) {
         if (o->get_component<sSettings>()) ++settings_objects;
     EXPECT_EQ(settings_objects, 1);
     EXPECT_EQ(g.store.get_int(keys::kLaunchCount), 1);
+    // The endless controller of the new scene fixes 60 frames per second itself; the physics
+    // step is the settings object's alone.
     EXPECT_FLOAT_EQ(g.app->time().fixed_step, 0.01f);
-    EXPECT_EQ(g.app->time().target_fps, 30);
     EXPECT_FLOAT_EQ(g.camera().orthographic_size, 6.4f);
     // The input and the sounds live on the surviving settings object.
     ASSERT_TRUE(rimshot::Input_Controller::instance);

@@ -1,0 +1,602 @@
+#include "endless/Game_Controller.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/Input_Controller.h"
+#include "core/RectGizmo.h"
+#include "core/sSettings.h"
+#include "endless/Endless_Links.h"
+#include "endless/Score_Trigger.h"
+#include "engine/app.h"
+#include "engine/camera.h"
+#include "engine/clock.h"
+#include "engine/collider.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "engine/store.h"
+#include "engine/text.h"
+#include "engine/tween.h"
+#include "engine/ui_canvas.h"
+#include "engine/ui_graphic.h"
+#include "playfield/Ball_Multiplier.h"
+#include "playfield/Basket.h"
+#include "playfield/Ice.h"
+#include "playfield/TapBall.h"
+#include "tutorial/Slow_Motion.h"
+
+namespace rimshot {
+
+namespace links_ = endless_links;
+
+namespace {
+
+// Devices whose tall screen needs the closer camera.
+constexpr const char* kTallDevices[] = {"iPhone10,3", "iPhone10,6"};
+constexpr const char* kBallName = "Ball";
+
+void set_text_alpha(engine::WorldText* t, float a) {
+    if (t) t->color.a = a;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+
+void Game_Controller::on_create() { instance = this; }
+
+void Game_Controller::on_start() {
+    app().set_target_fps(kTargetFps);
+    links_::Subscribe_Controller(app(), *this);
+    OnBestChange.add(this, &Game_Controller::Update_Best);
+    app().physics().set_gravity(kGravity);
+    Init_Game();
+    Reset_Score();
+    Init_Best();
+    Check_Days();
+    const std::string& model = app().module<engine::Platform>().device().model();
+    for (const char* tall : kTallDevices)
+        if (model == tall)
+            if (engine::Camera* cam = engine::Camera::main(app())) cam->orthographic_size = kTallCameraSize;
+}
+
+engine::Object* Game_Controller::Container() const { return find_container(app()); }
+
+template <class F>
+void Game_Controller::For_Each_Ball(F&& fn) const {
+    engine::Object* c = Container();
+    if (!c) return;
+    // Handles first: what fn does may change the container's children.
+    std::vector<engine::Ref<TapBall>> balls;
+    for (engine::Object* ch : c->children())
+        if (!ch->is_destroying())
+            if (TapBall* b = ch->get_component<TapBall>()) balls.emplace_back(b);
+    for (auto& b : balls)
+        if (TapBall* t = b.get()) fn(*t);
+}
+
+// ---------------------------------------------------------------- run flow
+
+void Game_Controller::Init_Game() {
+    if (Input_Controller* in = Input_Controller::instance.get()) in->Set_Ready(false);
+    score = 0;
+    pass_score_0 = pass_score_100 = pass_score_150 = pass_score_200 = false;
+    OnScoreChange.announce(0);
+    if (engine::WorldText* t = tmesh_score.get()) {
+        t->text = std::to_string(0);
+        set_text_alpha(t, 0);
+    }
+    Update_FirstBall();
+    Reset_TapZone();
+    ready = false;
+    timer_generation = 0;
+    first_basket_generated = false;
+    first_booster_generated = false;
+    links_::Set_BlurMenu(app());
+    links_::Stop_Fade(app());
+}
+
+void Game_Controller::Update_FirstBall() {
+    Remove_Balls();
+    if (TapBall* b = Create_First_Ball(kFirstBallPos, true)) b->Force_Stop();
+}
+
+void Game_Controller::Remove_Balls() {
+    For_Each_Ball([this](TapBall& b) { app().destroy(&b.object()); });
+}
+
+TapBall* Game_Controller::Create_First_Ball(engine::Vec3 pos, bool main) {
+    const std::string tmpl = links_::current_ball_template(app());
+    engine::Object* o = tmpl.empty() ? nullptr : app().instantiate(tmpl, Container(), pos);
+    TapBall* b = o ? o->get_component<TapBall>() : nullptr;
+    if (!b) return nullptr;
+    o->set_name(kBallName);
+    b->Init_ALL();
+    b->Set_Physics(kKnockForce, kFirstForceY, kFirstMaxVelocity, kFirstGravity);
+    if (main) ball = b;
+    return b;
+}
+
+TapBall* Game_Controller::Create_and_Get_Ball(engine::Vec3 pos) {
+    const std::string tmpl = links_::current_ball_template(app());
+    engine::Object* c = Container();
+    engine::Object* o = tmpl.empty() ? nullptr : app().instantiate(tmpl, c);
+    TapBall* b = o ? o->get_component<TapBall>() : nullptr;
+    if (!b) return nullptr;
+    o->set_position(pos);
+    b->Init_ALL();
+    b->Set_Physics(kKnockForce, ball_forceY, ball_maxVelocity, ball_gravity);
+    b->Update_Combo(count_combo);
+    Ignore_BallsCollisions();
+    return b;
+}
+
+void Game_Controller::Ignore_BallsCollisions() {
+    std::vector<engine::Collider*> colliders;
+    For_Each_Ball([&](TapBall& b) {
+        engine::Collider* c = b.c2d_ball.get();
+        if (!c) c = b.object().get_component<engine::Collider>();
+        if (c) colliders.push_back(c);
+    });
+    engine::PhysicsWorld& world = app().physics();
+    for (engine::Collider* a : colliders)
+        for (engine::Collider* b : colliders)
+            if (a != b) world.ignore(a, b);
+}
+
+int Game_Controller::Get_ActiveBallCount() const {
+    int n = 0;
+    For_Each_Ball([&](TapBall& b) { n += b.Is_Ready() ? 1 : 0; });
+    return n;
+}
+
+void Game_Controller::Start_Game() {
+    session_end = false;
+    usedContinue = false;
+    Disable_PerfectMode();
+    if (Input_Controller* in = Input_Controller::instance.get()) {
+        in->Set_Ready(false);
+        in->Set_ReadyDelayed(true, kInputDelay);
+    }
+    const sSettings* settings = sSettings::instance.get();
+    if (settings && !settings->is_Tutor_Passed()) links_::Start_Tutor(app(), true);
+    links_::Set_TutorMode(app(), slow_motion.get(), 1);
+    if (Score_Trigger* line = score_line.get()) {
+        line->Show_Line();
+        line->Show_TapArea();
+        line->Set_Ready(true);
+    }
+    if (engine::WorldText* t = tmesh_score.get()) {
+        engine::Ref<engine::WorldText> ref(t);
+        app().tweens()
+            .to_color(engine::key_of(t), [ref] { const auto* x = ref.get(); return x ? x->color : engine::Color{}; },
+                      [ref](engine::Color c) { if (auto* x = ref.get()) x->color = c; },
+                      t->color.with_alpha(kScoreAlphaInGame), kScoreFadeTime)
+            .ease(engine::Ease::OutCubic);
+    }
+    links_::Activate(app(), slow_motion.get());
+    if (TapBall* b = ball.get()) {
+        b->Force_Start();
+        b->Force_Up(kStartKick);
+    }
+    ready = true;
+    timer_generation = 0;
+    if (!pref_Ice.empty()) {
+        if (engine::Object* o = app().instantiate(pref_Ice, nullptr, kIcePos)) {
+            if (Ice* ice = o->get_component<Ice>()) {
+                ice->Init();
+                ice->Show();
+            }
+        }
+    }
+    links_::Set_BlurGame(app());
+    links_::Calc_Play(app());
+    if (sSettings* s = sSettings::instance.get()) {
+        s->Increment_PlayCount();
+        s->Increment_Session();
+    }
+}
+
+void Game_Controller::End_Game() {
+    if (session_end) return;
+    if (Input_Controller* in = Input_Controller::instance.get()) in->Set_Ready(false);
+    ready = false;
+    timer_generation = 0;
+    session_end = true;
+    // Close to the best, and not yet continued: the player may watch a video to play on.
+    if (!usedContinue && score >= kContinueMinScore && score_best > score) {
+        const float closeness = 1.f - float(score_best - score) / float(score_best);
+        if (closeness > kContinueCloseness && links_::Show_SecondChance(app())) return;
+    }
+    GameOver();
+}
+
+void Game_Controller::Continue() {
+    if (Input_Controller* in = Input_Controller::instance.get()) in->Set_Ready(true);
+    // Cleared while not ready, so the hidden basket asks for no successor.
+    Remove_Baskets();
+    Remove_Boosters();
+    first_basket_generated = false;
+    timer_generation = 0;
+    first_booster_generated = false;
+    ready = true;
+    session_end = false;
+    usedContinue = true;
+    links_::Start_Tutor(app(), false);
+}
+
+void Game_Controller::GameOver() {
+    if (Score_Trigger* line = score_line.get()) {
+        line->Hide_Line(kLineHideTime);
+        line->Hide_TapArea();
+        line->Set_Ready(false);
+    }
+    Check_Best();
+    Remove_Baskets();
+    Remove_Boosters();
+    links_::Deactivate(app(), slow_motion.get());
+    links_::Reset_Points(app());
+    links_::Calc_EndScore(app(), score);
+    if (links_::current_theme(app()) == Theme::Light) links_::Calc_DayNight(app());
+    links_::Force_Save(app());
+    // Every game over is a durability point for the store.
+    app().store().sync();
+    links_::Stop_Tutor(app());
+    links_::Start_Fade(app());
+    start_routine(IE_GameOver());
+}
+
+engine::Routine Game_Controller::IE_GameOver() {
+    co_await engine::WaitSeconds{kGameOverDelay};
+    links_::GAME_To_OVER(app());
+}
+
+void Game_Controller::Show_inGameUI() {
+    engine::CanvasGroup* g = cgroup_inGame.get();
+    if (!g) return;
+    engine::Ref<engine::CanvasGroup> ref(g);
+    app().tweens()
+        .to_float(engine::key_of(g), [ref] { const auto* x = ref.get(); return x ? x->alpha : 0.f; },
+                  [ref](float a) { if (auto* x = ref.get()) x->alpha = a; }, 1.f, kOverlayFadeTime)
+        .ease(engine::Ease::OutCubic);
+}
+
+void Game_Controller::Hide_inGameUI() {
+    engine::CanvasGroup* g = cgroup_inGame.get();
+    if (!g) return;
+    engine::Ref<engine::CanvasGroup> ref(g);
+    app().tweens()
+        .to_float(engine::key_of(g), [ref] { const auto* x = ref.get(); return x ? x->alpha : 0.f; },
+                  [ref](float a) { if (auto* x = ref.get()) x->alpha = a; }, 0.f, kOverlayFadeTime)
+        .ease(engine::Ease::OutCubic);
+}
+
+void Game_Controller::HideContainer() {
+    if (engine::Object* c = transContainer.get()) c->set_position(kHiddenContainerPos);
+}
+
+void Game_Controller::ShowContainer() {
+    if (engine::Object* c = transContainer.get()) c->set_position({0, 0, 0});
+}
+
+// ---------------------------------------------------------------- events
+
+void Game_Controller::BallTap_Process(TapBall* _ball, engine::Vec3 tap_pos) {
+    if (_ball) _ball->Hit(tap_pos);
+    links_::Stop_SlowMO(app(), slow_motion.get());
+}
+
+void Game_Controller::BallHitGround_Process(TapBall* _ball) {
+    const int active = Get_ActiveBallCount();
+    if (active > 1) {
+        if (_ball) _ball->Hit_Out();
+    } else if (active == 1) {
+        End_Game();
+    }
+    links_::Stop_SlowMO(app(), slow_motion.get());
+}
+
+void Game_Controller::BallMultiply_Process(engine::Vec3 pos_newBall) {
+    if (TapBall* b = Create_and_Get_Ball(pos_newBall)) b->Force_Up(kMultiplyKick);
+    links_::Do_SlowMotion(app(), kMultiplySlowAmount, kMultiplySlowTime);
+}
+
+void Game_Controller::WrongTap_Process() {
+    if (Score_Trigger* line = score_line.get()) line->Show_WrongTap();
+}
+
+void Game_Controller::Throw_Process(TapBall* _ball) {
+    const int points = perfect_mode ? kPerfectThrowPoints : kThrowPoints;
+    Add_Score(points);
+    timer_combo = 0;
+    in_combo = true;
+    count_combo = std::min(count_combo + 1, kMaxCombo);
+    Calculate_Combo(count_combo);
+    const engine::Vec3 at = _ball ? _ball->object().position() : engine::Vec3{};
+    links_::Do_ScoreEffect(app(), points, at, Get_PerfectColor());
+    links_::Do_Blur(app());
+    links_::Calc_Throw(app());
+}
+
+void Game_Controller::CrossLine_Process(engine::Vec3 pos) {
+    const int points = perfect_mode ? kPerfectCrossPoints : kCrossPoints;
+    const engine::Color colour = Get_PerfectColor();
+    Add_Score(points);
+    links_::Do_ScoreEffect(app(), points, pos, colour);
+    links_::Calc_CrossLine(app());
+}
+
+void Game_Controller::WallHit_Process(engine::Object*) { links_::Calc_hitWall(app()); }
+
+float Game_Controller::Get_TapRadius() { return tap_zone_radius; }
+
+// ---------------------------------------------------------------- every frame
+
+void Game_Controller::update() {
+    if (!ready) return;
+    const float dt = app().time().delta;
+    if (in_combo) {
+        timer_combo += dt;
+        if (timer_combo >= time_perfectCoolDown) {
+            in_combo = false;
+            Disable_PerfectMode();
+            count_combo = 0;
+        }
+    }
+    timer_generation += dt;
+    Check_TimerGeneration();
+}
+
+// ---------------------------------------------------------------- scoring
+
+void Game_Controller::Reset_Score() {
+    pass_score_0 = pass_score_100 = pass_score_150 = pass_score_200 = false;
+    score = 0;
+    OnScoreChange.announce(0);
+}
+
+void Game_Controller::Add_Score(int s) {
+    score += s;
+    if (engine::WorldText* t = tmesh_score.get()) t->text = std::to_string(score);
+    if (score > score_best) {
+        // Overtaking a best of 0 is not yet a new best; the next point of the run makes it one.
+        if (score_best >= 1 && !new_best) new_best = true;
+        score_best = score;
+    }
+    OnScoreChange.announce(score);
+    links_::Calc_Points(app(), s);
+    Do_Score_Effect();
+    Updat_TapZone(score);
+    Update_ScoreBasedPhysics(float(score));
+    Update_SlowMotionStage();
+    if (score >= 10) links_::Pass_Tutor(app());
+}
+
+void Game_Controller::Update_SlowMotionStage() {
+    Slow_Motion* zone = slow_motion.get();
+    if (score >= 0 && score <= 9) {
+        links_::Set_TutorMode(app(), zone, 1);
+    } else if (score >= 10 && score <= 19) {
+        links_::Set_TutorMode(app(), zone, 2);
+    } else if (score >= 30 && score <= 39) {
+        if (Score_Trigger* line = score_line.get()) line->Hide_TapArea();
+        links_::Set_TutorMode(app(), zone, 3);
+    } else if (score >= 50 && score <= 59) {
+        links_::Set_TutorMode(app(), zone, 4);
+    } else if (score >= 80 && score <= 89) {
+        links_::Pass(app(), zone);
+    }
+}
+
+void Game_Controller::Do_Score_Effect() {
+    engine::WorldText* t = tmesh_score.get();
+    if (!t) return;
+    auto& tw = app().tweens();
+    engine::Object& o = t->object();
+    tw.kill(engine::key_of(&o));
+    tw.scale(o, kPulseScale, kPulseUpTime).ease(engine::Ease::OutQuint);
+    tw.scale(o, 1.f, kPulseDownTime).delay(kPulseUpTime).ease(engine::Ease::OutQuint);
+
+    const float a = links_::current_theme(app()) == Theme::Dark ? 1.f : 0.f;
+    engine::Ref<engine::WorldText> ref(t);
+    auto get = [ref] { const auto* x = ref.get(); return x ? x->color : engine::Color{}; };
+    auto set = [ref](engine::Color c) { if (auto* x = ref.get()) x->color = c; };
+    tw.to_color(engine::key_of(t), get, set, t->color.with_alpha(kPulseFlashAlpha), kPulseUpTime);
+    tw.to_color(engine::key_of(t), get, set, engine::Color{a, a, a, kPulseRestAlpha}, kPulseDownTime)
+        .delay(kPulseUpTime)
+        .ease(engine::Ease::OutQuint);
+}
+
+void Game_Controller::Add_Combo() {
+    timer_combo = 0;
+    in_combo = true;
+    count_combo = std::min(count_combo + 1, kMaxCombo);
+    Calculate_Combo(count_combo);
+}
+
+void Game_Controller::Calculate_Combo(int count) {
+    switch (count) {
+        case 1: Update_BallsCombo(1); break;
+        case 2: Update_BallsCombo(2); break;
+        case 3:
+            Update_BallsCombo(3);
+            Enable_PerfectMode();
+            break;
+        default: break;
+    }
+}
+
+void Game_Controller::Update_BallsCombo(int combo) {
+    For_Each_Ball([combo](TapBall& b) { b.Update_Combo(combo); });
+}
+
+void Game_Controller::Enable_PerfectMode() {
+    perfect_mode = true;
+    if (Score_Trigger* line = score_line.get()) line->Set_Line_Color(kYellow);
+    links_::Do_Quake(app(), kQuakeStrength, kQuakeTime);
+    links_::Calc_Perfect(app());
+}
+
+void Game_Controller::Disable_PerfectMode() {
+    perfect_mode = false;
+    Update_BallsCombo(-1);
+    if (Score_Trigger* line = score_line.get())
+        line->Set_Line_Color(links_::current_theme(app()) == Theme::Dark ? kWhite : kBlack);
+    links_::Reset_Perfect(app());
+}
+
+// ---------------------------------------------------------------- best score
+
+void Game_Controller::Init_Best() {
+    new_best = false;
+    score_best = sSettings::instance ? sSettings::instance->Get_Best() : app().store().get_int(keys::kBest);
+    OnBestChange.announce(score_best);
+}
+
+void Game_Controller::Check_Best() {
+    if (!new_best) return;
+    new_best = false;
+    score_best = score;
+    OnBestChange.announce(score);
+    if (sSettings* s = sSettings::instance.get()) s->Set_Best(score);
+    else app().store().set_int(keys::kBest, score);
+}
+
+void Game_Controller::Update_Best(int32_t s) {
+    if (engine::Text* t = txt_scoreBest.get()) t->set_text(std::to_string(s));
+}
+
+// ---------------------------------------------------------------- ball physics and tap radius
+
+void Game_Controller::Update_ScoreBasedPhysics(float _score) {
+    bool* flags[] = {&pass_score_0, &pass_score_100, &pass_score_150, &pass_score_200};
+    for (int i = 0; i < 4; ++i) {
+        const Physics_Row& row = kPhysicsRows[i];
+        if (_score > float(row.above) && !*flags[i]) {
+            ball_maxVelocity = row.max_velocity;
+            ball_forceY = row.force_y;
+            ball_gravity = row.gravity;
+            *flags[i] = true;
+            break;
+        }
+    }
+    Update_BallsPhysics(ball_maxVelocity, ball_forceY, ball_gravity);
+}
+
+void Game_Controller::Update_BallsPhysics(float max_velocity, float force_y, float gravity) {
+    For_Each_Ball([&](TapBall& b) { b.Set_Physics(kKnockForce, force_y, max_velocity, gravity); });
+}
+
+void Game_Controller::Reset_TapZone() {
+    const engine::Store& st = app().store();
+    tap_zone_radius = st.get_float(keys::kTapRadius);
+    tap_zone_update = false;
+    tap_zone_update_state = st.get_int(keys::kTapZoneUpdateState);
+}
+
+void Game_Controller::Updat_TapZone(int) {
+    if (tap_zone_update_state == 0) return;
+    engine::Store& st = app().store();
+    if (!tap_zone_update) {
+        if (score < kTapShrinkScore) return;
+        tap_zone_radius = std::max(tap_zone_radius - kTapShrinkStep, kTapMinRadius);
+        tap_zone_update = true;
+        st.set_float(keys::kTapRadius, tap_zone_radius);
+    }
+    if (score >= kTapFinalScore) {
+        tap_zone_radius = kTapMinRadius;
+        tap_zone_update_state = 0;
+        st.set_int(keys::kTapZoneUpdateState, 0);
+        st.set_float(keys::kTapRadius, kTapMinRadius);
+    }
+}
+
+// ---------------------------------------------------------------- days of play
+
+void Game_Controller::Check_Days() {
+    engine::Store& st = app().store();
+    const engine::DateTime now = app().clock().now();
+    // A missing or unreadable reference reads as the earliest time there is.
+    const engine::DateTime last = engine::parse_date_time(st.get_text(keys::kLastPlayTime));
+    const int64_t days = engine::seconds_between(last, now) / kDaySeconds;
+    if (days <= 0) return;
+    st.set_text(keys::kLastPlayTime, engine::format_date_time(now));
+    links_::Calc_Day(app());
+    if (days == 1) links_::Calc_Day_Raw(app());
+    else links_::Reset_Days(app());
+}
+
+// ---------------------------------------------------------------- spawning
+
+void Game_Controller::Check_TimerGeneration() {
+    if (!first_basket_generated && timer_generation >= kFirstBasketTime) {
+        Generate_Basket();
+        first_basket_generated = true;
+    }
+    if (!first_booster_generated) {
+        if (timer_generation < kFirstBoosterTime) return;
+        Generate_Booster();
+        timer_generation = 0;
+        first_booster_generated = true;
+    }
+    if (timer_generation >= kBoosterInterval) {
+        if (Get_ActiveBallCount() <= kBoosterMaxBalls) Generate_Booster();
+        timer_generation = 0;
+    }
+}
+
+void Game_Controller::Generate_Basket() {
+    const int d = direction_basket;
+    direction_basket = -d;
+    const bool left = d == 1;
+    const std::string& tmpl = left ? pref_BasketLeft : pref_BasketRight;
+    const float x = left ? -kBasketX : kBasketX;
+    float y = 0;
+    if (const RectGizmo* area = rect_GameArea.get()) {
+        const auto pts = area->Get_Points();
+        y = app().random().range(pts[0].y, pts[3].y);
+    }
+    engine::Object* o = tmpl.empty() ? nullptr : app().instantiate(tmpl, nullptr, {x, y, 0});
+    Basket* b = o ? o->get_component<Basket>() : nullptr;
+    if (!b) return;
+    b->Show();
+    b->OnBasketHide.add(this, &Game_Controller::Generate_Basket);
+}
+
+void Game_Controller::Generate_Booster() {
+    engine::Object* o = pref_Multiplier.empty() ? nullptr : app().instantiate(pref_Multiplier, Container());
+    if (!o) return;
+    engine::Vec3 p{};
+    if (const RectGizmo* area = rect_BoostArea.get()) {
+        const auto pts = area->Get_Points();
+        engine::Random& rnd = app().random();
+        p.x = rnd.range(pts[0].x, pts[2].x);
+        p.y = rnd.range(pts[0].y, pts[2].y);
+    }
+    o->set_position(p);
+}
+
+void Game_Controller::Remove_Baskets() {
+    engine::Object* c = Container();
+    if (!c) return;
+    std::vector<engine::Ref<Basket>> baskets;
+    for (engine::Object* ch : c->children())
+        if (Basket* b = ch->get_component<Basket>()) baskets.emplace_back(b);
+    for (auto& b : baskets)
+        if (Basket* x = b.get()) x->Hide();
+}
+
+void Game_Controller::Remove_Boosters() {
+    engine::Object* c = Container();
+    if (!c) return;
+    std::vector<engine::Ref<Ball_Multiplier>> tokens;
+    for (engine::Object* ch : c->children())
+        if (Ball_Multiplier* m = ch->get_component<Ball_Multiplier>()) tokens.emplace_back(m);
+    for (auto& m : tokens)
+        if (Ball_Multiplier* x = m.get()) x->Hide();
+}
+
+}  // namespace rimshot

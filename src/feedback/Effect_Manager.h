@@ -1,0 +1,107 @@
+#pragma once
+// The game's physical feel: a camera quake, a short slow-down of game time, a flash of the
+// background tint on every throw, a ring and sparks under the finger on every press, floating
+// plus-score texts where points are scored, and the dimming of the field with a light on a
+// ball at the game over. Every animation runs on real time, so effects keep their speed while
+// game time is slowed.
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+
+namespace engine {
+class Object;
+class ParticleEmitter;
+class SpriteRenderer;
+class WorldText;
+}  // namespace engine
+
+namespace rimshot {
+
+class Effect_Manager : public engine::Component {
+public:
+    /// The first live manager; a later one leaves it in charge.
+    static inline engine::Ref<Effect_Manager> instance;
+    /// Name of the camera rig the quake moves.
+    static constexpr const char* kCameraRigName = "_CAMERA_";
+
+    /// The camera rig, found on the first frame and after every scene load.
+    engine::Ref<engine::Object> tr_camera;
+    /// Darkens the field at the game over.
+    engine::Ref<engine::SpriteRenderer> sRend_Fade;
+    /// The light that sits on a ball during the game-over dimming.
+    engine::Ref<engine::SpriteRenderer> sRend_Light;
+    /// The light follows a ball.
+    bool update_lightFade = false;
+    /// The ball the light follows.
+    engine::Ref<engine::Object> tr_activeBall;
+    /// The background tint (the blur).
+    engine::Ref<engine::SpriteRenderer> sRend_Blur;
+    /// The tint in the menu, night and day.
+    engine::Color color_MenuDark{1, 1, 1, 1};
+    engine::Color color_MenuLight{1, 1, 1, 1};
+    /// Moved to each press; the ring and the sparks sit under it.
+    engine::Ref<engine::Object> tr_effect;
+    engine::Ref<engine::SpriteRenderer> sp_tap;
+    engine::Ref<engine::ParticleEmitter> psys_tap;
+    /// The ring's colour at the start of each press.
+    engine::Color tap_init_color{1, 1, 1, 1};
+    /// The plus-score texts; as many can show at once as there are here.
+    std::vector<engine::Ref<engine::WorldText>> arr_text;
+    /// One per text: true while it is free.
+    std::vector<bool> arr_state_text;
+
+    // The feel of each effect.
+    static constexpr float kQuakeVibrato = 100;
+    static constexpr float kQuakeRandomness = 90;
+    static constexpr float kSlowInSeconds = 0.5f;
+    static constexpr float kSlowOutSeconds = 0.5f;
+    static constexpr float kBlurSeconds = 0.3f;
+    static constexpr float kFlashRise = 0.15f;
+    static constexpr float kFlashUpSeconds = 0.03f;
+    static constexpr float kFlashDownSeconds = 2.f;
+    static constexpr float kRingStartScale = 0.8f;
+    static constexpr float kRingEndScale = 2.5f;
+    static constexpr float kRingSeconds = 0.5f;
+    static constexpr float kScoreTextSeconds = 1.f;
+    static constexpr float kScoreTextRise = 0.2f;
+    static constexpr float kDimSeconds = 2.f;
+    static constexpr float kLightAlpha = 0.2f;
+    static constexpr float kFadeAlpha = 0.4f;
+
+    void on_create() override;
+    void on_start() override;
+    void update() override;
+
+    /// Shakes the camera rig vertically by `size` for `duration` seconds.
+    void Do_Quake(float size, float duration);
+    /// Slows game time to `amount` within half a second and brings it back to normal half a
+    /// second after `duration` (real) seconds have passed.
+    void Do_SlowMotion(float amount, float duration);
+    /// Dims the field and lights the first ball, which the light then follows.
+    void Start_Fade();
+    /// Ends the dimming.
+    void Stop_Fade();
+    /// The throw flash: the tint brightens for an instant and settles back.
+    void Do_Blur();
+    /// The menu's tint for the current look.
+    void Set_BlurMenu();
+    /// The current skin's tint for play.
+    void Set_BlurGame();
+    /// The ring and sparks at a press (world point).
+    void Do_TapEffect(engine::Vec3 p);
+    /// A "+score" text in `color` rising and fading at `pos`; nothing when every text is busy.
+    void Do_ScoreEffect(int score, engine::Vec3 pos, engine::Color color);
+
+    /// Number of plus-score texts showing now.
+    int Busy_ScoreTexts() const;
+
+private:
+    void Find_Camera();
+    void On_SceneLoaded(int build_index);
+    void Fade_Alpha(engine::SpriteRenderer& r, float alpha, float seconds);
+};
+
+}  // namespace rimshot

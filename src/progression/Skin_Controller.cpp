@@ -1,0 +1,66 @@
+#include "progression/Skin_Controller.h"
+
+#include "engine/app.h"
+#include "engine/object.h"
+#include "engine/store.h"
+
+namespace rimshot {
+
+void Skin_Controller::on_create() {
+    if (instance) return;
+    instance = this;
+    // The registry outlives the scene, like the statistics its unlocks feed.
+    app().keep_alive(&object());
+    engine::Store& st = app().store();
+    if (st.has_key(skin_keys::kMarker)) return;
+    st.set_int(skin_keys::kMarker, 1);
+    for (const Skin& s : skins) st.set_int(s.ID, 0);
+    st.set_text(current_key, skin_keys::kStartingSkin);
+    if (!skins.empty()) st.set_int(skins.front().ID, 1);
+}
+
+void Skin_Controller::on_start() {
+    if (instance.get() != this) return;
+    LOAD();
+}
+
+void Skin_Controller::LOAD() {
+    const engine::Store& st = app().store();
+    const std::string current = st.get_text(current_key);
+    for (Skin& s : skins) {
+        if (st.get_int(s.ID) == 1) s.Unlock();
+        // With duplicate ids the last match wins.
+        if (s.ID == current) currentSkin = s;
+    }
+}
+
+void Skin_Controller::Set_currentSkin(std::string_view id) {
+    for (const Skin& s : skins) {
+        if (s.ID != id) continue;
+        currentSkin = s;
+        app().store().set_text(current_key, s.ID);
+        return;
+    }
+}
+
+void Skin_Controller::Unlock(std::string_view id) {
+    for (Skin& s : skins) {
+        if (s.ID != id) continue;
+        s.Unlock();
+        app().store().set_int(s.ID, 1);
+        if (currentSkin.ID == s.ID) currentSkin.Unlock();
+    }
+}
+
+bool Skin_Controller::Is_Locked(std::string_view id) const {
+    const Skin* s = Get_Skin(id);
+    return s ? s->Is_Locked() : true;
+}
+
+const Skin_Controller::Skin* Skin_Controller::Get_Skin(std::string_view id) const {
+    for (const Skin& s : skins)
+        if (s.ID == id) return &s;
+    return nullptr;
+}
+
+}  // namespace rimshot

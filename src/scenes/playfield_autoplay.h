@@ -1,0 +1,52 @@
+#pragma once
+// The driver's built-in player for the endless mode: a fair player that sees the field and
+// presses the screen like a person. It starts the run from the menu, then taps each falling
+// ball once it is well inside the tap area, from below and to one side, so that the knock
+// carries the ball over and down through the current basket (or back to the middle while no
+// basket is up). With probability 1 − skill per fall it misses that ball.
+#include <cstdint>
+#include <map>
+
+#include "engine/app.h"
+
+namespace rimshot::scenes {
+
+class Endless_Autoplay : public engine::Module {
+public:
+    explicit Endless_Autoplay(engine::App& app) : app_(app) {}
+
+    bool on = false;
+    /// 0..1: the chance of playing each fall.
+    float skill = 0.9f;
+
+    /// A ball is tapped once its centre is this far below the top of the tap area.
+    static constexpr float kTapDepth = 0.4f;
+    /// How far from the ball's centre the finger lands (shortened near the walls).
+    static constexpr float kReach = 0.5f;
+    /// Keeps presses this far inside the tap area's border.
+    static constexpr float kEdgeMargin = 0.06f;
+    /// Spread of the aim, in world units at the basket, for a player of skill 0.
+    static constexpr float kAimSpread = 0.6f;
+    /// Where the ball should cross the rim line on its way down: a little above it.
+    static constexpr float kAimAboveRim = 0.1f;
+
+    void after_input() override;
+
+    /// Presses made since the player was switched on, and falls it let go on purpose.
+    int presses() const { return presses_; }
+    int misses() const { return misses_; }
+
+private:
+    void start_run_if_waiting();
+    engine::App& app_;
+    bool holding_ = false;
+    int presses_ = 0;
+    int misses_ = 0;
+    /// Balls (by handle key) whose current fall has been decided.
+    std::map<uint64_t, bool> decided_;
+};
+
+/// The driver's switch for the built-in player (skill 0..1).
+void endless_autoplay(engine::App& app, bool on, float skill);
+
+}  // namespace rimshot::scenes

@@ -1,0 +1,466 @@
+// The play-field part of the main scene: the endless controller, the score line with its
+// marks, the faint score number, the spawn areas, and the templates of the left and right
+// baskets, the ball-multiplier token and the ice block. The side walls of the core part get
+// their wall component here.
+//
+// Layout (world units; the core's field: floor top y = 1.5, walls' inner faces x = ±2.95, the
+// tap area from the floor up to the score line). A basket's root stands at x = ±2.35 on the
+// rim line; its hoop opens towards the middle of the field, its backboard and the strut to
+// the wall close the gap behind it, so a ball can neither pass nor wedge there.
+#include <cmath>
+#include <string>
+
+#include "core/RectGizmo.h"
+#include "core/sSettings.h"
+#include "endless/Endless_Links.h"
+#include "endless/Game_Controller.h"
+#include "endless/Score_Trigger.h"
+#include "engine/collider.h"
+#include "engine/object.h"
+#include "engine/particles.h"
+#include "engine/physics.h"
+#include "engine/rigidbody.h"
+#include "engine/sprite.h"
+#include "engine/text.h"
+#include "engine/tween.h"
+#include "engine/ui_canvas.h"
+#include "engine/ui_graphic.h"
+#include "playfield/Ball_Multiplier.h"
+#include "playfield/Basket.h"
+#include "playfield/Basket_Wall.h"
+#include "playfield/Collider_Assistant.h"
+#include "playfield/Ice.h"
+#include "playfield/Wall.h"
+#include "progression/Skin_Controller.h"
+#include "scenes/field_art.h"
+#include "scenes/main_scene.h"
+#include "scenes/palette.h"
+#include "scenes/playfield_art.h"
+#include "scenes/skin_looks.h"
+#include "themes/Theme_Helper_SPRITE.h"
+#include "themes/Theme_Helper_TMESH.h"
+#include "tutorial/Slow_Motion.h"
+
+namespace rimshot::scenes {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+/// Template names of the play field's spawned objects.
+constexpr const char* kBasketLeftTemplate = "Basket_Left";
+constexpr const char* kBasketRightTemplate = "Basket_Right";
+constexpr const char* kMultiplierTemplate = "Ball_Multiplier";
+constexpr const char* kIceTemplate = "Ice";
+
+struct Field {
+    static constexpr float kHalfWidth = 2.95f;
+    static constexpr float kFloorTop = 1.5f;
+    static constexpr float kScoreLineY = 6.2f;
+    static constexpr float kLineTriggerHeight = 0.2f;
+    static constexpr float kLineThickness = 0.06f;
+    static constexpr float kWrongLineThickness = 0.1f;
+    static constexpr float kWrongZoneAboveHeight = 1.6f;
+    static constexpr float kTapLabelY = -0.32f;      // below the line
+    static constexpr float kTapWrongY = 0.45f;       // above the line
+    static constexpr float kLabelSize = 0.26f;
+    static constexpr Vec3 kScoreTextPos{0, 9.4f, 0};
+    static constexpr float kScoreTextSize = 3.2f;
+    // Baskets appear between these heights; multipliers inside the booster area.
+    static constexpr float kBasketLow = 7.3f, kBasketHigh = 10.3f;
+    static constexpr Vec2 kBoostCentre{0, 8.15f};
+    static constexpr Vec2 kBoostSize{3.6f, 2.7f};
+};
+
+// The right basket's geometry, relative to its root on the rim line; the left one mirrors it.
+struct Hoop {
+    static constexpr float kRimFront = -1.25f;  // the rim end towards the middle (coll_a)
+    static constexpr float kRimBack = 0.f;      // the rim end at the backboard (coll_b)
+    static constexpr float kRimRadius = 0.07f;
+    static constexpr float kCentre = (kRimFront + kRimBack) / 2;
+    static constexpr float kWidth = kRimBack - kRimFront;
+    static constexpr Vec2 kZoneSize{1.0f, 0.5f};
+    static constexpr float kZoneY = -0.25f;
+    static constexpr Vec2 kBoardPos{0.10f, 0.45f};
+    static constexpr Vec2 kBoardSize{0.10f, 1.30f};
+    static constexpr float kWallX = 0.60f;  // the field's wall, seen from the root
+    static constexpr float kStrutRise = 0.35f;
+    static constexpr float kStrutThickness = 0.08f;
+    static constexpr float kNetDepth = 0.85f;
+    static constexpr float kNetBottom = 0.58f;  // of the top width
+    static constexpr float kGlowUpHeight = 1.8f;
+};
+
+struct Order {
+    static constexpr int kScoreText = -60;
+    static constexpr int kZone = -4;
+    static constexpr int kBasketBack = -3;
+    static constexpr int kLine = 2;
+    static constexpr int kLabel = 3;
+    static constexpr int kIce = 8;
+    static constexpr int kToken = 12;
+    static constexpr int kNet = 40;
+    static constexpr int kRim = 41;
+    static constexpr int kBurst = 45;
+};
+
+constexpr float kArtPpu = 128.f;  // texels per world unit of the field's pieces
+constexpr Color kWarning = Color::hex(0xff4060);
+
+engine::SpriteRenderer* add_sprite(engine::App& app, engine::Object& parent, const char* name,
+                                   const engine::Sprite& sprite, Vec3 local, int order, Color color = {}) {
+    engine::Object* o = app.create_object(name, &parent);
+    o->set_local_position(local);
+    auto* r = o->add_component<engine::SpriteRenderer>();
+    r->sprite = sprite;
+    r->sorting_order = order;
+    r->color = color;
+    return r;
+}
+
+// Colours a sprite for both looks (its alpha is part of the colour).
+void theme_sprite(engine::SpriteRenderer& r, Color dark, Color light, Theme now) {
+    auto* h = r.object().add_component<Theme_Helper_SPRITE>();
+    h->change_Sprite = false;
+    h->change_Color = true;
+    h->color_Dark = dark;
+    h->color_Light = light;
+    r.color = now == Theme::Light ? light : dark;
+}
+
+void theme_text(engine::WorldText& t, Color dark, Color light, Theme now) {
+    auto* h = t.object().add_component<Theme_Helper_TMESH>();
+    h->change_Color = true;
+    h->color_Dark = dark;
+    h->color_Light = light;
+    const Color c = now == Theme::Light ? light : dark;
+    t.color = Color{c.r, c.g, c.b, t.color.a};
+}
+
+engine::WorldText* add_text(engine::App& app, engine::Object& parent, const char* name, const char* text,
+                            Vec3 local, float size, int order) {
+    engine::Object* o = app.create_object(name, &parent);
+    o->set_local_position(local);
+    auto* t = o->add_component<engine::WorldText>();
+    t->text = text;
+    t->font_size = size;
+    t->bold = true;
+    t->sorting_order = order;
+    return t;
+}
+
+// ---------------------------------------------------------------- pictures
+
+const engine::Sprite& bar_sprite(engine::App& app) {
+    return art::cache(app).get("playfield.bar", kArtPpu, [] { return art::soft_bar(512, 16, 0.04f); });
+}
+
+const engine::Sprite& fade_down_sprite(engine::App& app) {
+    return art::cache(app).get("playfield.fade.down", kArtPpu, [] { return art::fade_panel(32, 128, 1.f, 0.f, 0.f); });
+}
+
+const engine::Sprite& fade_up_sprite(engine::App& app) {
+    return art::cache(app).get("playfield.fade.up", kArtPpu, [] { return art::fade_panel(32, 128, 0.f, 1.f, 0.f); });
+}
+
+// A sprite of `size` world units made from a picture of any size.
+void fit(engine::SpriteRenderer& r, Vec2 size) {
+    const Vec2 ws = r.sprite.world_size();
+    if (ws.x <= 0 || ws.y <= 0) return;
+    r.object().set_local_scale({size.x / ws.x, size.y / ws.y, 1});
+}
+
+// ---------------------------------------------------------------- the score line
+
+engine::Object* build_score_line(MainScene& s, Theme look) {
+    engine::App& app = s.app;
+    const palette::Look& dark = palette::dark();
+    const palette::Look& light = palette::light();
+    engine::Object* root = app.create_object("score_line");
+    root->set_position({0, Field::kScoreLineY, 0});
+    auto* trigger = root->add_component<engine::BoxCollider>();
+    trigger->set_size({2 * Field::kHalfWidth, Field::kLineTriggerHeight});
+    trigger->set_trigger(true);
+
+    const float width = 2 * Field::kHalfWidth;
+    auto* zone = add_sprite(app, *root, "zone_grad", fade_down_sprite(app),
+                            {0, -(Field::kScoreLineY - Field::kFloorTop) / 2, 0}, Order::kZone, kWarning.with_alpha(0));
+    fit(*zone, {width, Field::kScoreLineY - Field::kFloorTop});
+    auto* zone_wrong = add_sprite(app, *root, "zone_grad_wrong", fade_up_sprite(app),
+                                  {0, Field::kWrongZoneAboveHeight / 2, 0}, Order::kZone, kWarning.with_alpha(0));
+    fit(*zone_wrong, {width, Field::kWrongZoneAboveHeight});
+    auto* wrong_line = add_sprite(app, *root, "line_wrong", bar_sprite(app), {}, Order::kLine, kWarning.with_alpha(0));
+    fit(*wrong_line, {width, Field::kWrongLineThickness});
+    auto* line = add_sprite(app, *root, "line", bar_sprite(app), {}, Order::kLine + 1, Color{1, 1, 1, 0});
+    fit(*line, {width, Field::kLineThickness});
+
+    auto* label = add_text(app, *root, "tap_area", "TAP AREA", {0, Field::kTapLabelY, 0}, Field::kLabelSize, Order::kLabel);
+    label->color = Color{1, 1, 1, 0};
+    theme_text(*label, dark.tap_area, light.tap_area, look);
+    auto* wrong = add_text(app, *root, "tap_wrong", "TAP BELOW THE LINE", {0, Field::kTapWrongY, 0},
+                           Field::kLabelSize, Order::kLabel);
+    wrong->color = kWarning.with_alpha(0);
+
+    auto* st = root->add_component<Score_Trigger>();
+    st->sRend_Line = line;
+    st->tMesh_TapArea = label;
+    st->tMesh_TapWrong = wrong;
+    st->sRend_LineWrong = wrong_line;
+    st->sRend_zoneGrad = zone;
+    st->sRend_zoneGrad_wrong = zone_wrong;
+    s.publish("score_line", root);
+    return root;
+}
+
+// ---------------------------------------------------------------- baskets
+
+void build_basket(engine::App& app, engine::Object& root, bool left) {
+    engine::PhysicsWorld& world = app.physics();
+    const int layer = world.layer("Basket");
+    const float m = left ? -1.f : 1.f;  // mirrors x for the left basket
+    const Theme look = endless_links::current_theme(app);
+    const palette::Look& dark = palette::dark();
+    const palette::Look& light = palette::light();
+    art::Art_Cache& cache = art::cache(app);
+
+    // The first child holds everything visible; Show and Hide scale it.
+    engine::Object* visual = app.create_object("visual", &root);
+
+    const float net_top = Hoop::kWidth + 2 * Hoop::kRimRadius;
+    const auto& board_sp = cache.get("basket.board", kArtPpu, [] {
+        return art::backboard(int(Hoop::kBoardSize.x * 1.5f * kArtPpu), int(1.5f * kArtPpu), 0.2f * kArtPpu);
+    });
+    auto* board = add_sprite(app, *visual, "board", board_sp, {m * Hoop::kBoardPos.x, Hoop::kBoardPos.y - 0.05f, 0},
+                             Order::kBasketBack);
+    theme_sprite(*board, Color::hex(0xf4f1ff, 0.9f), Color::hex(0xffffff, 0.95f), look);
+
+    // The strut from the top of the board up to the wall.
+    const float strut_dx = Hoop::kWallX - (Hoop::kBoardPos.x + Hoop::kBoardSize.x / 2);
+    const float strut_len = std::hypot(strut_dx, Hoop::kStrutRise);
+    const float strut_angle = std::atan2(Hoop::kStrutRise, strut_dx) * engine::kRad2Deg;
+    const Vec3 strut_pos{m * (Hoop::kBoardPos.x + Hoop::kBoardSize.x / 2 + strut_dx / 2),
+                         Hoop::kBoardPos.y + Hoop::kBoardSize.y / 2 + Hoop::kStrutRise / 2, 0};
+    auto* strut = add_sprite(app, *visual, "strut", bar_sprite(app), strut_pos, Order::kBasketBack);
+    fit(*strut, {strut_len + 0.08f, 0.09f});
+    strut->object().set_local_rotation(m * strut_angle);
+    theme_sprite(*strut, dark.wall_edge, light.wall_edge, look);
+
+    const auto& glow_sp = cache.get("basket.glow", kArtPpu, [] { return art::fade_panel(64, 64, 0.55f, 0.f, 0.3f); });
+    auto* grad_down = add_sprite(app, *visual, "grad_down", glow_sp, {m * Hoop::kCentre, -Hoop::kNetDepth / 2, 0},
+                                 Order::kBasketBack);
+    fit(*grad_down, {Hoop::kWidth, Hoop::kNetDepth});
+    theme_sprite(*grad_down, dark.basket_rim.with_alpha(0.8f), light.basket_rim.with_alpha(0.6f), look);
+
+    const auto& beam_sp = cache.get("basket.beam", kArtPpu, [] { return art::fade_panel(64, 128, 0.f, 1.f, 0.35f); },
+                                    {0.5f, 0.f});
+    auto* grad_up = add_sprite(app, *visual, "grad_up", beam_sp, {m * Hoop::kCentre, 0.02f, 0}, Order::kBasketBack,
+                               dark.basket_rim.with_alpha(0));
+    fit(*grad_up, {Hoop::kWidth * 0.95f, Hoop::kGlowUpHeight});
+
+    const auto& net_sp = cache.get("basket.net", kArtPpu, [net_top] {
+        return art::basket_net(int(net_top * kArtPpu), int(Hoop::kNetDepth * kArtPpu), Hoop::kNetBottom, 3.f);
+    });
+    auto* net = add_sprite(app, *visual, "net", net_sp, {m * Hoop::kCentre, -Hoop::kNetDepth / 2 + 0.02f, 0}, Order::kNet);
+    theme_sprite(*net, dark.basket_net, light.basket_net, look);
+
+    const auto& rim_sp = cache.get("basket.rim", kArtPpu, [net_top] {
+        return art::basket_rim(int((net_top + 0.06f) * kArtPpu), int(0.13f * kArtPpu));
+    });
+    auto* rim = add_sprite(app, *visual, "rim", rim_sp, {m * Hoop::kCentre, 0, 0}, Order::kRim);
+    theme_sprite(*rim, dark.basket_rim, light.basket_rim, look);
+
+    // Solid parts, beside the visual so they keep their size while it grows and shrinks.
+    auto solid = [&](const char* name, Vec3 pos) {
+        engine::Object* o = app.create_object(name, &root);
+        o->set_local_position(pos);
+        o->set_tag("Basket");
+        o->set_layer(layer);
+        return o;
+    };
+    engine::Object* rim_a = solid("rim_a", {m * Hoop::kRimFront, 0, 0});
+    auto* ca = rim_a->add_component<engine::CircleCollider>();
+    ca->set_radius(Hoop::kRimRadius);
+    engine::Object* rim_b = solid("rim_b", {m * Hoop::kRimBack, 0, 0});
+    auto* cb = rim_b->add_component<engine::CircleCollider>();
+    cb->set_radius(Hoop::kRimRadius);
+
+    engine::Object* board_body = solid("board", {m * Hoop::kBoardPos.x, Hoop::kBoardPos.y, 0});
+    board_body->add_component<engine::BoxCollider>()->set_size(Hoop::kBoardSize);
+    board_body->add_component<Basket_Wall>()->side = left ? BasketSide::Left : BasketSide::Right;
+    engine::Object* strut_body = solid("strut", strut_pos);
+    strut_body->set_local_rotation(m * strut_angle);
+    strut_body->add_component<engine::BoxCollider>()->set_size({strut_len + 0.06f, Hoop::kStrutThickness});
+
+    engine::Object* zone = app.create_object("score_zone", &root);
+    zone->set_local_position({m * Hoop::kCentre, Hoop::kZoneY, 0});
+    auto* zc = zone->add_component<engine::BoxCollider>();
+    zc->set_size(Hoop::kZoneSize);
+    zc->set_trigger(true);
+    auto* assist = zone->add_component<Collider_Assistant>();
+
+    // The burst of a throw, beside the visual too, so shrinking does not squash it.
+    engine::Object* burst_obj = app.create_object("pieces", &root);
+    burst_obj->set_local_position({m * Hoop::kCentre, 0.05f, 0});
+    auto* burst = burst_obj->add_component<engine::ParticleEmitter>();
+    burst->play_on_start = false;
+    burst->looping = false;
+    burst->duration = 0.8f;
+    burst->bursts = {{0.f, 28}};
+    burst->lifetime_min = 0.5f, burst->lifetime_max = 1.0f;
+    burst->speed_min = 2.f, burst->speed_max = 5.5f;
+    burst->size_min = 0.07f, burst->size_max = 0.16f;
+    burst->angle_min = 35, burst->angle_max = 145;
+    burst->gravity = 9.f;
+    burst->end_size_scale = 0.3f;
+    burst->start_color = (look == Theme::Light ? light : dark).basket_rim;
+    burst->over_life_start = Color{1, 1, 1, 1};
+    burst->over_life_end = Color::hex(0xffe07a, 0);
+    burst->sorting_order = Order::kBurst;
+
+    auto* b = root.add_component<Basket>();
+    b->coll_a = ca;
+    b->coll_b = cb;
+    b->coll_assist = assist;
+    b->psys_pieces = burst;
+    b->sRend_GradUP = grad_up;
+    b->sRend_GradDown = grad_down;
+}
+
+// ---------------------------------------------------------------- boosters
+
+void build_multiplier(engine::App& app, engine::Object& root) {
+    const Theme look = endless_links::current_theme(app);
+    auto* trigger = root.add_component<engine::CircleCollider>();
+    trigger->set_radius(0.45f);
+    trigger->set_trigger(true);
+
+    const auto& ring_sp = art::cache(app).get("token.ring", kArtPpu, [] { return art::token_ring(128, 5.f, 12); });
+    auto* ring = add_sprite(app, root, "ring", ring_sp, {}, Order::kToken);
+    fit(*ring, {1.05f, 1.05f});
+    theme_sprite(*ring, palette::dark().accent2, palette::light().accent2, look);
+    // A slow breathing pulse; it ends with the token.
+    const Vec3 base = ring->object().local_scale();
+    app.tweens().scale(ring->object(), base * 1.12f, 0.7f).ease(engine::Ease::InOutSine).loops(-1, engine::LoopType::Yoyo);
+
+    engine::Object* icon_obj = app.create_object("visual", &root);
+    auto* icon = icon_obj->add_component<engine::SpriteRenderer>();
+    // The token shows the ball in play; it takes the current skin's icon again on its first frame.
+    if (const Skin_Controller* skins = Skin_Controller::instance.get()) icon->sprite = skins->currentSkin.sp_skinUI;
+    icon->sorting_order = Order::kToken + 1;
+    icon_obj->set_local_scale(Vec3::one() * (0.66f / kSkinIconWorldSize));
+
+    auto* plus = add_text(app, root, "plus", "+1", {0.42f, 0.42f, 0}, 0.3f, Order::kToken + 2);
+    plus->color = (look == Theme::Light ? palette::light() : palette::dark()).accent;
+
+    auto* m = root.add_component<Ball_Multiplier>();
+    m->visual = icon;
+    m->coll = trigger;
+}
+
+void build_ice(engine::App& app, engine::Object& root) {
+    engine::PhysicsWorld& world = app.physics();
+    root.set_tag("Ice");
+    root.set_layer(world.layer("Water"));
+    constexpr Vec2 kSize{1.5f, 0.34f};
+    auto* coll = root.add_component<engine::BoxCollider>();
+    coll->set_size(kSize);
+
+    art::Art_Cache& cache = art::cache(app);
+    const int w = int(kSize.x * kArtPpu), h = int(kSize.y * kArtPpu);
+    const auto& sp_dark = cache.get("ice.dark", kArtPpu, [w, h] {
+        return art::ice_slab(w, h, palette::dark().ice, palette::dark().ice_edge);
+    });
+    const auto& sp_light = cache.get("ice.light", kArtPpu, [w, h] {
+        return art::ice_slab(w, h, palette::light().ice, palette::light().ice_edge);
+    });
+    engine::Object* sprite_obj = app.create_object("ice", &root);
+    auto* r = sprite_obj->add_component<engine::SpriteRenderer>();
+    r->sprite = sp_dark;
+    r->color = Color{1, 1, 1, 0};
+    r->sorting_order = Order::kIce;
+    auto* rb = sprite_obj->add_component<engine::Rigidbody>();
+    rb->set_body_type(engine::BodyType::Kinematic);
+    engine::Object* pieces = app.create_object("pieces", &root);
+
+    auto* ice = root.add_component<Ice>();
+    ice->sRend_ice = r;
+    ice->tr_container = pieces;
+    ice->_coll2D = coll;
+    ice->sp_dark = sp_dark;
+    ice->sp_light = sp_light;
+}
+
+void register_templates(engine::App& app) {
+    app.register_template(kBasketLeftTemplate, [](engine::App& a, engine::Object& root) { build_basket(a, root, true); });
+    app.register_template(kBasketRightTemplate, [](engine::App& a, engine::Object& root) { build_basket(a, root, false); });
+    app.register_template(kMultiplierTemplate, build_multiplier);
+    app.register_template(kIceTemplate, build_ice);
+}
+
+RectGizmo* add_area(MainScene& s, const char* name, Vec2 centre, Vec2 size) {
+    engine::Object* o = s.app.create_object(name);
+    o->set_position({centre.x, centre.y, 0});
+    auto* g = o->add_component<RectGizmo>();
+    g->width = size.x;
+    g->height = size.y;
+    s.publish(name, o);
+    return g;
+}
+
+}  // namespace
+
+void build_playfield_part(MainScene& s) {
+    engine::App& app = s.app;
+    register_templates(app);
+    const Theme look = endless_links::current_theme(app);
+
+    engine::Object* line = build_score_line(s, look);
+
+    engine::Object* score_obj = app.create_object("tmesh_score");
+    score_obj->set_position(Field::kScoreTextPos);
+    auto* score_text = score_obj->add_component<engine::WorldText>();
+    score_text->text = "0";
+    score_text->font_size = Field::kScoreTextSize;
+    score_text->bold = true;
+    score_text->color = Color{1, 1, 1, 0};
+    score_text->sorting_order = Order::kScoreText;
+    theme_text(*score_text, palette::dark().score_faint, palette::light().score_faint, look);
+    s.publish("tmesh_score", score_obj);
+
+    const float basket_h = Field::kBasketHigh - Field::kBasketLow;
+    RectGizmo* game_area = add_area(s, "rect_GameArea", {0, Field::kBasketLow + basket_h / 2},
+                                    {2 * Field::kHalfWidth, basket_h});
+    RectGizmo* boost_area = add_area(s, "rect_BoostArea", Field::kBoostCentre, Field::kBoostSize);
+
+    engine::Object* o = app.create_object("Game_Controller");
+    auto* gc = o->add_component<Game_Controller>();
+    gc->rect_GameArea = game_area;
+    gc->rect_BoostArea = boost_area;
+    gc->tmesh_score = score_text;
+    gc->score_line = line->get_component<Score_Trigger>();
+    gc->pref_BasketLeft = kBasketLeftTemplate;
+    gc->pref_BasketRight = kBasketRightTemplate;
+    gc->pref_Multiplier = kMultiplierTemplate;
+    gc->pref_Ice = kIceTemplate;
+    // A ball a multiplier brings before the first point plays like the waiting ball.
+    gc->ball_maxVelocity = Game_Controller::kFirstMaxVelocity;
+    gc->ball_forceY = Game_Controller::kFirstForceY;
+    gc->ball_gravity = Game_Controller::kFirstGravity;
+    s.publish("Game_Controller", o);
+}
+
+void link_playfield_part(MainScene& s) {
+    for (const char* name : {"Wall_Left", "Wall_Right"})
+        if (engine::Object* wall = s.get(name)) wall->add_component<Wall>();
+
+    Game_Controller* gc = s.get_component<Game_Controller>("Game_Controller");
+    if (!gc) return;
+    gc->transContainer = s.get(sSettings::kContainerName);
+    gc->cgroup_inGame = s.get_component<engine::CanvasGroup>("cgroup_inGame");
+    gc->txt_scoreBest = s.get_component<engine::Text>("txt_scoreBest");
+    gc->slow_motion = s.get_component<Slow_Motion>("slow_motion");
+}
+
+}  // namespace rimshot::scenes

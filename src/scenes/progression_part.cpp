@@ -1,0 +1,355 @@
+// The progression part of the main scene: the statistics, the skin registry with every skin's
+// ball template and icon, and the skin slots (one button per skin, each carrying the challenge
+// that unlocks it). All of it lives on one object kept across scene loads, so the counters,
+// the registry and the slots' wiring are made once per application.
+//
+// The slots are the skins screen's buttons. Until that screen is built they sit on a canvas
+// that is switched off (nothing draws or takes presses), but their components run: every
+// challenge follows its statistic and unlocks its skin in play.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/procedural.h"
+#include "engine/ui.h"
+#include "progression/Challange.h"
+#include "progression/Challange_System.h"
+#include "progression/Skin_Controller.h"
+#include "progression/Skin_Slots.h"
+#include "progression/Skin_UI.h"
+#include "scenes/field_art.h"
+#include "scenes/main_scene.h"
+#include "scenes/skin_looks.h"
+
+namespace rimshot::scenes {
+
+namespace {
+
+// One challenge of the table: what it follows, its goal and what the player reads.
+struct ChallangeRow {
+    const char* group;
+    int32_t goal;
+    Goal_Mode mode;
+    const char* info;
+};
+
+constexpr Goal_Mode kMore = Goal_Mode::MoreEqual;
+constexpr Goal_Mode kEqual = Goal_Mode::Equal;
+
+// Slot 1 is the starting skin: its challenge has no goal (progress reads full), can never be
+// reached (no unlock count is ever -1) and is stored as complete from the first run. So it
+// never announces and never counts its skin a second time.
+const ChallangeRow kStarterRow{groups::kUnlockSkins, -1, kEqual, "Your first ball: yours from the start"};
+
+// Slots 2..33, in the order of the shipped challenge table.
+const std::array<ChallangeRow, 32> kTable{{
+    {groups::kPoints, 70, kMore, "Score 70 points in one game"},
+    {groups::kPoints, 150, kMore, "Score 150 points in one game"},
+    {groups::kPoints, 300, kMore, "Score 300 points in one game"},
+    {groups::kPoints, 600, kMore, "Score 600 points in one game"},
+    {groups::kPlays, 10, kMore, "Play 10 games"},
+    {groups::kPlays, 30, kMore, "Play 30 games"},
+    {groups::kPlays, 50, kMore, "Play 50 games"},
+    {groups::kPlays, 100, kMore, "Play 100 games"},
+    {groups::kPlays, 300, kMore, "Play 300 games"},
+    {groups::kPlays, 700, kMore, "Play 700 games"},
+    {groups::kThrows, 30, kMore, "Score 30 baskets"},
+    {groups::kThrows, 150, kMore, "Score 150 baskets"},
+    {groups::kThrows, 300, kMore, "Score 300 baskets"},
+    {groups::kThrows, 1111, kMore, "Score 1111 baskets"},
+    {groups::kPerfects, 7, kMore, "Score 7 perfect baskets in a row"},
+    {groups::kPerfects, 15, kMore, "Score 15 perfect baskets in a row"},
+    {groups::kDaysRaw, 1, kMore, "Come back to play the next day"},
+    {groups::kDaysRaw, 3, kMore, "Come back to play 3 days in a row"},
+    {groups::kDaysRaw, 7, kMore, "Come back to play 7 days in a row"},
+    {groups::kDays, 7, kMore, "Come back to play on 7 different days"},
+    {groups::kLevels, 5, kMore, "Pass 5 levels"},
+    {groups::kLevels, 15, kMore, "Pass 15 levels"},
+    {groups::kLevels, 21, kMore, "Pass 21 levels"},
+    {groups::kHitWalls, 2222, kMore, "Bounce balls off the walls 2222 times"},
+    {groups::kHitBalls, 11111, kMore, "Tap balls 11111 times"},
+    {groups::kCrossLines, 3333, kMore, "Send balls up across the line 3333 times"},
+    // The final score must be met exactly; these have no running count to show.
+    {groups::kEndGames, 66, kEqual, "End a game with exactly 66 points"},
+    {groups::kEndGames, 111, kEqual, "End a game with exactly 111 points"},
+    {groups::kEndGames, 222, kEqual, "End a game with exactly 222 points"},
+    {groups::kUnlockSkins, 10, kMore, "Unlock 10 balls"},
+    {groups::kUnlockSkins, 25, kMore, "Unlock 25 balls"},
+    {groups::kDayNight, 1, kMore, "Finish a game in the light look"},
+}};
+
+const ChallangeRow& row_of_slot(int n) { return n == 1 ? kStarterRow : kTable[size_t(n - 2)]; }
+
+std::string local_id_of_slot(int n) {
+    // The shipped challenges are named by their completion key, which is unique already.
+    if (n == 1) return "challanges.skin1";
+    const ChallangeRow& r = row_of_slot(n);
+    return Challange::Completion_Key(r.group, r.goal);
+}
+
+// Which text key holds the current skin's id.
+constexpr const char* kCurrentSkinKey = "skins.current";
+
+// The slot buttons, laid out for the skins screen in its reference units.
+struct SlotLayout {
+    static constexpr float kReferenceW = 1080, kReferenceH = 1920;
+    static constexpr int kColumns = 3;
+    static constexpr float kCell = 300;
+    static constexpr float kButton = 270;
+    static constexpr float kIcon = 190;
+    static constexpr float kTop = 1560;  // centre of the first row, from the bottom
+    static constexpr float kBarW = 200, kBarH = 14, kBarY = -112;
+    static constexpr float kCountY = 92, kCountSize = 30;
+    static constexpr float kNotify = 44;
+    static constexpr float kCorner = 42;
+};
+
+struct SlotColors {
+    engine::Color back = engine::Color::hex(0x2a2454);
+    engine::Color icon_back = engine::Color::hex(0xffffff, 0.18f);
+    engine::Color bar_back = engine::Color::hex(0x000000, 0.35f);
+    engine::Color bar = engine::Color::hex(0xffd54a);
+    engine::Color count = engine::Color::hex(0xffffff, 0.85f);
+    engine::Color notify = engine::Color::hex(0xff3b5c);
+};
+const SlotColors kSlotColors{};
+
+engine::RectTransform* add_rect(engine::Object& o, engine::Vec2 pos, engine::Vec2 size) {
+    auto* rt = o.add_component<engine::RectTransform>();
+    rt->set_anchored_position(pos);
+    rt->set_size_delta(size);
+    return rt;
+}
+
+engine::Image* add_image(engine::App& app, engine::Object& parent, const char* name, engine::Vec2 pos,
+                         engine::Vec2 size, const engine::Sprite& sprite, engine::Color color) {
+    engine::Object* o = app.create_object(name, &parent);
+    add_rect(*o, pos, size);
+    auto* img = o->add_component<engine::Image>();
+    img->sprite = sprite;
+    img->color = color;
+    img->raycast_target = false;
+    return img;
+}
+
+// One skin button with the challenge that unlocks its skin.
+engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine::Vec2 pos) {
+    engine::App& app = s.app;
+    art::Art_Cache& art = art::cache(app);
+    const auto& back_sprite = art.get("skins.slot.back", 1.f, [] {
+        return engine::procedural::rounded_rect(int(SlotLayout::kButton), int(SlotLayout::kButton),
+                                                SlotLayout::kCorner);
+    });
+    const auto& dot = art.get("skins.slot.dot", 1.f, [] { return engine::procedural::circle(64); });
+    const auto& bar = art.get("skins.slot.bar", 1.f, [] {
+        return engine::procedural::rounded_rect(int(SlotLayout::kBarW), int(SlotLayout::kBarH), SlotLayout::kBarH / 2);
+    });
+
+    const ChallangeRow& row = row_of_slot(n);
+    const bool hide = row.group == std::string(groups::kEndGames) || n == 1;
+    // A count is worth showing where there is much to count.
+    const bool optional = !hide && row.goal > 1;
+
+    engine::Object* slot = app.create_object("Skin_" + std::to_string(n), &content);
+    add_rect(*slot, pos, {SlotLayout::kButton, SlotLayout::kButton});
+    auto* back = slot->add_component<engine::Image>();
+    back->sprite = back_sprite;
+    back->color = kSlotColors.back;
+    slot->add_component<engine::Button>();
+
+    const engine::Sprite icon = skin_icon(app, n);
+    engine::Image* icon_back = add_image(app, *slot, "icon_back", {0, 10}, {SlotLayout::kIcon, SlotLayout::kIcon},
+                                         icon, kSlotColors.icon_back);
+    engine::Image* icon_fill = add_image(app, *slot, "icon_fill", {0, 10}, {SlotLayout::kIcon, SlotLayout::kIcon},
+                                         icon, {1, 1, 1, 1});
+    icon_fill->type = engine::ImageType::filled;
+    icon_fill->fill_method = engine::FillMethod::vertical;
+
+    engine::Object* selection = app.create_object("selection", slot);
+    add_rect(*selection, {0, 0}, {SlotLayout::kButton, SlotLayout::kButton});
+
+    engine::Image* bar_back = add_image(app, *slot, "bar_back", {0, SlotLayout::kBarY},
+                                        {SlotLayout::kBarW, SlotLayout::kBarH}, bar, kSlotColors.bar_back);
+    engine::Image* fill_2 = add_image(app, *slot, "fill_2", {0, SlotLayout::kBarY},
+                                      {SlotLayout::kBarW, SlotLayout::kBarH}, bar, kSlotColors.bar);
+    fill_2->type = engine::ImageType::filled;
+    fill_2->fill_method = engine::FillMethod::horizontal;
+    engine::Object* count_obj = app.create_object("progress_2", slot);
+    add_rect(*count_obj, {0, SlotLayout::kCountY}, {SlotLayout::kButton, 40});
+    auto* count = count_obj->add_component<engine::Text>();
+    count->font_size = SlotLayout::kCountSize;
+    count->h_align = engine::HAlign::center;
+    count->v_align = engine::VAlign::middle;
+    count->color = kSlotColors.count;
+    count->raycast_target = false;
+    if (!optional) {
+        bar_back->object().set_active(false);
+        fill_2->object().set_active(false);
+        count_obj->set_active(false);
+    }
+
+    engine::Image* notify = add_image(app, *slot, "notify",
+                                      {SlotLayout::kButton / 2 - 30, SlotLayout::kButton / 2 - 30},
+                                      {SlotLayout::kNotify, SlotLayout::kNotify}, dot, kSlotColors.notify);
+    notify->object().set_active(false);
+
+    auto* ch = slot->add_component<Challange>();
+    ch->ID = row.group;
+    ch->ID_Local = local_id_of_slot(n);
+    ch->str_info = row.info;
+    ch->value_goal = row.goal;
+    ch->goal_mode = row.mode;
+    ch->hide_progress = hide;
+
+    auto* ui = slot->add_component<Skin_UI>();
+    ui->ID_skin = skin_id(n);
+    ui->img_iconFill = icon_fill;
+    ui->img_iconBack = icon_back;
+    ui->img_back = back;
+    ui->selection_tr = selection;
+    ui->go_notify = &notify->object();
+    ui->optional = optional;
+    ui->img_fill_2 = fill_2;
+    ui->txt_progress_2 = count;
+    return slot;
+}
+
+void publish_slots(MainScene& s, engine::Object& slots) {
+    s.publish("Skin_Slots", &slots);
+    // Each button also under its own name, the name a later screen looks for.
+    if (engine::Object* content = slots.find_child("content"))
+        for (engine::Object* b : content->children()) s.publish(b->name(), b);
+}
+
+}  // namespace
+
+void build_progression_part(MainScene& s) {
+    engine::App& app = s.app;
+    register_skin_templates(app);
+
+    // A later load of the main scene finds the progression already running: hand it over.
+    if (Challange_System::instance && Skin_Controller::instance) {
+        engine::Object* root = &Challange_System::instance->object();
+        s.publish("Challange_System", root);
+        s.publish("Skin_Controller", &Skin_Controller::instance->object());
+        if (engine::Object* slots = root->find_child("Skin_Slots")) publish_slots(s, *slots);
+        return;
+    }
+
+    engine::Object* root = app.create_object("_PROGRESSION_");
+    auto* stats = root->add_component<Challange_System>();
+    for (const ChallangeRow& r : kTable) stats->challange_keys.push_back(Challange::Completion_Key(r.group, r.goal));
+    stats->owned_challange_keys.push_back(Challange::Completion_Key(kStarterRow.group, kStarterRow.goal));
+    s.publish("Challange_System", root);
+
+    auto* reg = root->add_component<Skin_Controller>();
+    reg->current_key = kCurrentSkinKey;
+    for (int n = 1; n <= kSkinCount; ++n) {
+        const SkinArt& a = skin_art(n);
+        Skin_Controller::Skin skin;
+        skin.ID = skin_id(n);
+        skin.pref_Ball = skin_ball_template(n);
+        skin.sp_skinUI = skin_icon(app, n);
+        skin.color_Bloom = a.bloom;
+        skin.color_Blur = a.blur;
+        reg->skins.push_back(std::move(skin));
+    }
+    s.publish("Skin_Controller", root);
+
+    // The slots' own canvas, off until the skins screen takes them over.
+    engine::Object* slots = app.create_object("Skin_Slots", root);
+    auto* canvas = slots->add_component<engine::Canvas>();
+    auto* scaler = slots->add_component<engine::CanvasScaler>();
+    scaler->reference_resolution = {SlotLayout::kReferenceW, SlotLayout::kReferenceH};
+    canvas->set_enabled(false);
+    engine::Object* content = app.create_object("content", slots);
+    auto* content_rt = content->add_component<engine::RectTransform>();
+    content_rt->set_anchors({0, 0}, {1, 1});
+    content_rt->set_size_delta({0, 0});
+
+    std::vector<engine::Ref<Challange>> challanges;
+    std::vector<engine::Ref<Skin_UI>> buttons;
+    for (int n = 1; n <= kSkinCount; ++n) {
+        const int i = n - 1, col = i % SlotLayout::kColumns, row = i / SlotLayout::kColumns;
+        const engine::Vec2 pos{(float(col) - 1) * SlotLayout::kCell,
+                               SlotLayout::kTop - SlotLayout::kReferenceH / 2 - float(row) * SlotLayout::kCell};
+        engine::Object* slot = build_slot(s, *content, n, pos);
+        challanges.emplace_back(slot->get_component<Challange>());
+        buttons.emplace_back(slot->get_component<Skin_UI>());
+    }
+    // Added after the buttons, so every challenge has loaded its completion (and subscribed
+    // its own Complete first) when the slots are wired.
+    auto* wiring = slots->add_component<Skin_Slots>();
+    wiring->arr_skin_challange = std::move(challanges);
+    wiring->arr_skin_ui = std::move(buttons);
+    publish_slots(s, *slots);
+}
+
+void link_progression_part(MainScene&) {
+    // Everything the progression refers to is its own; the endless controller, the screen
+    // flow and the multiplier read the registry and the statistics through their instances.
+}
+
+}  // namespace rimshot::scenes
+
+// ---------------------------------------------------------------- driver
+
+namespace rimshot::scenes {
+
+void add_progression_state(engine::App& app, nlohmann::json& state) {
+    nlohmann::json stats = nlohmann::json::object();
+    if (const Challange_System* c = Challange_System::instance.get()) {
+        stats["point_count"] = c->point_count;
+        stats["point_best"] = c->point_best;
+        stats["play_count"] = c->play_count;
+        stats["throw_count"] = c->throw_count;
+        stats["perfect_count"] = c->perfect_count;
+        stats["perfect_best"] = c->perfect_best;
+        stats["end_score"] = c->end_score;
+        stats["hitWall_count"] = c->hitWall_count;
+        stats["hitBall_count"] = c->hitBall_count;
+        stats["crossLine_count"] = c->crossLine_count;
+        stats["unlockSkin_count"] = c->unlockSkin_count;
+        stats["day_nigh_mode"] = c->day_nigh_mode;
+        stats["level_count"] = c->level_count;
+        stats["day_count"] = c->day_count;
+        stats["day_count_raw"] = c->day_count_raw;
+    }
+    state["stats"] = stats;
+
+    nlohmann::json skins = nlohmann::json::object();
+    nlohmann::json unlocked = nlohmann::json::array();
+    if (const Skin_Controller* reg = Skin_Controller::instance.get()) {
+        skins["current"] = reg->Get_currentSkinID();
+        for (const Skin_Controller::Skin& sk : reg->skins)
+            if (!sk.Is_Locked()) unlocked.push_back(sk.ID);
+    } else {
+        skins["current"] = nullptr;
+    }
+    skins["unlocked"] = unlocked;
+    state["skins"] = skins;
+
+    nlohmann::json list = nlohmann::json::array();
+    const Skin_Slots* slots = nullptr;
+    for (engine::Object* o : app.objects()) {
+        if (o->is_destroying()) continue;
+        if ((slots = o->get_component<Skin_Slots>())) break;
+    }
+    if (slots) {
+        for (size_t i = 0; i < slots->arr_skin_challange.size(); ++i) {
+            const Challange* ch = slots->arr_skin_challange[i].get();
+            if (!ch) continue;
+            const Skin_UI* ui = i < slots->arr_skin_ui.size() ? slots->arr_skin_ui[i].get() : nullptr;
+            list.push_back({{"local_id", ch->ID_Local},
+                            {"group", ch->ID},
+                            {"goal", ch->value_goal},
+                            {"complete", ch->is_complete},
+                            {"progress", ch->Get_Progress()},
+                            {"skin", ui ? nlohmann::json(ui->ID_skin) : nlohmann::json(nullptr)}});
+        }
+    }
+    state["challenges"] = list;
+}
+
+}  // namespace rimshot::scenes

@@ -1,0 +1,240 @@
+// The tutorial part of the main scene: the slow-motion zone and the tap tutorial.
+//
+// Layout (world units, y up; the floor's top is at y = 1.5, the walls' inner faces at ±2.95,
+// the score line at 6.2): the zone object stands on the ground line at y = 0, so its stages'
+// boxes reach from below the floor up to just under the score line, and the heights a ball
+// must fall from (6, 4.8, 4) are heights in the field. The tutorial area covers the field
+// from the floor to the same height as the widest zone, so the hand appears when a ball falls
+// into the slowed band. The instruction text lies on the floor block, under the play.
+#include <string>
+
+#include "core/Input_Controller.h"
+#include "core/sSettings.h"
+#include "engine/collider.h"
+#include "engine/object.h"
+#include "engine/particles.h"
+#include "engine/physics.h"
+#include "engine/sprite.h"
+#include "engine/store.h"
+#include "engine/text.h"
+#include "scenes/field_art.h"
+#include "scenes/main_scene.h"
+#include "scenes/palette.h"
+#include "scenes/tutorial_art.h"
+#include "themes/Theme_Helper_SPRITE.h"
+#include "themes/Theme_Helper_TMESH.h"
+#include "tutorial/Slow_Motion.h"
+#include "tutorial/Tutor_Controller.h"
+
+namespace rimshot::scenes {
+
+namespace {
+
+struct TutorLayout {
+    static constexpr float kZoneY = 0.f;
+    static constexpr float kAreaBottom = 1.5f;   // the floor's top
+    static constexpr float kAreaTop = 6.0f;      // the widest zone's entry height
+    static constexpr float kAreaWidth = 5.9f;    // between the walls
+    static constexpr float kTextY = 0.8f;        // on the floor block
+    static constexpr float kTextSize = 0.3f;
+    // The zone's motes: rows and columns of small emitters across the lower field.
+    static constexpr float kMoteRows[2] = {2.3f, 3.9f};
+    static constexpr float kMoteColumns[4] = {-2.2f, -0.75f, 0.75f, 2.2f};
+};
+
+struct TutorOrder {
+    static constexpr int kMotes = 2;    // over the floor and walls, under the balls' shadows
+    static constexpr int kText = 3;
+    static constexpr int kHand = 36;    // over the balls
+    static constexpr int kRipple = 37;
+};
+
+/// Physics layer of the zone and the tutorial area: they hear balls only.
+constexpr const char* kTutorLayer = "Tutorial";
+
+const char* const kInstruction = "Tap just below the ball\nto keep it in the air";
+
+// The zone's motes look the same in both looks after the material's half-grey tint (its
+// neutral value), so their colours are kept twice as bright as they show.
+constexpr engine::Color doubled(engine::Color c) { return {2 * c.r, 2 * c.g, 2 * c.b, c.a}; }
+constexpr engine::Color kMoteDark = doubled(engine::Color::hex(0x7ff5e6, 0.9f));
+constexpr engine::Color kMoteLight = doubled(engine::Color::hex(0x178f82, 0.9f));
+
+/// The look stored now, for what is drawn before the theme controller has loaded.
+Theme stored_look(engine::App& app) {
+    const int v = app.has_store() ? app.store().get_int(keys::kTheme) : 0;
+    return v == static_cast<int>(Theme::Light) ? Theme::Light : Theme::Dark;
+}
+
+int tutor_layer(engine::App& app) {
+    engine::PhysicsWorld& world = app.physics();
+    const int layer = world.layer(kTutorLayer);
+    const int player = world.layer(Input_Controller::kBallLayer);
+    for (int other = 0; other < engine::PhysicsWorld::kMaxLayers; ++other)
+        world.set_layers_collide(layer, other, other == player);
+    return layer;
+}
+
+void configure_mote_emitter(engine::ParticleEmitter& e, const engine::Sprite& mote,
+                            const engine::MaterialRef& mat) {
+    e.play_on_start = false;   // the zone starts them when it switches on
+    e.looping = true;
+    e.duration = 1;
+    e.rate = 2.4f;
+    e.max_particles = 32;
+    e.lifetime_min = 2.5f;
+    e.lifetime_max = 4.5f;
+    e.speed_min = 0.05f;
+    e.speed_max = 0.22f;
+    e.size_min = 0.12f;
+    e.size_max = 0.3f;
+    e.gravity = -0.12f;        // they drift up slowly
+    e.shape = engine::ParticleEmitter::Shape::Circle;
+    e.radius = 0.6f;
+    e.over_life_start = {1, 1, 1, 1};
+    e.over_life_end = {1, 1, 1, 0};
+    e.end_size_scale = 0.4f;
+    e.space = engine::ParticleEmitter::Space::World;
+    e.sprite = mote;
+    e.material = mat;
+    e.sorting_order = TutorOrder::kMotes;
+}
+
+void build_zone(MainScene& s, int layer) {
+    engine::App& app = s.app;
+    art::Art_Cache& art = art::cache(app);
+
+    engine::Object* zone = app.create_object("slow_motion");
+    zone->set_layer(layer);
+    zone->set_local_position({0, TutorLayout::kZoneY, 0});
+    auto* box = zone->add_component<engine::BoxCollider>();
+    box->set_trigger(true);
+    const Slow_Motion::Tutor_Mode& first = Slow_Motion::kModes[0];
+    box->set_offset(first.offset);
+    box->set_size(first.size);
+    box->set_enabled(false);
+
+    auto* sm = zone->add_component<Slow_Motion>();
+    sm->coll_zone = box;
+    sm->_topY = first.topY;
+    sm->mat_Psys = engine::make_material(Slow_Motion::kTintIdle, engine::Blend::Alpha);
+    sm->psys_color_dark = kMoteDark;
+    sm->psys_color_light = kMoteLight;
+
+    const engine::Sprite& mote = art.get("tutorial.zone.mote", float(art::MotePicture::kDiameter) / 0.2f,
+                                         [] { return art::zone_mote(); });
+    engine::Object* motes = app.create_object("psys", zone);
+    auto* root = motes->add_component<engine::ParticleEmitter>();
+    configure_mote_emitter(*root, mote, sm->mat_Psys);
+    root->rate = 0;   // the root only leads its children
+    int n = 0;
+    for (float y : TutorLayout::kMoteRows)
+        for (float x : TutorLayout::kMoteColumns) {
+            engine::Object* o = app.create_object("motes_" + std::to_string(n++), motes);
+            o->set_local_position({x, y - TutorLayout::kZoneY, 0});
+            configure_mote_emitter(*o->add_component<engine::ParticleEmitter>(), mote, sm->mat_Psys);
+        }
+    sm->psys = root;
+    s.publish("slow_motion", zone);
+}
+
+void build_tutor(MainScene& s, int layer) {
+    engine::App& app = s.app;
+    art::Art_Cache& art = art::cache(app);
+    const Theme look = stored_look(app);
+
+    engine::Object* tutor = app.create_object("_TUTORIAL_");
+    tutor->set_layer(layer);
+    const float area_h = TutorLayout::kAreaTop - TutorLayout::kAreaBottom;
+    tutor->set_local_position({0, TutorLayout::kAreaBottom + area_h / 2, 0});
+    auto* area = tutor->add_component<engine::BoxCollider>();
+    area->set_trigger(true);
+    area->set_size({TutorLayout::kAreaWidth, area_h});
+    area->set_enabled(false);
+    auto* tc = tutor->add_component<Tutor_Controller>();
+    tc->coll_zone = area;
+
+    // The visuals are placed in world coordinates, so their root sits at the origin.
+    engine::Object* content = app.create_object("content", tutor);
+    content->set_position({0, 0, 0});
+    tc->content = content;
+
+    const float hand_ppu = art::HandPicture::kPixelsPerUnit;
+    const engine::Sprite& hand_dark = art.get("tutorial.hand.dark", hand_ppu,
+                                              [] { return art::hand_pointer(art::hand_colors(Theme::Dark)); });
+    const engine::Sprite& hand_light = art.get("tutorial.hand.light", hand_ppu,
+                                               [] { return art::hand_pointer(art::hand_colors(Theme::Light)); });
+    engine::Object* hand = app.create_object("hand", content);
+    auto* hand_r = hand->add_component<engine::SpriteRenderer>();
+    hand_r->sprite = look == Theme::Light ? hand_light : hand_dark;
+    hand_r->sorting_order = TutorOrder::kHand;
+    auto* hand_look = hand->add_component<Theme_Helper_SPRITE>();
+    hand_look->sp_Dark = hand_dark;
+    hand_look->sp_Light = hand_light;
+    tc->tr_hand = hand;
+
+    engine::Object* tip = app.create_object("hand_point", hand);
+    const engine::Vec2 t = art::HandPicture::tip_local();
+    tip->set_local_position({t.x, t.y, 0});
+    tc->hand_point = tip;
+
+    const engine::Sprite& ripple_sprite = art.get("tutorial.ripple", art::RipplePicture::kPixelsPerUnit,
+                                                  [] { return art::ripple_disc(); });
+    engine::Object* ripple = app.create_object("ripple", content);
+    auto* ripple_r = ripple->add_component<engine::SpriteRenderer>();
+    ripple_r->sprite = ripple_sprite;
+    ripple_r->color = {1, 1, 1, Tutor_Controller::kRippleAlpha};
+    ripple_r->sorting_order = TutorOrder::kRipple;
+    tc->sRend_Circle = ripple_r;
+
+    engine::Object* text = app.create_object("tMesh", content);
+    text->set_position({0, TutorLayout::kTextY, 0});
+    auto* words = text->add_component<engine::WorldText>();
+    words->text = kInstruction;
+    words->font_size = TutorLayout::kTextSize;
+    words->bold = true;
+    words->alignment = engine::TextAlign::Center;
+    words->color = palette::of(look).text;
+    words->sorting_order = TutorOrder::kText;
+    auto* text_look = text->add_component<Theme_Helper_TMESH>();
+    text_look->change_Color = true;
+    text_look->color_Dark = palette::dark().text;
+    text_look->color_Light = palette::light().text;
+    tc->tMesh = words;
+
+    s.publish("Tutor_Controller", tutor);
+}
+
+}  // namespace
+
+void build_tutorial_part(MainScene& s) {
+    const int layer = tutor_layer(s.app);
+    build_zone(s, layer);
+    build_tutor(s, layer);
+}
+
+// The zone and the tutorial need nothing from later parts: the endless controller reaches the
+// zone through its `slow_motion` field (published above) and the tutorial through its instance.
+void link_tutorial_part(MainScene&) {}
+
+void add_tutorial_state(engine::App& app, nlohmann::json& state) {
+    nlohmann::json slowmo;
+    const sSettings* ss = sSettings::instance.get();
+    slowmo["level"] = ss ? ss->Get_SlowMoLevel() : 0;
+    const Slow_Motion* sm = nullptr;
+    if (engine::Object* o = app.find_any("slow_motion")) sm = o->get_component<Slow_Motion>();
+    slowmo["active"] = sm ? sm->Is_Active() : false;
+    slowmo["slowed"] = sm ? sm->Is_Slowed() : false;
+    slowmo["mode"] = sm ? sm->Get_Mode() : 0;
+    slowmo["time_scale_target"] = sm ? sm->timeScale : 1.f;
+    state["slowmo"] = slowmo;
+
+    nlohmann::json tutorial;
+    const Tutor_Controller* tc = Tutor_Controller::instance.get();
+    tutorial["running"] = tc ? tc->Is_Running() : false;
+    tutorial["hand_visible"] = tc ? tc->Is_HandVisible() : false;
+    tutorial["text_visible"] = tc ? tc->Is_TextVisible() : false;
+    state["tutorial"] = tutorial;
+}
+
+}  // namespace rimshot::scenes

@@ -1,0 +1,599 @@
+// The interface part of the main scene: the splash, the menu, the game-over screen and the
+// popup layer under the screen flow's object (kept across scene loads), and the in-game
+// overlay with the best score (one per load of the main scene, for the endless controller).
+//
+// Reference layout: 1080 × 1920 units, y up, positions from each element's anchor. The menu's
+// header sits a little left of centre, clear of the column of round switches on the right
+// edge; the promotion icon sits in the top-left corner, the best score between them; the
+// play button lies under the waiting ball, and the bottom bar (skins, levels, ranking) on the
+// floor line. The game-over screen puts the run's score where the header was and the replay
+// button where the play button was. Every element is built in its hidden state (switches
+// slid out to the side, labels and groups clear), so the start-up hide moves nothing in view.
+#include <string>
+
+#include "core/sSettings.h"
+#include "endless/Game_Controller.h"
+#include "engine/object.h"
+#include "engine/sprite.h"
+#include "engine/store.h"
+#include "engine/ui.h"
+#include "scenes/main_scene.h"
+#include "scenes/palette.h"
+#include "scenes/ui_art.h"
+#include "themes/Theme_Helper.h"
+#include "ui/UI_Controller.h"
+#include "ui/UI_Linked_Graphics.h"
+#include "ui/UI_Shake_Effect.h"
+
+namespace rimshot::scenes {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using ui_art::Glyph;
+
+struct UiLayout {
+    static constexpr Vec2 kReference{1080, 1920};
+    // Screens up to 9:16 keep the whole height; taller ones match the width (the core switches
+    // them), so nothing anchored to the top or bottom edge leaves the screen.
+    static constexpr float kMatch = 1;
+
+    static constexpr int kInGameOrder = 5;
+    static constexpr int kMainOrder = 10;
+    static constexpr int kOverOrder = 20;
+    static constexpr int kPopUpOrder = 100;
+    static constexpr int kSplashOrder = 1000;
+
+    // Round buttons: a disc with a thin rim and a centred icon.
+    static constexpr float kRound = 136;
+    static constexpr float kIcon = 68;
+    // The column of switches on the right edge and the promotion corner on the left.
+    static constexpr float kEdgeX = 112;
+    static constexpr float kTopY = 150;
+    static constexpr float kRowStep = 168;
+
+    // The header (moved by the core on tall screens to (-84, 598)).
+    static constexpr Vec2 kHeaderPos{-84, 478};
+    static constexpr Vec2 kHeaderSize{820, 260};
+    static constexpr float kMarkHeight = 128;
+    static constexpr float kMarkY = 34;
+    static constexpr float kTaglineY = -78;
+    static constexpr float kTaglineSize = 32;
+
+    // The play and replay pills.
+    static constexpr Vec2 kPillPos{0, -430};
+    static constexpr Vec2 kPillSize{500, 144};
+    static constexpr float kPillIcon = 60;
+    static constexpr float kPillLabelSize = 60;
+    // Icon and label centres, so each pair sits centred with a 40-unit gap.
+    static constexpr float kPlayIconX = -100, kPlayLabelX = 45;
+    static constexpr float kReplayIconX = -150, kReplayLabelX = 46;
+
+    // The bottom bar, on the floor line.
+    static constexpr Vec2 kBottomSize{900, 240};
+    static constexpr float kBottomStep = 280;
+    static constexpr float kBottomButtonY = 34;
+    static constexpr float kBottomLabelY = -88;
+    static constexpr float kBottomLabelSize = 28;
+
+    // The best score, at the top between the corners.
+    static constexpr Vec2 kBestSize{320, 150};
+    static constexpr float kBestTopY = 80;
+    static constexpr float kBestCaptionY = -30;
+    static constexpr float kBestCaptionSize = 30;
+    static constexpr float kCrown = 40;
+    static constexpr float kBestNumberY = -95;
+    static constexpr float kBestNumberSize = 76;
+
+    // The game-over screen's score.
+    // A card below the field's own faint score (which shows from about y = 250 up to 650).
+    static constexpr float kScoreCardY = 40;
+    static constexpr Vec2 kScoreCardSize{420, 300};
+    static constexpr float kScoreCaptionY = 92;
+    static constexpr float kScoreCaptionSize = 36;
+    static constexpr float kScoreY = -28;
+    static constexpr float kScoreSize = 150;
+
+    // The game-over promotion card, in the top-left corner.
+    static constexpr Vec2 kCardSize{280, 112};
+    static constexpr float kCardX = 30;
+    static constexpr float kCardIcon = 52;
+    static constexpr float kCardTextSize = 30;
+
+    // The splash covers the tallest view (the core's tall camera) with a margin.
+    static constexpr float kSplashHeight = 2 * sSettings::kTallCameraSize + 0.4f;
+    static constexpr float kSplashX = 0, kSplashY = 6.4f;
+
+    // The small shake a switch's icon gives when it is pressed.
+    static constexpr float kShakeStrength = 9;
+    static constexpr float kShakeTime = 0.35f;
+};
+
+// Texts on the accent pills keep one colour in both looks: the flow fades their alpha, and a
+// restyle must not undo a fade.
+constexpr Color kPillText = Color::hex(0x221a3a);
+
+const palette::Look& night() { return palette::dark(); }
+const palette::Look& day() { return palette::light(); }
+
+engine::RectTransform* rect(engine::Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
+    auto* rt = o->add_component<engine::RectTransform>();
+    rt->set_anchors(anchor, anchor);
+    rt->set_pivot({0.5f, 0.5f});
+    rt->set_anchored_position(pos);
+    rt->set_size_delta(size);
+    return rt;
+}
+
+engine::RectTransform* stretch(engine::Object* o) {
+    auto* rt = o->add_component<engine::RectTransform>();
+    rt->set_anchors({0, 0}, {1, 1});
+    rt->set_offsets({0, 0}, {0, 0});
+    return rt;
+}
+
+Theme_Helper* themed(engine::Object* o, Color dark, Color light) {
+    auto* h = o->add_component<Theme_Helper>();
+    h->change_Color = true;
+    h->color_Dark = dark;
+    h->color_Light = light;
+    h->change_Sprite = false;
+    return h;
+}
+
+engine::Image* image(engine::Object* o, const engine::Sprite& sp, Color dark, Color light, bool hits = false) {
+    auto* img = o->add_component<engine::Image>();
+    img->sprite = sp;
+    img->color = dark;
+    img->raycast_target = hits;
+    themed(o, dark, light);
+    return img;
+}
+
+template <class T = engine::Text>
+T* text(engine::Object* o, const std::string& s, float size, bool bold, Color dark, Color light,
+        engine::HAlign h = engine::HAlign::center) {
+    auto* t = o->add_component<T>();
+    t->text = s;
+    t->font_size = size;
+    t->bold = bold;
+    t->h_align = h;
+    t->v_align = engine::VAlign::middle;
+    t->color = dark;
+    t->raycast_target = false;
+    themed(o, dark, light);
+    return t;
+}
+
+engine::Canvas* canvas(engine::App& app, const char* name, engine::Object* parent, int order) {
+    engine::Object* o = app.create_object(name, parent);
+    auto* c = o->add_component<engine::Canvas>();
+    c->sort_order = order;
+    auto* sc = o->add_component<engine::CanvasScaler>();
+    sc->reference_resolution = UiLayout::kReference;
+    sc->match = UiLayout::kMatch;
+    return c;
+}
+
+struct RoundButton {
+    engine::Button* button = nullptr;
+    engine::Image* icon = nullptr;
+};
+
+// A round button whose visible content (its first child) starts slid out by `hidden_x`.
+RoundButton round_button(engine::App& app, engine::Object* parent, const std::string& name, Vec2 anchor,
+                         Vec2 pos, const engine::Sprite& glyph, float hidden_x, const std::string& icon_name) {
+    engine::Object* o = app.create_object(name, parent);
+    rect(o, anchor, pos, {UiLayout::kRound, UiLayout::kRound});
+    auto* b = o->add_component<engine::Button>();
+
+    engine::Object* content = app.create_object("content", o);
+    rect(content, {0.5f, 0.5f}, {hidden_x, 0}, {UiLayout::kRound, UiLayout::kRound});
+    auto* disc = image(content, ui_art::disc_sprite(app), night().button, day().button, true);
+    b->target_graphic = disc;
+
+    engine::Object* rim = app.create_object("rim", content);
+    stretch(rim);
+    image(rim, ui_art::ring_sprite(app), night().button_edge, day().button_edge);
+
+    engine::Object* icon = app.create_object(icon_name, content);
+    rect(icon, {0.5f, 0.5f}, {}, {UiLayout::kIcon, UiLayout::kIcon});
+    auto* ic = image(icon, glyph, night().icon, day().icon);
+    return {b, ic};
+}
+
+// A pill whose pill and icon fade with its label (the first child), which starts clear.
+engine::Button* pill_button(engine::App& app, engine::Object* parent, const std::string& name,
+                            const std::string& label_name, const std::string& caption, Glyph glyph,
+                            float icon_x, float label_x) {
+    engine::Object* o = app.create_object(name, parent);
+    rect(o, {0.5f, 0.5f}, UiLayout::kPillPos, UiLayout::kPillSize);
+    auto* pill = o->add_component<Linked_Image>();
+    pill->sprite = ui_art::pill_sprite(app);
+    pill->color = night().accent;
+    themed(o, night().accent, day().accent);
+    auto* b = o->add_component<engine::Button>();
+    b->target_graphic = pill;
+
+    engine::Object* label = app.create_object(label_name, o);
+    rect(label, {0.5f, 0.5f}, {label_x, 0}, UiLayout::kPillSize);
+    auto* t = label->add_component<engine::Text>();
+    t->text = caption;
+    t->font_size = UiLayout::kPillLabelSize;
+    t->bold = true;
+    t->h_align = engine::HAlign::center;
+    t->v_align = engine::VAlign::middle;
+    t->color = kPillText.with_alpha(0);
+    t->raycast_target = false;
+    pill->alpha_source = t;
+
+    engine::Object* icon = app.create_object("icon", o);
+    rect(icon, {0.5f, 0.5f}, {icon_x, 0}, {UiLayout::kPillIcon, UiLayout::kPillIcon});
+    auto* ic = icon->add_component<Linked_Image>();
+    ic->sprite = ui_art::glyph_sprite(app, glyph);
+    ic->color = kPillText;
+    ic->raycast_target = false;
+    ic->alpha_source = t;
+    return b;
+}
+
+// A small label under a bottom-bar button.
+void caption(engine::App& app, engine::Object* parent, Vec2 pos, const std::string& s) {
+    engine::Object* o = app.create_object("caption", parent);
+    rect(o, {0.5f, 0.5f}, pos, {260, 44});
+    text(o, s, UiLayout::kBottomLabelSize, true, night().text_dim, day().text_dim);
+}
+
+void shake_on_click(engine::App& app, engine::Button* b, engine::Image* icon) {
+    if (!b || !icon) return;
+    (void)app;
+    auto* fx = icon->object().add_component<UI_Shake_Effect>();
+    fx->this_target = true;
+    fx->strenght_show = UiLayout::kShakeStrength;
+    fx->duration_show = UiLayout::kShakeTime;
+    fx->tween_ease_show = engine::Ease::OutQuad;
+    engine::Ref<UI_Shake_Effect> ref(fx);
+    b->on_click.add([ref] { if (UI_Shake_Effect* e = ref.get()) e->Show(); }, fx);
+}
+
+float edge_row(int row) { return -(UiLayout::kTopY + UiLayout::kRowStep * float(row)); }
+
+// ---------------------------------------------------------------- the screens
+
+void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
+    engine::App& app = s.app;
+    engine::Canvas* c = canvas(app, "canvas_Main", &root, UiLayout::kMainOrder);
+    // Off until the late start shows it: hidden, its buttons take no presses either.
+    c->set_enabled(false);
+    engine::Object* co = &c->object();
+    ui.canvas_Main = c;
+    s.publish("canvas_Main", co);
+
+    // The header: the wordmark and a line under it.
+    engine::Object* header = app.create_object("rectHeader", co);
+    auto* header_rt = rect(header, {0.5f, 0.5f}, UiLayout::kHeaderPos, UiLayout::kHeaderSize);
+    s.publish("rectHeader", header);
+    engine::Object* cg = app.create_object("cg_header", header);
+    stretch(cg);
+    auto* header_group = cg->add_component<engine::CanvasGroup>();
+    header_group->alpha = 0;
+    header_group->blocks_raycasts = false;
+    ui.cg_header = header_group;
+    s.publish("cg_header", cg);
+    (void)header_rt;
+
+    engine::Object* mark = app.create_object("img_wordmark", cg);
+    const float mark_w = UiLayout::kMarkHeight * ui_art::wordmark_aspect();
+    rect(mark, {0.5f, 0.5f}, {0, UiLayout::kMarkY}, {mark_w, UiLayout::kMarkHeight});
+    auto* mark_img = mark->add_component<engine::Image>();
+    mark_img->sprite = ui_art::wordmark_sprite(app, Theme::Dark);
+    mark_img->raycast_target = false;
+    auto* mark_theme = mark->add_component<Theme_Helper>();
+    mark_theme->change_Sprite = true;
+    mark_theme->sp_Dark = ui_art::wordmark_sprite(app, Theme::Dark);
+    mark_theme->sp_Light = ui_art::wordmark_sprite(app, Theme::Light);
+
+    engine::Object* tagline = app.create_object("txt_tagline", cg);
+    rect(tagline, {0.5f, 0.5f}, {0, UiLayout::kTaglineY}, {UiLayout::kHeaderSize.x, 50});
+    text(tagline, "KNOCK IT UP  \u00b7  SINK IT", UiLayout::kTaglineSize, true, night().text_dim, day().text_dim);
+
+    // The switches down the right edge.
+    const Vec2 top_right{1, 1};
+    const float hidden = UI_Controller::kSideHiddenX;
+    RoundButton sound = round_button(app, co, "btn_Sound", top_right, {-UiLayout::kEdgeX, edge_row(0)},
+                                     ui_art::glyph_sprite(app, Glyph::SoundOn), hidden, "img_audio");
+    RoundButton vibro = round_button(app, co, "btn_Vibro", top_right, {-UiLayout::kEdgeX, edge_row(1)},
+                                     ui_art::glyph_sprite(app, Glyph::VibroOn), hidden, "img_vibro");
+    RoundButton theme = round_button(app, co, "btn_Theme", top_right, {-UiLayout::kEdgeX, edge_row(2)},
+                                     ui_art::glyph_sprite(app, Glyph::Moon), hidden, "img_theme");
+    RoundButton privacy = round_button(app, co, "btn_Privacy", top_right, {-UiLayout::kEdgeX, edge_row(3)},
+                                       ui_art::glyph_sprite(app, Glyph::Privacy), hidden, "img_privacy");
+    // The look's button shows the look in force: the moon at night, the sun by day.
+    if (auto* h = theme.icon->object().get_component<Theme_Helper>()) {
+        h->change_Sprite = true;
+        h->sp_Dark = ui_art::glyph_sprite(app, Glyph::Moon);
+        h->sp_Light = ui_art::glyph_sprite(app, Glyph::Sun);
+    }
+    RoundButton promo = round_button(app, co, "btn_PROMO", {0, 1}, {UiLayout::kEdgeX, edge_row(0)},
+                                     ui_art::glyph_sprite(app, Glyph::Promo), UI_Controller::kPromoHiddenX,
+                                     "img_promo");
+    shake_on_click(app, sound.button, sound.icon);
+    shake_on_click(app, vibro.button, vibro.icon);
+    shake_on_click(app, theme.button, theme.icon);
+
+    engine::Button* play = pill_button(app, co, "btn_Play", "txt_Play", "PLAY", Glyph::Play, UiLayout::kPlayIconX,
+                                       UiLayout::kPlayLabelX);
+
+    // The bottom bar.
+    engine::Object* bottom = app.create_object("rect_Bottom", co);
+    auto* bottom_rt = rect(bottom, {0.5f, 0.5f}, {0, UI_Controller::kBottomHiddenY}, UiLayout::kBottomSize);
+    engine::Object* bottom_cg = app.create_object("cg_Bottom", bottom);
+    stretch(bottom_cg);
+    auto* bottom_group = bottom_cg->add_component<engine::CanvasGroup>();
+    bottom_group->alpha = 0;
+    const float step = UiLayout::kBottomStep, by = UiLayout::kBottomButtonY, ly = UiLayout::kBottomLabelY;
+    RoundButton skins = round_button(app, bottom_cg, "btn_Skins", {0.5f, 0.5f}, {-step, by},
+                                     ui_art::glyph_sprite(app, Glyph::Skins), 0, "img_skins");
+    RoundButton levels = round_button(app, bottom_cg, "btn_Levels", {0.5f, 0.5f}, {0, by},
+                                      ui_art::glyph_sprite(app, Glyph::Levels), 0, "img_levels");
+    RoundButton leader = round_button(app, bottom_cg, "btn_Leader", {0.5f, 0.5f}, {step, by},
+                                      ui_art::glyph_sprite(app, Glyph::Leader), 0, "img_leader");
+    caption(app, bottom_cg, {-step, ly}, "SKINS");
+    caption(app, bottom_cg, {0, ly}, "LEVELS");
+    caption(app, bottom_cg, {step, ly}, "RANKING");
+    ui.rect_Bottom = bottom_rt;
+    ui.cg_Bottom = bottom_group;
+    s.publish("rect_Bottom", bottom);
+    s.publish("cg_Bottom", bottom_cg);
+
+    ui.btn_Sound = sound.button;
+    ui.btn_Vibro = vibro.button;
+    ui.btn_Theme = theme.button;
+    ui.btn_Privacy = privacy.button;
+    ui.btn_PROMO = promo.button;
+    ui.btn_Play = play;
+    ui.btn_Skins = skins.button;
+    ui.btn_Levels = levels.button;
+    ui.btn_Leader = leader.button;
+    ui.img_audio = sound.icon;
+    ui.img_vibro = vibro.icon;
+    ui.sp_audio_normal = ui_art::glyph_sprite(app, Glyph::SoundOn);
+    ui.sp_audio_mute = ui_art::glyph_sprite(app, Glyph::SoundOff);
+    ui.sp_vibro_normal = ui_art::glyph_sprite(app, Glyph::VibroOn);
+    ui.sp_vibro_mute = ui_art::glyph_sprite(app, Glyph::VibroOff);
+    for (engine::Button* b : {sound.button, vibro.button, theme.button, privacy.button, promo.button, play,
+                              skins.button, levels.button, leader.button})
+        s.publish(b->object().name(), &b->object());
+    s.publish("img_audio", &sound.icon->object());
+    s.publish("img_vibro", &vibro.icon->object());
+}
+
+void build_over(MainScene& s, engine::Object& root, UI_Controller& ui) {
+    engine::App& app = s.app;
+    engine::Canvas* c = canvas(app, "canvas_Over", &root, UiLayout::kOverOrder);
+    c->set_enabled(false);
+    engine::Object* co = &c->object();
+    ui.canvas_Over = c;
+    s.publish("canvas_Over", co);
+
+    engine::Button* replay = pill_button(app, co, "btn_Replay", "txt_Replay", "REPLAY", Glyph::Replay,
+                                         UiLayout::kReplayIconX, UiLayout::kReplayLabelX);
+    auto* replay_label = label_of(replay);
+
+    // The run's score on a card, faded with the replay label.
+    engine::Object* card_obj = app.create_object("score_card", co);
+    rect(card_obj, {0.5f, 0.5f}, {0, UiLayout::kScoreCardY}, UiLayout::kScoreCardSize);
+    auto* card_img = card_obj->add_component<Linked_Image>();
+    card_img->sprite = ui_art::card_sprite(app);
+    card_img->color = night().panel;
+    card_img->raycast_target = false;
+    card_img->alpha_source = replay_label;
+    themed(card_obj, night().panel, day().panel);
+    engine::Object* score_rim = app.create_object("rim", card_obj);
+    stretch(score_rim);
+    auto* rim_img = score_rim->add_component<Linked_Image>();
+    rim_img->sprite = ui_art::card_outline_sprite(app);
+    rim_img->color = night().panel_edge;
+    rim_img->raycast_target = false;
+    rim_img->alpha_source = replay_label;
+    themed(score_rim, night().panel_edge, day().panel_edge);
+    engine::Object* cap = app.create_object("txt_scoreCaption", card_obj);
+    rect(cap, {0.5f, 0.5f}, {0, UiLayout::kScoreCaptionY}, {400, 60});
+    text<Linked_Text>(cap, "SCORE", UiLayout::kScoreCaptionSize, true, night().text_dim, day().text_dim)
+        ->alpha_source = replay_label;
+    engine::Object* score = app.create_object("txt_scoreOver", card_obj);
+    rect(score, {0.5f, 0.5f}, {0, UiLayout::kScoreY}, {400, 190});
+    auto* score_text = text<Linked_Text>(score, "0", UiLayout::kScoreSize, true, night().text, day().text);
+    score_text->alpha_source = replay_label;
+    s.publish("txt_scoreOver", score);
+
+    const Vec2 top_right{1, 1};
+    const float hidden = UI_Controller::kSideHiddenX;
+    RoundButton sound = round_button(app, co, "btn_Sound2", top_right, {-UiLayout::kEdgeX, edge_row(0)},
+                                     ui_art::glyph_sprite(app, Glyph::SoundOn), hidden, "img_audio2");
+    RoundButton vibro = round_button(app, co, "btn_Vibro2", top_right, {-UiLayout::kEdgeX, edge_row(1)},
+                                     ui_art::glyph_sprite(app, Glyph::VibroOn), hidden, "img_vibro2");
+    RoundButton rate = round_button(app, co, "btn_Rate", top_right, {-UiLayout::kEdgeX, edge_row(2)},
+                                    ui_art::glyph_sprite(app, Glyph::Rate), hidden, "img_rate");
+    shake_on_click(app, sound.button, sound.icon);
+    shake_on_click(app, vibro.button, vibro.icon);
+
+    // The promotion card: a pill with a gift and two words, sliding in from the left.
+    engine::Object* promo = app.create_object("btn_PROMO2", co);
+    const float card_x = UiLayout::kCardX + UiLayout::kCardSize.x / 2;
+    rect(promo, {0, 1}, {card_x, edge_row(0)}, UiLayout::kCardSize);
+    auto* promo_button = promo->add_component<engine::Button>();
+    engine::Object* card = app.create_object("content", promo);
+    rect(card, {0.5f, 0.5f}, {UI_Controller::kPromo2HiddenX, 0}, UiLayout::kCardSize);
+    promo_button->target_graphic = image(card, ui_art::pill_sprite(app), night().button, day().button, true);
+    engine::Object* card_rim = app.create_object("rim", card);
+    stretch(card_rim);
+    image(card_rim, ui_art::pill_outline_sprite(app), night().button_edge, day().button_edge);
+    engine::Object* gift = app.create_object("icon", card);
+    rect(gift, {0, 0.5f}, {56, 0}, {UiLayout::kCardIcon, UiLayout::kCardIcon});
+    image(gift, ui_art::glyph_sprite(app, Glyph::Promo), night().accent, day().accent);
+    engine::Object* words = app.create_object("caption", card);
+    rect(words, {0, 0.5f}, {178, 0}, {170, 90});
+    text(words, "MORE\nGAMES", UiLayout::kCardTextSize, true, night().text, day().text);
+
+    ui.btn_Replay = replay;
+    ui.btn_Sound2 = sound.button;
+    ui.btn_Vibro2 = vibro.button;
+    ui.btn_Rate = rate.button;
+    ui.btn_PROMO2 = promo_button;
+    ui.img_audio2 = sound.icon;
+    ui.img_vibro2 = vibro.icon;
+    for (engine::Button* b : {replay, sound.button, vibro.button, rate.button, promo_button})
+        s.publish(b->object().name(), &b->object());
+    s.publish("img_audio2", &sound.icon->object());
+    s.publish("img_vibro2", &vibro.icon->object());
+}
+
+void build_popup_layer(MainScene& s, engine::Object& root, UI_Controller& ui) {
+    // Popups find their layer by these two names.
+    engine::Canvas* c = canvas(s.app, "Canvas_PopUPs", &root, UiLayout::kPopUpOrder);
+    c->set_enabled(false);
+    engine::Object* content = s.app.create_object("content", &c->object());
+    stretch(content);
+    ui.canvas_PopUps = c;
+    s.publish("canvas_PopUps", &c->object());
+}
+
+void build_splash(MainScene& s, engine::Object& root, UI_Controller& ui) {
+    engine::App& app = s.app;
+    // Shown in the look the player left the game in (the look itself loads half a second later).
+    const Theme look = app.has_store() && app.store().get_int(keys::kTheme) == int(Theme::Light) ? Theme::Light
+                                                                                                  : Theme::Dark;
+    engine::Object* o = app.create_object("sRend_Splash", &root);
+    o->set_position({UiLayout::kSplashX, UiLayout::kSplashY, 0});
+    auto* r = o->add_component<engine::SpriteRenderer>();
+    r->sprite = ui_art::splash_sprite(app, look, UiLayout::kSplashHeight);
+    r->sorting_order = UiLayout::kSplashOrder;
+    ui.sRend_Splash = r;
+    s.publish("sRend_Splash", o);
+}
+
+// The overlay the endless controller shows outside play: the best score.
+void build_in_game(MainScene& s) {
+    engine::App& app = s.app;
+    engine::Canvas* c = canvas(app, "Canvas_InGame", nullptr, UiLayout::kInGameOrder);
+    s.publish("Canvas_InGame", &c->object());
+    engine::Object* group_obj = app.create_object("cgroup_inGame", &c->object());
+    stretch(group_obj);
+    auto* group = group_obj->add_component<engine::CanvasGroup>();
+    group->alpha = 0;
+    group->blocks_raycasts = false;
+    s.publish("cgroup_inGame", group_obj);
+
+    engine::Object* best = app.create_object("best", group_obj);
+    rect(best, {0.5f, 1}, {0, -UiLayout::kBestTopY - UiLayout::kBestSize.y / 2}, UiLayout::kBestSize);
+    engine::Object* top = app.create_object("best_top", best);
+    rect(top, {0.5f, 1}, {0, UiLayout::kBestCaptionY}, {UiLayout::kBestSize.x, 48});
+    engine::Object* crown = app.create_object("img_crown", top);
+    rect(crown, {0.5f, 0.5f}, {-62, 3}, {UiLayout::kCrown, UiLayout::kCrown});
+    image(crown, ui_art::glyph_sprite(app, Glyph::Crown), night().accent, day().accent);
+    engine::Object* cap = app.create_object("txt_bestCaption", top);
+    rect(cap, {0.5f, 0.5f}, {22, 0}, {110, 48});
+    text(cap, "BEST", UiLayout::kBestCaptionSize, true, night().accent, day().accent, engine::HAlign::left)
+        ->h_align = engine::HAlign::left;
+    engine::Object* number = app.create_object("txt_scoreBest", best);
+    rect(number, {0.5f, 1}, {0, UiLayout::kBestNumberY}, {UiLayout::kBestSize.x, 90});
+    text(number, "0", UiLayout::kBestNumberSize, true, night().text, day().text);
+    s.publish("txt_scoreBest", number);
+}
+
+// The game-over screen shows the run's score: it follows this load's endless controller.
+void follow_score(MainScene& s) {
+    const UI_Controller* ui = UI_Controller::instance.get();
+    engine::Object* o = ui ? ui->object().find_descendant("txt_scoreOver") : s.get("txt_scoreOver");
+    auto* gc = s.get_component<Game_Controller>("Game_Controller");
+    auto* label = o ? o->get_component<engine::Text>() : nullptr;
+    if (!gc || !label) return;
+    engine::Ref<engine::Text> ref(label);
+    gc->OnScoreChange.add([ref](int32_t score) { if (engine::Text* t = ref.get()) t->set_text(std::to_string(score)); },
+                          label);
+}
+
+// The canvases whose scalers the settings switch on tall screens.
+constexpr const char* kScaledCanvases[] = {"Canvas_InGame", "canvas_Main", "canvas_Over", "canvas_PopUps"};
+
+}  // namespace
+
+void build_ui_part(MainScene& s) {
+    engine::App& app = s.app;
+    const bool duplicate = static_cast<bool>(UI_Controller::instance);
+    engine::Object* root = app.create_object("_UI_");
+    auto* ui = root->add_component<UI_Controller>();
+    s.publish("UI_Controller", root);
+    build_in_game(s);
+    // A later load's screen flow removes itself at once: the first one keeps every screen.
+    if (duplicate) return;
+    build_splash(s, *root, *ui);
+    build_menu(s, *root, *ui);
+    build_over(s, *root, *ui);
+    build_popup_layer(s, *root, *ui);
+}
+
+void link_ui_part(MainScene& s) {
+    follow_score(s);
+    // The settings lay the canvases out for tall screens on their first frame and after every
+    // load; the live settings object takes this load's scalers beside the ones it has.
+    sSettings* settings = sSettings::instance.get();
+    if (!settings) settings = s.get_component<sSettings>("sSettings");
+    if (!settings) return;
+    auto& scalers = settings->scalerUI;
+    std::erase_if(scalers, [](const engine::Ref<engine::CanvasScaler>& sc) { return !sc; });
+    for (const char* name : kScaledCanvases)
+        if (engine::Object* o = s.get(name))
+            if (auto* sc = o->get_component<engine::CanvasScaler>()) scalers.emplace_back(sc);
+    if (engine::Object* header = s.get("rectHeader"))
+        settings->rectHeader = header->get_component<engine::RectTransform>();
+}
+
+// ---------------------------------------------------------------- driver
+
+namespace {
+
+const char* icon_state(const engine::Ref<engine::Image>& img, const engine::Sprite& on, const engine::Sprite& off) {
+    const engine::Image* i = img.get();
+    if (!i) return "none";
+    if (i->sprite.texture == off.texture) return "off";
+    if (i->sprite.texture == on.texture) return "on";
+    return "none";
+}
+
+bool canvas_on(const engine::Ref<engine::Canvas>& c) {
+    const engine::Canvas* canvas = c.get();
+    return canvas && canvas->is_active_and_enabled();
+}
+
+}  // namespace
+
+void add_ui_state(engine::App& app, nlohmann::json& state) {
+    (void)app;
+    const UI_Controller* ui = UI_Controller::instance.get();
+    if (!ui) return;
+    state["screen"] = ui->Current_Screen();
+    state["menu_visible"] = canvas_on(ui->canvas_Main);
+    state["over_visible"] = canvas_on(ui->canvas_Over);
+    state["splash_visible"] = ui->sRend_Splash && ui->sRend_Splash->enabled();
+    state["sound_icons"] = {icon_state(ui->img_audio, ui->sp_audio_normal, ui->sp_audio_mute),
+                            icon_state(ui->img_audio2, ui->sp_audio_normal, ui->sp_audio_mute)};
+    state["vibro_icons"] = {icon_state(ui->img_vibro, ui->sp_vibro_normal, ui->sp_vibro_mute),
+                            icon_state(ui->img_vibro2, ui->sp_vibro_normal, ui->sp_vibro_mute)};
+    // Open popups, bottom first: the active objects on the popup layer while it is on.
+    nlohmann::json popups = nlohmann::json::array();
+    if (canvas_on(ui->canvas_PopUps))
+        if (engine::Object* content = ui->canvas_PopUps->object().find_child("content"))
+            for (engine::Object* p : content->children())
+                if (p->active_self() && !p->is_destroying()) popups.push_back(p->name());
+    state["popups"] = popups;
+}
+
+void add_ui_commands(GameHooks& hooks) {
+    // The interface is driven through the driver's own `click NAME`.
+    (void)hooks;
+}
+
+}  // namespace rimshot::scenes

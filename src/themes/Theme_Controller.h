@@ -1,0 +1,44 @@
+#pragma once
+// The keeper of the current look. It loads the stored look when the screen flow asks (half a
+// second after start), switches between night and day on the menu's button, stores every
+// switch at once and tells every themed element through OnThemeChange.
+#include "core/Theme.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/signal.h"
+
+namespace rimshot {
+
+class Theme_Controller : public engine::Component {
+public:
+    /// What a subscriber is called with: the new look.
+    using DelThemeChange = void(Theme);
+
+    /// The first live controller; a later one leaves it in charge.
+    static inline engine::Ref<Theme_Controller> instance;
+
+    /// The current look; 0 (neither Dark nor Light) until Init has run.
+    Theme theme = static_cast<Theme>(0);
+    /// Announced with the new look after Init and after every switch.
+    engine::Signal<Theme> OnThemeChange;
+
+    void on_create() override;
+
+    /// Loads the stored look and brings every subscriber up to date. Called once by the
+    /// screen flow's late start.
+    void Init();
+    /// Night ↔ day: negates the look, stores it and announces it. A look that was never
+    /// loaded stays unloaded (−0 is 0).
+    void Switch_Theme();
+    Theme Get_CurrentTheme() const { return theme; }
+
+private:
+    int Stored_Theme() const;
+    void Store_Theme(Theme t);
+};
+
+/// The look to draw with now, for readers that pick a variant when they act: the controller's
+/// look, or 0 when there is no controller.
+Theme current_look();
+
+}  // namespace rimshot

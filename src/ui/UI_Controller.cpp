@@ -1,0 +1,402 @@
+#include "ui/UI_Controller.h"
+
+#include "core/_Game_Controller_.h"
+#include "core/sSettings.h"
+#include "engine/app.h"
+#include "engine/audio.h"
+#include "engine/easing.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/sprite.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "ui/UI_Links.h"
+#include "ui/UI_Tweens.h"
+
+namespace rimshot {
+
+using engine::Ease;
+namespace tw = ui_tweens;
+
+engine::RectTransform* content_of(const engine::Button* b) {
+    if (!b) return nullptr;
+    const auto& children = b->object().children();
+    return children.empty() ? nullptr : children.front()->get_component<engine::RectTransform>();
+}
+
+engine::Text* label_of(const engine::Button* b) {
+    if (!b) return nullptr;
+    const auto& children = b->object().children();
+    return children.empty() ? nullptr : children.front()->get_component<engine::Text>();
+}
+
+namespace {
+
+_Game_Controller_* controller() { return _Game_Controller_::instance.get(); }
+
+void set_canvas(const engine::Ref<engine::Canvas>& c, bool on) {
+    if (engine::Canvas* canvas = c.get()) canvas->set_enabled(on);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+void UI_Controller::on_create() {
+    app().keep_alive(&object());
+    if (instance) {
+        // The first screen flow keeps its screens and subscriptions for the whole application.
+        app().destroy(&object());
+        return;
+    }
+    instance = this;
+    Input_Global_UI = &app().module<engine::UiSystem>();
+    list_tempSkinUI.clear();
+    list_tempChallange.clear();
+}
+
+void UI_Controller::on_destroy() {
+    if (subscribed_) app().on_scene_loaded.remove(this, &UI_Controller::OnSceneLoaded);
+}
+
+void UI_Controller::on_start() {
+    wire(btn_Sound, "audio");
+    wire(btn_Vibro, "vibro");
+    wire(btn_Sound2, "audio");
+    wire(btn_Vibro2, "vibro");
+    wire(btn_Theme, "theme");
+    wire(btn_Skins, "skins");
+    wire(btn_Levels, "levels");
+    wire(btn_Leader, "leader");
+    wire(btn_Play, "play");
+    wire(btn_Replay, "replay");
+    wire(btn_OK, "close_skins");
+    wire(btn_OK_2, "close_levels");
+    wire(btn_PROMO, "promoIcon");
+    wire(btn_PROMO2, "promoScreen");
+    wire(btn_Rate, "rate");
+    wire(btn_Privacy, "privacy");
+
+    set_input(false);
+    // The main scene's own load at launch came before this frame; only later loads are heard.
+    app().on_scene_loaded.add(this, &UI_Controller::OnSceneLoaded);
+    subscribed_ = true;
+
+    Init_Audio();
+    Init_Vibro();
+
+    // Every screen begins out of view.
+    Hide_Main();
+    Hide_OVER();
+    if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
+
+    // Due together with the end of the start-up hide; delayed calls run after the frame's
+    // animation step, so the hide has switched the menu off before the late start shows it.
+    invoke("Late_Start", kLateStart, [this] { Late_Start(); });
+}
+
+void UI_Controller::wire(engine::Ref<engine::Button>& b, const char* command) {
+    engine::Button* button = b.get();
+    if (!button) return;
+    std::string name = command;
+    button->on_click.add([this, name] { Btn_Click(name); }, this);
+}
+
+void UI_Controller::Late_Start() {
+    set_input(true);
+    ui_links::theme_init(app());
+    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
+    Show_Main();
+    Hide_Splash();
+    screen_ = "menu";
+}
+
+void UI_Controller::OnSceneLoaded(int build_index) {
+    if (build_index == 0) MENU_To_LEVELS();
+}
+
+void UI_Controller::set_input(bool on) {
+    if (Input_Global_UI) Input_Global_UI->set_input_enabled(on);
+}
+
+// ---------------------------------------------------------------- commands
+
+void UI_Controller::Btn_Click(const std::string& name) {
+    if (name == "play") MENU_To_GAME();
+    else if (name == "replay") OVER_To_MENU();
+    else if (name == "skins") MENU_To_SKINS();
+    else if (name == "close_skins") SKINS_To_MENU();
+    else if (name == "levels") MENU_To_LEVELS();
+    else if (name == "close_levels") LEVELS_To_MENU();
+    else if (name == "rate") ui_links::show_rate(app());
+    else if (name == "audio") Switch_Audio();
+    else if (name == "vibro") Switch_Vibro();
+    else if (name == "theme") ui_links::theme_switch(app());
+    else if (name == "privacy") ui_links::to_privacy(app());
+    // "leader", "promoScreen", "promoIcon" and any other name only click.
+
+    // After the switch, so that switching the sound off is silent and switching it on is heard.
+    ui_links::play_click(app(), 1);
+}
+
+void UI_Controller::Enable_btnPlay() {
+    if (engine::Button* b = btn_Play.get()) b->interactable = true;
+    app().log().debug("btn PLAY");
+}
+
+void UI_Controller::Enable_btnRePlay() {
+    if (engine::Button* b = btn_Replay.get()) b->interactable = true;
+    app().log().debug("btn REPLAY");
+}
+
+// ---------------------------------------------------------------- sound and vibration
+
+void UI_Controller::set_audio_icons(const engine::Sprite& sp) {
+    if (engine::Image* i = img_audio.get()) i->sprite = sp;
+    if (engine::Image* i = img_audio2.get()) i->sprite = sp;
+}
+
+void UI_Controller::set_vibro_icons(const engine::Sprite& sp) {
+    if (engine::Image* i = img_vibro.get()) i->sprite = sp;
+    if (engine::Image* i = img_vibro2.get()) i->sprite = sp;
+}
+
+void UI_Controller::Init_Audio() {
+    const sSettings* s = sSettings::instance.get();
+    const bool muted = s && s->Is_MuteAudio();
+    set_audio_icons(muted ? sp_audio_mute : sp_audio_normal);
+    app().module<engine::AudioSystem>().set_master_volume(muted ? 0.f : 1.f);
+}
+
+void UI_Controller::Switch_Audio() {
+    sSettings* s = sSettings::instance.get();
+    if (!s) return;
+    const bool muted = s->Is_MuteAudio();
+    set_audio_icons(muted ? sp_audio_normal : sp_audio_mute);
+    app().module<engine::AudioSystem>().set_master_volume(muted ? 1.f : 0.f);
+    s->Set_AudioMute(!muted);
+}
+
+void UI_Controller::Init_Vibro() {
+    const sSettings* s = sSettings::instance.get();
+    const bool muted = s && s->Is_MuteVibro();
+    set_vibro_icons(muted ? sp_vibro_mute : sp_vibro_normal);
+}
+
+void UI_Controller::Switch_Vibro() {
+    sSettings* s = sSettings::instance.get();
+    if (!s) return;
+    const bool muted = s->Is_MuteVibro();
+    set_vibro_icons(muted ? sp_vibro_normal : sp_vibro_mute);
+    s->Set_VibroMute(!muted);
+}
+
+// ---------------------------------------------------------------- screens
+//
+// A screen shown again before its own hide has finished (the menu reopened within half a
+// second of leaving it) must not be switched off by that hide's completion: every show and
+// hide first stops the running animations of the elements it moves, so the last call wins.
+
+void UI_Controller::Show_Main() {
+    engine::TweenManager& t = app().tweens();
+    set_canvas(canvas_Main, true);
+    if (engine::CanvasGroup* g = cg_header.get()) {
+        tw::stop(t, g);
+        tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutCubic);
+    }
+    const engine::Ref<engine::Button>* side[] = {&btn_Sound, &btn_Vibro, &btn_Theme, &btn_Privacy};
+    float delay = 0;
+    for (const auto* b : side) {
+        if (engine::RectTransform* r = content_of(b->get())) {
+            tw::stop(t, r);
+            tw::move_anchored_x(t, *r, kShownX, kScreenTime).ease(Ease::OutQuint).delay(delay);
+        }
+        delay += kSideStagger;
+    }
+    if (engine::Text* label = label_of(btn_Play.get())) {
+        tw::stop(t, label);
+        tw::fade(t, *label, 1, kScreenTime).ease(Ease::OutQuint);
+    }
+    if (engine::RectTransform* r = content_of(btn_PROMO.get())) {
+        tw::stop(t, r);
+        tw::move_anchored_x(t, *r, kShownX, kPromoShowTime).ease(Ease::OutQuint);
+    }
+    if (engine::RectTransform* r = rect_Bottom.get()) {
+        tw::stop(t, r);
+        tw::move_anchored_y(t, *r, kBottomShownY, kScreenTime).ease(Ease::OutQuint).delay(kBottomDelay);
+    }
+    if (engine::CanvasGroup* g = cg_Bottom.get()) {
+        tw::stop(t, g);
+        tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutQuint).delay(kBottomDelay);
+    }
+}
+
+void UI_Controller::Hide_Main() {
+    engine::TweenManager& t = app().tweens();
+    if (engine::CanvasGroup* g = cg_header.get()) {
+        tw::stop(t, g);
+        tw::fade(t, *g, 0, kScreenTime).ease(Ease::OutCubic);
+    }
+    for (const auto* b : {&btn_Sound, &btn_Vibro, &btn_Theme, &btn_Privacy}) {
+        if (engine::RectTransform* r = content_of(b->get())) {
+            tw::stop(t, r);
+            tw::move_anchored_x(t, *r, kSideHiddenX, kScreenTime).ease(Ease::OutQuint);
+        }
+    }
+    if (engine::Text* label = label_of(btn_Play.get())) {
+        tw::stop(t, label);
+        tw::fade(t, *label, 0, kScreenTime).ease(Ease::OutQuint);
+    }
+    if (engine::RectTransform* r = content_of(btn_PROMO.get())) {
+        tw::stop(t, r);
+        tw::move_anchored_x(t, *r, kPromoHiddenX, kPromoHideTime).ease(Ease::OutQuint);
+    }
+    if (engine::RectTransform* r = rect_Bottom.get()) {
+        tw::stop(t, r);
+        tw::move_anchored_y(t, *r, kBottomHiddenY, kScreenTime).ease(Ease::OutQuint);
+    }
+    engine::CanvasGroup* g = cg_Bottom.get();
+    if (!g) {
+        set_canvas(canvas_Main, false);
+        return;
+    }
+    tw::stop(t, g);
+    tw::fade(t, *g, 0, kScreenTime).ease(Ease::OutQuint).on_complete([this] { set_canvas(canvas_Main, false); });
+}
+
+void UI_Controller::Show_OVER() {
+    engine::TweenManager& t = app().tweens();
+    set_canvas(canvas_Over, true);
+    if (engine::Text* label = label_of(btn_Replay.get())) {
+        tw::stop(t, label);
+        tw::fade(t, *label, 1, kScreenTime).ease(Ease::OutQuint);
+    }
+    if (engine::RectTransform* r = content_of(btn_Sound2.get())) {
+        tw::stop(t, r);
+        tw::move_anchored_x(t, *r, kShownX, kScreenTime).ease(Ease::OutQuint).delay(kSideStagger);
+    }
+    if (engine::RectTransform* r = content_of(btn_Vibro2.get())) {
+        tw::stop(t, r);
+        tw::move_anchored_x(t, *r, kShownX, kScreenTime).ease(Ease::OutQuint).delay(2 * kSideStagger);
+    }
+    for (const auto* b : {&btn_PROMO2, &btn_Rate}) {
+        if (engine::RectTransform* r = content_of(b->get())) {
+            tw::stop(t, r);
+            tw::move_anchored_x(t, *r, kShownX, kScreenTime).ease(Ease::OutQuint);
+        }
+    }
+}
+
+void UI_Controller::Hide_OVER() {
+    engine::TweenManager& t = app().tweens();
+    for (const auto* b : {&btn_Sound2, &btn_Vibro2}) {
+        if (engine::RectTransform* r = content_of(b->get())) {
+            tw::stop(t, r);
+            tw::move_anchored_x(t, *r, kSideHiddenX, kOverQuickHide).ease(Ease::OutQuint);
+        }
+    }
+    if (engine::RectTransform* r = content_of(btn_PROMO2.get())) {
+        tw::stop(t, r);
+        tw::move_anchored_x(t, *r, kPromo2HiddenX, kPromoHideTime).ease(Ease::OutQuint);
+    }
+    if (engine::RectTransform* r = content_of(btn_Rate.get())) {
+        tw::stop(t, r);
+        tw::move_anchored_x(t, *r, kSideHiddenX, kScreenTime).ease(Ease::OutQuint);
+    }
+    engine::Text* label = label_of(btn_Replay.get());
+    if (!label) {
+        set_canvas(canvas_Over, false);
+        return;
+    }
+    // The longer slides finish unseen once the screen is off.
+    tw::stop(t, label);
+    tw::fade(t, *label, 0, kOverQuickHide).ease(Ease::OutQuint).on_complete([this] { set_canvas(canvas_Over, false); });
+}
+
+void UI_Controller::Hide_Splash() {
+    engine::SpriteRenderer* splash = sRend_Splash.get();
+    if (!splash) return;
+    engine::Ref<engine::SpriteRenderer> ref(splash);
+    engine::TweenManager& t = app().tweens();
+    t.kill(ref.key());
+    t.to_float(
+         ref.key(), [ref] { auto* s = ref.get(); return s ? s->color.a : 0.f; },
+         [ref](float a) { if (auto* s = ref.get()) s->color.a = a; }, 0, kSplashFade)
+        .ease(Ease::OutCubic)
+        .on_complete([ref] {
+            if (auto* s = ref.get()) s->set_enabled(false);
+        });
+}
+
+void UI_Controller::Show_PP_Canvas() { set_canvas(canvas_PopUps, true); }
+void UI_Controller::Hide_PP_Canvas() { set_canvas(canvas_PopUps, false); }
+
+// ---------------------------------------------------------------- transitions
+
+void UI_Controller::MENU_To_GAME() {
+    Hide_Main();
+    if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
+    if (_Game_Controller_* gc = controller()) gc->Start_Game();
+    set_input(false);
+    screen_ = "game";
+}
+
+void UI_Controller::GAME_To_OVER() {
+    Show_OVER();
+    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
+    set_input(true);
+    screen_ = "over";
+}
+
+void UI_Controller::OVER_To_MENU() {
+    Hide_OVER();
+    Show_Main();
+    if (_Game_Controller_* gc = controller()) gc->Init_Game();
+    screen_ = "menu";
+    // Asked in this order and no further than the first no: the rating timer restarts when it
+    // answers yes, so it is asked only when the first two hold.
+    if (ui_links::unlocked_skins(app()) > kRateSkins && !ui_links::is_rated(app()) &&
+        ui_links::ready_to_rate(app()))
+        ui_links::show_rate(app());
+}
+
+void UI_Controller::MENU_To_SKINS() {
+    // The skins screen opens over the menu only once the scene has one.
+    if (!canvas_Skins) return;
+    Hide_Main();
+    if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
+    screen_ = "skins";
+}
+
+void UI_Controller::SKINS_To_MENU() {
+    if (!canvas_Skins) return;
+    Show_Main();
+    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
+    screen_ = "menu";
+}
+
+void UI_Controller::MENU_To_LEVELS() {
+    const int n = ui_links::unlocked_skins(app());
+    if (n < kLevelsSkins) {
+        ui_links::show_levels_info(app(), n);
+        return;
+    }
+    if (!canvas_Levels) return;
+    Hide_Main();
+    if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
+    screen_ = "levels";
+}
+
+void UI_Controller::LEVELS_To_MENU() {
+    if (!canvas_Levels) return;
+    Show_Main();
+    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
+    screen_ = "menu";
+}
+
+void UI_Controller::Show_SecondChance() {
+    ui_links::show_second_chance(app());
+    set_input(true);
+}
+
+}  // namespace rimshot

@@ -1,0 +1,161 @@
+#pragma once
+// The screen flow of the main scene: the splash, the menu, the game, the game-over screen and
+// the popup layer, the buttons that move the player between them, and the sound and vibration
+// switches. One lives for the whole application; a later one (from a later load of the main
+// scene) removes itself at once. Every canvas of the flow sits under its object, so the
+// screens survive the level scenes with it.
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/signal.h"
+#include "engine/sprite.h"
+
+namespace engine {
+class Button;
+class Canvas;
+class CanvasGroup;
+class Graphic;
+class Image;
+class RectTransform;
+class SpriteRenderer;
+class Text;
+class UiSystem;
+}  // namespace engine
+
+namespace rimshot {
+
+class Challange;
+class Skin_UI;
+
+class UI_Controller : public engine::Component {
+public:
+    /// Called when the player selects another unlocked skin.
+    using SkinUpdateDel = void();
+
+    static inline engine::Ref<UI_Controller> instance;
+
+    /// The UI input dispatcher: off while a run is in play, so presses reach only the game.
+    engine::UiSystem* Input_Global_UI = nullptr;
+
+    // The menu.
+    engine::Ref<engine::Canvas> canvas_Main;
+    engine::Ref<engine::CanvasGroup> cg_header;
+    engine::Ref<engine::RectTransform> rect_Bottom;
+    engine::Ref<engine::CanvasGroup> cg_Bottom;
+    engine::Ref<engine::Button> btn_Sound;
+    engine::Ref<engine::Button> btn_Vibro;
+    engine::Ref<engine::Button> btn_Levels;
+    engine::Ref<engine::Button> btn_Skins;
+    engine::Ref<engine::Button> btn_Theme;
+    /// Its first child carries the label.
+    engine::Ref<engine::Button> btn_Play;
+    engine::Ref<engine::Button> btn_Leader;
+    engine::Ref<engine::Button> btn_PROMO;
+    engine::Ref<engine::Button> btn_Privacy;
+    engine::Ref<engine::Image> img_audio;
+    engine::Sprite sp_audio_normal, sp_audio_mute;
+    engine::Ref<engine::Image> img_vibro;
+    engine::Sprite sp_vibro_normal, sp_vibro_mute;
+
+    // The game-over screen.
+    engine::Ref<engine::Canvas> canvas_Over;
+    /// Its first child carries the label.
+    engine::Ref<engine::Button> btn_Replay;
+    engine::Ref<engine::Button> btn_Sound2, btn_Vibro2;
+    engine::Ref<engine::Button> btn_Rate;
+    engine::Ref<engine::Button> btn_PROMO2;
+    engine::Ref<engine::Image> img_audio2, img_vibro2;
+
+    // The skins and levels screens (their screen logic arrives with them).
+    engine::Ref<engine::Canvas> canvas_Skins;
+    engine::Ref<engine::Button> btn_OK;
+    engine::Ref<engine::Canvas> canvas_Levels;
+    engine::Ref<engine::Button> btn_OK_2;
+
+    /// The popup layer: on while a popup of the main scene is open.
+    engine::Ref<engine::Canvas> canvas_PopUps;
+    /// The full-screen splash shown at launch.
+    engine::Ref<engine::SpriteRenderer> sRend_Splash;
+
+    /// The stack of skins unlocked since the last game-over screen, and their challenges.
+    std::vector<engine::Ref<Skin_UI>> list_tempSkinUI;
+    std::vector<engine::Ref<Challange>> list_tempChallange;
+
+    /// Announced after the player has selected an unlocked skin.
+    engine::Signal<> OnSkinChange;
+
+    // ---- what the screens do (the positions are those of the reference layout) -------------
+    static constexpr float kLateStart = 0.5f;
+    static constexpr float kScreenTime = 0.5f;
+    static constexpr float kSideStagger = 0.07f;  ///< between the side buttons sliding in
+    static constexpr float kPromoShowTime = 0.4f;
+    static constexpr float kPromoHideTime = 0.35f;
+    static constexpr float kBottomDelay = 0.2f;
+    static constexpr float kOverQuickHide = 0.1f;  ///< the game-over screen's switches and label
+    static constexpr float kSplashFade = 0.3f;
+    static constexpr float kShownX = 0;
+    static constexpr float kSideHiddenX = 320;
+    static constexpr float kPromoHiddenX = -400;
+    static constexpr float kPromo2HiddenX = -550;
+    static constexpr float kBottomShownY = -675;
+    static constexpr float kBottomHiddenY = -800;
+    /// More unlocked skins than this before the rating prompt is offered on the way back.
+    static constexpr int kRateSkins = 5;
+    /// Unlocked skins needed for the levels screen.
+    static constexpr int kLevelsSkins = 5;
+
+    void on_create() override;
+    void on_start() override;
+    void on_destroy() override;
+
+    // ---- transitions ----
+    void MENU_To_GAME();
+    void GAME_To_OVER();
+    void OVER_To_MENU();
+    void MENU_To_SKINS();
+    void SKINS_To_MENU();
+    void MENU_To_LEVELS();
+    void LEVELS_To_MENU();
+    void Show_Main();
+    void Hide_Main();
+    void Show_SecondChance();
+    void Hide_Splash();
+    void Show_PP_Canvas();
+    void Hide_PP_Canvas();
+
+    /// The dispatcher every menu button sends its fixed command to: runs the command (an exact,
+    /// case-sensitive match; any other name does nothing) and then plays the interface click.
+    void Btn_Click(const std::string& name);
+
+    /// Which screen the player is on: "splash", "menu", "game", "over" (also "skins", "levels").
+    const std::string& Current_Screen() const { return screen_; }
+
+private:
+    void Init_Audio();
+    void Switch_Audio();
+    void Init_Vibro();
+    void Switch_Vibro();
+    void Show_OVER();
+    void Hide_OVER();
+    void Late_Start();
+    void OnSceneLoaded(int build_index);
+    void Enable_btnPlay();
+    void Enable_btnRePlay();
+
+    void set_input(bool on);
+    void set_audio_icons(const engine::Sprite& sp);
+    void set_vibro_icons(const engine::Sprite& sp);
+    void wire(engine::Ref<engine::Button>& b, const char* command);
+
+    std::string screen_ = "splash";
+    bool subscribed_ = false;
+};
+
+/// The first child of a button (its visible content), or nullptr.
+engine::RectTransform* content_of(const engine::Button* b);
+/// The text on the first child of a button (its label), or nullptr.
+engine::Text* label_of(const engine::Button* b);
+
+}  // namespace rimshot

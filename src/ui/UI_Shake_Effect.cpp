@@ -1,0 +1,23 @@
+#include "ui/UI_Shake_Effect.h"
+
+#include "engine/app.h"
+#include "engine/ui.h"
+#include "ui/UI_Tweens.h"
+
+namespace rimshot {
+
+void UI_Shake_Effect::on_create() { rect = pick_target(this_target, target); }
+
+void UI_Shake_Effect::Show() { shake(strenght_show, duration_show, tween_ease_show, delay_show); }
+void UI_Shake_Effect::Hide() { shake(strenght_hide, duration_hide, tween_ease_hide, delay_hide); }
+
+void UI_Shake_Effect::shake(float strength, float duration, engine::Ease ease, float delay) {
+    engine::RectTransform* r = rect.get();
+    if (!r) return;
+    ui_tweens::stop(app().tweens(), r);
+    ui_tweens::shake(app().tweens(), *r, duration, strength, kVibrato, kRandomness, false, true)
+        .ease(ease)
+        .delay(delay);
+}
+
+}  // namespace rimshot

@@ -1,0 +1,142 @@
+#include "endless_fixture.h"
+
+#include <algorithm>
+
+#include "core/sSettings.h"
+#include "engine/object.h"
+#include "engine/rigidbody.h"
+#include "engine/ui.h"
+#include "engine/ui_button.h"
+#include "playfield/TapBall.h"
+#include "ui/UI_Controller.h"
+
+namespace endless_test {
+
+using rimshot::TapBall;
+
+void Endless::open(int w, int h) {
+    launch(w, h);
+    rimshot::endless_links::events(*app).OnCall.add(
+        [this](const rimshot::endless_links::Link_Call& c) { calls.push_back(c); });
+    frames(1);
+    wait_for_button("btn_Play", "menu");
+}
+
+rimshot::Game_Controller& Endless::gc() const {
+    auto* gc = dynamic_cast<rimshot::Game_Controller*>(rimshot::_Game_Controller_::instance.get());
+    return *gc;
+}
+
+bool Endless::click(const char* name) {
+    auto* ui = app->find_module<engine::UiSystem>();
+    engine::Button* b = ui ? ui->find_button(name) : nullptr;
+    if (!b || !ui->is_active(*b) || !ui->is_visible(*b) || !ui->is_interactable(*b)) return false;
+    tap(ui->screen_center(*b));
+    return true;
+}
+
+bool Endless::wait_for_button(const char* name, const char* screen, float seconds) {
+    auto* ui = app->find_module<engine::UiSystem>();
+    for (int i = 0; i < int(seconds * 60); ++i) {
+        const rimshot::UI_Controller* flow = rimshot::UI_Controller::instance.get();
+        engine::Button* b = ui ? ui->find_button(name) : nullptr;
+        if (flow && flow->Current_Screen() == screen && b && ui->is_active(*b) && ui->is_visible(*b) &&
+            ui->is_interactable(*b))
+            return true;
+        frames(1);
+    }
+    return false;
+}
+
+void Endless::play() {
+    // The menu's buttons slide in: a press during the slide may miss, so press until it starts.
+    for (int i = 0; i < 60 && !gc().Is_Ready(); ++i) {
+        wait_for_button("btn_Play", "menu");
+        click("btn_Play");
+        if (!gc().Is_Ready()) frames(5);
+    }
+}
+
+void Endless::replay() {
+    const rimshot::UI_Controller* flow = rimshot::UI_Controller::instance.get();
+    for (int i = 0; i < 60 && flow && flow->Current_Screen() != "menu"; ++i) {
+        wait_for_button("btn_Replay", "over");
+        click("btn_Replay");
+        if (flow->Current_Screen() != "menu") frames(5);
+    }
+    wait_for_button("btn_Play", "menu");
+}
+
+void Endless::calm() { store.set_int(rimshot::keys::kSlowMotion, 0); }
+
+void Endless::start(bool held) {
+    // The start kick must be given by a physics step, not left waiting for the next one.
+    hold(false);
+    play();
+    frames(1);
+    if (held) hold();
+}
+
+void Endless::park(TapBall& b, engine::Vec2 pos) { place(b, pos, {0, 0}, 0); }
+
+void Endless::cross(int n) {
+    for (int i = 0; i < n; ++i) gc().CrossLine_Process({0, 6.5f, 0});
+}
+
+void Endless::place(TapBall& b, engine::Vec2 pos, engine::Vec2 vel, float gravity) {
+    b.Force_Start();
+    b.object().set_position({pos.x, pos.y, 0});
+    engine::Rigidbody* rb = b.rb_ball.get();
+    rb->set_velocity(vel);
+    rb->set_angular_velocity(0);
+    if (gravity >= 0) rb->set_gravity_scale(gravity);
+}
+
+void Endless::land(TapBall& b, float x) {
+    const bool was_held = app->physics_paused();
+    hold(false);
+    place(b, {x, 2.0f}, {0, -2});
+    engine::Ref<TapBall> ref(&b);
+    for (int i = 0; i < 120; ++i) {
+        frames(1);
+        if (!ref || !ref->Is_Ready() || gc().session_end) break;
+    }
+    hold(was_held);
+}
+
+std::vector<TapBall*> Endless::balls() const {
+    std::vector<TapBall*> out;
+    if (engine::Object* c = rimshot::find_container(*app))
+        for (engine::Object* o : c->children())
+            if (!o->is_destroying())
+                if (auto* b = o->get_component<TapBall>()) out.push_back(b);
+    return out;
+}
+
+std::vector<rimshot::Basket*> Endless::baskets() const {
+    std::vector<rimshot::Basket*> out;
+    if (engine::Object* c = rimshot::find_container(*app))
+        for (engine::Object* o : c->children())
+            if (!o->is_destroying())
+                if (auto* b = o->get_component<rimshot::Basket>()) out.push_back(b);
+    return out;
+}
+
+int Endless::count(const std::string& name) const {
+    return int(std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.name == name; }));
+}
+
+std::vector<std::string> Endless::names() const {
+    std::vector<std::string> out;
+    for (const auto& c : calls) out.push_back(c.name);
+    return out;
+}
+
+bool in_order(const std::vector<std::string>& all, const std::vector<std::string>& sub) {
+    size_t i = 0;
+    for (const std::string& s : all)
+        if (i < sub.size() && s == sub[i]) ++i;
+    return i == sub.size();
+}
+
+}  // namespace endless_test
