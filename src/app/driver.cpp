@@ -532,7 +532,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_autoplay(Words& w) {
     if (word != "on" && word != "off")
         return Result::error(word.empty() ? "missing on|off (usage: autoplay on|off [SKILL])"
                                           : "autoplay: '" + word + "' is neither on nor off");
-    double skill = 1;
+    double skill = 0.9;
     if (!w.at_end()) {
         std::string a;
         if (!number_arg(w, skill, a) || skill < 0 || skill > 1)

@@ -23,7 +23,6 @@
 #include "scenes/ball_template.h"
 #include "scenes/field_art.h"
 #include "scenes/main_scene.h"
-#include "scenes/standin_controller.h"
 #include "playfield/TapBall.h"
 
 namespace rimshot::scenes {
@@ -153,14 +152,7 @@ void build_core_part(MainScene& s) {
     register_ball_template(s.app, kStartBallTemplate, starting_ball_look());
 }
 
-void link_core_part(MainScene& s) {
-    // Until a part brings the game's own controller, a small one plays the field.
-    if (s.get("Game_Controller")) return;
-    engine::Object* o = s.app.create_object("Standin_Controller");
-    auto* gc = o->add_component<Standin_Controller>();
-    gc->ball_template = kStartBallTemplate;
-    s.publish("Standin_Controller", o);
-}
+void link_core_part(MainScene&) {}
 
 }  // namespace rimshot::scenes
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/gfx.h"
+#include <chrono>
+#include <cstdio>
 
 namespace rimshot::scenes::art {
 
@@ -19,9 +21,20 @@ const engine::Sprite& Art_Cache::get(const std::string& key, float pixels_per_un
     // many applications it starts one after another; every application uploads its own texture.
     static std::map<std::string, Bitmap> painted;
     auto pic = painted.find(key);
-    if (pic == painted.end()) pic = painted.emplace(key, paint()).first;
+    auto t0 = std::chrono::steady_clock::now();
+    if (pic == painted.end()) pic = painted.emplace(key, getenv("ART_FAKE") ? Bitmap(1, 1) : paint()).first;
+    auto t1 = std::chrono::steady_clock::now();
+    if (getenv("ART_HASH")) {
+        uint64_t hh = 1469598103934665603ull;
+        for (uint32_t v : pic->second.pixels) { hh ^= v; hh *= 1099511628211ull; }
+        fprintf(stderr, "HASH %s %dx%d %016llx\n", key.c_str(), pic->second.w, pic->second.h, (unsigned long long)hh);
+    }
     auto& renderer = app_.module<engine::Renderer>();
-    return sprites_[key] = engine::procedural::make_sprite(renderer, pic->second, pixels_per_unit, pivot);
+    auto& r = sprites_[key] = engine::procedural::make_sprite(renderer, pic->second, pixels_per_unit, pivot);
+    auto t2 = std::chrono::steady_clock::now();
+    if (getenv("ART_TIMES")) fprintf(stderr, "ART %-40s %5dx%-5d paint %7.2f upload %6.2f\n", key.c_str(), pic->second.w, pic->second.h,
+        std::chrono::duration<double, std::milli>(t1-t0).count(), std::chrono::duration<double, std::milli>(t2-t1).count());
+    return r;
 }
 
 Art_Cache& cache(engine::App& app) { return app.module<Art_Cache>(); }

@@ -276,6 +276,21 @@ TEST(EndlessField, ABallThatComesBackOutTheWayItWentInScoresNothing) {
     }
 }
 
+TEST(EndlessField, ABasketWithoutAutoHideStaysUntilCleared) {
+    Endless g;
+    g.open();
+    g.calm();
+    g.start(true);
+    engine::Object* o = g.app->instantiate(g.gc().pref_BasketLeft, nullptr, {-2.35f, 8.f, 0});
+    Basket* b = o->get_component<Basket>();
+    b->auto_hide = false;
+    b->Show();
+    g.run_for(12.f);
+    EXPECT_TRUE(b->ready);
+    g.land(*g.gc().ball);
+    EXPECT_FALSE(b->ready) << "the game over clears it";
+}
+
 TEST(EndlessField, NothingEntersTheHoopWhileItGrows) {
     Endless g;
     g.open();
