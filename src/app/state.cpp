@@ -29,7 +29,7 @@ json build_state(Session& session) {
     engine::App& app = session.app();
     const engine::Time& t = app.time();
     json s;
-    s["game"] = session.hooks().name;
+    s["game_name"] = session.hooks().name;
     s["version"] = version_string();
     s["frame"] = t.frame;
     s["time"] = {{"real", t.real}, {"game", t.game}, {"scale", t.time_scale}};

@@ -55,6 +55,9 @@ std::vector<uint32_t> bleed_colour(int w, int h, const uint32_t* src) {
             if (wsum) out[i] = pack_rgba(uint8_t(r / wsum), uint8_t(g / wsum), uint8_t(b / wsum), 0);
         }
     }
+    // Uploaded in the renderer's own byte order (SDL_PIXELFORMAT_RGBA32): a packed format the
+    // GL renderer lacks is converted pixel by pixel inside SDL, many times slower than this.
+    for (uint32_t& p : out) p = SDL_SwapBE32(p);
     return out;
 }
 
@@ -95,7 +98,7 @@ struct Renderer::Impl {
 
     bool upload(Tex& t) {
         if (!sdl || t.pending.empty()) return true;
-        t.tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+        t.tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
         if (!t.tex) return false;
         SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);

@@ -3,9 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include <chrono>  // PERFTMP
+#include <cstdio>  // PERFTMP
+#include <condition_variable>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/camera.h"
 #include "engine/gfx.h"
-#include <chrono>
-#include <cstdio>
+#include "engine/log.h"
+#include "engine/object.h"
 
 namespace rimshot::scenes::art {
 
@@ -13,28 +23,276 @@ using engine::Color;
 using engine::Bitmap;
 using engine::Vec2;
 
+// ---------------------------------------------------------------- pictures of the process
+//
+// Every picture is painted once per process, however many applications it starts one after
+// another (the tests start hundreds); each application uploads its own textures. Pictures that
+// are not needed at once are painted by a few worker threads while the game builds its scene.
+
+namespace {
+
+void perf_note(const std::string& key, const Bitmap& b, double ms) {  // PERFTMP
+    if (getenv("ART_TIMES")) fprintf(stderr, "ART %-40s %5dx%-5d paint %7.2f\n", key.c_str(), b.w, b.h, ms);  // PERFTMP
+    if (getenv("ART_HASH")) {  // PERFTMP
+        uint64_t hh = 1469598103934665603ull;  // PERFTMP
+        for (uint32_t v : b.pixels) { hh ^= v; hh *= 1099511628211ull; }  // PERFTMP
+        fprintf(stderr, "HASH %s %dx%d %016llx\n", key.c_str(), b.w, b.h, (unsigned long long)hh);  // PERFTMP
+    }  // PERFTMP
+}  // PERFTMP
+
+struct Entry {
+    std::string key;  // PERFTMP
+    enum class State { Empty, Queued, Painting, Done };
+    std::mutex lock;
+    std::condition_variable done;
+    State state = State::Empty;
+    std::function<Bitmap()> paint;  // while queued
+    Bitmap bitmap;
+};
+
+class Pictures {
+public:
+    ~Pictures() {
+        {
+            std::lock_guard g(lock_);
+            stop_ = true;
+            queue_.clear();
+        }
+        wake_.notify_all();
+        for (std::thread& t : workers_) t.join();
+    }
+
+    Entry& entry(const std::string& key) {
+        std::lock_guard g(lock_);
+        std::unique_ptr<Entry>& e = entries_[key];
+        if (!e) e = std::make_unique<Entry>();
+        e->key = key;  // PERFTMP
+        return *e;
+    }
+
+    void queue(Entry& e) {
+        {
+            std::lock_guard g(lock_);
+            if (stop_) return;
+            start_workers();
+            queue_.push_back(&e);
+        }
+        wake_.notify_one();
+    }
+
+    bool queue_task(std::function<void()> task) {
+        {
+            std::lock_guard g(lock_);
+            if (stop_) return false;
+            start_workers();
+            tasks_.push_back(std::move(task));
+        }
+        wake_.notify_one();
+        return true;
+    }
+
+    // Runs one waiting task on the calling thread; false when there is none.
+    bool run_task() {
+        std::function<void()> task;
+        {
+            std::lock_guard g(lock_);
+            if (tasks_.empty()) return false;
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        task();
+        return true;
+    }
+
+private:
+    void start_workers() {
+        if (!workers_.empty()) return;
+        // A few: the main thread goes on building meanwhile, and other programs need their
+        // share of the machine too.
+        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        const unsigned n = std::min(6u, cores - 1);
+        for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
+    }
+
+    void work() {
+        for (;;) {
+            Entry* e = nullptr;
+            std::function<void()> task;
+            {
+                std::unique_lock g(lock_);
+                wake_.wait(g, [this] { return stop_ || !queue_.empty() || !tasks_.empty(); });
+                if (stop_) return;
+                // Bands of a picture someone is waiting for go first.
+                if (!tasks_.empty()) {
+                    task = std::move(tasks_.front());
+                    tasks_.pop_front();
+                } else {
+                    e = queue_.front();
+                    queue_.pop_front();
+                }
+            }
+            if (task) {
+                task();
+                continue;
+            }
+            paint_entry(*e);
+        }
+    }
+
+public:
+    // Paints a queued entry unless somebody else has taken it up already.
+    static void paint_entry(Entry& e) {
+        std::function<Bitmap()> paint;
+        {
+            std::lock_guard g(e.lock);
+            if (e.state != Entry::State::Queued) return;
+            e.state = Entry::State::Painting;
+            paint = std::move(e.paint);
+        }
+        auto t0 = std::chrono::steady_clock::now();  // PERFTMP
+        Bitmap b = paint();
+        perf_note(e.key + " (worker)", b, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());  // PERFTMP
+        std::lock_guard g(e.lock);
+        e.bitmap = std::move(b);
+        e.state = Entry::State::Done;
+        e.done.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::map<std::string, std::unique_ptr<Entry>> entries_;
+    std::deque<Entry*> queue_;
+    std::deque<std::function<void()>> tasks_;
+    std::vector<std::thread> workers_;
+    bool stop_ = false;
+};
+
+Pictures& pictures() {
+    static Pictures p;
+    return p;
+}
+
+}  // namespace
+
+const Bitmap& picture(const std::string& key, const std::function<Bitmap()>& paint) {
+    Entry& e = pictures().entry(key);
+    std::unique_lock g(e.lock);
+    if (e.state == Entry::State::Empty || e.state == Entry::State::Queued) {
+        // Nobody paints it yet: do it here rather than wait for a worker to get round to it.
+        std::function<Bitmap()> fn = paint ? paint : std::move(e.paint);
+        e.paint = nullptr;
+        e.state = Entry::State::Painting;
+        g.unlock();
+        auto t0 = std::chrono::steady_clock::now();  // PERFTMP
+        Bitmap b = fn ? fn() : Bitmap{};
+        perf_note(key, b, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());  // PERFTMP
+        g.lock();
+        e.bitmap = std::move(b);
+        e.state = Entry::State::Done;
+        e.done.notify_all();
+    }
+    e.done.wait(g, [&e] { return e.state == Entry::State::Done; });
+    return e.bitmap;
+}
+
+void paint_soon(const std::string& key, std::function<Bitmap()> paint) {
+    Entry& e = pictures().entry(key);
+    {
+        std::lock_guard g(e.lock);
+        if (e.state != Entry::State::Empty) return;
+        e.state = Entry::State::Queued;
+        e.paint = std::move(paint);
+    }
+    pictures().queue(e);
+}
+
+void paint_rows(int h, const std::function<void(int, int)>& band) {
+    constexpr int kBands = 8;
+    if (h <= 0) return;
+    const int rows = (h + kBands - 1) / kBands;
+    std::mutex lock;
+    std::condition_variable cv;
+    int left = 0;
+    for (int y0 = rows; y0 < h; y0 += rows) ++left;
+    Pictures& p = pictures();
+    for (int y0 = rows; y0 < h; y0 += rows) {
+        const int y1 = std::min(h, y0 + rows);
+        auto task = [&, y0, y1] {
+            band(y0, y1);
+            std::lock_guard g(lock);
+            if (--left == 0) cv.notify_all();
+        };
+        if (!p.queue_task(task)) task();  // the process is ending: no workers any more
+    }
+    band(0, std::min(h, rows));
+    // Take up bands no worker has started (this one's or anybody's) instead of idling.
+    while (p.run_task()) {}
+    std::unique_lock g(lock);
+    cv.wait(g, [&] { return left == 0; });
+}
+
+// ---------------------------------------------------------------- the cache of an application
+
+namespace {
+
+// Drawn first of everything, so that every drawn frame shows the pictures painted "soon"
+// whole: it waits for the workers and uploads what they painted.
+class Art_Finisher : public engine::Drawable {
+public:
+    void draw(engine::Renderer&, const engine::Camera&) override { cache(app()).finish(); }
+};
+
+// What a picture's texture holds until its pixels arrive: transparent (and not pure zero, so
+// the renderer does not spend time bleeding colour into it).
+constexpr uint32_t kWaitingTexel = 0x01010100u;
+
+}  // namespace
+
 const engine::Sprite& Art_Cache::get(const std::string& key, float pixels_per_unit,
                                      const std::function<Bitmap()>& paint, Vec2 pivot) {
     auto it = sprites_.find(key);
     if (it != sprites_.end()) return it->second;
-    // The pictures depend on their key alone, so one process paints each of them once, however
-    // many applications it starts one after another; every application uploads its own texture.
-    static std::map<std::string, Bitmap> painted;
-    auto pic = painted.find(key);
-    auto t0 = std::chrono::steady_clock::now();
-    if (pic == painted.end()) pic = painted.emplace(key, getenv("ART_FAKE") ? Bitmap(1, 1) : paint()).first;
-    auto t1 = std::chrono::steady_clock::now();
-    if (getenv("ART_HASH")) {
-        uint64_t hh = 1469598103934665603ull;
-        for (uint32_t v : pic->second.pixels) { hh ^= v; hh *= 1099511628211ull; }
-        fprintf(stderr, "HASH %s %dx%d %016llx\n", key.c_str(), pic->second.w, pic->second.h, (unsigned long long)hh);
-    }
+    const Bitmap& pic = picture(key, paint);
     auto& renderer = app_.module<engine::Renderer>();
-    auto& r = sprites_[key] = engine::procedural::make_sprite(renderer, pic->second, pixels_per_unit, pivot);
-    auto t2 = std::chrono::steady_clock::now();
-    if (getenv("ART_TIMES")) fprintf(stderr, "ART %-40s %5dx%-5d paint %7.2f upload %6.2f\n", key.c_str(), pic->second.w, pic->second.h,
-        std::chrono::duration<double, std::milli>(t1-t0).count(), std::chrono::duration<double, std::milli>(t2-t1).count());
-    return r;
+    return sprites_[key] = engine::procedural::make_sprite(renderer, pic, pixels_per_unit, pivot);
+}
+
+const engine::Sprite& Art_Cache::get_soon(const std::string& key, float pixels_per_unit, int w, int h,
+                                          std::function<Bitmap()> paint, Vec2 pivot) {
+    auto it = sprites_.find(key);
+    if (it != sprites_.end()) return it->second;
+    paint_soon(key, std::move(paint));
+    auto& renderer = app_.module<engine::Renderer>();
+    const std::vector<uint32_t> waiting(size_t(std::max(w, 0)) * size_t(std::max(h, 0)), kWaitingTexel);
+    const engine::TextureId tex = renderer.create_texture(w, h, waiting.data());
+    later_.push_back({key, tex, w, h});
+    ensure_finisher();
+    return sprites_[key] = engine::Sprite::from_texture(renderer, tex, pixels_per_unit, pivot);
+}
+
+void Art_Cache::finish() {
+    if (later_.empty()) return;
+    auto& renderer = app_.module<engine::Renderer>();
+    std::vector<Later> later;
+    later.swap(later_);
+    for (const Later& l : later) {
+        const Bitmap& pic = picture(l.key, nullptr);
+        if (pic.w != l.w || pic.h != l.h) {
+            app_.log().debug("art: picture " + l.key + " is " + std::to_string(pic.w) + "x" + std::to_string(pic.h) +
+                             ", not the " + std::to_string(l.w) + "x" + std::to_string(l.h) + " it was announced as");
+            continue;
+        }
+        renderer.update_texture(l.texture, pic.pixels.data());
+    }
+}
+
+void Art_Cache::ensure_finisher() {
+    if (finisher_) return;
+    engine::Object* o = app_.create_object("_ART_FINISHER_");
+    app_.keep_alive(o);
+    o->add_component<Art_Finisher>()->sorting_order = std::numeric_limits<int>::min();
+    finisher_ = o;
 }
 
 Art_Cache& cache(engine::App& app) { return app.module<Art_Cache>(); }
@@ -46,35 +304,6 @@ float segment_distance(Vec2 p, Vec2 a, Vec2 b) {
     const float len2 = ab.sq_length();
     const float t = len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.f, 1.f) : 0.f;
     return (p - (a + ab * t)).length();
-}
-
-namespace {
-uint32_t to_pixel(float r, float g, float b, float a) {
-    auto ch = [](float v) { return uint8_t(std::lround(engine::clamp01(v) * 255.f)); };
-    return engine::pack_rgba(ch(r), ch(g), ch(b), ch(a));
-}
-}  // namespace
-
-void Painter::blend(int x, int y, Color c, float cov) {
-    if (x < 0 || y < 0 || x >= img_.w || y >= img_.h) return;
-    const float sa = engine::clamp01(c.a * cov);
-    if (sa <= 0) return;
-    uint32_t& px = img_.pixels[size_t(y) * size_t(img_.w) + size_t(x)];
-    const float dr = float((px >> 24) & 0xff) / 255.f, dg = float((px >> 16) & 0xff) / 255.f,
-                db = float((px >> 8) & 0xff) / 255.f, da = float(px & 0xff) / 255.f;
-    // Straight-alpha "over".
-    const float oa = sa + da * (1 - sa);
-    if (oa <= 0) return;
-    auto mix = [&](float s, float d) { return (s * sa + d * da * (1 - sa)) / oa; };
-    px = to_pixel(mix(c.r, dr), mix(c.g, dg), mix(c.b, db), oa);
-}
-
-void Painter::shade(const std::function<Color(float, float)>& shader) {
-    for (int y = 0; y < img_.h; ++y)
-        for (int x = 0; x < img_.w; ++x) {
-            const Color c = shader(float(x) + 0.5f, float(y) + 0.5f);
-            if (c.a > 0) blend(x, y, {c.r, c.g, c.b, 1}, c.a);
-        }
 }
 
 void Painter::fill_circle(float cx, float cy, float r, Color c) {

@@ -2,9 +2,12 @@
 // Procedural artwork of the play field and the helpers the ball skins paint with: a small
 // anti-aliased painter over engine::Bitmap, and a per-application cache so that every picture
 // becomes a texture once, however often a scene is built or a ball is made.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/math.h"
@@ -12,6 +15,18 @@
 #include "engine/sprite.h"
 
 namespace rimshot::scenes::art {
+
+/// The picture called `key`, painted by `paint` the first time any application of this process
+/// asks for it (the key must name the picture: the same key always paints the same pixels).
+/// Any thread; one painter per key, a second asker waits for the first. The process keeps it.
+const engine::Bitmap& picture(const std::string& key, const std::function<engine::Bitmap()>& paint);
+/// Starts painting `key` on a worker thread unless it is painted or under way already; a later
+/// picture(key, ...) waits for it, or paints it itself if no worker has taken it up yet. `paint`
+/// must own everything it reads (it may run after the asker has gone). Any thread.
+void paint_soon(const std::string& key, std::function<engine::Bitmap()> paint);
+/// Splits rows 0..h into bands painted by `band(y0, y1)` on the workers and the calling thread
+/// at once; returns when every band is done. The bands must not write the same pixels.
+void paint_rows(int h, const std::function<void(int y0, int y1)>& band);
 
 /// Pictures turned into sprites once per application, by name.
 class Art_Cache : public engine::Module {
@@ -22,15 +37,40 @@ public:
     const engine::Sprite& get(const std::string& key, float pixels_per_unit,
                               const std::function<engine::Bitmap()>& paint,
                               engine::Vec2 pivot = {0.5f, 0.5f});
+    /// The same for a picture of a size known beforehand (`w` × `h`) that is not needed this
+    /// very moment: it is painted on a worker thread while the caller goes on, and is in its
+    /// texture before anything is drawn and by the start of the next frame at the latest.
+    /// `paint` must own what it reads (see paint_soon).
+    const engine::Sprite& get_soon(const std::string& key, float pixels_per_unit, int w, int h,
+                                   std::function<engine::Bitmap()> paint, engine::Vec2 pivot = {0.5f, 0.5f});
+    /// Puts every picture still being painted into its texture (waiting for the workers). Run
+    /// by the frame and before drawing; call it before reading a texture's pixels some other way.
+    void finish();
     size_t size() const { return sprites_.size(); }
 
+    void after_input() override { finish(); }
+    void shutdown() override { later_.clear(); }
+
 private:
+    struct Later {
+        std::string key;
+        engine::TextureId texture;
+        int w, h;
+    };
+    void ensure_finisher();
+
     engine::App& app_;
     std::map<std::string, engine::Sprite> sprites_;
+    std::vector<Later> later_;
+    engine::Ref<engine::Object> finisher_;
 };
 
 /// The application's art cache.
 Art_Cache& cache(engine::App& app);
+
+/// A channel 0..1 (clamped) as a byte, rounded half away from zero like std::lround; done in
+/// double, where v * 255 + 0.5 is exact, so it gives the same byte at a fraction of the cost.
+inline uint8_t to_byte(float v) { return uint8_t(int(double(engine::clamp01(v) * 255.f) + 0.5)); }
 
 /// Paints straight-alpha colour over an image with anti-aliased coverage. Coordinates are
 /// pixels with the origin at the top-left corner and y down, pixel centres at +0.5.
@@ -38,9 +78,28 @@ class Painter {
 public:
     explicit Painter(engine::Bitmap& img) : img_(img) {}
     /// Composites `c` × coverage over the pixel (x, y).
-    void blend(int x, int y, engine::Color c, float coverage = 1);
+    void blend(int x, int y, engine::Color c, float coverage = 1) {
+        if (x < 0 || y < 0 || x >= img_.w || y >= img_.h) return;
+        blend_at(img_.pixels[size_t(y) * size_t(img_.w) + size_t(x)], c, coverage);
+    }
     /// For every pixel, `shader(px, py)` gives a colour whose alpha is its coverage.
-    void shade(const std::function<engine::Color(float px, float py)>& shader);
+    template <class Shader>
+    void shade(Shader&& shader) {
+        shade(0, 0, img_.w, img_.h, shader);
+    }
+    /// The same for the pixels x0 <= x < x1, y0 <= y < y1 only (clipped to the picture); the
+    /// shader must give alpha 0 everywhere else for this to paint what shade() paints.
+    template <class Shader>
+    void shade(int x0, int y0, int x1, int y1, Shader&& shader) {
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, img_.w), y1 = std::min(y1, img_.h);
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* row = img_.pixels.data() + size_t(y) * size_t(img_.w);
+            for (int x = x0; x < x1; ++x) {
+                const engine::Color c = shader(float(x) + 0.5f, float(y) + 0.5f);
+                if (c.a > 0) blend_at(row[x], {c.r, c.g, c.b, 1}, c.a);
+            }
+        }
+    }
     void fill_circle(float cx, float cy, float r, engine::Color c);
     void ring(float cx, float cy, float r, float thickness, engine::Color c);
     void fill_ellipse(float cx, float cy, float rx, float ry, engine::Color c);
@@ -51,6 +110,19 @@ public:
     int height() const { return img_.h; }
 
 private:
+    static void blend_at(uint32_t& px, engine::Color c, float cov) {
+        const float sa = engine::clamp01(c.a * cov);
+        if (sa <= 0) return;
+        const float dr = float((px >> 24) & 0xff) / 255.f, dg = float((px >> 16) & 0xff) / 255.f,
+                    db = float((px >> 8) & 0xff) / 255.f, da = float(px & 0xff) / 255.f;
+        // Straight-alpha "over".
+        const float oa = sa + da * (1 - sa);
+        if (oa <= 0) return;
+        auto mix = [&](float s, float d) { return (s * sa + d * da * (1 - sa)) / oa; };
+        px = (uint32_t(to_byte(mix(c.r, dr))) << 24) | (uint32_t(to_byte(mix(c.g, dg))) << 16) |
+             (uint32_t(to_byte(mix(c.b, db))) << 8) | uint32_t(to_byte(oa));
+    }
+
     engine::Bitmap& img_;
 };
 

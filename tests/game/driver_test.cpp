@@ -302,7 +302,7 @@ TEST_F(DriverRun, StateIsOneLineOfJsonWithTheDocumentedFields) {
     ASSERT_EQ(r.lines().size(), 1u) << r.out;
     json s = line_json(r, 0);
     for (const char* f : {"frame", "time", "scene", "screen", "screen_size", "ui_input", "popups", "store", "audio",
-                          "urls_opened", "videos_pending", "renderer", "clock", "device", "autoplay", "game",
+                          "urls_opened", "videos_pending", "renderer", "clock", "device", "autoplay", "game_name",
                           "version"})
         EXPECT_TRUE(s.contains(f)) << f;
     EXPECT_TRUE(s["frame"].is_number_integer());
