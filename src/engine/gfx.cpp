@@ -76,6 +76,7 @@ struct Renderer::Impl {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
         std::vector<uint32_t> pending;  // pixels waiting for a renderer
+        std::function<std::vector<uint32_t>()> paint;  // makes the pixels on first use
         bool alive = false;
     };
     std::vector<Tex> textures{Tex{}};   // index 0: "none"
@@ -106,6 +107,24 @@ struct Renderer::Impl {
         t.pending.clear();
         t.pending.shrink_to_fit();
         return true;
+    }
+
+    // The SDL texture behind `id`, painting a picture made on use first; nullptr if none.
+    SDL_Texture* texture_for(TextureId id, App& app) {
+        if (id >= textures.size()) return nullptr;
+        auto& t = textures[id];
+        if (!t.tex && t.alive && t.paint) {
+            auto paint = std::move(t.paint);
+            t.paint = nullptr;
+            std::vector<uint32_t> px = paint();
+            if (px.size() != size_t(t.w) * size_t(t.h)) {
+                app.log().debug("texture: a picture painted on use came out at the wrong size");
+                px.assign(size_t(t.w) * size_t(t.h), 0);
+            }
+            t.pending = bleed_colour(t.w, t.h, px.data());
+            if (!upload(t)) app.log().debug(std::string("texture: ") + SDL_GetError());
+        }
+        return t.tex;
     }
 
     void compute_letterbox() {
@@ -408,10 +427,22 @@ TextureId Renderer::create_texture(int w, int h, const uint32_t* rgba) {
     return TextureId(impl_->textures.size() - 1);
 }
 
+TextureId Renderer::create_texture_on_use(int w, int h, std::function<std::vector<uint32_t>()> paint) {
+    if (w <= 0 || h <= 0 || !paint) return 0;
+    Impl::Tex t;
+    t.w = w;
+    t.h = h;
+    t.alive = true;
+    t.paint = std::move(paint);
+    impl_->textures.push_back(std::move(t));
+    return TextureId(impl_->textures.size() - 1);
+}
+
 void Renderer::update_texture(TextureId id, const uint32_t* rgba) {
     if (id == 0 || id >= impl_->textures.size() || !rgba) return;
     auto& t = impl_->textures[id];
     if (!t.alive) return;
+    t.paint = nullptr;  // new pixels win over a picture not painted yet
     auto px = bleed_colour(t.w, t.h, rgba);
     if (t.tex) {
         // The batch may still reference the old pixels.
@@ -419,6 +450,8 @@ void Renderer::update_texture(TextureId id, const uint32_t* rgba) {
         SDL_UpdateTexture(t.tex, nullptr, px.data(), t.w * 4);
     } else {
         t.pending = std::move(px);
+        // A texture made on use has none yet even with a window open.
+        if (impl_->sdl && !impl_->upload(t)) app_.log().debug(std::string("texture: ") + SDL_GetError());
     }
 }
 
@@ -460,10 +493,7 @@ Vec2 Renderer::texture_size(TextureId id) const {
 void Renderer::draw_quad(TextureId tex, const Vec2 corners[4], const Vec2 uv[4], Color tint, Blend blend) {
     if (!impl_->sdl || tint.a <= 0.f) return;
     SDL_Texture* t = nullptr;
-    if (tex) {
-        if (tex >= impl_->textures.size() || !impl_->textures[tex].tex) return;
-        t = impl_->textures[tex].tex;
-    }
+    if (tex && !(t = impl_->texture_for(tex, app_))) return;
     impl_->begin(t, blend, stats_);
     const SDL_Color c = to_sdl(tint);
     const int base = int(impl_->verts.size());
@@ -487,10 +517,7 @@ void Renderer::draw_triangles(TextureId tex, std::span<const Vertex> vertices, s
                               Blend blend) {
     if (!impl_->sdl || vertices.empty() || indices.size() < 3) return;
     SDL_Texture* t = nullptr;
-    if (tex) {
-        if (tex >= impl_->textures.size() || !impl_->textures[tex].tex) return;
-        t = impl_->textures[tex].tex;
-    }
+    if (tex && !(t = impl_->texture_for(tex, app_))) return;
     impl_->begin(t, blend, stats_);
     const int base = int(impl_->verts.size());
     for (const Vertex& v : vertices)

@@ -125,6 +125,10 @@ public:
     /// Makes a w×h texture from packed straight-alpha pixels (copied), linear filtering. May be
     /// called before init: the upload then waits for the window. The renderer owns it.
     TextureId create_texture(int w, int h, const uint32_t* rgba);
+    /// A w×h texture whose pixels are made by `paint` the first time a draw uses it (or its
+    /// pixels are replaced first): pictures that may never be shown cost nothing until they are.
+    /// `paint` returns w*h packed pixels; any other count leaves the texture transparent.
+    TextureId create_texture_on_use(int w, int h, std::function<std::vector<uint32_t>()> paint);
     /// Replaces the pixels of an existing texture (same size).
     void update_texture(TextureId id, const uint32_t* rgba);
     /// Frees a texture; its id is never handed out again.

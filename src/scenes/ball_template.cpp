@@ -335,6 +335,14 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
     auto overlay_sprite = [&](const OverlayLook& o) {
         return art.get(overlay_key(o), ppu, [&] { return paint_overlay(o); });
     };
+    // The perfect-mode look shows only after a run of clean throws: painted meanwhile.
+    const int overlay_px = int(float(kBodyPx) * kOverlayScale);
+    auto later_body_sprite = [&](const BodyLook& b) {
+        return art.get_in_background(body_key(b), ppu, kBodyPx, kBodyPx, [b] { return paint_body(b); });
+    };
+    auto later_overlay_sprite = [&](const OverlayLook& o) {
+        return art.get_in_background(overlay_key(o), ppu, overlay_px, overlay_px, [o] { return paint_overlay(o); });
+    };
 
     engine::Object* ball = app.create_object("ball", &root);
     engine::Object* visual = app.create_object(TapBall::kVisualName, ball);
@@ -344,11 +352,11 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
     glow->color = look.glow.with_alpha(0);
     glow->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
     auto* normal_main = add_sprite(app, *visual, "normal", body_sprite(look.normal), BallLayers::kBody);
-    auto* horn_main = add_sprite(app, *visual, "horn", body_sprite(look.perfect), BallLayers::kBody);
+    auto* horn_main = add_sprite(app, *visual, "horn", later_body_sprite(look.perfect), BallLayers::kBody);
 
     engine::Object* other = app.create_object(TapBall::kOtherName, visual);
     auto* normal_other = add_sprite(app, *other, "normal", overlay_sprite(look.normal_overlay), BallLayers::kOverlay);
-    auto* horn_other = add_sprite(app, *other, "horn", overlay_sprite(look.perfect_overlay), BallLayers::kOverlay);
+    auto* horn_other = add_sprite(app, *other, "horn", later_overlay_sprite(look.perfect_overlay), BallLayers::kOverlay);
 
     // The flash: same glow picture, smaller and added on top.
     engine::Object* flash_obj = app.create_object("tap_light", visual);

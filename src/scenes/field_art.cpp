@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <chrono>  // PERFTMP
-#include <cstdio>  // PERFTMP
 #include <condition_variable>
 #include <deque>
 #include <limits>
@@ -31,17 +29,7 @@ using engine::Vec2;
 
 namespace {
 
-void perf_note(const std::string& key, const Bitmap& b, double ms) {  // PERFTMP
-    if (getenv("ART_TIMES")) fprintf(stderr, "ART %-40s %5dx%-5d paint %7.2f\n", key.c_str(), b.w, b.h, ms);  // PERFTMP
-    if (getenv("ART_HASH")) {  // PERFTMP
-        uint64_t hh = 1469598103934665603ull;  // PERFTMP
-        for (uint32_t v : b.pixels) { hh ^= v; hh *= 1099511628211ull; }  // PERFTMP
-        fprintf(stderr, "HASH %s %dx%d %016llx\n", key.c_str(), b.w, b.h, (unsigned long long)hh);  // PERFTMP
-    }  // PERFTMP
-}  // PERFTMP
-
 struct Entry {
-    std::string key;  // PERFTMP
     enum class State { Empty, Queued, Painting, Done };
     std::mutex lock;
     std::condition_variable done;
@@ -62,11 +50,29 @@ public:
         for (std::thread& t : workers_) t.join();
     }
 
+    // Forgets the paintings no worker has started and waits for those under way, so that nothing
+    // runs on the workers afterwards: an application is ending, perhaps the process with it, and
+    // a painter may read tables that the process's end destroys.
+    void settle() {
+        std::deque<Entry*> dropped;
+        {
+            std::lock_guard g(lock_);
+            dropped.swap(queue_);
+        }
+        for (Entry* e : dropped) {
+            std::lock_guard g(e->lock);
+            if (e->state != Entry::State::Queued) continue;
+            e->state = Entry::State::Empty;
+            e->paint = nullptr;
+        }
+        std::unique_lock g(lock_);
+        settled_.wait(g, [this] { return painting_ == 0; });
+    }
+
     Entry& entry(const std::string& key) {
         std::lock_guard g(lock_);
         std::unique_ptr<Entry>& e = entries_[key];
         if (!e) e = std::make_unique<Entry>();
-        e->key = key;  // PERFTMP
         return *e;
     }
 
@@ -129,6 +135,7 @@ private:
                 } else {
                     e = queue_.front();
                     queue_.pop_front();
+                    ++painting_;
                 }
             }
             if (task) {
@@ -136,6 +143,11 @@ private:
                 continue;
             }
             paint_entry(*e);
+            {
+                std::lock_guard g(lock_);
+                --painting_;
+            }
+            settled_.notify_all();
         }
     }
 
@@ -149,9 +161,7 @@ public:
             e.state = Entry::State::Painting;
             paint = std::move(e.paint);
         }
-        auto t0 = std::chrono::steady_clock::now();  // PERFTMP
         Bitmap b = paint();
-        perf_note(e.key + " (worker)", b, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());  // PERFTMP
         std::lock_guard g(e.lock);
         e.bitmap = std::move(b);
         e.state = Entry::State::Done;
@@ -165,6 +175,8 @@ private:
     std::deque<Entry*> queue_;
     std::deque<std::function<void()>> tasks_;
     std::vector<std::thread> workers_;
+    int painting_ = 0;  // queued pictures the workers have taken up and not finished
+    std::condition_variable settled_;
     bool stop_ = false;
 };
 
@@ -184,9 +196,7 @@ const Bitmap& picture(const std::string& key, const std::function<Bitmap()>& pai
         e.paint = nullptr;
         e.state = Entry::State::Painting;
         g.unlock();
-        auto t0 = std::chrono::steady_clock::now();  // PERFTMP
         Bitmap b = fn ? fn() : Bitmap{};
-        perf_note(key, b, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());  // PERFTMP
         g.lock();
         e.bitmap = std::move(b);
         e.state = Entry::State::Done;
@@ -206,6 +216,8 @@ void paint_soon(const std::string& key, std::function<Bitmap()> paint) {
     }
     pictures().queue(e);
 }
+
+void settle_paintings() { pictures().settle(); }
 
 void paint_rows(int h, const std::function<void(int, int)>& band) {
     constexpr int kBands = 8;
@@ -269,6 +281,25 @@ const engine::Sprite& Art_Cache::get_soon(const std::string& key, float pixels_p
     later_.push_back({key, tex, w, h});
     ensure_finisher();
     return sprites_[key] = engine::Sprite::from_texture(renderer, tex, pixels_per_unit, pivot);
+}
+
+const engine::Sprite& Art_Cache::get_on_use(const std::string& key, float pixels_per_unit, int w, int h,
+                                            std::function<Bitmap()> paint, Vec2 pivot) {
+    auto it = sprites_.find(key);
+    if (it != sprites_.end()) return it->second;
+    auto& renderer = app_.module<engine::Renderer>();
+    const engine::TextureId tex = renderer.create_texture_on_use(w, h, [key, paint = std::move(paint)] {
+        return picture(key, paint).pixels;
+    });
+    return sprites_[key] = engine::Sprite::from_texture(renderer, tex, pixels_per_unit, pivot);
+}
+
+const engine::Sprite& Art_Cache::get_in_background(const std::string& key, float pixels_per_unit, int w, int h,
+                                                   std::function<Bitmap()> paint, Vec2 pivot) {
+    auto it = sprites_.find(key);
+    if (it != sprites_.end()) return it->second;
+    paint_soon(key, paint);
+    return get_on_use(key, pixels_per_unit, w, h, std::move(paint), pivot);
 }
 
 void Art_Cache::finish() {

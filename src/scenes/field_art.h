@@ -24,6 +24,9 @@ const engine::Bitmap& picture(const std::string& key, const std::function<engine
 /// picture(key, ...) waits for it, or paints it itself if no worker has taken it up yet. `paint`
 /// must own everything it reads (it may run after the asker has gone). Any thread.
 void paint_soon(const std::string& key, std::function<engine::Bitmap()> paint);
+/// Drops the paintings no worker has started yet and waits for those under way (a later
+/// picture() or paint_soon() of a dropped one starts it again). Run when an application ends.
+void settle_paintings();
 /// Splits rows 0..h into bands painted by `band(y0, y1)` on the workers and the calling thread
 /// at once; returns when every band is done. The bands must not write the same pixels.
 void paint_rows(int h, const std::function<void(int y0, int y1)>& band);
@@ -43,13 +46,26 @@ public:
     /// `paint` must own what it reads (see paint_soon).
     const engine::Sprite& get_soon(const std::string& key, float pixels_per_unit, int w, int h,
                                    std::function<engine::Bitmap()> paint, engine::Vec2 pivot = {0.5f, 0.5f});
+    /// The same for a picture of a size known beforehand that may well never be shown: it is
+    /// painted the first time something draws it (a worker may have started on it through
+    /// paint_soon). `paint` must own what it reads.
+    const engine::Sprite& get_on_use(const std::string& key, float pixels_per_unit, int w, int h,
+                                     std::function<engine::Bitmap()> paint, engine::Vec2 pivot = {0.5f, 0.5f});
+    /// The same, with the painting started on a worker at once: for a picture wanted soon but not
+    /// this frame (it is complete whenever it is first drawn, never half painted).
+    const engine::Sprite& get_in_background(const std::string& key, float pixels_per_unit, int w, int h,
+                                            std::function<engine::Bitmap()> paint,
+                                            engine::Vec2 pivot = {0.5f, 0.5f});
     /// Puts every picture still being painted into its texture (waiting for the workers). Run
     /// by the frame and before drawing; call it before reading a texture's pixels some other way.
     void finish();
     size_t size() const { return sprites_.size(); }
 
     void after_input() override { finish(); }
-    void shutdown() override { later_.clear(); }
+    void shutdown() override {
+        later_.clear();
+        settle_paintings();
+    }
 
 private:
     struct Later {

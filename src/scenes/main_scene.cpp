@@ -1,5 +1,8 @@
 #include "scenes/main_scene.h"
 
+#include "scenes/sounds.h"
+#include "scenes/ui_art.h"
+
 namespace rimshot::scenes {
 
 void register_main_scene(engine::App& app) {
@@ -28,6 +31,10 @@ GameHooks main_game_hooks() {
     GameHooks h;
     h.name = "rimshot";
     h.setup = [](engine::App& app) { register_main_scene(app); };
+    h.preload = [] {
+        ui_art::prepare();
+        sounds::prepare();
+    };
     h.first_scene = kMainScene;
     h.add_state = [](engine::App& app, nlohmann::json& state) {
         add_core_state(app, state);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/store.h"
 #include "engine/object.h"
 #include "engine/procedural.h"
 #include "engine/ui.h"
@@ -256,6 +257,10 @@ void build_progression_part(MainScene& s) {
         reg->skins.push_back(std::move(skin));
     }
     s.publish("Skin_Controller", root);
+    // The multipliers wear the chosen skin's icon: have it ready before the first one shows.
+    const std::string chosen = app.store().get_text(kCurrentSkinKey);
+    for (int n = 1; n <= kSkinCount; ++n)
+        if (skin_id(n) == chosen || (chosen.empty() && n == 1)) prepare_skin_icon(n);
 
     // The slots' own canvas, off until the skins screen takes them over.
     engine::Object* slots = app.create_object("Skin_Slots", root);

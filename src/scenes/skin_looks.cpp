@@ -423,8 +423,14 @@ Bitmap paint_skin_icon(int n, int size_px) {
 }
 
 const engine::Sprite& skin_icon(engine::App& app, int n) {
-    return art::cache(app).get("skins.icon." + std::to_string(n), float(kSkinIconPx) / kSkinIconWorldSize,
-                               [n] { return paint_skin_icon(n); });
+    // Thirty-three pictures that only the skins screen shows all of: each is painted when first drawn.
+    return art::cache(app).get_on_use("skins.icon." + std::to_string(n), float(kSkinIconPx) / kSkinIconWorldSize,
+                                      kSkinIconPx, kSkinIconPx, [n] { return paint_skin_icon(n); });
+}
+
+void prepare_skin_icon(int n) {
+    if (n < 1 || n > kSkinCount) return;
+    art::paint_soon("skins.icon." + std::to_string(n), [n] { return paint_skin_icon(n); });
 }
 
 void register_skin_templates(engine::App& app) {

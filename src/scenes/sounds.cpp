@@ -1,6 +1,8 @@
 #include "scenes/sounds.h"
 
 #include <cmath>
+#include <future>
+#include <mutex>
 
 #include "engine/synth.h"
 
@@ -136,19 +138,41 @@ synth::Buffer click() {
     return b;
 }
 
-}  // namespace
+struct Synthesized {
+    std::vector<std::shared_ptr<engine::AudioClip>> game;
+    std::shared_ptr<engine::AudioClip> click;
+};
 
-std::vector<std::shared_ptr<engine::AudioClip>> make_game_clips() {
-    std::vector<std::shared_ptr<engine::AudioClip>> clips(kSlotCount);
-    clips[kKnock] = synth::make_clip("knock", knock());
-    clips[kGround] = synth::make_clip("ground", ground());
-    clips[kBounce] = synth::make_clip("bounce", bounce());
-    clips[kPerfect] = synth::make_clip("perfect", chime());
-    clips[kIceBreak] = synth::make_clip("ice_break", ice_break());
-    return clips;
+Synthesized synthesize() {
+    Synthesized out;
+    out.game.resize(kSlotCount);
+    out.game[kKnock] = synth::make_clip("knock", knock());
+    out.game[kGround] = synth::make_clip("ground", ground());
+    out.game[kBounce] = synth::make_clip("bounce", bounce());
+    out.game[kPerfect] = synth::make_clip("perfect", chime());
+    out.game[kIceBreak] = synth::make_clip("ice_break", ice_break());
+    out.click = synth::make_clip("click", click());
+    return out;
 }
 
-std::shared_ptr<engine::AudioClip> make_click() { return synth::make_clip("click", click()); }
+// The process's clips, made once: on a thread of their own when prepare() asked first, else by
+// the first asker.
+std::shared_future<Synthesized> clips(bool in_background) {
+    static std::mutex lock;
+    static std::shared_future<Synthesized> made;
+    std::lock_guard g(lock);
+    if (!made.valid())
+        made = std::async(in_background ? std::launch::async : std::launch::deferred, synthesize).share();
+    return made;
+}
+
+}  // namespace
+
+void prepare() { clips(true); }
+
+std::vector<std::shared_ptr<engine::AudioClip>> make_game_clips() { return clips(false).get().game; }
+
+std::shared_ptr<engine::AudioClip> make_click() { return clips(false).get().click; }
 
 std::vector<NamedClip> all_clips() {
     std::vector<NamedClip> out;

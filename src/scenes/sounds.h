@@ -24,7 +24,9 @@ enum Slot : int {
     kSlotCount = 6,
 };
 
-/// The clip table by slot (slot 2 is empty). Each call synthesizes the clips anew.
+/// Starts synthesizing every clip on a thread of its own, unless that is done or under way.
+void prepare();
+/// The clip table by slot (slot 2 is empty). Synthesized once per process (clips never change).
 std::vector<std::shared_ptr<engine::AudioClip>> make_game_clips();
 /// The interface click.
 std::shared_ptr<engine::AudioClip> make_click();

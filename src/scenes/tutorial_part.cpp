@@ -160,10 +160,12 @@ void build_tutor(MainScene& s, int layer) {
     tc->content = content;
 
     const float hand_ppu = art::HandPicture::kPixelsPerUnit;
-    const engine::Sprite& hand_dark = art.get("tutorial.hand.dark", hand_ppu,
-                                              [] { return art::hand_pointer(art::hand_colors(Theme::Dark)); });
-    const engine::Sprite& hand_light = art.get("tutorial.hand.light", hand_ppu,
-                                               [] { return art::hand_pointer(art::hand_colors(Theme::Light)); });
+    // The hand shows on a first run only, and in one look at a time.
+    const int hand_w = art::HandPicture::kWidth, hand_h = art::HandPicture::kHeight;
+    const engine::Sprite& hand_dark = art.get_in_background(
+        "tutorial.hand.dark", hand_ppu, hand_w, hand_h, [] { return art::hand_pointer(art::hand_colors(Theme::Dark)); });
+    const engine::Sprite& hand_light = art.get_in_background(
+        "tutorial.hand.light", hand_ppu, hand_w, hand_h, [] { return art::hand_pointer(art::hand_colors(Theme::Light)); });
     engine::Object* hand = app.create_object("hand", content);
     auto* hand_r = hand->add_component<engine::SpriteRenderer>();
     hand_r->sprite = look == Theme::Light ? hand_light : hand_dark;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/gfx.h"
 #include "scenes/field_art.h"
@@ -15,18 +18,21 @@ using engine::Vec2;
 
 // ---------------------------------------------------------------- the coverage canvas
 
-Ink::Ink(int w, int h) : w_(w), h_(h), d_(size_t(std::max(w, 0)) * size_t(std::max(h, 0)), std::numeric_limits<float>::max()) {}
+Ink::Ink(int w, int h)
+    : w_(std::max(w, 0)), h_(std::max(h, 0)), d_(size_t(w_) * size_t(h_), std::numeric_limits<float>::max()) {}
 
 template <class F>
 void Ink::apply(float x0, float y0, float x1, float y1, F sdf) {
     const int ix0 = std::max(0, int(std::floor(x0)) - 2), iy0 = std::max(0, int(std::floor(y0)) - 2);
     const int ix1 = std::min(w_ - 1, int(std::ceil(x1)) + 2), iy1 = std::min(h_ - 1, int(std::ceil(y1)) + 2);
-    for (int y = iy0; y <= iy1; ++y)
+    for (int y = iy0; y <= iy1; ++y) {
+        float* row = d_.data() + size_t(y) * size_t(w_);
         for (int x = ix0; x <= ix1; ++x) {
             const float v = sdf(Vec2{float(x) + 0.5f, float(y) + 0.5f});
-            float& d = d_[size_t(y) * size_t(w_) + size_t(x)];
+            float& d = row[x];
             d = cut_ ? std::max(d, -v) : std::min(d, v);
         }
+    }
 }
 
 void Ink::segment(Vec2 a, Vec2 b, float width) {
@@ -119,11 +125,11 @@ float Ink::coverage(int x, int y) const {
 
 Bitmap Ink::to_bitmap(Color c) const {
     Bitmap img(w_, h_);
-    auto ch = [](float v) { return uint8_t(std::lround(engine::clamp01(v) * 255.f)); };
+    const uint8_t r = art::to_byte(c.r), g = art::to_byte(c.g), b = art::to_byte(c.b);
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x) {
             const float a = coverage(x, y) * c.a;
-            if (a > 0) img.pixels[size_t(y) * size_t(w_) + size_t(x)] = engine::pack_rgba(ch(c.r), ch(c.g), ch(c.b), ch(a));
+            if (a > 0) img.pixels[size_t(y) * size_t(w_) + size_t(x)] = engine::pack_rgba(r, g, b, art::to_byte(a));
         }
     return img;
 }
@@ -363,31 +369,32 @@ Bitmap wordmark(int height, Color letter, Color ball_c, Color seam) {
     return img;
 }
 
-Bitmap splash(int w, int h, const palette::Look& look) {
+Bitmap splash_gradient(int w, int h, const palette::Look& look) {
+    // The look's gradient with a soft light behind where the name stands. Nothing in it is
+    // sharp, so a small picture stretched over the screen shows the same.
     Bitmap img(w, h);
-    auto ch = [](float v) { return uint8_t(std::lround(engine::clamp01(v) * 255.f)); };
-    // The gradient with a soft light behind the name.
-    const float cy = float(h) * 0.46f, radius = float(w) * 0.75f;
+    const float cy = float(h) * kSplashMarkCentre, radius = float(w) * 0.75f;
     const Color glow = look.sky_glow.with_alpha(1);
     for (int y = 0; y < h; ++y) {
-        const Color row = engine::lerp(look.splash_top, look.splash_bottom, float(y) / float(h));
+        const Color row = engine::lerp(look.splash_top, look.splash_bottom, (float(y) + 0.5f) / float(h));
+        uint32_t* out = img.pixels.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x) {
-            const float dx = float(x) - float(w) / 2, dy = float(y) - cy;
+            const float dx = float(x) + 0.5f - float(w) / 2, dy = float(y) + 0.5f - cy;
             const float g = std::exp(-(dx * dx + dy * dy) / (radius * radius) * 2.5f) * 0.3f;
             const Color c = engine::lerp(row, glow, g);
-            img.pixels[size_t(y) * size_t(w) + size_t(x)] = engine::pack_rgba(ch(c.r), ch(c.g), ch(c.b), 255);
+            out[x] = engine::pack_rgba(art::to_byte(c.r), art::to_byte(c.g), art::to_byte(c.b), 255);
         }
     }
-    // As wide as three quarters of a 9:16 screen of this height.
-    const int mark_w = int(std::min(float(w), float(h) * 9.f / 16.f) * 0.74f);
-    const int mark_h = int(float(mark_w) / wordmark_aspect());
-    paint_mark(img, (w - mark_w) / 2, int(cy) - mark_h / 2, mark_h, look.text, look.splash_title, look.accent_text);
-    // A short line under the name, in the ball's colour.
-    Ink line(w, h);
-    line.segment({float(w) * 0.44f, cy + float(mark_h) * 0.95f}, {float(w) * 0.56f, cy + float(mark_h) * 0.95f},
-                 float(mark_h) * 0.07f);
-    line.paint_over(img, look.splash_title.with_alpha(0.8f));
     return img;
+}
+
+constexpr int kLineMargin = 2;  // texels spare around the splash's line
+
+Bitmap splash_line(int w, int h, float thickness) {
+    Ink line(w, h);
+    const float r = thickness / 2, y = float(h) / 2;
+    line.segment({kLineMargin + r, y}, {float(w) - kLineMargin - r, y}, thickness);
+    return line.to_bitmap({1, 1, 1, 1});
 }
 
 // ---------------------------------------------------------------- sprites
@@ -425,56 +432,80 @@ const char* glyph_key(Glyph g) {
     return "ui.glyph";
 }
 
+// The interface's pictures by name, each painted by one painter wherever it is asked for.
+struct Picture {
+    std::string key;
+    std::function<Bitmap()> paint;
+};
+
+Picture glyph_picture(Glyph g) { return {glyph_key(g), [g] { return glyph(g, kGlyphPx); }}; }
+Picture disc_picture() { return {"ui.disc", [] { return engine::procedural::circle(kDiscPx); }}; }
+Picture ring_picture() { return {"ui.ring", [] { return engine::procedural::ring(kDiscPx, kRingPx); }}; }
+Picture pill_picture() {
+    return {"ui.pill", [] { return engine::procedural::rounded_rect(kPillW, kPillH, kPillH / 2.f); }};
+}
+Picture pill_outline_picture() {
+    return {"ui.pill.outline",
+            [] { return engine::procedural::rounded_rect_outline(kPillW, kPillH, kPillH / 2.f, kRingPx); }};
+}
+Picture card_picture() {
+    return {"ui.card", [] { return engine::procedural::rounded_rect(kCardW, kCardH, kCardRadius); }};
+}
+Picture card_outline_picture() {
+    return {"ui.card.outline",
+            [] { return engine::procedural::rounded_rect_outline(kCardW, kCardH, kCardRadius, kRingPx); }};
+}
+Picture wordmark_picture(Theme look) {
+    const palette::Look& l = palette::of(look);  // the looks live as long as the process
+    return {look == Theme::Light ? "ui.wordmark.day" : "ui.wordmark.night",
+            [&l] { return wordmark(kMarkPx, l.text, l.splash_title, l.accent_text); }};
+}
+constexpr int kSplashW = 162, kSplashH = 216;
+Picture splash_picture(Theme look) {
+    const palette::Look& l = palette::of(look);
+    return {look == Theme::Light ? "ui.splash.day" : "ui.splash.night",
+            [&l] { return splash_gradient(kSplashW, kSplashH, l); }};
+}
+
+const engine::Sprite& sprite_of(engine::App& app, const Picture& p, float pixels_per_unit = 1) {
+    return art::cache(app).get(p.key, pixels_per_unit, p.paint);
+}
+
 }  // namespace
 
-const engine::Sprite& glyph_sprite(engine::App& app, Glyph g) {
-    return art::cache(app).get(glyph_key(g), 1, [g] { return glyph(g, kGlyphPx); });
+void prepare() {
+    std::vector<Picture> all{disc_picture(),         ring_picture(),        pill_picture(),
+                             pill_outline_picture(), card_picture(),        card_outline_picture(),
+                             wordmark_picture(Theme::Dark), wordmark_picture(Theme::Light),
+                             splash_picture(Theme::Dark),   splash_picture(Theme::Light)};
+    for (int g = 0; g <= int(Glyph::Crown); ++g) all.push_back(glyph_picture(Glyph(g)));
+    for (Picture& p : all) art::paint_soon(p.key, std::move(p.paint));
 }
 
-const engine::Sprite& disc_sprite(engine::App& app) {
-    return art::cache(app).get("ui.disc", 1, [] { return engine::procedural::circle(kDiscPx); });
-}
-
-const engine::Sprite& ring_sprite(engine::App& app) {
-    return art::cache(app).get("ui.ring", 1, [] { return engine::procedural::ring(kDiscPx, kRingPx); });
-}
-
-const engine::Sprite& pill_sprite(engine::App& app) {
-    return art::cache(app).get("ui.pill", 1,
-                               [] { return engine::procedural::rounded_rect(kPillW, kPillH, kPillH / 2.f); });
-}
-
-const engine::Sprite& pill_outline_sprite(engine::App& app) {
-    return art::cache(app).get("ui.pill.outline", 1, [] {
-        return engine::procedural::rounded_rect_outline(kPillW, kPillH, kPillH / 2.f, kRingPx);
-    });
-}
-
-const engine::Sprite& card_sprite(engine::App& app) {
-    return art::cache(app).get("ui.card", 1,
-                               [] { return engine::procedural::rounded_rect(kCardW, kCardH, kCardRadius); });
-}
-
-const engine::Sprite& card_outline_sprite(engine::App& app) {
-    return art::cache(app).get("ui.card.outline", 1, [] {
-        return engine::procedural::rounded_rect_outline(kCardW, kCardH, kCardRadius, kRingPx);
-    });
-}
+const engine::Sprite& glyph_sprite(engine::App& app, Glyph g) { return sprite_of(app, glyph_picture(g)); }
+const engine::Sprite& disc_sprite(engine::App& app) { return sprite_of(app, disc_picture()); }
+const engine::Sprite& ring_sprite(engine::App& app) { return sprite_of(app, ring_picture()); }
+const engine::Sprite& pill_sprite(engine::App& app) { return sprite_of(app, pill_picture()); }
+const engine::Sprite& pill_outline_sprite(engine::App& app) { return sprite_of(app, pill_outline_picture()); }
+const engine::Sprite& card_sprite(engine::App& app) { return sprite_of(app, card_picture()); }
+const engine::Sprite& card_outline_sprite(engine::App& app) { return sprite_of(app, card_outline_picture()); }
 
 const engine::Sprite& wordmark_sprite(engine::App& app, Theme look) {
-    const palette::Look& l = palette::of(look);
-    const bool day = look == Theme::Light;
-    return art::cache(app).get(day ? "ui.wordmark.day" : "ui.wordmark.night", 1,
-                               [&l] { return wordmark(kMarkPx, l.text, l.splash_title, l.accent_text); });
+    const int w = int(std::ceil(kMarkWidth * float(kMarkPx) / kMarkHeight));
+    Picture p = wordmark_picture(look);
+    return art::cache(app).get_in_background(p.key, 1, w, kMarkPx, std::move(p.paint));
 }
 
 const engine::Sprite& splash_sprite(engine::App& app, Theme look, float world_h) {
-    const palette::Look& l = palette::of(look);
-    const bool day = look == Theme::Light;
-    // About one texel a pixel on the tallest reference screens.
-    constexpr int kW = 1620, kH = 2160;
-    return art::cache(app).get(day ? "ui.splash.day" : "ui.splash.night", float(kH) / world_h,
-                               [&l] { return splash(kW, kH, l); });
+    return sprite_of(app, splash_picture(look), float(kSplashH) / world_h);
+}
+
+const engine::Sprite& splash_line_sprite(engine::App& app, float world_len, float world_thick) {
+    constexpr float kThickPx = 20;
+    const float ppu = kThickPx / world_thick;
+    const int w = int(std::ceil(world_len * ppu)) + 2 * kLineMargin, h = int(kThickPx) + 2 * kLineMargin;
+    return art::cache(app).get("ui.splash.line." + std::to_string(w) + "x" + std::to_string(h), ppu,
+                               [w, h] { return splash_line(w, h, kThickPx); });
 }
 
 }  // namespace rimshot::scenes::ui_art

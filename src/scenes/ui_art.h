@@ -68,8 +68,17 @@ engine::Bitmap glyph(Glyph g, int size);
 engine::Bitmap wordmark(int height, engine::Color letters, engine::Color ball, engine::Color seams);
 /// Width over height of the wordmark.
 float wordmark_aspect();
-/// The full-screen splash of a look: its gradient, a soft light and the wordmark.
-engine::Bitmap splash(int w, int h, const palette::Look& look);
+/// The splash of a look behind the wordmark: its gradient with a soft light where the name
+/// stands, `kSplashMarkCentre` of the height from the top.
+inline constexpr float kSplashMarkCentre = 0.46f;
+engine::Bitmap splash_gradient(int w, int h, const palette::Look& look);
+/// A white bar with round ends, `thickness` texels thick, across a w × h picture (two texels
+/// spare all round): the short line under the name on the splash.
+engine::Bitmap splash_line(int w, int h, float thickness);
+
+/// Starts painting the interface's pictures on the art workers (both looks), so that building
+/// the screens finds them ready.
+void prepare();
 
 /// The interface's sprites, painted once per process and uploaded once per application.
 /// Sizes are in texels; a sprite's pixels_per_unit is 1 (the canvas stretches it anyway).
@@ -82,8 +91,10 @@ const engine::Sprite& pill_outline_sprite(engine::App& app);
 const engine::Sprite& card_sprite(engine::App& app);
 const engine::Sprite& card_outline_sprite(engine::App& app);
 const engine::Sprite& wordmark_sprite(engine::App& app, Theme look);
-/// The splash for a look, `world_h` world units tall and three quarters as wide, so it covers
-/// every screen from 3:4 to 1:2 whose view is that tall.
+/// The splash's gradient for a look, `world_h` world units tall and three quarters as wide, so
+/// it covers every screen from 3:4 to 1:2 whose view is that tall.
 const engine::Sprite& splash_sprite(engine::App& app, Theme look, float world_h);
+/// The splash's line, `world_len` world units long (its round ends included) and `world_thick` thick.
+const engine::Sprite& splash_line_sprite(engine::App& app, float world_len, float world_thick);
 
 }  // namespace rimshot::scenes::ui_art

@@ -465,6 +465,7 @@ void build_splash(MainScene& s, engine::Object& root, UI_Controller& ui) {
     // Shown in the look the player left the game in (the look itself loads half a second later).
     const Theme look = app.has_store() && app.store().get_int(keys::kTheme) == int(Theme::Light) ? Theme::Light
                                                                                                   : Theme::Dark;
+    const palette::Look& l = palette::of(look);
     engine::Object* o = app.create_object("sRend_Splash", &root);
     o->set_position({UiLayout::kSplashX, UiLayout::kSplashY, 0});
     auto* r = o->add_component<engine::SpriteRenderer>();
@@ -472,6 +473,29 @@ void build_splash(MainScene& s, engine::Object& root, UI_Controller& ui) {
     r->sorting_order = UiLayout::kSplashOrder;
     ui.sRend_Splash = r;
     s.publish("sRend_Splash", o);
+
+    // The name, as wide as three quarters of a 9:16 screen of the splash's height, and a short
+    // line under it in the ball's colour. They fade and go with the splash.
+    const float h = UiLayout::kSplashHeight, w = h * 0.75f;
+    const float mark_w = h * 9.f / 16.f * 0.74f, mark_h = mark_w / ui_art::wordmark_aspect();
+    const float mark_y = (0.5f - ui_art::kSplashMarkCentre) * h;
+    engine::Object* mark = app.create_object("mark", o);
+    const engine::Sprite& mark_sprite = ui_art::wordmark_sprite(app, look);
+    const float mark_scale = mark_w / mark_sprite.world_size().x;
+    mark->set_local_position({0, mark_y, 0});
+    mark->set_local_scale({mark_scale, mark_scale, 1});
+    auto* mark_r = mark->add_component<engine::SpriteRenderer>();
+    mark_r->sprite = mark_sprite;
+    mark_r->sorting_order = UiLayout::kSplashOrder + 1;
+
+    const float line_thick = mark_h * 0.07f;
+    engine::Object* line = app.create_object("line", o);
+    line->set_local_position({0, mark_y - mark_h * 0.95f, 0});
+    const engine::Sprite& line_sprite = ui_art::splash_line_sprite(app, w * 0.12f + line_thick, line_thick);
+    auto* line_r = line->add_component<engine::SpriteRenderer>();
+    line_r->sprite = line_sprite;
+    line_r->color = l.splash_title.with_alpha(0.8f);
+    line_r->sorting_order = UiLayout::kSplashOrder + 1;
 }
 
 // The overlay the endless controller shows outside play: the best score.

@@ -1,10 +1,14 @@
 #include "ui/UI_Controller.h"
 
+#include <memory>
+#include <vector>
+
 #include "core/_Game_Controller_.h"
 #include "core/sSettings.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/easing.h"
+#include "engine/handle.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/sprite.h"
@@ -316,15 +320,30 @@ void UI_Controller::Hide_OVER() {
 void UI_Controller::Hide_Splash() {
     engine::SpriteRenderer* splash = sRend_Splash.get();
     if (!splash) return;
+    // The splash and what stands on it (the name, its line) fade out together.
+    std::vector<engine::SpriteRenderer*> found;
+    splash->object().get_components_in_children(found);
+    struct Part {
+        engine::Ref<engine::SpriteRenderer> r;
+        float alpha;
+    };
+    auto parts = std::make_shared<std::vector<Part>>();
+    for (engine::SpriteRenderer* r : found) parts->push_back({engine::Ref<engine::SpriteRenderer>(r), r->color.a});
     engine::Ref<engine::SpriteRenderer> ref(splash);
     engine::TweenManager& t = app().tweens();
     t.kill(ref.key());
     t.to_float(
          ref.key(), [ref] { auto* s = ref.get(); return s ? s->color.a : 0.f; },
-         [ref](float a) { if (auto* s = ref.get()) s->color.a = a; }, 0, kSplashFade)
+         [parts, from = splash->color.a](float a) {
+             // Each part keeps its share of the splash's own alpha.
+             for (Part& p : *parts)
+                 if (auto* s = p.r.get()) s->color.a = from > 0 ? p.alpha * a / from : a;
+         },
+         0, kSplashFade)
         .ease(Ease::OutCubic)
-        .on_complete([ref] {
-            if (auto* s = ref.get()) s->set_enabled(false);
+        .on_complete([parts] {
+            for (Part& p : *parts)
+                if (auto* s = p.r.get()) s->set_enabled(false);
         });
 }
 

@@ -314,6 +314,41 @@ TEST(GfxRenderer, TexturesMadeBeforeTheWindowOpensAreUploadedWithIt) {
     EXPECT_GT(red(out[8 * 16 + 8]), 245);
 }
 
+TEST(GfxRenderer, PicturesMadeOnUseArePaintedOnceWhenFirstDrawn) {
+    Scene s(16, 16);
+    REQUIRE_RENDERER(s);
+    int painted = 0;
+    auto green_picture = [&painted] {
+        ++painted;
+        return std::vector<uint32_t>(4, pack_rgba(0, 255, 0, 255));
+    };
+    const TextureId shown = s.r.create_texture_on_use(2, 2, green_picture);
+    const TextureId hidden = s.r.create_texture_on_use(2, 2, green_picture);
+    const TextureId replaced = s.r.create_texture_on_use(2, 2, green_picture);
+    EXPECT_EQ(s.r.texture_size(shown), Vec2(2, 2));
+    std::vector<uint32_t> blue_px(4, pack_rgba(0, 0, 255, 255));
+    s.r.update_texture(replaced, blue_px.data());
+    s.draw();
+    EXPECT_EQ(painted, 0) << "nothing drew them yet";
+
+    s.r.set_overlay_pass([&](Renderer& rr) {
+        rr.draw_rect(shown, {0, 0, 8, 16}, {0, 0, 1, 1}, Color(1, 1, 1));
+        rr.draw_rect(replaced, {8, 0, 8, 16}, {0, 0, 1, 1}, Color(1, 1, 1));
+    });
+    s.draw();
+    s.draw();
+    EXPECT_EQ(painted, 1) << "only the drawn one, and only once";
+    EXPECT_GT(green(s.pixel(4, 8)), 245);
+    EXPECT_GT(blue(s.pixel(12, 8)), 245) << "pixels given before the first draw win";
+    (void)hidden;
+
+    // A painter that gets the size wrong leaves the texture transparent, not garbage.
+    const TextureId wrong = s.r.create_texture_on_use(2, 2, [] { return std::vector<uint32_t>(3, 0xffffffffu); });
+    s.r.set_overlay_pass([&](Renderer& rr) { rr.draw_rect(wrong, {0, 0, 16, 16}, {0, 0, 1, 1}, Color(1, 1, 1)); });
+    s.draw();
+    EXPECT_LT(red(s.pixel(8, 8)), 10);
+}
+
 // ------------------------------------------------------------------ procedural images
 
 TEST(GfxProcedural, CircleIsOpaqueInsideHalfOnTheRimClearOutside) {

@@ -153,6 +153,11 @@ TEST(UiFlow, AtLaunchTheMenuShowsHalfASecondAfterTheFirstFrameWhileTheSplashFade
     EXPECT_FALSE(input_on(g));
     ASSERT_TRUE(ui.sRend_Splash);
     EXPECT_NEAR(ui.sRend_Splash->color.a, 1, kTol);
+    std::vector<engine::SpriteRenderer*> on_splash;
+    ui.sRend_Splash->object().get_components_in_children(on_splash);
+    ASSERT_GE(on_splash.size(), 3u) << "the gradient, the name and its line";
+    std::vector<float> start_alpha;
+    for (engine::SpriteRenderer* r : on_splash) start_alpha.push_back(r->color.a);
 
     // Just before the late start: still the splash, nothing pressable.
     g.run_for(0.45f);
@@ -181,10 +186,14 @@ TEST(UiFlow, AtLaunchTheMenuShowsHalfASecondAfterTheFirstFrameWhileTheSplashFade
     EXPECT_NEAR(ui.rect_Bottom->anchored_position().y, UI_Controller::kBottomHiddenY, kPosTol);
     EXPECT_GT(ui.sRend_Splash->color.a, 0);
     EXPECT_LT(ui.sRend_Splash->color.a, 1);
+    // The name and the line on the splash fade with it, each from its own alpha.
+    const float share = ui.sRend_Splash->color.a;
+    for (size_t i = 0; i < on_splash.size(); ++i)
+        EXPECT_NEAR(on_splash[i]->color.a, start_alpha[i] * share, kTol) << on_splash[i]->object().name();
 
-    // The splash is gone after its 0.3 s fade.
+    // The splash is gone after its 0.3 s fade, and all that stood on it.
     g.run_for(0.25f);
-    EXPECT_FALSE(ui.sRend_Splash->enabled());
+    for (engine::SpriteRenderer* r : on_splash) EXPECT_FALSE(r->enabled()) << r->object().name();
 
     g.run_for(0.8f);
     expect_menu_shown(ui);
