@@ -82,6 +82,19 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<std::string> layer_names{"Default"};
     std::array<uint32_t, kMaxLayers> matrix{};
     std::unordered_set<PairKey, PairKeyHash> ignored;
+    // Each collider's partners in `ignored`, so that forgetting one costs its own pairs only.
+    std::unordered_map<uint64_t, std::unordered_set<uint64_t>> partners;
+
+    void add_partners(uint64_t a, uint64_t b) {
+        partners[a].insert(b);
+        partners[b].insert(a);
+    }
+    void remove_partner(uint64_t of, uint64_t p) {
+        auto it = partners.find(of);
+        if (it == partners.end()) return;
+        it->second.erase(p);
+        if (it->second.empty()) partners.erase(it);
+    }
 
     std::vector<Rigidbody*> bodies;    // registration order
     std::vector<Collider*> colliders;  // registration order
@@ -330,7 +343,14 @@ void PhysicsWorld::remove_collider(Collider* c) { std::erase(impl_->colliders, c
 
 void PhysicsWorld::forget_ignores(const Collider* c) {
     const uint64_t k = key_of(c);
-    std::erase_if(impl_->ignored, [k](const PairKey& p) { return p.lo == k || p.hi == k; });
+    auto it = impl_->partners.find(k);
+    if (it == impl_->partners.end()) return;
+    const std::unordered_set<uint64_t> mine = std::move(it->second);
+    impl_->partners.erase(it);
+    for (uint64_t p : mine) {
+        impl_->ignored.erase(make_key(k, p));
+        impl_->remove_partner(p, k);
+    }
 }
 
 uint32_t PhysicsWorld::layer_mask_of(int layer) const {
@@ -402,6 +422,7 @@ void PhysicsWorld::ignore(Collider* a, Collider* b, bool on) {
     const PairKey k = make_key(key_of(a), key_of(b));
     if (on) {
         if (!impl_->ignored.insert(k).second) return;
+        impl_->add_partners(key_of(a), key_of(b));
         a->has_ignores_ = b->has_ignores_ = true;
         if (a->fixture_ && b->fixture_) {
             // Every contact of a is filtered again at the next step; the one with b fails.
@@ -411,6 +432,8 @@ void PhysicsWorld::ignore(Collider* a, Collider* b, bool on) {
         }
     } else {
         if (!impl_->ignored.erase(k)) return;
+        impl_->remove_partner(key_of(a), key_of(b));
+        impl_->remove_partner(key_of(b), key_of(a));
         // Touching the proxy makes the broad phase offer the pair again.
         if (a->fixture_) {
             a->fixture_->Refilter();

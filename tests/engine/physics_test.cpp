@@ -286,6 +286,29 @@ TEST_F(PhysicsTest, PhysicsIgnoredPairStopsCollidingAtTheNextStepWhileTouching) 
     EXPECT_EQ(entries("ball:collision_enter").size(), 2u);
 }
 
+TEST_F(PhysicsTest, PhysicsADestroyedColliderTakesOnlyItsOwnIgnoredPairsAlong) {
+    Object* a = ball("a", {-2, 3}, 0.25f);
+    Object* b = ball("b", {0, 3}, 0.25f);
+    Object* c = ball("c", {2, 3}, 0.25f);
+    physics().ignore(col(a), col(b));
+    physics().ignore(col(a), col(c));
+    physics().ignore(col(b), col(c));
+    physics().ignore(col(b), col(c), false);
+    physics().ignore(col(c), col(b));
+    app.destroy(a);
+    steps(1);
+    EXPECT_TRUE(physics().is_ignored(col(b), col(c)));
+    // The pair can still be switched off and on once a partner has gone.
+    physics().ignore(col(b), col(c), false);
+    EXPECT_FALSE(physics().is_ignored(col(c), col(b)));
+    physics().ignore(col(b), col(c));
+    EXPECT_TRUE(physics().is_ignored(col(c), col(b)));
+    app.destroy(b);
+    steps(1);
+    Object* d = ball("d", {0, 5}, 0.25f);
+    EXPECT_FALSE(physics().is_ignored(col(c), col(d)));
+}
+
 // ---------------------------------------------------------------- body types
 
 struct PairCase {
