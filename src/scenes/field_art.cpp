@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <condition_variable>
 #include <deque>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-#include "engine/camera.h"
 #include "engine/gfx.h"
-#include "engine/log.h"
-#include "engine/object.h"
 
 namespace rimshot::scenes::art {
 
@@ -246,21 +241,6 @@ void paint_rows(int h, const std::function<void(int, int)>& band) {
 
 // ---------------------------------------------------------------- the cache of an application
 
-namespace {
-
-// Drawn first of everything, so that every drawn frame shows the pictures painted "soon"
-// whole: it waits for the workers and uploads what they painted.
-class Art_Finisher : public engine::Drawable {
-public:
-    void draw(engine::Renderer&, const engine::Camera&) override { cache(app()).finish(); }
-};
-
-// What a picture's texture holds until its pixels arrive: transparent (and not pure zero, so
-// the renderer does not spend time bleeding colour into it).
-constexpr uint32_t kWaitingTexel = 0x01010100u;
-
-}  // namespace
-
 const engine::Sprite& Art_Cache::get(const std::string& key, float pixels_per_unit,
                                      const std::function<Bitmap()>& paint, Vec2 pivot) {
     auto it = sprites_.find(key);
@@ -268,19 +248,6 @@ const engine::Sprite& Art_Cache::get(const std::string& key, float pixels_per_un
     const Bitmap& pic = picture(key, paint);
     auto& renderer = app_.module<engine::Renderer>();
     return sprites_[key] = engine::procedural::make_sprite(renderer, pic, pixels_per_unit, pivot);
-}
-
-const engine::Sprite& Art_Cache::get_soon(const std::string& key, float pixels_per_unit, int w, int h,
-                                          std::function<Bitmap()> paint, Vec2 pivot) {
-    auto it = sprites_.find(key);
-    if (it != sprites_.end()) return it->second;
-    paint_soon(key, std::move(paint));
-    auto& renderer = app_.module<engine::Renderer>();
-    const std::vector<uint32_t> waiting(size_t(std::max(w, 0)) * size_t(std::max(h, 0)), kWaitingTexel);
-    const engine::TextureId tex = renderer.create_texture(w, h, waiting.data());
-    later_.push_back({key, tex, w, h});
-    ensure_finisher();
-    return sprites_[key] = engine::Sprite::from_texture(renderer, tex, pixels_per_unit, pivot);
 }
 
 const engine::Sprite& Art_Cache::get_on_use(const std::string& key, float pixels_per_unit, int w, int h,
@@ -300,30 +267,6 @@ const engine::Sprite& Art_Cache::get_in_background(const std::string& key, float
     if (it != sprites_.end()) return it->second;
     paint_soon(key, paint);
     return get_on_use(key, pixels_per_unit, w, h, std::move(paint), pivot);
-}
-
-void Art_Cache::finish() {
-    if (later_.empty()) return;
-    auto& renderer = app_.module<engine::Renderer>();
-    std::vector<Later> later;
-    later.swap(later_);
-    for (const Later& l : later) {
-        const Bitmap& pic = picture(l.key, nullptr);
-        if (pic.w != l.w || pic.h != l.h) {
-            app_.log().debug("art: picture " + l.key + " is " + std::to_string(pic.w) + "x" + std::to_string(pic.h) +
-                             ", not the " + std::to_string(l.w) + "x" + std::to_string(l.h) + " it was announced as");
-            continue;
-        }
-        renderer.update_texture(l.texture, pic.pixels.data());
-    }
-}
-
-void Art_Cache::ensure_finisher() {
-    if (finisher_) return;
-    engine::Object* o = app_.create_object("_ART_FINISHER_");
-    app_.keep_alive(o);
-    o->add_component<Art_Finisher>()->sorting_order = std::numeric_limits<int>::min();
-    finisher_ = o;
 }
 
 Art_Cache& cache(engine::App& app) { return app.module<Art_Cache>(); }

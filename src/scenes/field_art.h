@@ -40,15 +40,9 @@ public:
     const engine::Sprite& get(const std::string& key, float pixels_per_unit,
                               const std::function<engine::Bitmap()>& paint,
                               engine::Vec2 pivot = {0.5f, 0.5f});
-    /// The same for a picture of a size known beforehand (`w` × `h`) that is not needed this
-    /// very moment: it is painted on a worker thread while the caller goes on, and is in its
-    /// texture before anything is drawn and by the start of the next frame at the latest.
-    /// `paint` must own what it reads (see paint_soon).
-    const engine::Sprite& get_soon(const std::string& key, float pixels_per_unit, int w, int h,
-                                   std::function<engine::Bitmap()> paint, engine::Vec2 pivot = {0.5f, 0.5f});
-    /// The same for a picture of a size known beforehand that may well never be shown: it is
-    /// painted the first time something draws it (a worker may have started on it through
-    /// paint_soon). `paint` must own what it reads.
+    /// The same for a picture of a size (`w` × `h`) known beforehand that may well never be
+    /// shown: it is painted the first time something draws it (a worker may have started on it
+    /// through paint_soon). `paint` must own what it reads.
     const engine::Sprite& get_on_use(const std::string& key, float pixels_per_unit, int w, int h,
                                      std::function<engine::Bitmap()> paint, engine::Vec2 pivot = {0.5f, 0.5f});
     /// The same, with the painting started on a worker at once: for a picture wanted soon but not
@@ -56,29 +50,13 @@ public:
     const engine::Sprite& get_in_background(const std::string& key, float pixels_per_unit, int w, int h,
                                             std::function<engine::Bitmap()> paint,
                                             engine::Vec2 pivot = {0.5f, 0.5f});
-    /// Puts every picture still being painted into its texture (waiting for the workers). Run
-    /// by the frame and before drawing; call it before reading a texture's pixels some other way.
-    void finish();
     size_t size() const { return sprites_.size(); }
 
-    void after_input() override { finish(); }
-    void shutdown() override {
-        later_.clear();
-        settle_paintings();
-    }
+    void shutdown() override { settle_paintings(); }
 
 private:
-    struct Later {
-        std::string key;
-        engine::TextureId texture;
-        int w, h;
-    };
-    void ensure_finisher();
-
     engine::App& app_;
     std::map<std::string, engine::Sprite> sprites_;
-    std::vector<Later> later_;
-    engine::Ref<engine::Object> finisher_;
 };
 
 /// The application's art cache.
