@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/store.h"
 #include "engine/object.h"
 #include "engine/procedural.h"
+#include "engine/store.h"
 #include "engine/ui.h"
 #include "progression/Challange.h"
 #include "progression/Challange_System.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -422,15 +423,23 @@ Bitmap paint_skin_icon(int n, int size_px) {
     return it->second;
 }
 
+namespace {
+
+std::string icon_key(int n) { return "skins.icon." + std::to_string(n); }
+std::function<Bitmap()> icon_painter(int n) {
+    return [n] { return paint_skin_icon(n); };
+}
+
+}  // namespace
+
 const engine::Sprite& skin_icon(engine::App& app, int n) {
     // Thirty-three pictures that only the skins screen shows all of: each is painted when first drawn.
-    return art::cache(app).get_on_use("skins.icon." + std::to_string(n), float(kSkinIconPx) / kSkinIconWorldSize,
-                                      kSkinIconPx, kSkinIconPx, [n] { return paint_skin_icon(n); });
+    return art::cache(app).get_on_use(icon_key(n), float(kSkinIconPx) / kSkinIconWorldSize, kSkinIconPx,
+                                      kSkinIconPx, icon_painter(n));
 }
 
 void prepare_skin_icon(int n) {
-    if (n < 1 || n > kSkinCount) return;
-    art::paint_soon("skins.icon." + std::to_string(n), [n] { return paint_skin_icon(n); });
+    if (n >= 1 && n <= kSkinCount) art::paint_soon(icon_key(n), icon_painter(n));
 }
 
 void register_skin_templates(engine::App& app) {
