@@ -47,10 +47,10 @@ std::vector<Spawn> spawns(int n) {
     return out;
 }
 
-struct WallSpec {
+struct WallBlock {
     Vec2 center, size;
 };
-constexpr WallSpec kWalls[] = {
+constexpr WallBlock kWalls[] = {
     {{0, -kWall / 2}, {kWidth + 2 * kWall, kWall}},                 // floor
     {{0, kHeight + kWall / 2}, {kWidth + 2 * kWall, kWall}},        // ceiling
     {{-kWidth / 2 - kWall / 2, kHeight / 2}, {kWall, kHeight}},     // left
@@ -77,7 +77,7 @@ Outcome run_engine(int n) {
     const engine::PhysicsMaterial mat{kBounce, kFriction};
     std::vector<engine::Object*> balls;
     app.build([&] {
-        for (const WallSpec& w : kWalls) {
+        for (const WallBlock& w : kWalls) {
             engine::Object* o = app.create_object("wall");
             o->set_position(engine::Vec3(w.center));
             auto* c = o->add_component<engine::BoxCollider>();
@@ -107,7 +107,7 @@ Outcome run_engine(int n) {
 // Bare Box2D: the same bodies, shapes, materials, masses and steps, made in the same order.
 Outcome run_bare(int n) {
     b2World world(b2Vec2(0, kGravity));
-    for (const WallSpec& w : kWalls) {
+    for (const WallBlock& w : kWalls) {
         b2BodyDef d;
         d.position.Set(w.center.x, w.center.y);
         b2Body* b = world.CreateBody(&d);

@@ -391,13 +391,13 @@ TEST_F(PhysicsTest, PhysicsOverlapCircleByLayerInCreationOrder) {
     const int balls = physics().layer("Ball");
     const int walls = physics().layer("Wall");
     // Created in a scrambled spatial order so that no tree order could pass for creation order.
-    struct Spec { const char* name; Vec2 pos; int layer; bool trigger; };
-    const Spec specs[] = {
+    struct Placed { const char* name; Vec2 pos; int layer; bool trigger; };
+    const Placed placed[] = {
         {"c0", {0.9f, 0}, 0, false},      {"c1", {-0.5f, 0.2f}, balls, false},
         {"c2", {0, -0.8f}, walls, true},  {"c3", {0.1f, 0.1f}, balls, false},
         {"c4", {-0.9f, -0.1f}, walls, false}, {"far", {5, 5}, balls, false},
     };
-    for (const Spec& s : specs) {
+    for (const Placed& s : placed) {
         Object* o = block(s.name, s.pos, {0.2f, 0.2f}, s.trigger, false);
         o->set_layer(s.layer);
     }
