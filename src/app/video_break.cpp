@@ -26,12 +26,7 @@ constexpr Color kSoftInk = Color::hex(0x9aa3d6);
 constexpr Color kTrack = Color::hex(0x2c3566);
 
 engine::RectTransform* place(engine::Object* o, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
-    auto* rt = o->add_component<engine::RectTransform>();
-    rt->set_anchors(anchor, anchor);
-    rt->set_pivot(pivot);
-    rt->set_anchored_position(pos);
-    rt->set_size_delta(size);
-    return rt;
+    return o->add_component<engine::RectTransform>()->place(anchor, pivot, pos, size);
 }
 
 engine::Text* label(engine::App& app, engine::Object* parent, const std::string& name, const std::string& text,

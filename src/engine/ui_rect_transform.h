@@ -49,6 +49,16 @@ public:
     /// when the anchors pin a point).
     Vec2 size_delta() const { return size_delta_; }
     void set_size_delta(Vec2 s) { size_delta_ = s; ++version_; }
+    /// Pins the rectangle to one point of the parent's (`anchor`, 0..1), with its `pivot` at `pos`
+    /// from that point and `size` big: the usual way to lay out a fixed-size element.
+    RectTransform* place(Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
+        anchor_min_ = anchor_max_ = anchor;
+        pivot_ = pivot;
+        anchored_pos_ = pos;
+        size_delta_ = size;
+        ++version_;
+        return this;
+    }
 
     /// The rectangle's size in reference units (layout as of now).
     Vec2 size() const { return layout().size; }

@@ -137,12 +137,7 @@ void static_box(engine::App& app, const std::string& name, Vec2 center, Vec2 siz
 }
 
 engine::RectTransform* ui_rect(engine::Object* o, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
-    auto* rt = o->add_component<engine::RectTransform>();
-    rt->set_anchors(anchor, anchor);
-    rt->set_pivot(pivot);
-    rt->set_anchored_position(pos);
-    rt->set_size_delta(size);
-    return rt;
+    return o->add_component<engine::RectTransform>()->place(anchor, pivot, pos, size);
 }
 
 void build_demo(engine::App& app) {

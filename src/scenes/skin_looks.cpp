@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <map>
-#include <mutex>
 
 #include "scenes/field_art.h"
 
@@ -412,25 +410,20 @@ std::string skin_ball_template(int n) {
     return "Ball_Skin_" + std::to_string(n);
 }
 
-Bitmap paint_skin_icon(int n, int size_px) {
-    // Icons are the same in every application of the process; paint each size once.
-    static std::mutex lock;
-    static std::map<std::pair<int, int>, Bitmap> painted;
-    std::lock_guard guard(lock);
-    auto key = std::make_pair(n, size_px);
-    auto it = painted.find(key);
-    if (it == painted.end()) it = painted.emplace(key, paint_icon_uncached(n, size_px)).first;
-    return it->second;
-}
-
 namespace {
 
 std::string icon_key(int n) { return "skins.icon." + std::to_string(n); }
 std::function<Bitmap()> icon_painter(int n) {
-    return [n] { return paint_skin_icon(n); };
+    return [n] { return paint_icon_uncached(n, kSkinIconPx); };
 }
 
 }  // namespace
+
+Bitmap paint_skin_icon(int n, int size_px) {
+    // At the game's own size the icon is the process's picture, painted once.
+    if (size_px == kSkinIconPx) return art::picture(icon_key(n), icon_painter(n));
+    return paint_icon_uncached(n, size_px);
+}
 
 const engine::Sprite& skin_icon(engine::App& app, int n) {
     // Thirty-three pictures that only the skins screen shows all of: each is painted when first drawn.

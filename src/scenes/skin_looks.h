@@ -50,7 +50,7 @@ inline constexpr float kSkinIconWorldSize = 1.0f;
 engine::Bitmap paint_skin_icon(int n, int size_px = kSkinIconPx);
 /// Starts painting skin n's icon on a worker, for a picture wanted soon (the ball in play's).
 void prepare_skin_icon(int n);
-/// The icon of skin n as a sprite of this application (painted once).
+/// The icon of skin n as a sprite of this application (painted once, when first drawn).
 const engine::Sprite& skin_icon(engine::App& app, int n);
 
 /// Registers the ball templates of skins 2..kSkinCount (the starting one is the core's).

@@ -118,12 +118,7 @@ const palette::Look& night() { return palette::dark(); }
 const palette::Look& day() { return palette::light(); }
 
 engine::RectTransform* rect(engine::Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto* rt = o->add_component<engine::RectTransform>();
-    rt->set_anchors(anchor, anchor);
-    rt->set_pivot({0.5f, 0.5f});
-    rt->set_anchored_position(pos);
-    rt->set_size_delta(size);
-    return rt;
+    return o->add_component<engine::RectTransform>()->place(anchor, {0.5f, 0.5f}, pos, size);
 }
 
 engine::RectTransform* stretch(engine::Object* o) {
