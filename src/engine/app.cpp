@@ -1,7 +1,9 @@
 #include "engine/app.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <string>
 
 #include "engine/physics.h"
 #include "engine/scheduler.h"
@@ -136,35 +138,74 @@ void App::keep_alive(Object* o) {
     o->keep_alive_ = true;
 }
 
+namespace {
+// How many waves of end-of-life callbacks one flush runs: each wave ends what the previous one's
+// callbacks marked (a ball takes its shadow along, the shadow its glow...). Real chains are a few
+// waves deep; a bound this high only trips on a callback that marks new objects for ever.
+constexpr int kMaxEndOfLifeWaves = 1000;
+
+// Whether a marked object and everything below it have had their end of life, so that the
+// whole subtree can be freed now.
+bool subtree_ended(const Object* o) {
+    for (const auto& c : o->components())
+        if (!c->ended()) return false;
+    for (const Object* ch : o->children())
+        if (!ch->is_destroying() || !subtree_ended(ch)) return false;
+    return true;
+}
+}  // namespace
+
 void App::flush_destroyed() {
-    // Destruction callbacks may destroy more; repeat until nothing is marked (bounded).
-    for (int round = 0; round < 16 && has_marked_; ++round) {
-        has_marked_ = false;
-        // 1. Callbacks: disable, then destroyed, in creation order.
+    if (!has_marked_) return;
+    has_marked_ = false;
+    // 1. End of life. Every marked component is disabled, then told it is destroyed, in creation
+    //    order. Those callbacks may mark more objects and components (at any depth); they get
+    //    their end of life in the next wave, before anything is freed, so nothing leaves the
+    //    drawing, physics or audio lists without having unhooked itself.
+    bool bound_hit = false;
+    for (int wave = 0;; ++wave) {
         std::vector<Component*> dying;
         for (Component* c : components_)
-            if (c->is_destroying()) dying.push_back(c);
+            if (!c->ended_ && c->is_destroying()) dying.push_back(c);
+        if (dying.empty()) break;
+        if (wave >= kMaxEndOfLifeWaves) {
+            log_.error("flush: destruction callbacks kept marking objects for " +
+                       std::to_string(kMaxEndOfLifeWaves) + " waves; " + std::to_string(dying.size()) +
+                       " components wait for the next frame");
+            assert(!"destruction callbacks keep marking objects");
+            bound_hit = true;
+            break;
+        }
+        for (Component* c : dying) c->ended_ = true;
         for (Component* c : dying) {
             if (c->live_enabled_) { c->live_enabled_ = false; c->on_disable(); }
         }
         for (Component* c : dying) {
             if (c->created_) c->on_destroy();
         }
-        // 2. Detach: components alone, then whole objects.
-        std::erase_if(components_, [](Component* c) { return c->is_destroying(); });
-        std::erase_if(pending_create_, [](Component* c) { return c->is_destroying(); });
-        for (Object* o : objects_) {
-            if (o->destroying_) continue;
-            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroying_; });
-        }
-        for (Object* o : objects_) {
-            if (o->destroying_ && o->parent_ && !o->parent_->destroying_)
-                std::erase(o->parent_->children_, o);
-        }
-        std::erase_if(objects_, [](Object* o) { return o->destroying_; });
-        // 3. Free: children before parents is not needed, nothing points back any more.
-        std::erase_if(owned_, [](const std::unique_ptr<Object>& o) { return o->destroying_; });
     }
+    // 2. Which marked objects go now: those whose whole subtree has ended (all of them, unless the
+    //    bound above was hit).
+    bool any_left = false;
+    for (Object* o : objects_) {
+        if (!o->destroying_) continue;
+        if (subtree_ended(o)) o->freeing_ = true;
+        else any_left = true;
+    }
+    // 3. Detach: ended components, then whole objects.
+    std::erase_if(components_, [](Component* c) { return c->ended_; });
+    std::erase_if(pending_create_, [](Component* c) { return c->ended_; });
+    for (Object* o : objects_) {
+        if (o->freeing_) continue;
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->ended_; });
+    }
+    for (Object* o : objects_) {
+        if (o->freeing_ && o->parent_ && !o->parent_->freeing_) std::erase(o->parent_->children_, o);
+    }
+    std::erase_if(objects_, [](Object* o) { return o->freeing_; });
+    // 4. Free. Nothing points at these any more; handles to them read empty from here on.
+    std::erase_if(owned_, [](const std::unique_ptr<Object>& o) { return o->freeing_; });
+    if (bound_hit || any_left) has_marked_ = true;
 }
 
 // ---------------------------------------------------------------- scenes and templates
@@ -199,6 +240,9 @@ void App::do_scene_load(int index) {
     scene_index_ = index;
     build_scene(index);
     on_scene_loaded.announce(index);
+    // The new scene's creation callbacks may already have marked objects (a duplicate manager
+    // removing itself): they end now, not a frame later.
+    flush_destroyed();
 }
 
 void App::register_template(std::string name, TemplateBuilder b) {

@@ -29,6 +29,8 @@ public:
     bool is_active_and_enabled() const;
     /// True once destruction has been requested (the component or its object).
     bool is_destroying() const;
+    /// True once its end of life (on_disable, on_destroy) has been called by the flush.
+    bool ended() const { return ended_; }
 
     // Callbacks. `created` runs once, when the object's tree has been built (or at once when the
     // component is added to a live object); `enable`/`disable` follow the effective state;
@@ -68,6 +70,7 @@ private:
     bool started_ = false;   // on_start has run
     bool live_enabled_ = false;  // last state reported through on_enable/on_disable
     bool destroying_ = false;
+    bool ended_ = false;     // on_disable/on_destroy of its end of life have been called
     bool pending_ = false;   // added during a build that has not finished
     uint64_t order_ = 0;     // creation order, for the per-frame lists
 };

@@ -195,6 +195,8 @@ public:
     void remove_camera(Camera* c);
     /// Enabled cameras on active objects, in the order they were enabled.
     const std::vector<Camera*>& cameras() const { return cameras_; }
+    /// How many drawables are registered for drawing (enabled, on active objects).
+    size_t drawable_count() const { return drawables_.size(); }
     App& app() const { return app_; }
 
 private:

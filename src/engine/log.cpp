@@ -11,4 +11,10 @@ void Log::debug(std::string line) {
     lines_.push_back(std::move(line));
 }
 
+void Log::error(std::string line) {
+    line = "error: " + line;
+    if (!verbose_) std::fprintf(stderr, "%s\n", line.c_str());
+    debug(std::move(line));
+}
+
 }  // namespace engine

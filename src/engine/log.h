@@ -9,6 +9,9 @@ class Log {
 public:
     /// Records one debug line.
     void debug(std::string line);
+    /// Records one line that says something went wrong inside the engine ("error: ..."); it
+    /// always reaches stderr, verbose or not.
+    void error(std::string line);
     const std::vector<std::string>& lines() const { return lines_; }
     void set_verbose(bool v) { verbose_ = v; }
 

@@ -125,6 +125,7 @@ private:
     bool active_ = true;
     bool destroying_ = false;
     bool keep_alive_ = false;
+    bool freeing_ = false;   // set by the flush that frees it
     Vec3 local_pos_{};
     float local_rot_ = 0;
     Vec3 local_scale_{1, 1, 1};
