@@ -75,6 +75,7 @@ void ScenarioDriver::add_commands() {
     add("state", "state", true, &ScenarioDriver::cmd_state);
     add("print", "print PATH", true, &ScenarioDriver::cmd_print);
     add("expect", "expect PATH OP VALUE", true, &ScenarioDriver::cmd_expect);
+    add("until", "until SECONDS PATH OP VALUE", true, &ScenarioDriver::cmd_until);
     add("screenshot", "screenshot FILE", true, &ScenarioDriver::cmd_screenshot);
     add("draw", "draw", true, &ScenarioDriver::cmd_draw);
     add("autoplay", "autoplay on|off [SKILL]", true, &ScenarioDriver::cmd_autoplay);
@@ -159,7 +160,11 @@ ScenarioDriver::Result ScenarioDriver::ensure_running() {
 engine::App& ScenarioDriver::app() { return session_.app(); }
 
 void ScenarioDriver::frame() {
-    session_.step(kFrameSeconds, false);
+    // Every frame is drawn and shown as a window would (unless --no-draw), so what only drawing
+    // touches is exercised by every script.
+    const bool draw = !session_.options().no_draw;
+    session_.step(kFrameSeconds, draw);
+    if (draw) session_.app().module<engine::Renderer>().present();
     // The game asked to end (a quit button): that is a clean end; a later command launches again.
     if (session_.app().quit_requested()) {
         session_.close();
@@ -395,27 +400,63 @@ ScenarioDriver::Result ScenarioDriver::cmd_print(Words& w) {
     return Result::ok();
 }
 
-ScenarioDriver::Result ScenarioDriver::cmd_expect(Words& w) {
+ScenarioDriver::Result ScenarioDriver::parse_condition(Words& w, const char* cmd, Condition& c) {
+    const std::string usage = std::string(" (usage: ") + current_->usage + ")";
     w.skip_blanks();
     size_t pos = w.position();
-    std::vector<PathStep> path;
     std::string err;
-    if (!parse_path(w.text(), pos, path, err)) return Result::error("expect: " + err);
-    std::string path_text(w.text().substr(w.position(), pos - w.position()));
+    if (!parse_path(w.text(), pos, c.path, err)) return Result::error(std::string(cmd) + ": " + err);
+    c.path_text = std::string(w.text().substr(w.position(), pos - w.position()));
     w.set_position(pos);
     std::string op_word = w.next();
-    CompareOp op;
-    if (op_word.empty()) return Result::error("expect: missing operator (usage: expect PATH OP VALUE)");
-    if (!parse_op(op_word, op)) return Result::error("expect: unknown operator '" + op_word + "' (use == != < <= > >=)");
-    std::string value_text = w.rest();
-    if (value_text.empty()) return Result::error("expect: missing value (usage: expect PATH OP VALUE)");
-    json expected = json::parse(value_text, nullptr, false);
-    if (expected.is_discarded())
-        return Result::error("expect: '" + value_text + "' is not a JSON value (texts need quotes: \"menu\")");
-    json actual = lookup(build_state(session_), path);
-    if (compare(actual, op, expected)) return Result::ok();
-    return {kExitExpectFailed, "expect " + path_text + " " + op_text(op) + " " + value_text + " failed: expected " +
-                                   op_text(op) + " " + expected.dump() + ", actual " + actual.dump()};
+    if (op_word.empty()) return Result::error(std::string(cmd) + ": missing operator" + usage);
+    if (!parse_op(op_word, c.op))
+        return Result::error(std::string(cmd) + ": unknown operator '" + op_word + "' (use == != < <= > >=)");
+    c.value_text = w.rest();
+    if (c.value_text.empty()) return Result::error(std::string(cmd) + ": missing value" + usage);
+    c.expected = json::parse(c.value_text, nullptr, false);
+    if (c.expected.is_discarded())
+        return Result::error(std::string(cmd) + ": '" + c.value_text +
+                             "' is not a JSON value (texts need quotes: \"menu\")");
+    return Result::ok();
+}
+
+bool ScenarioDriver::holds(const Condition& c, json* actual) {
+    json a = lookup(build_state(session_), c.path);
+    const bool ok = compare(a, c.op, c.expected);
+    if (actual) *actual = std::move(a);
+    return ok;
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_expect(Words& w) {
+    Condition c;
+    if (Result r = parse_condition(w, "expect", c); r.code) return r;
+    json actual;
+    if (holds(c, &actual)) return Result::ok();
+    return {kExitExpectFailed, "expect " + c.path_text + " " + op_text(c.op) + " " + c.value_text +
+                                   " failed: expected " + op_text(c.op) + " " + c.expected.dump() + ", actual " +
+                                   actual.dump()};
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_until(Words& w) {
+    double s = 0;
+    std::string a;
+    if (!number_arg(w, s, a))
+        return Result::error(a.empty() ? "missing seconds (usage: " + current_->usage + ")"
+                                       : "bad number of seconds '" + a + "'");
+    if (s < 0 || s > kMaxWaitSeconds) return Result::error("seconds out of range: '" + a + "'");
+    Condition c;
+    if (Result r = parse_condition(w, "until", c); r.code) return r;
+    const long long limit = (long long)std::ceil(s * 60.0 - 1e-9);
+    json actual;
+    for (long long i = 0;; ++i) {
+        if (holds(c, &actual)) return Result::ok();
+        if (i >= limit || !session_.running()) break;
+        frame();
+    }
+    return {kExitExpectFailed, "until " + a + " " + c.path_text + " " + op_text(c.op) + " " + c.value_text +
+                                   " failed: expected " + op_text(c.op) + " " + c.expected.dump() + " within " + a +
+                                   " s, actual " + actual.dump()};
 }
 
 ScenarioDriver::Result ScenarioDriver::cmd_screenshot(Words& w) {

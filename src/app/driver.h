@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/json_path.h"
 #include "app/script.h"
 #include "engine/math.h"
 #include "scenes/game_hooks.h"
@@ -77,6 +80,16 @@ private:
     Result cmd_state(Words& w);
     Result cmd_print(Words& w);
     Result cmd_expect(Words& w);
+    Result cmd_until(Words& w);
+    /// PATH OP VALUE, as expect and until take it.
+    struct Condition {
+        std::vector<PathStep> path;
+        std::string path_text, value_text;
+        CompareOp op{};
+        nlohmann::json expected;
+    };
+    Result parse_condition(Words& w, const char* cmd, Condition& c);
+    bool holds(const Condition& c, nlohmann::json* actual);
     Result cmd_screenshot(Words& w);
     Result cmd_draw(Words& w);
     Result cmd_use(Words& w);

@@ -59,7 +59,10 @@ std::string help_text() {
         "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles it)\n"
         "  --screen WxH           window size, default 540x960 (headless: screen pixels,\n"
         "                         default 1080x1920)\n"
-        "  --headless             run without a display, 1/60 s per frame\n"
+        "  --headless             run without a display, 1/60 s per frame, each frame drawn\n"
+        "                         offscreen as a window would draw it\n"
+        "  --no-draw              headless: do not draw the frames (bulk runs; draw and\n"
+        "                         screenshot still draw)\n"
         "  --script FILE|-        headless: run the scenario script (- reads standard input)\n"
         "  --frames N             run N frames and close (headless: after the script)\n"
         "  --store PATH           settings store file; :memory: keeps it in memory only\n"
@@ -115,6 +118,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         } else if (a == "--verbose") {
             if (!flag()) return fail("option " + a + " takes no value");
             o.verbose = true;
+        } else if (a == "--no-draw") {
+            if (!flag()) return fail("option " + a + " takes no value");
+            o.no_draw = true;
         } else if (a == "--demo") {
             if (!flag()) return fail("option " + a + " takes no value");
             o.demo = true;

@@ -15,6 +15,7 @@ struct Options {
     bool fullscreen = false;
     bool verbose = false;
     bool no_videos = false;
+    bool no_draw = false;               ///< headless: skip drawing frames (bulk runs, benchmarks)
     bool demo = false;                  ///< run the engine's demo scene instead of the game
     std::string script;                 ///< headless script file; "-" reads stdin; empty: none
     std::optional<std::string> store;   ///< store path, ":memory:" for an in-memory store

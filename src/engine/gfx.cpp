@@ -301,12 +301,14 @@ bool Renderer::init_window(const std::string& title, int w, int h, bool fullscre
     return true;
 }
 
-bool Renderer::init_headless(int w, int h, std::string& err) {
+bool Renderer::init_headless(int w, int h, std::string& err, int out_w, int out_h) {
     if (ready()) close();
-    if (w <= 0 || h <= 0) {
+    if (w <= 0 || h <= 0 || out_w < 0 || out_h < 0) {
         err = "headless screen size must be positive";
         return false;
     }
+    const int win_w = out_w > 0 ? out_w : w;
+    const int win_h = out_h > 0 ? out_h : h;
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Headless means offscreen even when the environment names a desktop driver; the override
@@ -320,8 +322,8 @@ bool Renderer::init_headless(int w, int h, std::string& err) {
         return false;
     }
     impl_->video_inited = true;
-    impl_->window = SDL_CreateWindow("rimshot", 0, 0, w, h, SDL_WINDOW_HIDDEN | gl_window_flag());
-    if (!impl_->window) impl_->window = SDL_CreateWindow("rimshot", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    impl_->window = SDL_CreateWindow("rimshot", 0, 0, win_w, win_h, SDL_WINDOW_HIDDEN | gl_window_flag());
+    if (!impl_->window) impl_->window = SDL_CreateWindow("rimshot", 0, 0, win_w, win_h, SDL_WINDOW_HIDDEN);
     if (!impl_->window) {
         err = std::string("cannot open the offscreen window: ") + SDL_GetError();
         close();

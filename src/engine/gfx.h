@@ -89,9 +89,11 @@ public:
     /// The app's screen size becomes the drawable size (the logical size from then on).
     /// False with a one-line reason in `err` when no window or renderer can be made.
     bool init_window(const std::string& title, int w, int h, bool fullscreen, std::string& err);
-    /// Opens a hidden w×h window on SDL's offscreen driver: OpenGL through EGL (llvmpipe when
-    /// there is no GPU), or SDL's software renderer when that fails. Sets the app's screen size.
-    bool init_headless(int w, int h, std::string& err);
+    /// Opens a hidden window on SDL's offscreen driver: OpenGL through EGL (llvmpipe when
+    /// there is no GPU), or SDL's software renderer when that fails. The app's screen (the
+    /// logical size) is w×h; the window is out_w×out_h pixels (0: w×h), into which the logical
+    /// screen is drawn scaled (tests draw every frame of a full-size layout at a small cost).
+    bool init_headless(int w, int h, std::string& err, int out_w = 0, int out_h = 0);
     /// Whether a window and renderer are open.
     bool ready() const;
     /// The SDL render driver in use ("opengl", "opengles2", "software"…), empty before init.

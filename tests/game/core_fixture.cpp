@@ -1,9 +1,14 @@
 #include "core_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/Input_Controller.h"
 #include "core/sSettings.h"
+#include "engine/gfx.h"
 #include "engine/object.h"
 #include "scenes/ball_template.h"
 #include "scenes/main_scene.h"
@@ -15,6 +20,12 @@ void Game::launch(int w, int h) {
     app->set_store(&store);
     app->set_clock(&clock);
     app->set_screen_size(w, h);
+    // Every frame is drawn, as in a window, into a small offscreen picture of the whole screen.
+    if (draw_frames) {
+        std::string err;
+        drawing = app->module<engine::Renderer>().init_headless(w, h, err, std::max(1, w / 8), std::max(1, h / 8));
+        EXPECT_TRUE(drawing) << err;
+    }
     rimshot::scenes::register_main_scene(*app);
     auto& ev = rimshot::links::events(*app);
     ev.OnSound.add([this](int slot, float v) { sounds.push_back({slot, v}); });
@@ -27,7 +38,8 @@ void Game::launch(int w, int h) {
 void Game::frames(int n) {
     for (int i = 0; i < n; ++i) {
         clock.advance(kDt);
-        app->frame(kDt);
+        app->frame(kDt, drawing);
+        if (drawing) app->module<engine::Renderer>().present();
     }
 }
 

@@ -58,6 +58,8 @@ public:
     std::vector<Sound> sounds;
     std::vector<engine::Vec3> tap_effects;
     int hit_balls = 0;
+    bool draw_frames = true;  ///< set before launch; off only for bulk statistical runs
+    bool drawing = false;     ///< the offscreen renderer is open: frames() draws each frame
     std::vector<std::string> broken_ice;
 
     /// Starts an application on the main scene (without running a frame).

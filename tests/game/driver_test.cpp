@@ -391,7 +391,7 @@ TEST_F(DriverRun, ClockSetAddAndRunningWithFrames) {
         "print clock\n"
         "clock add -2d\n"
         "print clock\n",
-        {"--store", ":memory:", "--clock", "2020-01-01T00:00:00"});
+        {"--store", ":memory:", "--clock", "2020-01-01T00:00:00", "--screen", "270x480"});
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<std::string> want = {"\"2024-02-28T23:59:30\"", "\"2024-02-29T00:00:00\"", "\"2024-02-29T01:30:00\"",
                                      "\"2024-02-27T01:30:00\""};
@@ -479,8 +479,11 @@ TEST_F(DriverRun, RestartKeepsTheStoreAndStartsAFreshGame) {
 
 TEST_F(DriverRun, AutoplayKeepsTheBallUpAndIsDeterministic) {
     const std::string body = "autoplay on 0.7\nwait 20\nprint demo.knocks\nstate\n";
-    Outcome a = script(body, {"--store", ":memory:", "--seed", "5", "--clock", "2024-01-01T00:00:00"});
-    Outcome b = script(body, {"--store", ":memory:", "--seed", "5", "--clock", "2024-01-01T00:00:00"});
+    // Every frame is drawn: a small screen of the same shape keeps twenty seconds cheap.
+    const std::vector<std::string> args{"--store", ":memory:", "--seed", "5", "--clock", "2024-01-01T00:00:00",
+                                        "--screen", "270x480"};
+    Outcome a = script(body, args);
+    Outcome b = script(body, args);
     ASSERT_EQ(a.code, 0) << a.err;
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_GT(std::stoi(a.lines().at(0)), 3);

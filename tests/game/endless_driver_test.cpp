@@ -34,8 +34,8 @@ Script_Result run_script(const std::string& text) {
     rimshot::Options o;
     o.headless = true;
     o.store = ":memory:";
-    o.screen_w = 540;
-    o.screen_h = 960;
+    o.screen_w = 270;  // every frame is drawn: a small screen of the same shape
+    o.screen_h = 480;
     o.screen_given = true;
     rimshot::Session session(o, rimshot::scenes::main_game_hooks());
     std::string err;
@@ -173,7 +173,7 @@ TEST(EndlessDriver, BadEventLinesStopTheScript) {
 }
 
 TEST(EndlessDriver, AutoplayPlaysAWholeRunToTheGameOver) {
-    Script_Result r = run_script("autoplay on 0.9\nwait 900\nprint game\nprint screen\n");
+    Script_Result r = run_script("autoplay on 0.9\nuntil 900 screen == \"over\"\nprint game\nprint screen\n");
     ASSERT_EQ(r.code, 0) << r.err;
     auto v = printed(r.out);
     ASSERT_EQ(v.size(), 2u);
@@ -191,6 +191,7 @@ TEST(EndlessAutoplay, TwentySeededRunsAtTheDefaultSkillAverageFifteenWithThrows)
     int total = 0, throws = 0, ended = 0;
     for (int seed = 1; seed <= kRuns; ++seed) {
         Endless g;
+        g.draw_frames = false;  // a bulk statistical run: the drawn path is played elsewhere
         g.open();
         g.app->random().reseed(uint64_t(seed));
         rimshot::scenes::endless_autoplay(*g.app, true, 0.9f);
@@ -208,6 +209,7 @@ TEST(EndlessAutoplay, TwentySeededRunsAtTheDefaultSkillAverageFifteenWithThrows)
 
 TEST(EndlessAutoplay, AtFullSkillARunLastsTenMinutes) {
     Endless g;
+    g.draw_frames = false;  // ten minutes of play: a bulk run, the drawn path is played elsewhere
     g.open();
     rimshot::scenes::endless_autoplay(*g.app, true, 1.f);
     const double start = g.app->time().game;
