@@ -75,8 +75,8 @@ void Input_Controller::Handle_Press(engine::Vec2 screen_pos) {
     for (auto& b : balls) {
         _Game_Controller_* now = _Game_Controller_::instance.get();
         if (!b || !now) continue;
+        if (b->Is_Ready()) ++knocked;  // a ball out of play is in reach but takes no knock
         now->BallTap_Process(b.get(), tap_pos);
-        ++knocked;
     }
     app().log().debug("tap: " + std::to_string(knocked) + (knocked == 1 ? " ball" : " balls") + " knocked");
 }

@@ -46,6 +46,15 @@ def check(cond, message):
         raise Failure(message)
 
 
+def helper_env(display=None):
+    """The environment of the X server and the X tools: the game's own preloads (the sanitizer
+    pass keeps the GL driver resident in the game) are none of theirs."""
+    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+    if display:
+        env["DISPLAY"] = display
+    return env
+
+
 def wait_for(what, probe, timeout=WAIT, every=0.05):
     """Polls probe() until it returns something true; fails naming `what` after `timeout`."""
     end = time.monotonic() + timeout
@@ -68,7 +77,7 @@ class Xvfb:
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp",
              "-noreset"],
-            pass_fds=(write_fd,), stdout=self.log, stderr=subprocess.STDOUT)
+            pass_fds=(write_fd,), stdout=self.log, stderr=subprocess.STDOUT, env=helper_env())
         os.close(write_fd)
         number = b""
         end = time.monotonic() + WAIT
@@ -168,7 +177,7 @@ class X:
 
 def capture(display, window):
     """The window's pixels as the X server shows them: (w, h, pixel(x, y) -> (r, g, b))."""
-    data = subprocess.run(["xwd", "-silent", "-id", str(window)], env=dict(os.environ, DISPLAY=display),
+    data = subprocess.run(["xwd", "-silent", "-id", str(window)], env=helper_env(display),
                           capture_output=True, check=True, timeout=WAIT).stdout
     f = struct.unpack(">25I", data[:100])
     header, w, h, byte_order, bpp, bpl = f[0], f[4], f[5], f[7], f[11], f[12]
@@ -222,11 +231,11 @@ class Game:
         return self.proc.poll() is None
 
     def tool(self, *args):
-        subprocess.run(["xdotool", *map(str, args)], env=dict(os.environ, DISPLAY=self.display), check=True,
+        subprocess.run(["xdotool", *map(str, args)], env=helper_env(self.display), check=True,
                        timeout=WAIT, capture_output=True)
 
     def find_window(self):
-        out = subprocess.run(["xdotool", "search", "--name", "^Rimshot$"], env=dict(os.environ, DISPLAY=self.display),
+        out = subprocess.run(["xdotool", "search", "--name", "^Rimshot$"], env=helper_env(self.display),
                              capture_output=True, text=True, timeout=WAIT).stdout.split()
         return int(out[0]) if out else None
 
