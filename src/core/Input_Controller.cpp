@@ -1,5 +1,7 @@
 #include "core/Input_Controller.h"
 
+#include <string>
+
 #include "core/Game_Links.h"
 #include "core/RectGizmo.h"
 #include "core/_Game_Controller_.h"
@@ -52,6 +54,7 @@ void Input_Controller::Handle_Press(engine::Vec2 screen_pos) {
     _Game_Controller_* gc = _Game_Controller_::instance.get();
 
     if (!rectGizmo || !rectGizmo->Is_InRect(tap_pos.xy())) {
+        app().log().debug("tap: outside the tap area");
         if (gc) gc->WrongTap_Process();
         return;
     }
@@ -68,10 +71,14 @@ void Input_Controller::Handle_Press(engine::Vec2 screen_pos) {
     balls.reserve(found.size());
     for (engine::Collider* c : found)
         if (TapBall* b = c->object().get_component_in_parent<TapBall>()) balls.emplace_back(b);
+    int knocked = 0;
     for (auto& b : balls) {
         _Game_Controller_* now = _Game_Controller_::instance.get();
-        if (b && now) now->BallTap_Process(b.get(), tap_pos);
+        if (!b || !now) continue;
+        if (b->Is_Ready()) ++knocked;  // a ball out of play is in reach but takes no knock
+        now->BallTap_Process(b.get(), tap_pos);
     }
+    app().log().debug("tap: " + std::to_string(knocked) + (knocked == 1 ? " ball" : " balls") + " knocked");
 }
 
 }  // namespace rimshot

@@ -197,6 +197,7 @@ void Game_Controller::Start_Game() {
     if (sSettings* s = sSettings::instance.get()) {
         s->Increment_PlayCount();
         s->Increment_Session();
+        app().log().debug("run: start (run " + std::to_string(s->Get_PlayCount()) + ")");
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/camera.h"
 #include "engine/text.h"
+#include "engine/window_events.h"
 
 namespace engine {
 
@@ -86,6 +87,15 @@ struct Renderer::Impl {
     Vec2 offset{};
     int out_w = 0, out_h = 0;
 
+    // A window's own state: where its debug lines go (its output size and letterbox, each
+    // time they change), where it was before full screen, and whether full screen is the
+    // window stretched over the display by us (no window manager takes the request).
+    Log* window_log = nullptr;
+    int shown_out_w = -1, shown_out_h = -1;
+    SDL_Rect shown_view{};
+    SDL_Rect windowed{};
+    bool covering = false;
+
     // The open batch.
     SDL_Texture* batch_tex = nullptr;
     Blend batch_blend = Blend::Alpha;
@@ -138,6 +148,20 @@ struct Renderer::Impl {
         scale = std::min(float(out_w) / float(logical_w), float(out_h) / float(logical_h));
         offset = {std::floor((float(out_w) - float(logical_w) * scale) * 0.5f),
                   std::floor((float(out_h) - float(logical_h) * scale) * 0.5f)};
+        if (window_log) note_output();
+    }
+
+    // One debug line whenever the window's output size or the letterbox in it changes.
+    void note_output() {
+        const SDL_Rect view{int(offset.x), int(offset.y), int(std::lround(float(logical_w) * scale)),
+                            int(std::lround(float(logical_h) * scale))};
+        if (out_w == shown_out_w && out_h == shown_out_h && SDL_RectEquals(&view, &shown_view)) return;
+        shown_out_w = out_w;
+        shown_out_h = out_h;
+        shown_view = view;
+        window_log->debug("window: output " + std::to_string(out_w) + "x" + std::to_string(out_h) + ", viewport " +
+                          std::to_string(view.x) + "," + std::to_string(view.y) + " " + std::to_string(view.w) +
+                          "x" + std::to_string(view.h));
     }
 
     SDL_FPoint map(Vec2 p) const { return SDL_FPoint{p.x * scale + offset.x, p.y * scale + offset.y}; }
@@ -159,9 +183,20 @@ struct Renderer::Impl {
         batch_blend = blend;
     }
 
+    // The drawable pixels of the logical screen: nothing the game draws lands in the bars,
+    // however far past the screen's edges a sprite reaches.
+    SDL_Rect view_pixels() const {
+        const int x0 = int(offset.x), y0 = int(offset.y);
+        return SDL_Rect{x0, y0, int(std::lround(offset.x + float(logical_w) * scale)) - x0,
+                        int(std::lround(offset.y + float(logical_h) * scale)) - y0};
+    }
+
     void apply_clip() {
-        if (clip_stack.empty()) SDL_RenderSetClipRect(sdl, nullptr);
-        else SDL_RenderSetClipRect(sdl, &clip_stack.back());
+        const SDL_Rect view = view_pixels();
+        SDL_Rect r = view;
+        // An empty intersection must hide everything, and SDL reads an empty clip as none.
+        if (!clip_stack.empty() && !SDL_IntersectRect(&clip_stack.back(), &view, &r)) r = SDL_Rect{-2, -2, 1, 1};
+        SDL_RenderSetClipRect(sdl, &r);
     }
 
     bool finish(App& app, int lw, int lh, std::string& err) {
@@ -200,6 +235,10 @@ struct Renderer::Impl {
         clip_stack.clear();
         clip_logical.clear();
         frame_pending = false;
+        window_log = nullptr;
+        shown_out_w = shown_out_h = -1;
+        shown_view = {};
+        covering = false;
     }
 };
 
@@ -296,6 +335,7 @@ bool Renderer::init_window(const std::string& title, int w, int h, bool fullscre
     // The logical size is the drawable at the requested window size, before any fullscreen.
     int dw = w, dh = h;
     SDL_GetRendererOutputSize(impl_->sdl, &dw, &dh);
+    impl_->window_log = &app_.log();
     if (!impl_->finish(app_, dw, dh, err)) return false;
     if (fullscreen) set_fullscreen(true);
     return true;
@@ -348,16 +388,67 @@ void Renderer::present() {
 // ---------------------------------------------------------------- window and letterbox
 
 void Renderer::set_fullscreen(bool on) {
-    if (!impl_->window) {
+    SDL_Window* win = impl_->window;
+    if (!win) {
         fullscreen_ = on;
         return;
     }
-    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    if (on == fullscreen_) return;
+    Log& log = app_.log();
+    if (on) {
+        SDL_Rect& w = impl_->windowed;
+        SDL_GetWindowPosition(win, &w.x, &w.y);
+        SDL_GetWindowSize(win, &w.w, &w.h);
+        if (window_system_takes_fullscreen(*this)) {
+            if (SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+                log.debug(std::string("window: cannot go full screen: ") + SDL_GetError());
+                return;
+            }
+            log.debug("window: full screen");
+        } else {
+            // SDL would only pretend: it takes the display's size for a window nobody resizes,
+            // and the picture lands outside the real window. Without a window manager the
+            // window can simply be laid over the whole display instead.
+            SDL_Rect b{};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(win)), &b) != 0 || b.w <= 0 || b.h <= 0) {
+                log.debug(std::string("window: cannot go full screen: ") + SDL_GetError());
+                return;
+            }
+            SDL_SetWindowBordered(win, SDL_FALSE);
+            SDL_SetWindowPosition(win, b.x, b.y);
+            SDL_SetWindowSize(win, b.w, b.h);
+            impl_->covering = true;
+            log.debug("window: full screen (no window manager takes it; the window covers the display)");
+        }
+        fullscreen_ = true;
+    } else {
+        const SDL_Rect w = impl_->windowed;
+        if (impl_->covering) {
+            SDL_SetWindowBordered(win, SDL_TRUE);
+            SDL_SetWindowPosition(win, w.x, w.y);
+            impl_->covering = false;
+        } else if (SDL_SetWindowFullscreen(win, 0) != 0) {
+            log.debug(std::string("window: cannot leave full screen: ") + SDL_GetError());
+            return;
+        }
+        // Leaving desktop full screen, SDL keeps the display's size as the window's until a
+        // window manager reports the restored one, and where none does it never learns it.
+        // Asking for the windowed size again puts SDL and the window on the same size.
+        if (w.w > 0 && w.h > 0) SDL_SetWindowSize(win, w.w, w.h);
+        fullscreen_ = false;
+        log.debug("window: windowed");
+    }
     impl_->compute_letterbox();
 }
 
 void Renderer::set_window_size(int w, int h) {
     if (!impl_->window || w <= 0 || h <= 0) return;
+    if (fullscreen_) {
+        // The size to come back to; the full-screen window keeps the display's.
+        impl_->windowed.w = w;
+        impl_->windowed.h = h;
+        return;
+    }
     SDL_SetWindowSize(impl_->window, w, h);
     impl_->compute_letterbox();
 }
@@ -626,6 +717,7 @@ void Renderer::draw() {
         SDL_SetRenderDrawColor(impl_->sdl, bg.r, bg.g, bg.b, 255);
         SDL_RenderClear(impl_->sdl);
     }
+    impl_->apply_clip();
 
     if (cam) {
         if (drawables_dirty_) {

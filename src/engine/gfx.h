@@ -104,11 +104,14 @@ public:
     void close();
 
     // ---- window and letterbox -----------------------------------------------------------
-    /// Switches between a window and desktop fullscreen; the logical size does not change.
+    /// Switches between the window and desktop full screen (where no window manager takes the
+    /// request, the window is laid over the display); leaving restores the windowed size.
+    /// The logical size does not change.
     void set_fullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
     void toggle_fullscreen() { set_fullscreen(!fullscreen_); }
-    /// Resizes the window (window units). The logical size stays and is letterboxed into it.
+    /// Resizes the window (window units); in full screen, the size it returns to. The logical
+    /// size stays and is letterboxed into it.
     void set_window_size(int w, int h);
     /// Where the logical screen sits in the real drawable, in drawable pixels (letterbox).
     Rect viewport() const;

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <string>
+
 #include "engine/app.h"
 #include "engine/gfx.h"
 
@@ -24,10 +27,20 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
     WindowEvents out;
     SDL_Window* win = window_of(renderer);
     // Touch positions come normalised to the window; the letterbox map takes window units.
-    auto finger_point = [&](float nx, float ny) {
+    auto finger_window_point = [&](float nx, float ny) {
         int ww = 0, wh = 0;
         if (win) SDL_GetWindowSize(win, &ww, &wh);
-        return renderer.window_to_screen({nx * float(ww), ny * float(wh)});
+        return Vec2{nx * float(ww), ny * float(wh)};
+    };
+    auto finger_point = [&](float nx, float ny) { return renderer.window_to_screen(finger_window_point(nx, ny)); };
+    // Every press says where it landed, in the window and on the game's screen: the one line
+    // that shows whether the letterbox map fits the window.
+    auto press = [&](Vec2 window_pt) {
+        const Vec2 p = renderer.window_to_screen(window_pt);
+        app.log().debug("pointer: press at window " + std::to_string(int(std::lround(window_pt.x))) + "," +
+                        std::to_string(int(std::lround(window_pt.y))) + ", screen " +
+                        std::to_string(int(std::lround(p.x))) + "," + std::to_string(int(std::lround(p.y))));
+        app.input().feed_press(p);
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -54,7 +67,7 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 if (finger_down_) break;  // the finger already is the pointer
                 mouse_down_ = true;
-                app.input().feed_press(renderer.window_to_screen({float(e.button.x), float(e.button.y)}));
+                press({float(e.button.x), float(e.button.y)});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -71,7 +84,7 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
                 if (finger_down_ || mouse_down_) break;
                 finger_down_ = true;
                 finger_id_ = int64_t(e.tfinger.fingerId);
-                app.input().feed_press(finger_point(e.tfinger.x, e.tfinger.y));
+                press(finger_window_point(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERMOTION:
                 if (finger_down_ && int64_t(e.tfinger.fingerId) == finger_id_)

@@ -165,6 +165,41 @@ TEST(GfxRenderer, LetterboxCentresTheLogicalScreenInAWindowOfAnotherShape) {
     }
 }
 
+TEST(GfxRenderer, LeavingFullScreenGivesTheWindowedLetterboxBack) {
+    Scene s(100, 200);
+    REQUIRE_RENDERER(s);
+    s.r.set_window_size(300, 200);
+    if (s.r.viewport().x < 50) GTEST_SKIP() << "this video driver cannot resize its window";
+    s.r.set_fullscreen(true);
+    EXPECT_TRUE(s.r.fullscreen());
+    // SDL takes the display's size for the window in desktop full screen, and where nothing
+    // reports the restored size, it kept that size after leaving.
+    s.r.set_fullscreen(false);
+    EXPECT_FALSE(s.r.fullscreen());
+    struct Case { int ww, wh; bool asked_in_fullscreen; Rect view; Vec2 window_pt, screen_pt; };
+    const Case cases[] = {
+        {300, 200, false, {100, 0, 100, 200}, {150, 100}, {50, 100}},  // the size it had before
+        {100, 400, true, {0, 100, 100, 200}, {50, 100}, {50, 0}},      // asked for while in full screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ww) + "x" + std::to_string(c.wh));
+        if (c.asked_in_fullscreen) {
+            s.r.set_fullscreen(true);
+            s.r.set_window_size(c.ww, c.wh);
+            s.r.set_fullscreen(false);
+        }
+        const Rect v = s.r.viewport();
+        EXPECT_NEAR(v.x, c.view.x, 0.5f);
+        EXPECT_NEAR(v.y, c.view.y, 0.5f);
+        EXPECT_NEAR(v.w, c.view.w, 0.5f);
+        EXPECT_NEAR(v.h, c.view.h, 0.5f);
+        const Vec2 p = s.r.window_to_screen(c.window_pt);
+        EXPECT_NEAR(p.x, c.screen_pt.x, 0.5f);
+        EXPECT_NEAR(p.y, c.screen_pt.y, 0.5f);
+    }
+    EXPECT_EQ(s.app.screen_width(), 100);
+}
+
 TEST(GfxRenderer, SortingOrderDecidesWhichSpriteIsOnTop) {
     struct Case { int order_red, order_green; bool red_on_top; };
     // Equal orders draw in creation order: the green one, made second, lands on top.

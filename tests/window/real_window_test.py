@@ -1,0 +1,421 @@
+#!/usr/bin/env python3
+"""The game in a real X window, on a private Xvfb display with no window manager.
+
+It starts the real binary windowed (SDL's x11 driver, a fresh store in a temporary folder),
+clicks Play, presses near the ball, switches to full screen and back (F11), resizes the window
+and closes it the way a window manager does (WM_DELETE_WINDOW). After every toggle or resize it
+checks, against the X window's real size, that the game draws there (its log line, and the
+letterbox bars and picture in a capture of the window) and that a press maps through the
+letterbox (the logged screen point, and a press near the ball knocks it). At the end the store
+must show the one run.
+
+Usage: real_window_test.py RIMSHOT_BINARY
+A missing Xvfb, xdotool or xwd is a failure: scripts/setup installs them.
+"""
+import ctypes
+import json
+import math
+import os
+import re
+import shutil
+import sqlite3
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SCREEN = (1280, 1024)        # the Xvfb screen: what full screen covers without a window manager
+WINDOW = (540, 960)          # the game's default window, its logical screen too
+RESIZED = (800, 600)         # a landscape window: bars left and right
+WAIT = 60.0                  # upper bound of every wait (the sanitizer build is slow)
+PRESS_GAP = 0.25             # between presses that look for the ball
+
+OUTPUT_RE = re.compile(r"^window: output (\d+)x(\d+), viewport (-?\d+),(-?\d+) (\d+)x(\d+)$")
+PRESS_RE = re.compile(r"^pointer: press at window (-?\d+),(-?\d+), screen (-?\d+),(-?\d+)$")
+KNOCK_RE = re.compile(r"^tap: ([1-9]\d*) balls? knocked$")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, message):
+    if not cond:
+        raise Failure(message)
+
+
+def helper_env(display=None):
+    """The environment of the X server and the X tools: the game's own preloads (the sanitizer
+    pass keeps the GL driver resident in the game) are none of theirs."""
+    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+    if display:
+        env["DISPLAY"] = display
+    return env
+
+
+def wait_for(what, probe, timeout=WAIT, every=0.05):
+    """Polls probe() until it returns something true; fails naming `what` after `timeout`."""
+    end = time.monotonic() + timeout
+    while True:
+        got = probe()
+        if got:
+            return got
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(every)
+
+
+# ------------------------------------------------------------------------------ the display
+
+class Xvfb:
+    def __init__(self, log_path):
+        read_fd, write_fd = os.pipe()
+        self.log = open(log_path, "wb")
+        # -displayfd: the server takes the first free display number and writes it to us.
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=(write_fd,), stdout=self.log, stderr=subprocess.STDOUT, env=helper_env())
+        os.close(write_fd)
+        number = b""
+        end = time.monotonic() + WAIT
+        os.set_blocking(read_fd, False)
+        while not number.endswith(b"\n"):
+            if self.proc.poll() is not None:
+                raise Failure("Xvfb ended at start (see %s)" % log_path)
+            if time.monotonic() > end:
+                raise Failure("Xvfb did not report its display")
+            try:
+                chunk = os.read(read_fd, 16)
+            except BlockingIOError:
+                chunk = b""
+            if chunk:
+                number += chunk
+            else:
+                time.sleep(0.05)
+        os.close(read_fd)
+        self.display = ":" + number.decode().strip()
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log.close()
+
+
+class X:
+    """The few X requests the tools do not make: a window's real geometry, and the close."""
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Attributes(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                    ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                    ("root", ctypes.c_ulong), ("cls", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                    ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                    ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                    ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                    ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                    ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                    ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+    def __init__(self, display):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XInternAtom.restype = ctypes.c_ulong
+        self.lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        self.lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+        self.lib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
+        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.lib.XFlush.argtypes = [ctypes.c_void_p]
+        self.lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.dpy = self.lib.XOpenDisplay(display.encode())
+        check(self.dpy, "cannot open the X display " + display)
+
+    def geometry(self, window):
+        """(x, y, w, h, viewable) of the window as the X server has it."""
+        self.lib.XSync(self.dpy, 0)
+        a = X.Attributes()
+        if not self.lib.XGetWindowAttributes(self.dpy, window, ctypes.byref(a)):
+            return None
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        self.lib.XTranslateCoordinates(self.dpy, window, self.lib.XDefaultRootWindow(self.dpy), 0, 0,
+                                       ctypes.byref(x), ctypes.byref(y), ctypes.byref(child))
+        return x.value, y.value, a.width, a.height, a.map_state == 2  # IsViewable
+
+    def close_window(self, window):
+        """What a window manager sends when the user closes the window."""
+        msg = X.ClientMessage()
+        msg.type = 33  # ClientMessage
+        msg.window = window
+        msg.message_type = self.lib.XInternAtom(self.dpy, b"WM_PROTOCOLS", 0)
+        msg.format = 32
+        msg.data[0] = self.lib.XInternAtom(self.dpy, b"WM_DELETE_WINDOW", 0)
+        msg.data[1] = 0  # CurrentTime
+        buf = (ctypes.c_long * 24)()  # an XEvent is a union of 24 longs
+        ctypes.memmove(buf, ctypes.byref(msg), ctypes.sizeof(msg))
+        check(self.lib.XSendEvent(self.dpy, window, 0, 0, ctypes.byref(buf)), "cannot send the close request")
+        self.lib.XFlush(self.dpy)
+
+    def close(self):
+        self.lib.XCloseDisplay(self.dpy)
+
+
+def capture(display, window):
+    """The window's pixels as the X server shows them: (w, h, pixel(x, y) -> (r, g, b))."""
+    data = subprocess.run(["xwd", "-silent", "-id", str(window)], env=helper_env(display),
+                          capture_output=True, check=True, timeout=WAIT).stdout
+    f = struct.unpack(">25I", data[:100])
+    header, w, h, byte_order, bpp, bpl = f[0], f[4], f[5], f[7], f[11], f[12]
+    masks, ncolors = f[14:17], f[19]
+    check(bpp == 32, "unexpected capture format: %d bits per pixel" % bpp)
+    base = header + ncolors * 12
+    fmt = "<I" if byte_order == 0 else ">I"
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+
+    def pixel(x, y):
+        v = struct.unpack_from(fmt, data, base + y * bpl + x * 4)[0]
+        return tuple((v & m) >> s for m, s in zip(masks, shifts))
+    return w, h, pixel
+
+
+# ------------------------------------------------------------------------------ the game
+
+class Game:
+    def __init__(self, binary, display, store):
+        env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+        self.display = display
+        self.proc = subprocess.Popen([binary, "--verbose", "--store", store], env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.lines = []
+        self.lock = threading.Lock()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        self.window = None
+
+    def _read(self):
+        for line in self.proc.stderr:
+            with self.lock:
+                self.lines.append(line.rstrip("\n"))
+
+    def log(self):
+        with self.lock:
+            return list(self.lines)
+
+    def mark(self):
+        """Where the log stands now: later waits look at what comes after."""
+        return len(self.log())
+
+    def find_line(self, pattern, since):
+        for line in self.log()[since:]:
+            m = pattern.match(line) if hasattr(pattern, "match") else (line == pattern)
+            if m:
+                return m
+        return None
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def tool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=helper_env(self.display), check=True,
+                       timeout=WAIT, capture_output=True)
+
+    def find_window(self):
+        out = subprocess.run(["xdotool", "search", "--name", "^Rimshot$"], env=helper_env(self.display),
+                             capture_output=True, text=True, timeout=WAIT).stdout.split()
+        return int(out[0]) if out else None
+
+    def click(self, x, y):
+        self.tool("mousemove", "--window", self.window, int(round(x)), int(round(y)), "click", "1")
+
+    def key(self, name):
+        # Keys go to the window under the pointer (no window manager moves the focus).
+        self.tool("mousemove", "--window", self.window, 2, 2, "key", name)
+
+    def stop(self):
+        if self.alive():
+            self.proc.kill()
+        self.proc.wait()
+        self.reader.join(5)
+
+
+def headless_layout(binary):
+    """Where Play and the falling ball are on the 540x960 screen, from the real scenes headless."""
+    script = "wait 1.5\nfind btn_Play\nclick btn_Play\nwait 1.7\nfind ball\n"
+    r = subprocess.run([binary, "--headless", "--screen", "%dx%d" % WINDOW, "--store", ":memory:", "--script", "-"],
+                       input=script, capture_output=True, text=True, timeout=WAIT * 2,
+                       env=dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy"))
+    check(r.returncode == 0, "the headless layout run failed: " + r.stderr)
+    play, ball = [json.loads(line) for line in r.stdout.splitlines() if line.startswith("{")]
+    p, b = play["screen"], ball["screen"]
+    # Just below the ball's centre, where the tutorial asks for the finger.
+    return (p["x"] + p["w"] / 2, p["y"] + p["h"] / 2), (b["x"] + b["w"] / 2, b["y"] + b["h"] * 0.75)
+
+
+def letterbox(out_w, out_h):
+    """The viewport the game must use in an output of that size: centred, portrait kept."""
+    s = min(out_w / WINDOW[0], out_h / WINDOW[1])
+    return (math.floor((out_w - WINDOW[0] * s) / 2), math.floor((out_h - WINDOW[1] * s) / 2),
+            math.floor(WINDOW[0] * s + 0.5), math.floor(WINDOW[1] * s + 0.5), s)
+
+
+def expect_drawn_to_window(game, x, since, step):
+    """The game's latest output line matches the window's real size, and the capture shows it."""
+    def settled():
+        g = x.geometry(game.window)
+        if not g or not g[4]:
+            return None
+        lines = [m for m in (OUTPUT_RE.match(l) for l in game.log()[since:]) if m]
+        if not lines:
+            return None
+        m = lines[-1]
+        out = (int(m.group(1)), int(m.group(2)))
+        return (g, out, tuple(int(v) for v in m.groups()[2:])) if out == (g[2], g[3]) else None
+    geom, out, view = wait_for(step + ": the game's output size to match the window's real size", settled)
+    want = letterbox(*out)
+    check(all(abs(a - b) <= 1 for a, b in zip(view, want[:4])),
+          "%s: viewport %s in a %dx%d window, expected %s" % (step, view, out[0], out[1], want[:4]))
+
+    # The capture: black bars outside the viewport, the game's picture inside, across its height.
+    vx, vy, vw, vh = view
+
+    def picture_ok():
+        w, h, px = capture(game.display, game.window)
+        if (w, h) != out:
+            return None
+        dark = lambda p: max(p) <= 2
+        rows = range(vy + 4, vy + vh - 4, max(1, vh // 24))
+        inside = [px(cx, r) for r in rows for cx in (vx + 3, vx + vw // 2, vx + vw - 4)]
+        if sum(1 for p in inside if not dark(p)) < len(inside) * 0.9:
+            return None
+        if vx >= 3:  # bars left and right
+            bars = [px(bx, r) for r in rows for bx in (0, vx - 2, vx + vw + 1, w - 1)]
+            if not all(dark(p) for p in bars):
+                return None
+        if vy >= 3:  # bars above and below
+            bars = [px(c, by) for c in range(vx + 4, vx + vw - 4, max(1, vw // 16)) for by in (0, vy - 2, vy + vh + 1, h - 1)]
+            if not all(dark(p) for p in bars):
+                return None
+        return True
+    wait_for(step + ": a capture with the picture inside the viewport and black bars around it", picture_ok,
+             every=0.25)
+    return view, want[4]
+
+
+def to_window(view, scale, screen_pt):
+    return view[0] + screen_pt[0] * scale, view[1] + screen_pt[1] * scale
+
+
+def knock_ball(game, view, scale, ball_pt, step):
+    """Presses where the ball falls until one press knocks it; each press must map back exactly."""
+    wx, wy = to_window(view, scale, ball_pt)
+    end = time.monotonic() + WAIT
+    while True:
+        since = game.mark()
+        game.click(wx, wy)
+        press = wait_for(step + ": the press in the log", lambda: game.find_line(PRESS_RE, since))
+        sx, sy = int(press.group(3)), int(press.group(4))
+        check(abs(sx - ball_pt[0]) <= 1.5 and abs(sy - ball_pt[1]) <= 1.5,
+              "%s: a press at window %s,%s mapped to screen %d,%d, expected %.0f,%.0f" %
+              (step, press.group(1), press.group(2), sx, sy, ball_pt[0], ball_pt[1]))
+        time.sleep(PRESS_GAP)
+        if game.find_line(KNOCK_RE, since):
+            return
+        check(game.alive(), step + ": the game ended")
+        check(time.monotonic() < end, step + ": no press near the ball knocked it")
+
+
+def run(binary, tmp):
+    for tool in ("Xvfb", "xdotool", "xwd"):
+        check(shutil.which(tool), tool + " is missing: run scripts/setup (it installs xvfb, xdotool, x11-apps)")
+    play_pt, ball_pt = headless_layout(binary)
+
+    xvfb = Xvfb(os.path.join(tmp, "xvfb.log"))
+    game = x = None
+    try:
+        store = os.path.join(tmp, "store.db")
+        game = Game(binary, xvfb.display, store)
+        x = X(xvfb.display)
+        game.window = wait_for("the game's window", lambda: game.alive() and game.find_window())
+        check(game.alive(), "the game ended at start:\n" + "\n".join(game.log()))
+
+        since = 0
+        view, scale = expect_drawn_to_window(game, x, since, "at start")
+        check(view == (0, 0) + WINDOW, "at start: the %dx%d window is not the whole viewport: %s" % (WINDOW + (view,)))
+
+        # Play: the menu comes up a moment after start; a click before it does nothing.
+        def started():
+            mark = game.mark()
+            game.click(*to_window(view, scale, play_pt))
+            time.sleep(PRESS_GAP)
+            return game.find_line("run: start (run 1)", mark)
+        wait_for("a click on btn_Play to start the run", started, every=0)
+        knock_ball(game, view, scale, ball_pt, "windowed")
+
+        steps = [("full screen", lambda: game.key("F11"), SCREEN),
+                 ("back to the window", lambda: game.key("F11"), WINDOW),
+                 ("resized", lambda: game.tool("windowsize", game.window, *RESIZED), RESIZED)]
+        for step, act, size in steps:
+            since = game.mark()
+            act()
+            view, scale = expect_drawn_to_window(game, x, since, step)
+            g = x.geometry(game.window)
+            check((g[2], g[3]) == size, "%s: the window is %dx%d, expected %dx%d" % ((step, g[2], g[3]) + size))
+            if step == "full screen":
+                check((g[0], g[1]) == (0, 0), "full screen: the window is at %d,%d, not over the display" % g[:2])
+            knock_ball(game, view, scale, ball_pt, step)
+
+        # The close a window manager would send: the game must end by itself, cleanly.
+        x.close_window(game.window)
+        try:
+            code = game.proc.wait(WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not end after the window was closed")
+        game.reader.join(5)
+        check(code == 0, "the game ended with exit code %d after the close" % code)
+        with sqlite3.connect(store) as db:
+            rows = dict(db.execute("SELECT key, value FROM settings WHERE key IN ('Play_Count', 'Launch_Count')"))
+        check(rows.get("Play_Count") == 1 and rows.get("Launch_Count") == 1,
+              "the store after the close: %s, expected one launch and one run" % rows)
+    except Failure:
+        if game:
+            sys.stdout.write("the game's log:\n" + "\n".join(game.log()) + "\n")
+        raise
+    finally:
+        if game:
+            game.stop()
+        if x:
+            x.close()
+        xvfb.close()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: real_window_test.py RIMSHOT_BINARY")
+        return 2
+    with tempfile.TemporaryDirectory(prefix="rimshot-window-") as tmp:
+        try:
+            run(os.path.abspath(sys.argv[1]), tmp)
+        except Failure as f:
+            print("real window: FAIL: %s" % f)
+            return 1
+    print("real window: start, play, full screen and back, resize, close: all drawn and mapped to the window")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
