@@ -77,12 +77,12 @@ public:
 
     // Batches: the writes, removes and clears between begin_batch() and commit_batch() reach
     // the file together or not at all, so a kill in between leaves the store as it was before
-    // the batch. Reads inside a batch see its writes. Batches do not nest.
+    // the batch. Reads inside a batch see its writes. Batches do not nest. A commit the file
+    // refuses fails like a write: ok() turns false, and the values still read back.
 
     /// Opens a batch; false (and nothing changes) when one is open already.
     virtual bool begin_batch() = 0;
-    /// Makes the batch's changes durable in one step and closes it. False when they could not
-    /// be (see ok()/error()); the values still read back for the rest of this session.
+    /// Commits the batch's changes to the file in one transaction and closes it; false when refused.
     virtual bool commit_batch() = 0;
     /// Closes the batch and forgets its changes, as a process killed before the commit would.
     virtual void drop_batch() = 0;
