@@ -35,15 +35,22 @@ int Session::screen_h() const {
     return options_.headless ? kHeadlessScreenH : options_.screen_h;
 }
 
-bool Session::open_store(std::string& error) {
+bool Session::open_store(std::string& error, int* code) {
     if (store_path_.empty()) {
         store_ = std::make_unique<engine::MemoryStore>();
         return true;
     }
     std::string message;
-    auto s = engine::SqliteStore::open(store_path_, message);
+    bool in_use = false;
+    auto s = engine::SqliteStore::open(store_path_, message, &in_use);
     if (!s) {
-        error = message.empty() ? "cannot open the settings store " + store_path_ : message;
+        if (in_use) {
+            // Two copies on one store would overwrite each other's progress: the first one keeps it.
+            error = "the settings store " + store_path_ + " is in use by another copy of the game";
+            if (code) *code = kExitStoreInUse;
+        } else {
+            error = message.empty() ? "cannot open the settings store " + store_path_ : message;
+        }
         return false;
     }
     // A damaged file has been put aside and a fresh store opened: say so, and go on.
@@ -67,7 +74,7 @@ bool Session::open(std::string& error, int& code) {
             return false;
         }
     }
-    if (!open_store(error)) return false;
+    if (!open_store(error, &code)) return false;
 
     if (options_.headless) {
         // Headless time is the script's: it starts at --clock (or now) and runs with the frames.
@@ -150,6 +157,9 @@ bool Session::launch(std::string& error) {
     }
 
     a.module<engine::UiSystem>();
+    // Every component writes its first-run defaults while the scene is built and on its first
+    // frame: as one batch, a launch killed half-way leaves no half-made store behind.
+    startup_batch_ = store_->begin_batch();
     if (hooks_.setup) hooks_.setup(a);
     // The break is the window's video service; headless, the script answers instead.
     if (!options_.headless) build_video_break(a);
@@ -159,10 +169,12 @@ bool Session::launch(std::string& error) {
 
 void Session::end_app(bool clean) {
     if (!app_) return;
+    startup_batch_ = false;
     if (clean) {
         store_->sync();
     } else {
         gate_->close_gate();
+        store_->drop_batch();
     }
     app_->shutdown();
     app_.reset();
@@ -180,6 +192,10 @@ void Session::kill() { end_app(false); }
 void Session::step(float real_dt, bool draw) {
     clock_->advance(real_dt);
     app_->frame(real_dt, draw);
+    if (startup_batch_) {
+        startup_batch_ = false;
+        store_->commit_batch();  // a failure shows in store().ok()/error(), as any write's does
+    }
 }
 
 void Session::set_autoplay(bool on, float skill) {

@@ -3,6 +3,10 @@
 // the application (a scripted `restart` keeps them), and the application itself, made by
 // launch() and ended by close() (a clean end: the store is synced) or kill() (as a killed
 // process ends: nothing more reaches the store).
+//
+// Start-up lands in the store as one batch: everything the first scene's build and the first
+// frame write (every component's first-run defaults among them) is committed together at the
+// end of the first frame, or earlier by a sync; a kill before that leaves the store as it was.
 #include <memory>
 #include <string>
 
@@ -21,6 +25,7 @@ enum ExitCode : int {
     kExitExpectFailed = 1,   ///< a script's expect did not hold
     kExitUsage = 2,          ///< a bad command line or script line
     kExitCannotStart = 3,    ///< no display, no usable store, no renderer
+    kExitStoreInUse = 4,     ///< another copy of the game has the settings store open
 };
 
 class Session {
@@ -31,23 +36,26 @@ public:
     Session& operator=(const Session&) = delete;
 
     /// Opens the store and the clock. False with one line in `error` when the store cannot be
-    /// used or the --clock text is bad (then `code` says which exit code fits). A damaged store
-    /// is replaced by a fresh one and reported in notice().
+    /// used, is in use by another copy of the game, or the --clock text is bad (then `code` says
+    /// which exit code fits). A damaged store is replaced by a fresh one and reported in notice().
     bool open(std::string& error, int& code);
     /// A line the user should see (a damaged store was put aside), or "".
     const std::string& notice() const { return notice_; }
 
     /// Makes the application: modules, the renderer (a window or the offscreen one), the
-    /// platform stand-ins, the game's scenes, and loads the first scene. False with one line.
+    /// platform stand-ins, the game's scenes, and loads the first scene, with the start-up batch
+    /// open until the end of the first step(). False with one line.
     bool launch(std::string& error);
     bool running() const { return app_ != nullptr; }
     /// Ends the application cleanly: the store is synced, then everything shuts down.
     void close();
-    /// Ends the application as if the process had been killed: whatever the shutdown still
-    /// writes is dropped, no sync happens. For `quit` and `restart` in scripts.
+    /// Ends the application as if the process had been killed: an uncommitted start-up batch
+    /// and whatever the shutdown still writes are dropped, no sync happens. A file store is
+    /// closed (its lock released) and opened again at the next launch. For `quit` and `restart`.
     void kill();
 
-    /// One frame of `real_dt` seconds: the clock moves on, then the application's frame.
+    /// One frame of `real_dt` seconds: the clock moves on, then the application's frame; the
+    /// first one commits the start-up batch.
     void step(float real_dt, bool draw);
 
     engine::App& app() { return *app_; }
@@ -72,7 +80,7 @@ public:
     void set_autoplay(bool on, float skill);
 
 private:
-    bool open_store(std::string& error);
+    bool open_store(std::string& error, int* code = nullptr);
     void end_app(bool clean);
 
     Options options_;
@@ -83,6 +91,7 @@ private:
     engine::ManualClock* manual_ = nullptr;
     std::unique_ptr<GatedStore> gate_;
     std::unique_ptr<engine::App> app_;
+    bool startup_batch_ = false;  // the launch's batch waits for the first frame's end
     std::string notice_;
     bool autoplay_on_ = false;
     float autoplay_skill_ = 1;

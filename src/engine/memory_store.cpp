@@ -60,6 +60,28 @@ bool MemoryStore::clear() {
     return true;
 }
 
+bool MemoryStore::sync() {
+    batch_base_.reset();
+    return true;
+}
+
+bool MemoryStore::begin_batch() {
+    if (batch_base_) return false;
+    batch_base_ = entries_;
+    return true;
+}
+
+bool MemoryStore::commit_batch() {
+    batch_base_.reset();
+    return true;
+}
+
+void MemoryStore::drop_batch() {
+    if (!batch_base_) return;
+    entries_ = std::move(*batch_base_);
+    batch_base_.reset();
+}
+
 std::vector<StoreEntry> MemoryStore::keys() const {
     std::vector<StoreEntry> out;
     out.reserve(entries_.size());

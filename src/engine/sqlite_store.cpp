@@ -1,10 +1,15 @@
 #include "engine/sqlite_store.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -19,6 +24,17 @@ namespace fs = std::filesystem;
 using Rows = std::map<std::string, StoreEntry, std::less<>>;
 
 constexpr int kLayoutVersion = 1;
+constexpr int kKilledExitCode = 128 + 9;  // what a shell reports for a SIGKILLed process
+
+// The kill tests' hook (see the header): called before every step that writes to the files.
+void before_step() {
+    static const long kill_at = [] {
+        const char* v = std::getenv("RIMSHOT_STORE_KILL_AT");
+        return v ? std::strtol(v, nullptr, 10) : 0L;
+    }();
+    static long steps = 0;
+    if (kill_at > 0 && ++steps == kill_at) _exit(kKilledExitCode);
+}
 
 enum class Verdict { Ok, Damaged, Unusable };
 
@@ -92,6 +108,7 @@ Attempt load_or_create(sqlite3* db) {
     if (rc != SQLITE_OK) return {classify(rc), db_error(db, rc), nullptr, {}};
 
     if (count == "0") {
+        before_step();
         rc = exec(db,
                   "BEGIN IMMEDIATE;"
                   "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL,"
@@ -158,15 +175,19 @@ Attempt load_or_create(sqlite3* db) {
 // A non-empty file that does not start like a database is judged before SQLite opens it:
 // opening would already reset a -wal beside it, and that journal belongs to the evidence.
 bool looks_like_database(const std::string& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return true;
+    // Non-blocking: should the path have become a pipe since it was checked, this does not hang.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;  // absent or unreadable: let the open report it as such
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
+        ::close(fd);
+        return true;
+    }
     static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     char head[16] = {};
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return true;  // unreadable: let the open report it as such
-    const size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    return n == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kMagic, sizeof head) == 0;
 }
 
 // One attempt at opening `path` as a settings database, with every check of a sound file.
@@ -191,6 +212,7 @@ Attempt try_open(const std::string& path, bool in_memory) {
     // Reading the journal mode is the first read of the file: a database header that is
     // broken past its first bytes fails here.
     std::string mode;
+    before_step();
     rc = query_text(db, "PRAGMA journal_mode = WAL", mode);
     if (rc != SQLITE_OK) return fail(rc);
     rc = exec(db, "PRAGMA synchronous = NORMAL");
@@ -210,6 +232,7 @@ Attempt try_open(const std::string& path, bool in_memory) {
         return a;
     }
     // A real committed write proves the place is writable now (not only readable).
+    before_step();
     rc = exec(db, "PRAGMA user_version = 1");
     if (rc != SQLITE_OK) return fail(rc);
     a.db = db;
@@ -256,7 +279,84 @@ std::string prepare_folder(const std::string& path) {
     return {};
 }
 
+// Why `p` cannot serve as one of the store's files: it exists and is no regular file (a link is
+// followed). "" when it is a regular file or absent. Nothing is opened, so a device or a pipe
+// is never touched.
+std::string not_a_file(const std::string& p) {
+    std::error_code ec;
+    switch (fs::status(p, ec).type()) {
+        case fs::file_type::not_found: case fs::file_type::none: case fs::file_type::regular: return {};
+        case fs::file_type::directory: return "is a folder, not a file";
+        case fs::file_type::character: case fs::file_type::block: return "is a device, not a file";
+        case fs::file_type::fifo: return "is a pipe (FIFO), not a file";
+        case fs::file_type::socket: return "is a socket, not a file";
+        default: return "is not a regular file";
+    }
+}
+
+// The file the store at `path` really is: links followed (also to a file not made yet, which
+// SQLite would make where the link leads), the folders made absolute.
+std::string resolved(const std::string& path) {
+    fs::path p = path;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    fs::path real = fs::weakly_canonical(p, ec);
+    return (ec ? p : real).string();
+}
+
+// Checks that `path` and the files kept beside the file it leads to (`real`) can be store
+// files. Empty when they can.
+std::string check_place(const std::string& path, const std::string& real) {
+    const std::string name = fs::path(path).filename().string();
+    if (name.empty() || name == "." || name == "..") return path + " names a folder, not a file";
+    if (std::string why = not_a_file(path); !why.empty()) return path + " " + why;
+    for (const std::string& beside : {real + "-wal", real + "-shm", real + ".lock"})
+        if (std::string why = not_a_file(beside); !why.empty()) return path + ": " + beside + " " + why;
+    return {};
+}
+
+enum class Lock { Taken, InUse, Failed };
+
+// Takes the exclusive lock on `lock_path` (creating the file). The lock lasts as long as `fd`
+// is open; the kernel drops it when the process ends, however it ends.
+Lock take_lock(const std::string& lock_path, int& fd, std::string& why) {
+    fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = "cannot create the lock file " + lock_path + ": " + std::strerror(errno);
+        return Lock::Failed;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = lock_path + " is not a regular file";
+    } else if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        return Lock::Taken;
+    } else if (errno == EWOULDBLOCK) {
+        ::close(fd);
+        fd = -1;
+        return Lock::InUse;
+    } else {
+        why = "cannot lock " + lock_path + ": " + std::strerror(errno);
+    }
+    ::close(fd);
+    fd = -1;
+    return Lock::Failed;
+}
+
 const char* nonnull(const char* p) { return p ? p : ""; }
+
+bool same_value(const StoreEntry& a, const StoreEntry& b) {
+    if (a.type != b.type) return false;
+    switch (a.type) {
+        case StoreType::Int: return a.int_value == b.int_value;
+        case StoreType::Float: return a.float_value == b.float_value;
+        case StoreType::Text: return a.text_value == b.text_value;
+    }
+    return false;
+}
 
 // Messages are one line: SQLite's integrity report and odd keys can hold line breaks.
 std::string one_line(std::string s) {
@@ -267,8 +367,9 @@ std::string one_line(std::string s) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& message) {
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& message, bool* in_use) {
     message.clear();
+    if (in_use) *in_use = false;
     struct OneLine {
         std::string& m;
         ~OneLine() { m = one_line(std::move(m)); }
@@ -278,15 +379,35 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
         return nullptr;
     }
     const bool in_memory = path == ":memory:";
+    int lock_fd = -1;
+    // Closes the lock again on every way out that does not hand it to a store.
+    struct LockGuard {
+        int& fd;
+        ~LockGuard() { if (fd >= 0) ::close(fd); }
+    } lock_guard{lock_fd};
     if (!in_memory) {
-        std::error_code ec;
-        if (fs::is_directory(path, ec)) {
-            message = "settings store " + path + ": is a folder, not a file";
+        // The lock sits beside the file a link leads to: two paths to one database share it.
+        const std::string real = resolved(path);
+        const std::string lock_path = real + ".lock";
+        if (std::string why = check_place(path, real); !why.empty()) {
+            message = "settings store " + why;
             return nullptr;
         }
         if (std::string why = prepare_folder(path); !why.empty()) {
             message = "settings store " + path + ": " + why;
             return nullptr;
+        }
+        // The lock comes before anything reads the file: a store in use is not ours to judge.
+        std::string why;
+        switch (take_lock(lock_path, lock_fd, why)) {
+            case Lock::Taken: break;
+            case Lock::InUse:
+                if (in_use) *in_use = true;
+                message = "settings store " + path + " is in use by another process";
+                return nullptr;
+            case Lock::Failed:
+                message = "settings store " + path + ": " + why;
+                return nullptr;
         }
     }
 
@@ -313,11 +434,13 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
         }
         message = damaged + "; kept it as " + aside + " and started with empty settings";
     }
-    return std::unique_ptr<SqliteStore>(new SqliteStore(path, a.db, std::move(a.rows)));
+    auto store = std::unique_ptr<SqliteStore>(new SqliteStore(path, a.db, std::move(a.rows), lock_fd));
+    lock_fd = -1;  // the store holds it now
+    return store;
 }
 
-SqliteStore::SqliteStore(std::string path, sqlite3* db, Rows rows)
-    : path_(std::move(path)), db_(db), rows_(std::move(rows)) {
+SqliteStore::SqliteStore(std::string path, sqlite3* db, Rows rows, int lock_fd)
+    : path_(std::move(path)), db_(db), lock_fd_(lock_fd), rows_(std::move(rows)) {
     auto prepare = [&](const char* sql, sqlite3_stmt*& st) {
         int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
         if (rc != SQLITE_OK) fail(std::string("cannot prepare a statement: ") + db_error(db_, rc));
@@ -326,14 +449,15 @@ SqliteStore::SqliteStore(std::string path, sqlite3* db, Rows rows)
             " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
             upsert_);
     prepare("DELETE FROM settings WHERE key = ?1", delete_);
-    prepare("DELETE FROM settings", clear_);
 }
 
 SqliteStore::~SqliteStore() {
+    // An open batch is dropped: it never reached the file, as with a killed process.
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
-    sqlite3_finalize(clear_);
     sqlite3_close_v2(db_);
+    // The lock goes last, once nothing of this store touches the files any more.
+    if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 void SqliteStore::fail(const std::string& what) {
@@ -362,24 +486,41 @@ std::string SqliteStore::get_text(std::string_view key) const {
 
 bool SqliteStore::has_key(std::string_view key) const { return find(key) != nullptr; }
 
+int SqliteStore::step_upsert(const StoreEntry& e) {
+    if (!upsert_) return SQLITE_MISUSE;
+    before_step();
+    // Bound with a null destructor (static): the bytes live until the step below is done.
+    sqlite3_bind_text64(upsert_, 1, nonnull(e.key.c_str()), e.key.size(), nullptr, SQLITE_UTF8);
+    sqlite3_bind_text(upsert_, 2, store_type_name(e.type), -1, nullptr);
+    switch (e.type) {
+        case StoreType::Int: sqlite3_bind_int64(upsert_, 3, e.int_value); break;
+        case StoreType::Float: sqlite3_bind_double(upsert_, 3, e.float_value); break;
+        case StoreType::Text:
+            sqlite3_bind_text64(upsert_, 3, nonnull(e.text_value.c_str()), e.text_value.size(), nullptr, SQLITE_UTF8);
+            break;
+    }
+    const int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    return rc;
+}
+
+int SqliteStore::step_delete(std::string_view key) {
+    if (!delete_) return SQLITE_MISUSE;
+    before_step();
+    sqlite3_bind_text64(delete_, 1, nonnull(key.data()), key.size(), nullptr, SQLITE_UTF8);
+    const int rc = sqlite3_step(delete_);
+    sqlite3_reset(delete_);
+    sqlite3_clear_bindings(delete_);
+    return rc;
+}
+
 bool SqliteStore::write(StoreEntry e) {
-    bool committed = false;
-    if (upsert_) {
-        // Bound with a null destructor (static): the bytes live until the step below is done.
-        sqlite3_bind_text64(upsert_, 1, nonnull(e.key.c_str()), e.key.size(), nullptr, SQLITE_UTF8);
-        sqlite3_bind_text(upsert_, 2, store_type_name(e.type), -1, nullptr);
-        switch (e.type) {
-            case StoreType::Int: sqlite3_bind_int64(upsert_, 3, e.int_value); break;
-            case StoreType::Float: sqlite3_bind_double(upsert_, 3, e.float_value); break;
-            case StoreType::Text:
-                sqlite3_bind_text64(upsert_, 3, nonnull(e.text_value.c_str()), e.text_value.size(), nullptr, SQLITE_UTF8);
-                break;
-        }
-        int rc = sqlite3_step(upsert_);
+    bool committed = true;
+    if (!batch_base_) {
+        const int rc = step_upsert(e);
         committed = rc == SQLITE_DONE;
         if (!committed) fail("cannot write key '" + e.key + "': " + db_error(db_, rc));
-        sqlite3_reset(upsert_);
-        sqlite3_clear_bindings(upsert_);
     }
     // The session keeps the value even when the disk refused it, so the game stays consistent.
     auto it = rows_.find(e.key);
@@ -406,27 +547,83 @@ bool SqliteStore::set_text(std::string_view key, std::string_view value) {
 bool SqliteStore::remove(std::string_view key) {
     auto it = rows_.find(key);
     if (it == rows_.end()) return false;
-    if (delete_) {
-        sqlite3_bind_text64(delete_, 1, nonnull(it->first.c_str()), it->first.size(), nullptr, SQLITE_UTF8);
-        int rc = sqlite3_step(delete_);
+    if (!batch_base_) {
+        const int rc = step_delete(it->first);
         if (rc != SQLITE_DONE) fail("cannot delete key '" + it->first + "': " + db_error(db_, rc));
-        sqlite3_reset(delete_);
-        sqlite3_clear_bindings(delete_);
     }
     rows_.erase(it);
     return true;
 }
 
 bool SqliteStore::clear() {
-    bool done = false;
-    if (clear_) {
-        int rc = sqlite3_step(clear_);
-        done = rc == SQLITE_DONE;
-        if (!done) fail("cannot delete the settings: " + db_error(db_, rc));
-        sqlite3_reset(clear_);
+    if (batch_base_) {
+        rows_.clear();
+        return true;
     }
+    // Every key goes in one transaction, or none does.
+    begin_batch();
     rows_.clear();
-    return done;
+    return commit_batch();
+}
+
+bool SqliteStore::begin_batch() {
+    if (batch_base_) return false;
+    batch_base_ = rows_;
+    return true;
+}
+
+void SqliteStore::drop_batch() {
+    if (!batch_base_) return;
+    rows_ = std::move(*batch_base_);
+    batch_base_.reset();
+}
+
+bool SqliteStore::commit_batch() {
+    if (!batch_base_) return true;
+    const Rows base = std::move(*batch_base_);
+    batch_base_.reset();
+
+    // What the file needs: the difference between the rows it holds and the rows now.
+    std::vector<const StoreEntry*> upserts;
+    std::vector<std::string_view> deletes;
+    auto now = rows_.begin();
+    auto was = base.begin();
+    while (now != rows_.end() || was != base.end()) {
+        if (was == base.end() || (now != rows_.end() && now->first < was->first)) {
+            upserts.push_back(&now->second);
+            ++now;
+        } else if (now == rows_.end() || was->first < now->first) {
+            deletes.push_back(was->first);
+            ++was;
+        } else {
+            if (!same_value(now->second, was->second)) upserts.push_back(&now->second);
+            ++now;
+            ++was;
+        }
+    }
+    if (upserts.empty() && deletes.empty()) return true;
+
+    before_step();
+    int rc = exec(db_, "BEGIN IMMEDIATE");
+    std::string failed;
+    if (rc != SQLITE_OK) failed = "cannot start a transaction: " + db_error(db_, rc);
+    for (std::string_view key : deletes) {
+        if (!failed.empty()) break;
+        if ((rc = step_delete(key)) != SQLITE_DONE)
+            failed = "cannot delete key '" + std::string(key) + "': " + db_error(db_, rc);
+    }
+    for (const StoreEntry* e : upserts) {
+        if (!failed.empty()) break;
+        if ((rc = step_upsert(*e)) != SQLITE_DONE) failed = "cannot write key '" + e->key + "': " + db_error(db_, rc);
+    }
+    if (failed.empty()) {
+        before_step();
+        if ((rc = exec(db_, "COMMIT")) != SQLITE_OK) failed = "cannot commit " + std::to_string(upserts.size() + deletes.size()) + " changes: " + db_error(db_, rc);
+    }
+    if (failed.empty()) return true;
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    fail(failed);
+    return false;
 }
 
 std::vector<StoreEntry> SqliteStore::keys() const {
@@ -438,7 +635,9 @@ std::vector<StoreEntry> SqliteStore::keys() const {
 
 bool SqliteStore::sync() {
     if (!db_) return false;
+    if (!commit_batch()) return false;
     int log_frames = -1, done_frames = -1;
+    before_step();
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, &log_frames, &done_frames);
     // Not in WAL mode (":memory:", or a file system without WAL support): each commit has
     // already been synced as far as that journal mode does, and there is nothing to move.

@@ -55,8 +55,8 @@ public:
     virtual std::string get_text(std::string_view key) const = 0;
 
     /// Writes `key` with this type and value; a file store has committed it when the call
-    /// returns. False when the write could not be made durable (see ok()/error()); the value
-    /// still reads back for the rest of this session.
+    /// returns (inside a batch: when the batch commits). False when the write could not be made
+    /// durable (see ok()/error()); the value still reads back for the rest of this session.
     virtual bool set_int(std::string_view key, int value) = 0;
     virtual bool set_float(std::string_view key, float value) = 0;
     virtual bool set_text(std::string_view key, std::string_view value) = 0;
@@ -71,8 +71,24 @@ public:
     virtual std::vector<StoreEntry> keys() const = 0;
 
     /// A durability point: when it returns true, everything written so far survives a power
-    /// loss, not only a process kill. Called at game over, when hidden and at quit.
+    /// loss, not only a process kill. Called at game over, when hidden and at quit. Commits an
+    /// open batch first.
     virtual bool sync() = 0;
+
+    // Batches: the writes, removes and clears between begin_batch() and commit_batch() reach
+    // the file together or not at all, so a kill in between leaves the store as it was before
+    // the batch. Reads inside a batch see its writes. Batches do not nest. A commit the file
+    // refuses fails like a write: ok() turns false, and the values still read back.
+
+    /// Opens a batch; false (and nothing changes) when one is open already.
+    virtual bool begin_batch() = 0;
+    /// Commits the batch's changes to the file in one transaction and closes it; false when refused.
+    virtual bool commit_batch() = 0;
+    /// Closes the batch and forgets its changes, as a process killed before the commit would.
+    virtual void drop_batch() = 0;
+    /// True between begin_batch() and the commit (or drop, or a sync) that ends it.
+    virtual bool in_batch() const = 0;
+
     /// False once a write or sync has failed; error() then holds one line naming the file.
     virtual bool ok() const = 0;
     virtual const std::string& error() const = 0;

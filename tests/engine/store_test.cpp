@@ -1,10 +1,13 @@
 // The settings store: the same behaviour from the memory store and the file store, and the
-// file store's promises (survives reopen and a killed writer, keeps damaged files aside,
-// refuses places it cannot write).
+// file store's promises (survives reopen and a killed writer, a batch lands whole or not at
+// all, keeps damaged files aside, refuses places it cannot write or that are no file, one
+// open store per file).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -220,6 +224,51 @@ TYPED_TEST(StoreInterface, KeysAndTextsAreDataNotSyntax) {
     EXPECT_TRUE(s.ok()) << s.error();
 }
 
+TYPED_TEST(StoreInterface, BatchCommitsTogetherOrDropsBackToBefore) {
+    Store& s = *this->store;
+    s.set_int("kept", 1);
+    s.set_text("gone", "x");
+
+    // Reads inside a batch see its changes; dropping it puts back what was there before.
+    ASSERT_TRUE(s.begin_batch());
+    EXPECT_TRUE(s.in_batch());
+    EXPECT_FALSE(s.begin_batch());  // batches do not nest
+    EXPECT_TRUE(s.set_int("kept", 2));
+    EXPECT_TRUE(s.set_float("new", 0.5f));
+    EXPECT_TRUE(s.remove("gone"));
+    EXPECT_EQ(s.get_int("kept"), 2);
+    EXPECT_EQ(s.get_float("new"), 0.5f);
+    EXPECT_FALSE(s.has_key("gone"));
+    s.drop_batch();
+    EXPECT_FALSE(s.in_batch());
+    EXPECT_EQ(s.get_int("kept"), 1);
+    EXPECT_EQ(s.get_text("gone"), "x");
+    EXPECT_FALSE(s.has_key("new"));
+
+    // A clear, a type change and new keys in one batch: the commit gives exactly the result.
+    ASSERT_TRUE(s.begin_batch());
+    EXPECT_TRUE(s.clear());
+    EXPECT_TRUE(s.set_text("kept", "three"));
+    EXPECT_TRUE(s.set_int("added", 4));
+    EXPECT_TRUE(s.commit_batch());
+    EXPECT_FALSE(s.in_batch());
+    auto keys = s.keys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key, "added");
+    EXPECT_EQ(keys[1].key, "kept");
+    EXPECT_EQ(keys[1].type, StoreType::Text);
+
+    // A sync commits an open batch.
+    ASSERT_TRUE(s.begin_batch());
+    s.set_int("synced", 1);
+    EXPECT_TRUE(s.sync());
+    EXPECT_FALSE(s.in_batch());
+    s.drop_batch();  // nothing open: nothing to drop
+    EXPECT_EQ(s.get_int("synced"), 1);
+    EXPECT_TRUE(s.commit_batch());  // nothing open: nothing to do
+    EXPECT_TRUE(s.ok()) << s.error();
+}
+
 // ---- the file store ----
 
 TEST(StoreSqlite, TypedValuesSurviveReopen) {
@@ -347,6 +396,79 @@ TEST(StoreSqlite, KilledWriterLosesNoCommittedWrite) {
     EXPECT_TRUE(n == static_cast<size_t>(last) + 2 || n == static_cast<size_t>(last) + 3) << n;
 }
 
+// A batch reaches the file in one piece: a process that ends without committing it (as a
+// killed one does) leaves the file as it was; one that ends right after the commit has it all.
+TEST(StoreSqlite, ABatchLandsWholeOrNotAtAll) {
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "not committed");
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        {
+            auto s = open_ok(path);
+            s->set_int("before", 1);
+            s->set_int("changed", 1);
+            s->set_text("removed", "x");
+        }
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::string message;
+            auto s = SqliteStore::open(path, message);
+            if (!s || !s->begin_batch()) _exit(3);
+            for (int i = 0; i < 300; ++i) s->set_int("k" + std::to_string(i), i);
+            s->set_int("changed", 2);
+            s->remove("removed");
+            if (commit && !s->commit_batch()) _exit(4);
+            _exit(0);  // no destructor, no sync: the process just ends
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+        auto s = open_ok(path);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->get_int("before"), 1);
+        EXPECT_EQ(s->get_int("changed"), commit ? 2 : 1);
+        EXPECT_EQ(s->has_key("removed"), !commit);
+        EXPECT_EQ(s->keys().size(), commit ? 302u : 3u);
+        if (commit) {
+            EXPECT_EQ(s->get_int("k299"), 299);
+        }
+    }
+}
+
+// A commit the file refuses is a store failure like a refused write: one line, the values
+// still read back for the session, and the file keeps what it had before the batch.
+TEST(StoreSqlite, ARefusedCommitIsReportedAndTheFileKeepsItsState) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    auto s = open_ok(path);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->set_int("before", 1));
+
+    // Another connection (not a store: those are refused) holds the database's write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    ASSERT_TRUE(s->begin_batch());
+    s->set_int("in_batch", 2);
+    EXPECT_FALSE(s->commit_batch());
+    EXPECT_FALSE(s->in_batch());
+    EXPECT_FALSE(s->ok());
+    EXPECT_NE(s->error().find(path), std::string::npos) << s->error();
+    EXPECT_EQ(s->error().find('\n'), std::string::npos) << s->error();
+    EXPECT_EQ(s->get_int("in_batch"), 2);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    s.reset();
+    auto again = open_ok(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->get_int("before"), 1);
+    EXPECT_FALSE(again->has_key("in_batch"));
+}
+
 // A damaged file is never overwritten: it is renamed aside with its journal and a fresh store
 // takes its place.
 TEST(StoreSqlite, DamagedFileIsKeptAsideAndAFreshStoreOpens) {
@@ -434,7 +556,7 @@ TEST(StoreSqlite, EmptyFileIsAnEmptyStoreNotDamage) {
     auto s = open_ok(path);
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->set_int("a", 1));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);  // db, -wal, -shm
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);  // db, -wal, -shm, .lock
 }
 
 TEST(StoreSqlite, UnusableLocationGivesNoStoreAndOneLine) {
@@ -460,6 +582,107 @@ TEST(StoreSqlite, UnusableLocationGivesNoStoreAndOneLine) {
     std::string message;
     EXPECT_FALSE(SqliteStore::open("", message));
     EXPECT_FALSE(message.empty());
+}
+
+// Everything under `root`, as relative names (to see that nothing was created or renamed).
+std::set<std::string> listing(const std::string& root) {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        names.insert(fs::relative(e.path(), root).string());
+    return names;
+}
+
+// Only a regular file (or nothing yet) can be the store: a device, a pipe, a folder or a name
+// that ends as a folder is refused with one line before anything is opened (a pipe would hang
+// the open, a device would be written), created or renamed. A link is judged by where it leads.
+TEST(StoreSqlite, OnlyARegularFileOrNothingCanBeTheStore) {
+    TempDir dir;
+    fs::create_directory(dir.file("folder"));
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.file("journal.db-wal").c_str(), 0600), 0);
+    fs::create_symlink(dir.file("pipe"), dir.file("link_to_pipe"));
+    struct Case { std::string path; const char* says; };
+    const Case cases[] = {
+        {"/dev/null", "device"},
+        {dir.file("pipe"), "pipe"},
+        {dir.file("link_to_pipe"), "pipe"},
+        {dir.file("journal.db"), "pipe"},  // absent, but its journal's name is taken by a pipe
+        {dir.file("folder"), "folder"},
+        {dir.file("folder") + "/", "folder"},
+        {dir.file("folder/."), "folder"},
+        {dir.file("not_yet") + "/", "folder"},  // would have been made as a folder
+    };
+    const std::set<std::string> before = listing(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string message;
+        bool in_use = true;
+        EXPECT_FALSE(SqliteStore::open(c.path, message, &in_use));
+        EXPECT_FALSE(in_use);
+        EXPECT_NE(message.find(c.path), std::string::npos) << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    EXPECT_EQ(listing(dir.path()), before);
+    struct stat st {};
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    for (const char* beside : {"/dev/null-wal", "/dev/null-shm", "/dev/null.lock"})
+        EXPECT_FALSE(fs::exists(beside)) << beside;
+}
+
+// One open store per file: a second open, by the same path, through a link or from another
+// process, is refused as in use (nothing read or judged) until the first closes or its process
+// ends, even by a kill. A link to a regular file is a store like the file itself.
+TEST(StoreSqlite, OneOpenStorePerFileUntilItClosesOrItsProcessDies) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    const std::string link = dir.file("link.db");
+    fs::create_symlink(path, link);
+    auto refused = [](const std::string& p) {
+        std::string message;
+        bool in_use = false;
+        const bool opened = SqliteStore::open(p, message, &in_use) != nullptr;
+        EXPECT_FALSE(opened) << p;
+        EXPECT_TRUE(in_use) << message;
+        EXPECT_NE(message.find(p), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    };
+    {
+        auto first = open_ok(link);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(first->set_int("a", 1));
+        refused(path);
+        refused(link);
+        EXPECT_TRUE(first->set_int("a", 2));
+        EXPECT_TRUE(first->ok()) << first->error();
+    }
+    EXPECT_EQ(open_ok(path)->get_int("a"), 2);  // the link led to the file itself
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        std::string message;
+        auto s = SqliteStore::open(path, message);
+        const char ready = s ? 1 : 0;
+        if (write(fds[1], &ready, 1) != 1) _exit(5);
+        for (;;) pause();
+    }
+    close(fds[1]);
+    char ready = 0;
+    ASSERT_EQ(read(fds[0], &ready, 1), 1);
+    close(fds[0]);
+    EXPECT_EQ(ready, 1);
+    refused(path);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    auto after = open_ok(path);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->get_int("a"), 2);
 }
 
 TEST(StoreSqlite, ReadOnlyFileIsRefusedNotReplaced) {
