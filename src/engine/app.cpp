@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/physics.h"
 #include "engine/scheduler.h"
@@ -230,7 +231,19 @@ Object* App::instantiate(std::string_view name, Object* parent, Vec3 pos) {
 
 // ---------------------------------------------------------------- time and frames
 
-void App::set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
+void App::set_time_scale(float s) {
+    if (!std::isfinite(s)) {
+        log_.debug("time scale " + std::to_string(s) + " is not a number; it stays " +
+                   std::to_string(time_.time_scale));
+        return;
+    }
+    if (s > kMaxTimeScale) {
+        log_.debug("time scale " + std::to_string(s) + " is above " + std::to_string(kMaxTimeScale) +
+                   "; using " + std::to_string(kMaxTimeScale));
+        s = kMaxTimeScale;
+    }
+    time_.time_scale = s < 0 ? 0 : s;
+}
 
 void App::set_fixed_step(float s) {
     if (s > 0) time_.fixed_step = s;
