@@ -29,10 +29,10 @@ using engine::Vec3;
 namespace {
 
 constexpr long long kMaxFrames = 100'000'000;   // about 19 days of game: a typo, not a test
+constexpr double kMaxWaitSeconds = double(kMaxFrames) / 60.0;
 
 // The signal that asked the script to stop, 0 while none has.
 volatile std::sig_atomic_t stop_signal = 0;
-constexpr double kMaxWaitSeconds = double(kMaxFrames) / 60.0;
 
 json rect_json(engine::Rect r) { return {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "engine/physics.h"
@@ -231,15 +232,22 @@ Object* App::instantiate(std::string_view name, Object* parent, Vec3 pos) {
 
 // ---------------------------------------------------------------- time and frames
 
+namespace {
+std::string scale_text(float s) {
+    std::ostringstream t;
+    t << s;
+    return t.str();
+}
+}  // namespace
+
 void App::set_time_scale(float s) {
     if (!std::isfinite(s)) {
-        log_.debug("time scale " + std::to_string(s) + " is not a number; it stays " +
-                   std::to_string(time_.time_scale));
+        log_.debug("time scale " + scale_text(s) + " is not a finite number; it stays " +
+                   scale_text(time_.time_scale));
         return;
     }
     if (s > kMaxTimeScale) {
-        log_.debug("time scale " + std::to_string(s) + " is above " + std::to_string(kMaxTimeScale) +
-                   "; using " + std::to_string(kMaxTimeScale));
+        log_.debug("time scale " + scale_text(s) + " is above the fastest; using " + scale_text(kMaxTimeScale));
         s = kMaxTimeScale;
     }
     time_.time_scale = s < 0 ? 0 : s;

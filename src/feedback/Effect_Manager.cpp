@@ -97,7 +97,7 @@ void Effect_Manager::update() {
 
 void Effect_Manager::Do_Quake(float size, float duration) {
     engine::Object* cam = tr_camera.get();
-    // A quake of no real size or length would leave the camera at NaN.
+    // A size or length that is not a finite number would leave the camera at NaN.
     if (!cam || !std::isfinite(size) || !std::isfinite(duration)) return;
     engine::TweenManager& tw = app().tweens();
     // A quake that starts while another still runs would shake around the displaced spot

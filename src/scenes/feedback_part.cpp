@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "core/sSettings.h"
@@ -367,13 +368,9 @@ constexpr Effect_Arg kEffectSeconds{"SECONDS", 0, kLongestEffect};
 constexpr Effect_Arg kSlowAmount{"AMOUNT", 0, engine::App::kMaxTimeScale};
 
 std::string range_text(const Effect_Arg& spec) {
-    auto num = [](double v) {
-        std::string t = std::to_string(v);
-        t.erase(t.find_last_not_of('0') + 1);
-        if (!t.empty() && t.back() == '.') t.pop_back();
-        return t;
-    };
-    return num(spec.lo) + ".." + num(spec.hi);
+    std::ostringstream t;
+    t << spec.lo << ".." << spec.hi;
+    return t.str();
 }
 
 // Reads a[1..] as the numbers `specs` describe; "" when all are fine, else the error line.
@@ -388,8 +385,8 @@ std::string effect_numbers(const std::vector<std::string>& a, std::initializer_l
         const bool number = end != begin && *end == '\0' && errno == 0 && std::isfinite(v);
         const bool whole = !spec.whole || v == std::floor(v);
         if (!number || !whole || v < spec.lo || v > spec.hi)
-            return "effect " + a[0] + ": " + spec.name + " '" + word + "' is not " + (spec.whole ? "a whole number" : "a number") +
-                   " in " + range_text(spec);
+            return "effect " + a[0] + ": " + spec.name + " '" + word + "' is not " +
+                   (spec.whole ? "a whole number" : "a number") + " in " + range_text(spec);
         out[i - 1] = float(v);
         ++i;
     }

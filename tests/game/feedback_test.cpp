@@ -259,7 +259,7 @@ TEST(FeedbackTheme, NothingIsStyledBeforeTheLookLoadsAndAnEarlySwitchKeepsTheSto
     g.frames(1);
     EXPECT_TRUE(colors_near(r->color, {0.5f, 0.5f, 0.5f, 1}));
     // A switch before the look has loaded has nothing to switch: −0 would be stored over the
-    // player's look. (A stored look that is no look is mended when it loads: values_test.)
+    // player's look.
     g.store.set_int(rimshot::keys::kTheme, -1);
     tc.Switch_Theme();
     EXPECT_EQ(int(tc.theme), 0);
