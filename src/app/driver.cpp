@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <csignal>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,9 @@ namespace {
 
 constexpr long long kMaxFrames = 100'000'000;   // about 19 days of game: a typo, not a test
 constexpr double kMaxWaitSeconds = double(kMaxFrames) / 60.0;
+
+// The signal that asked the script to stop, 0 while none has.
+volatile std::sig_atomic_t stop_signal = 0;
 
 json rect_json(engine::Rect r) { return {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}; }
 
@@ -95,11 +99,24 @@ void ScenarioDriver::add_commands() {
     }
 }
 
+void ScenarioDriver::request_stop(int signal) { stop_signal = signal; }
+
+int ScenarioDriver::stopped(int line) {
+    const int sig = stop_signal;
+    out_.flush();
+    if (session_.running()) session_.close();
+    const char* name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "a signal";
+    err_ << "rimshot: stopped by " << name << " at script line " << line << "; the game was closed cleanly"
+         << std::endl;
+    return 128 + sig;
+}
+
 int ScenarioDriver::run(std::istream& script, int extra_frames) {
     int number = 0;
     std::string text;
-    while (next_script_line(script, number, text)) {
+    while (!stop_signal && next_script_line(script, number, text)) {
         Result r = run_line(text);
+        if (stop_signal) break;
         if (r.code != 0) {
             err_ << "script:" << number << ": " << r.message << std::endl;
             out_.flush();
@@ -113,6 +130,7 @@ int ScenarioDriver::run(std::istream& script, int extra_frames) {
             store_error_shown_ = true;
         }
     }
+    if (stop_signal) return stopped(number);
     if (script.bad()) {
         err_ << "script:" << number + 1 << ": cannot read the script" << std::endl;
         if (session_.running()) session_.kill();
@@ -124,6 +142,7 @@ int ScenarioDriver::run(std::istream& script, int extra_frames) {
             return kExitCannotStart;
         }
         run_frames(extra_frames);
+        if (stop_signal) return stopped(number);
     }
     out_.flush();
     if (session_.running()) session_.close();
@@ -173,7 +192,7 @@ void ScenarioDriver::frame() {
 }
 
 void ScenarioDriver::run_frames(int n) {
-    for (int i = 0; i < n && session_.running(); ++i) frame();
+    for (int i = 0; i < n && session_.running() && !stop_signal; ++i) frame();
 }
 
 void ScenarioDriver::tap(Vec2 px) {
@@ -378,13 +397,13 @@ ScenarioDriver::Result ScenarioDriver::cmd_find(Words& w) {
         have_rect = true;
     }
     j["screen"] = have_rect ? rect_json(screen) : json(nullptr);
-    out_ << j.dump() << std::endl;
+    out_ << json_text(j) << std::endl;
     return Result::ok();
 }
 
 ScenarioDriver::Result ScenarioDriver::cmd_state(Words& w) {
     if (Result r = expect_end(w, *current_); r.code) return r;
-    out_ << build_state(session_).dump() << std::endl;
+    out_ << json_text(build_state(session_)) << std::endl;
     return Result::ok();
 }
 
@@ -396,7 +415,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_print(Words& w) {
     if (!parse_path(w.text(), pos, path, err)) return Result::error("print: " + err);
     w.set_position(pos);
     if (Result r = expect_end(w, *current_); r.code) return r;
-    out_ << lookup(build_state(session_), path).dump() << std::endl;
+    out_ << json_text(lookup(build_state(session_), path)) << std::endl;
     return Result::ok();
 }
 
@@ -434,8 +453,8 @@ ScenarioDriver::Result ScenarioDriver::cmd_expect(Words& w) {
     json actual;
     if (holds(c, &actual)) return Result::ok();
     return {kExitExpectFailed, "expect " + c.path_text + " " + op_text(c.op) + " " + c.value_text +
-                                   " failed: expected " + op_text(c.op) + " " + c.expected.dump() + ", actual " +
-                                   actual.dump()};
+                                   " failed: expected " + op_text(c.op) + " " + json_text(c.expected) + ", actual " +
+                                   json_text(actual)};
 }
 
 ScenarioDriver::Result ScenarioDriver::cmd_until(Words& w) {
@@ -455,8 +474,8 @@ ScenarioDriver::Result ScenarioDriver::cmd_until(Words& w) {
         frame();
     }
     return {kExitExpectFailed, "until " + a + " " + c.path_text + " " + op_text(c.op) + " " + c.value_text +
-                                   " failed: expected " + op_text(c.op) + " " + c.expected.dump() + " within " + a +
-                                   " s, actual " + actual.dump()};
+                                   " failed: expected " + op_text(c.op) + " " + json_text(c.expected) + " within " + a +
+                                   " s, actual " + json_text(actual)};
 }
 
 ScenarioDriver::Result ScenarioDriver::cmd_screenshot(Words& w) {

@@ -39,6 +39,11 @@ public:
     /// Real seconds of one headless frame.
     static constexpr float kFrameSeconds = 1.f / 60.f;
 
+    /// Asks a running script to stop (SIGTERM, SIGINT): frames stop after the current one, the
+    /// game is closed cleanly (the store synced) and run() returns 128 + signal. It only sets
+    /// a flag, so a signal handler may call it.
+    static void request_stop(int signal);
+
 private:
     /// A command's outcome: code 0 fine, 1 a failed expect, 2 a line that cannot be carried
     /// out, 3 a game that cannot be launched.
@@ -63,6 +68,7 @@ private:
     void frame();
     bool number_arg(Words& w, double& v, std::string& bad);
     Result expect_end(Words& w, const Command& c);
+    int stopped(int line);
 
     Result cmd_frames(Words& w);
     Result cmd_wait(Words& w);

@@ -194,4 +194,8 @@ bool compare(const json& actual, CompareOp op, const json& expected) {
     }
 }
 
+std::string json_text(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 }  // namespace rimshot

@@ -1,7 +1,8 @@
 #pragma once
 // Paths into the driver's JSON state, as `print` and `expect` take them:
 //     time.game   store["best.score"]   popups[0].name   ["top level key"]
-// and the comparison of a value found there with a JSON literal.
+// the comparison of a value found there with a JSON literal, and the one way the driver turns
+// JSON into text.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,5 +31,9 @@ const char* op_text(CompareOp op);
 /// within 1e-6 relative); == and != compare any JSON values (numbers inside arrays and objects
 /// by value too); the order operators need two numbers or two strings, else they are false.
 bool compare(const nlohmann::json& actual, CompareOp op, const nlohmann::json& expected);
+
+/// One line of JSON text. Texts that are not valid UTF-8 (a stored text, a device model from
+/// the command line) are printed with U+FFFD in place of each bad byte instead of failing.
+std::string json_text(const nlohmann::json& value);
 
 }  // namespace rimshot

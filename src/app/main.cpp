@@ -1,4 +1,5 @@
 // rimshot: the game in a window, or headless for scripted sessions (see --help and README.md).
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,29 @@
 #include "app/windowed.h"
 #include "scenes/demo_scene.h"
 #include "scenes/game_hooks.h"
+
+namespace {
+
+// Headless, SIGTERM and SIGINT stop the script between frames and close the game cleanly. The
+// handler only raises the driver's flag; it is reset to the default, so a second signal ends
+// the process at once. No SA_RESTART: a script read from standard input stops waiting too. A
+// signal the parent chose to ignore (a shell's background job and ^C) stays ignored. (In a
+// window, SDL turns both signals into its quit event, which the loop ends on.)
+void on_stop_signal(int sig) { rimshot::ScenarioDriver::request_stop(sig); }
+
+void stop_cleanly_on_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = on_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    for (int sig : {SIGTERM, SIGINT}) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &sa, nullptr);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace rimshot;
@@ -51,6 +75,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Before SDL starts: it only takes over signals that nobody handles.
+    if (o.headless) stop_cleanly_on_signals();
     Session session(o, o.demo ? scenes::demo_hooks() : game_hooks());
     std::string error;
     int code = kExitOk;

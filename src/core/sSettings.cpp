@@ -1,5 +1,8 @@
 #include "core/sSettings.h"
 
+#include <limits>
+#include <string>
+
 #include "engine/app.h"
 #include "engine/camera.h"
 #include "engine/clock.h"
@@ -15,13 +18,24 @@ namespace {
 // First-launch values of the settings this component owns.
 constexpr int kFirstTheme = static_cast<int>(Theme::Dark);
 constexpr int kFirstSlowMotion = 1;
-constexpr float kFirstTapRadius = 1.5f;
 constexpr int kFirstTapZoneUpdateState = 1;
+
+// One more, held at the int maximum: a stored counter never wraps round to a negative one.
+int plus_one(int v) { return v < std::numeric_limits<int>::max() ? v + 1 : v; }
 }  // namespace
 
 engine::Object* find_container(engine::App& app) {
     if (const sSettings* s = sSettings::instance.get()) return app.find(s->name_contaier);
     return app.find(sSettings::kContainerName);
+}
+
+Theme stored_look(engine::App& app) {
+    engine::Store& st = app.store();
+    const int v = st.get_int(keys::kTheme);
+    if (v == static_cast<int>(Theme::Dark) || v == static_cast<int>(Theme::Light)) return static_cast<Theme>(v);
+    app.log().debug("settings: stored theme " + std::to_string(v) + " is not a look; using the dark look");
+    st.set_int(keys::kTheme, static_cast<int>(Theme::Dark));
+    return Theme::Dark;
 }
 
 engine::Store& sSettings::store() const { return app().store(); }
@@ -50,7 +64,7 @@ void sSettings::write_first_launch_values() {
     st.set_int(keys::kMuteVibration, 0);
     st.set_int(keys::kTheme, kFirstTheme);
     st.set_int(keys::kSlowMotion, kFirstSlowMotion);
-    st.set_float(keys::kTapRadius, kFirstTapRadius);
+    st.set_float(keys::kTapRadius, sSettings::kFirstTapRadius);
     st.set_int(keys::kTapZoneUpdateState, kFirstTapZoneUpdateState);
     st.set_text(keys::kLastPlayTime, engine::format_date_time(app().clock().now()));
 }
@@ -82,23 +96,23 @@ void sSettings::apply_tall_layout() {
         if (engine::CanvasScaler* sc = scaler.get()) sc->match = 0;
 }
 
-void sSettings::Increment_LaunchCount() { store().set_int(keys::kLaunchCount, Get_LaunchCount() + 1); }
+void sSettings::Increment_LaunchCount() { store().set_int(keys::kLaunchCount, plus_one(Get_LaunchCount())); }
 void sSettings::Save_LaunchCount(int c) { store().set_int(keys::kLaunchCount, c); }
 int sSettings::Get_LaunchCount() const { return store().get_int(keys::kLaunchCount); }
 void sSettings::Reset_LaunchCount() { store().set_int(keys::kLaunchCount, 0); }
 
-void sSettings::Increment_PlayCount() { store().set_int(keys::kPlayCount, Get_PlayCount() + 1); }
+void sSettings::Increment_PlayCount() { store().set_int(keys::kPlayCount, plus_one(Get_PlayCount())); }
 void sSettings::Save_PlayCount(int c) { store().set_int(keys::kPlayCount, c); }
 int sSettings::Get_PlayCount() const { return store().get_int(keys::kPlayCount); }
 void sSettings::Reset_PlayCount() { store().set_int(keys::kPlayCount, 0); }
 
-void sSettings::Increment_Session() { ++sessions; }
+void sSettings::Increment_Session() { sessions = plus_one(sessions); }
 int sSettings::Get_SessionCount() const { return sessions; }
 
 void sSettings::Disable_SlowMo() { store().set_int(keys::kSlowMotion, 0); }
 void sSettings::Increment_SlowMo() {
     app().log().debug("increment Slow Mo");
-    store().set_int(keys::kSlowMotion, Get_SlowMoLevel() + 1);
+    store().set_int(keys::kSlowMotion, plus_one(Get_SlowMoLevel()));
 }
 int sSettings::Get_SlowMoLevel() const { return store().get_int(keys::kSlowMotion); }
 bool sSettings::Is_SlowMoActive() const { return Get_SlowMoLevel() != 0; }
@@ -109,7 +123,7 @@ bool sSettings::is_Tutor_Passed() const { return store().get_int(keys::kTutorial
 bool sSettings::Is_Rated() const { return store().get_int(keys::kRated) == 1; }
 int sSettings::Get_Rate_Offer_Count() const { return store().get_int(keys::kRateOfferCount); }
 void sSettings::Increment_Rate_Offer_Count() {
-    store().set_int(keys::kRateOfferCount, Get_Rate_Offer_Count() + 1);
+    store().set_int(keys::kRateOfferCount, plus_one(Get_Rate_Offer_Count()));
 }
 
 bool sSettings::Is_MuteAudio() const { return store().get_int(keys::kMuteAudio) == 1; }
@@ -117,7 +131,7 @@ void sSettings::Set_AudioMute(bool b) { store().set_int(keys::kMuteAudio, b ? 1 
 bool sSettings::Is_MuteVibro() const { return store().get_int(keys::kMuteVibration) == 1; }
 void sSettings::Set_VibroMute(bool b) { store().set_int(keys::kMuteVibration, b ? 1 : 0); }
 
-int sSettings::Get_Theme() const { return store().get_int(keys::kTheme); }
+int sSettings::Get_Theme() const { return static_cast<int>(stored_look(app())); }
 void sSettings::Set_Theme(Theme theme) { store().set_int(keys::kTheme, static_cast<int>(theme)); }
 
 int sSettings::Get_Best() const { return store().get_int(keys::kBest); }

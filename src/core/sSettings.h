@@ -43,6 +43,9 @@ public:
     static constexpr int kTargetFps = 60;
     static constexpr float kFixedStep = 0.005f;
 
+    /// The tap radius of a first launch, where its narrowing over the runs starts.
+    static constexpr float kFirstTapRadius = 1.5f;
+
     void on_create() override;
     void on_start() override;
 
@@ -76,6 +79,7 @@ public:
     bool Is_MuteVibro() const;
     void Set_VibroMute(bool b);
 
+    /// The stored look (see stored_look).
     int Get_Theme() const;
     void Set_Theme(Theme theme);
 
@@ -95,6 +99,11 @@ private:
 /// The object under which spawned play-field objects are placed (by the settings' container
 /// name, or the default name before the settings exist), or nullptr.
 engine::Object* find_container(engine::App& app);
+
+/// The look kept in the store. A stored value that is neither look (0 from a store older than
+/// the looks, or anything else) would leave the game unstyled with a dead theme button for
+/// good: it reads as the dark look, which is stored in its place (one debug line).
+Theme stored_look(engine::App& app);
 
 /// The stored keys owned by the settings.
 namespace keys {

@@ -1,6 +1,7 @@
 #include "endless/Game_Controller.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -492,10 +493,24 @@ void Game_Controller::Update_BallsPhysics(float max_velocity, float force_y, flo
 }
 
 void Game_Controller::Reset_TapZone() {
-    const engine::Store& st = app().store();
+    engine::Store& st = app().store();
     tap_zone_radius = st.get_float(keys::kTapRadius);
     tap_zone_update = false;
     tap_zone_update_state = st.get_int(keys::kTapZoneUpdateState);
+    // The radius only ever narrows from the first launch's value to the final one. A stored
+    // radius outside that (NaN, 0, negative, huge) would let no press knock, or every press
+    // knock everything, for good: it reads as where the rule stands (the first value, or the
+    // final one once the narrowing is over) and is stored so. A store without the key (from
+    // before the rule) keeps its radius of 0.
+    const bool in_range = tap_zone_radius >= kTapMinRadius && tap_zone_radius <= sSettings::kFirstTapRadius;
+    if (in_range || !st.has_key(keys::kTapRadius)) return;
+    const float fallback = tap_zone_update_state == 0 ? kTapMinRadius : sSettings::kFirstTapRadius;
+    std::ostringstream line;
+    line << "settings: stored tap radius " << tap_zone_radius << " is outside " << kTapMinRadius << ".."
+         << sSettings::kFirstTapRadius << "; using " << fallback;
+    app().log().debug(line.str());
+    tap_zone_radius = fallback;
+    st.set_float(keys::kTapRadius, fallback);
 }
 
 void Game_Controller::Updat_TapZone(int) {

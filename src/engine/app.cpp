@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "engine/physics.h"
@@ -274,7 +275,26 @@ Object* App::instantiate(std::string_view name, Object* parent, Vec3 pos) {
 
 // ---------------------------------------------------------------- time and frames
 
-void App::set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
+namespace {
+std::string scale_text(float s) {
+    std::ostringstream t;
+    t << s;
+    return t.str();
+}
+}  // namespace
+
+void App::set_time_scale(float s) {
+    if (!std::isfinite(s)) {
+        log_.debug("time scale " + scale_text(s) + " is not a finite number; it stays " +
+                   scale_text(time_.time_scale));
+        return;
+    }
+    if (s > kMaxTimeScale) {
+        log_.debug("time scale " + scale_text(s) + " is above the fastest; using " + scale_text(kMaxTimeScale));
+        s = kMaxTimeScale;
+    }
+    time_.time_scale = s < 0 ? 0 : s;
+}
 
 void App::set_fixed_step(float s) {
     if (s > 0) time_.fixed_step = s;

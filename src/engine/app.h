@@ -92,6 +92,10 @@ public:
 
     // ---- time and frames ----
     const Time& time() const { return time_; }
+    /// The fastest game time may run: a scale above it is held there.
+    static constexpr float kMaxTimeScale = 100.f;
+    /// Sets the global time scale, held within 0..kMaxTimeScale; a scale that is not a finite
+    /// number is ignored (one debug line), so game time never becomes NaN or runs away.
     void set_time_scale(float s);
     float time_scale() const { return time_.time_scale; }
     void set_fixed_step(float s);

@@ -64,8 +64,17 @@ void ParticleEmitter::spawn_one() {
     particles_.push_back(p);
 }
 
+namespace {
+// A step walks at most this many pieces of the emission cycle (each piece ends a cycle or the
+// step); a longer step (a huge time scale, a stall) drops the cycles beyond, as the physics
+// drops the steps beyond its bound. Particles born in one step all start at age 0, so the
+// dropped cycles would only have emitted more of the same.
+constexpr int kMaxPiecesPerStep = 8;
+}  // namespace
+
 void ParticleEmitter::simulate(float dt) {
-    if (dt <= 0.f) return;
+    // NaN and infinite steps would age every particle into NaN, and they never die then.
+    if (!(dt > 0.f) || !std::isfinite(dt)) return;
     for (Particle& p : particles_) {
         p.age += dt;
         p.vel.y -= gravity * dt;
@@ -78,12 +87,13 @@ void ParticleEmitter::simulate(float dt) {
     float remaining = dt;
     // Walk the cycle in pieces so a frame that crosses the end of a looping cycle fires the
     // next cycle's bursts too.
-    while (remaining > 0.f && emitting_) {
+    for (int piece = 0; remaining > 0.f && emitting_ && piece < kMaxPiecesPerStep; ++piece) {
         const float cycle = std::max(duration, 1e-3f);
-        const float step = std::min(remaining, cycle - cycle_time_);
+        const float step = std::clamp(cycle - cycle_time_, 0.f, remaining);
         cycle_time_ += step;
         remaining -= step;
-        rate_acc_ += rate * step;
+        // More than a full emitter's worth is never needed at once (and would not fit an int).
+        rate_acc_ = std::min(rate_acc_ + rate * step, float(max_particles) + 1.f);
         const int n = int(rate_acc_);
         if (n > 0) {
             rate_acc_ -= float(n);

@@ -58,7 +58,9 @@ public:
     bool is_playing() const;
     bool is_emitting() const { return emitting_; }
     int particle_count() const { return int(particles_.size()); }
-    /// Advances the simulation by dt seconds (update() does it with the game delta).
+    /// Advances the simulation by dt seconds (update() does it with the game delta). The work
+    /// is bounded whatever dt is: a step spanning many cycles emits a few cycles' worth, and a
+    /// step that is not a finite positive number does nothing.
     void simulate(float dt);
 
     struct Particle {

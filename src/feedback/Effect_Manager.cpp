@@ -1,5 +1,6 @@
 #include "feedback/Effect_Manager.h"
 
+#include <cmath>
 #include <string>
 
 #include "core/sSettings.h"
@@ -96,7 +97,8 @@ void Effect_Manager::update() {
 
 void Effect_Manager::Do_Quake(float size, float duration) {
     engine::Object* cam = tr_camera.get();
-    if (!cam) return;
+    // A size or length that is not a finite number would leave the camera at NaN.
+    if (!cam || !std::isfinite(size) || !std::isfinite(duration)) return;
     engine::TweenManager& tw = app().tweens();
     // A quake that starts while another still runs would shake around the displaced spot
     // and leave the camera there: the running one settles first.
@@ -107,6 +109,8 @@ void Effect_Manager::Do_Quake(float size, float duration) {
 }
 
 void Effect_Manager::Do_SlowMotion(float amount, float duration) {
+    // The time scale refuses NaN anyway; the animation would ask for it every frame.
+    if (!std::isfinite(amount) || !std::isfinite(duration)) return;
     engine::App& a = app();
     engine::TweenManager& tw = a.tweens();
     tw.set_default_unscaled(true);

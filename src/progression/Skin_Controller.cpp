@@ -25,13 +25,30 @@ void Skin_Controller::on_start() {
 }
 
 void Skin_Controller::LOAD() {
-    const engine::Store& st = app().store();
+    engine::Store& st = app().store();
+    if (skins.empty()) return;
+    // Every player has the starting skin; it is what a broken current skin falls back to.
+    Skin& first = skins.front();
+    if (st.get_int(first.ID) != 1) {
+        app().log().debug("skins: the starting skin " + first.ID + " was stored locked; unlocking it");
+        st.set_int(first.ID, 1);
+    }
     const std::string current = st.get_text(current_key);
+    bool found = false;
     for (Skin& s : skins) {
         if (st.get_int(s.ID) == 1) s.Unlock();
         // With duplicate ids the last match wins.
-        if (s.ID == current) currentSkin = s;
+        if (s.ID == current) {
+            currentSkin = s;
+            found = true;
+        }
     }
+    if (found && !currentSkin.Is_Locked()) return;
+    // An id that names no skin (or an empty one) leaves the run without a ball, which then
+    // never ends; a locked one gives away a skin not yet earned.
+    app().log().debug("skins: stored current skin '" + current + "' is not an unlocked skin; using " + first.ID);
+    currentSkin = first;
+    st.set_text(current_key, first.ID);
 }
 
 void Skin_Controller::Set_currentSkin(std::string_view id) {

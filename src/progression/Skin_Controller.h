@@ -54,7 +54,9 @@ public:
 
     /// Registers the first live instance and writes the first-run values once.
     void on_create() override;
-    /// Loads lock states and the current skin (first frame).
+    /// Loads lock states and the current skin (first frame). The starting skin is always
+    /// unlocked, and a stored current skin that is unknown, empty or locked becomes the
+    /// starting skin; each mend is stored, with one debug line.
     void on_start() override;
 
     /// Makes the first skin with that id current and stores its id; unknown ids change nothing.

@@ -8,10 +8,15 @@
 // The first menu tint: the first run preparation asks for the menu tint before the screen flow
 // has loaded the look. The tint then follows the stored look (see Effect_Manager), and the
 // tint sprite starts clear, so the very first frame shows no tint of the wrong look.
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "core/sSettings.h"
+#include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/object.h"
 #include "engine/particles.h"
@@ -344,50 +349,83 @@ namespace rimshot::scenes {
 
 namespace {
 
-bool to_float(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
+// One number of an effect command: its name in the usage line and the values that make sense.
+struct Effect_Arg {
+    const char* name;
+    double lo, hi;
+    bool whole = false;
+};
+
+// World points lie on the field (about 10 × 15 units); this is generous.
+constexpr double kWorldReach = 1000;
+constexpr Effect_Arg kWorldX{"X", -kWorldReach, kWorldReach};
+constexpr Effect_Arg kWorldY{"Y", -kWorldReach, kWorldReach};
+constexpr Effect_Arg kScorePoints{"N", 0, 999999, true};
+// A quake moves the camera by at most about the field's width; effects last at most an hour.
+constexpr Effect_Arg kQuakeSize{"SIZE", 0, 10};
+constexpr double kLongestEffect = 3600;
+constexpr Effect_Arg kEffectSeconds{"SECONDS", 0, kLongestEffect};
+constexpr Effect_Arg kSlowAmount{"AMOUNT", 0, engine::App::kMaxTimeScale};
+
+std::string range_text(const Effect_Arg& spec) {
+    std::ostringstream t;
+    t << spec.lo << ".." << spec.hi;
+    return t.str();
 }
+
+// Reads a[1..] as the numbers `specs` describe; "" when all are fine, else the error line.
+std::string effect_numbers(const std::vector<std::string>& a, std::initializer_list<Effect_Arg> specs, float* out) {
+    size_t i = 1;
+    for (const Effect_Arg& spec : specs) {
+        const std::string& word = a[i];
+        const char* begin = word.c_str();
+        char* end = nullptr;
+        errno = 0;
+        const double v = std::strtod(begin, &end);
+        const bool number = end != begin && *end == '\0' && errno == 0 && std::isfinite(v);
+        const bool whole = !spec.whole || v == std::floor(v);
+        if (!number || !whole || v < spec.lo || v > spec.hi)
+            return "effect " + a[0] + ": " + spec.name + " '" + word + "' is not " +
+                   (spec.whole ? "a whole number" : "a number") + " in " + range_text(spec);
+        out[i - 1] = float(v);
+        ++i;
+    }
+    return "";
+}
+
+constexpr const char* kEffectUsage =
+    "effect tap X Y | score N X Y [perfect] | blur | blur_menu | blur_game | quake SIZE SECONDS | "
+    "slowmo AMOUNT SECONDS | fade start|stop";
 
 std::string run_effect(const std::vector<std::string>& a) {
     Effect_Manager* em = Effect_Manager::instance.get();
     if (!em) return "no screen effects in this scene";
     const std::string what = a.empty() ? "" : a[0];
     float f[3] = {0, 0, 0};
-    auto numbers = [&](size_t n) {
-        if (a.size() < n + 1) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (!to_float(a[i + 1], f[i])) return false;
-        return true;
-    };
-    if (what == "tap" && a.size() == 3 && numbers(2)) {
-        em->Do_TapEffect({f[0], f[1], 0});
-    } else if (what == "score" && (a.size() == 4 || (a.size() == 5 && a[4] == "perfect")) && numbers(3)) {
+    std::string bad;
+    if (what == "tap" && a.size() == 3) {
+        if (bad = effect_numbers(a, {kWorldX, kWorldY}, f); bad.empty()) em->Do_TapEffect({f[0], f[1], 0});
+    } else if (what == "score" && (a.size() == 4 || (a.size() == 5 && a[4] == "perfect"))) {
         const bool perfect = a.size() == 5;
-        em->Do_ScoreEffect(int(f[0]), {f[1], f[2], 0}, perfect ? palette::kScoreYellow : palette::kScoreWhite);
+        if (bad = effect_numbers(a, {kScorePoints, kWorldX, kWorldY}, f); bad.empty())
+            em->Do_ScoreEffect(int(f[0]), {f[1], f[2], 0}, perfect ? palette::kScoreYellow : palette::kScoreWhite);
     } else if (what == "blur" && a.size() == 1) {
         em->Do_Blur();
     } else if (what == "blur_menu" && a.size() == 1) {
         em->Set_BlurMenu();
     } else if (what == "blur_game" && a.size() == 1) {
         em->Set_BlurGame();
-    } else if (what == "quake" && a.size() == 3 && numbers(2)) {
-        em->Do_Quake(f[0], f[1]);
-    } else if (what == "slowmo" && a.size() == 3 && numbers(2)) {
-        em->Do_SlowMotion(f[0], f[1]);
+    } else if (what == "quake" && a.size() == 3) {
+        if (bad = effect_numbers(a, {kQuakeSize, kEffectSeconds}, f); bad.empty()) em->Do_Quake(f[0], f[1]);
+    } else if (what == "slowmo" && a.size() == 3) {
+        if (bad = effect_numbers(a, {kSlowAmount, kEffectSeconds}, f); bad.empty()) em->Do_SlowMotion(f[0], f[1]);
     } else if (what == "fade" && a.size() == 2 && (a[1] == "start" || a[1] == "stop")) {
         if (a[1] == "start") em->Start_Fade();
         else em->Stop_Fade();
     } else {
-        return "usage: effect tap X Y | score N X Y [perfect] | blur | blur_menu | blur_game | "
-               "quake SIZE SECONDS | slowmo AMOUNT SECONDS | fade start|stop";
+        return std::string("usage: ") + kEffectUsage;
     }
-    return "";
+    return bad;
 }
 
 std::string run_look(const std::vector<std::string>& a) {
@@ -403,8 +441,7 @@ std::string run_look(const std::vector<std::string>& a) {
 
 void add_feedback_commands(GameHooks& hooks) {
     hooks.commands["effect"] = {
-        "effect tap X Y | score N X Y [perfect] | blur | blur_menu | blur_game | quake SIZE SECONDS | "
-        "slowmo AMOUNT SECONDS | fade start|stop",
+        kEffectUsage,
         [](DriverContext&, const std::vector<std::string>& args, const std::string&) { return run_effect(args); }};
     hooks.commands["look"] = {"look init|switch", [](DriverContext&, const std::vector<std::string>& args,
                                                       const std::string&) { return run_look(args); }};

@@ -12,7 +12,7 @@ void Theme_Controller::on_create() {
 
 int Theme_Controller::Stored_Theme() const {
     if (const sSettings* s = sSettings::instance.get()) return s->Get_Theme();
-    return app().has_store() ? app().store().get_int(keys::kTheme) : 0;
+    return app().has_store() ? static_cast<int>(stored_look(app())) : 0;
 }
 
 void Theme_Controller::Store_Theme(Theme t) {
@@ -29,6 +29,9 @@ void Theme_Controller::Init() {
 }
 
 void Theme_Controller::Switch_Theme() {
+    // Before the look has loaded there is nothing to switch, and storing −0 would overwrite
+    // the player's stored look.
+    if (theme != Theme::Dark && theme != Theme::Light) return;
     theme = static_cast<Theme>(-static_cast<int>(theme));
     Store_Theme(theme);
     OnThemeChange.announce(theme);

@@ -24,11 +24,11 @@ public:
 
     void on_create() override;
 
-    /// Loads the stored look and brings every subscriber up to date. Called once by the
-    /// screen flow's late start.
+    /// Loads the stored look (a stored value that is no look is mended to the dark one) and
+    /// brings every subscriber up to date. Called once by the screen flow's late start.
     void Init();
-    /// Night ↔ day: negates the look, stores it and announces it. A look that was never
-    /// loaded stays unloaded (−0 is 0).
+    /// Night ↔ day: negates the look, stores it and announces it. Before Init it does
+    /// nothing: the look stays unloaded and the stored look is kept.
     void Switch_Theme();
     Theme Get_CurrentTheme() const { return theme; }
 

@@ -243,7 +243,7 @@ TEST(FeedbackSound, MultipleAudioStaggersOverThePoolInOrder) {
 // ---------------------------------------------------------------------------------------------
 // Looks
 
-TEST(FeedbackTheme, NothingIsStyledBeforeTheLookLoadsAndAnUnloadedSwitchStaysUnloaded) {
+TEST(FeedbackTheme, NothingIsStyledBeforeTheLookLoadsAndAnEarlySwitchKeepsTheStoredLook) {
     Game g;
     boot(g);
     Theme_Controller& tc = looks(g);
@@ -258,12 +258,12 @@ TEST(FeedbackTheme, NothingIsStyledBeforeTheLookLoadsAndAnUnloadedSwitchStaysUnl
     h->color_Light = {0, 0, 1, 1};
     g.frames(1);
     EXPECT_TRUE(colors_near(r->color, {0.5f, 0.5f, 0.5f, 1}));
-    // A store from before the looks existed: −0 is 0, stored as such, and nothing changes.
-    g.store.set_int(rimshot::keys::kTheme, 0);
-    tc.Init();
+    // A switch before the look has loaded has nothing to switch: −0 would be stored over the
+    // player's look.
+    g.store.set_int(rimshot::keys::kTheme, -1);
     tc.Switch_Theme();
     EXPECT_EQ(int(tc.theme), 0);
-    EXPECT_EQ(g.store.get_int(rimshot::keys::kTheme), 0);
+    EXPECT_EQ(g.store.get_int(rimshot::keys::kTheme), -1);
     EXPECT_TRUE(colors_near(r->color, {0.5f, 0.5f, 0.5f, 1}));
 }
 
