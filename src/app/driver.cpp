@@ -470,7 +470,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_until(Words& w) {
     json actual;
     for (long long i = 0;; ++i) {
         if (holds(c, &actual)) return Result::ok();
-        if (i >= limit || !session_.running()) break;
+        if (i >= limit || !session_.running() || stop_signal) break;
         frame();
     }
     return {kExitExpectFailed, "until " + a + " " + c.path_text + " " + op_text(c.op) + " " + c.value_text +

@@ -493,6 +493,23 @@ TEST_F(DriverRun, AutoplayKeepsTheBallUpAndIsDeterministic) {
     EXPECT_EQ(off.code, 0) << off.err;
 }
 
+TEST_F(DriverRun, UntilRunsFramesUntilTheConditionHoldsOrFailsLikeExpect) {
+    Outcome r = script("until 5 frame >= 30\nprint frame\nuntil 5 frame >= 10\nprint frame\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"30", "30"})) << "checked before each frame";
+
+    Outcome late = script("until 0.5 frame >= 1000\nprint frame\n");
+    EXPECT_EQ(late.code, 1);
+    EXPECT_NE(late.err.find("script:1: until 0.5 frame >= 1000 failed: expected >= 1000 within 0.5 s, actual 30"),
+              std::string::npos)
+        << late.err;
+
+    for (const char* bad : {"until frame >= 3\n", "until -1 frame >= 3\n", "until 5 frame\n", "until 5 frame >= \n"}) {
+        Outcome b = script(bad);
+        EXPECT_EQ(b.code, 2) << bad << b.err;
+    }
+}
+
 TEST_F(DriverRun, ExpectFailureShowsExpectedAndActual) {
     Outcome r = script("frames 3\n# a comment\n\nexpect frame == 99\nframes 1\n");
     EXPECT_EQ(r.code, 1);
