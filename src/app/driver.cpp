@@ -553,6 +553,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_set(Words& w) {
         return Result::error("missing argument (usage: set KEY int|float|text VALUE)");
     std::string err;
     if (!session_.ensure_store(err)) return Result::error("set: " + err);
+    session_.commit_startup();
     engine::Store& store = session_.running() ? session_.app().store() : session_.store();
     bool written = false;
     if (type == "int") {
@@ -581,6 +582,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_unset(Words& w) {
     if (Result r = expect_end(w, *current_); r.code) return r;
     std::string err;
     if (!session_.ensure_store(err)) return Result::error("unset: " + err);
+    session_.commit_startup();
     engine::Store& store = session_.running() ? session_.app().store() : session_.store();
     store.remove(key);
     if (!store.ok()) return Result::error("unset: " + store.error());

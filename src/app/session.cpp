@@ -192,10 +192,13 @@ void Session::kill() { end_app(false); }
 void Session::step(float real_dt, bool draw) {
     clock_->advance(real_dt);
     app_->frame(real_dt, draw);
-    if (startup_batch_) {
-        startup_batch_ = false;
-        store_->commit_batch();  // a failure shows in store().ok()/error(), as any write's does
-    }
+    commit_startup();
+}
+
+void Session::commit_startup() {
+    if (!startup_batch_) return;
+    startup_batch_ = false;
+    store_->commit_batch();  // a failure shows in store().ok()/error(), as any write's does
 }
 
 void Session::set_autoplay(bool on, float skill) {

@@ -54,6 +54,10 @@ public:
     /// closed (its lock released) and opened again at the next launch. For `quit` and `restart`.
     void kill();
 
+    /// Commits the start-up batch now, if it is still open (what a script writes by hand lands
+    /// at once, not with the game's start-up).
+    void commit_startup();
+
     /// One frame of `real_dt` seconds: the clock moves on, then the application's frame; the
     /// first one commits the start-up batch.
     void step(float real_dt, bool draw);
