@@ -75,6 +75,17 @@ struct Scene {
     }
 };
 
+// The viewport is where it should be and a window point maps to the expected screen point.
+void expect_letterbox(const Renderer& r, Rect v, Rect want, Vec2 window_pt, Vec2 screen_pt) {
+    EXPECT_NEAR(v.x, want.x, 0.5f);
+    EXPECT_NEAR(v.y, want.y, 0.5f);
+    EXPECT_NEAR(v.w, want.w, 0.5f);
+    EXPECT_NEAR(v.h, want.h, 0.5f);
+    const Vec2 p = r.window_to_screen(window_pt);
+    EXPECT_NEAR(p.x, screen_pt.x, 0.5f);
+    EXPECT_NEAR(p.y, screen_pt.y, 0.5f);
+}
+
 #define REQUIRE_RENDERER(s)                                                   \
     if (!(s).ok) GTEST_SKIP() << "no video system here: " << (s).err
 
@@ -154,13 +165,7 @@ TEST(GfxRenderer, LetterboxCentresTheLogicalScreenInAWindowOfAnotherShape) {
         const Rect v = s.r.viewport();
         if (v.x == 0 && v.y == 0 && v.w == 100 && v.h == 200) GTEST_SKIP() << "this video driver cannot resize its window";
         SCOPED_TRACE(std::to_string(c.ww) + "x" + std::to_string(c.wh));
-        EXPECT_NEAR(v.x, c.view.x, 0.5f);
-        EXPECT_NEAR(v.y, c.view.y, 0.5f);
-        EXPECT_NEAR(v.w, c.view.w, 0.5f);
-        EXPECT_NEAR(v.h, c.view.h, 0.5f);
-        const Vec2 p = s.r.window_to_screen(c.window_pt);
-        EXPECT_NEAR(p.x, c.screen_pt.x, 0.5f);
-        EXPECT_NEAR(p.y, c.screen_pt.y, 0.5f);
+        expect_letterbox(s.r, v, c.view, c.window_pt, c.screen_pt);
         EXPECT_EQ(s.app.screen_width(), 100);  // the game keeps its logical size
     }
 }
@@ -189,13 +194,7 @@ TEST(GfxRenderer, LeavingFullScreenGivesTheWindowedLetterboxBack) {
             s.r.set_fullscreen(false);
         }
         const Rect v = s.r.viewport();
-        EXPECT_NEAR(v.x, c.view.x, 0.5f);
-        EXPECT_NEAR(v.y, c.view.y, 0.5f);
-        EXPECT_NEAR(v.w, c.view.w, 0.5f);
-        EXPECT_NEAR(v.h, c.view.h, 0.5f);
-        const Vec2 p = s.r.window_to_screen(c.window_pt);
-        EXPECT_NEAR(p.x, c.screen_pt.x, 0.5f);
-        EXPECT_NEAR(p.y, c.screen_pt.y, 0.5f);
+        expect_letterbox(s.r, v, c.view, c.window_pt, c.screen_pt);
     }
     EXPECT_EQ(s.app.screen_width(), 100);
 }

@@ -337,25 +337,37 @@ bool write_numbered(Store& s, int i) {
     return ok && s.set_int("last", i);
 }
 
-TEST(StoreSqlite, KilledWriterLosesNoCommittedWrite) {
-    TempDir dir;
-    const std::string path = dir.file("settings.db");
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+// Forks a child that opens the store at `path` and runs `body` with it (nullptr when it could
+// not be opened) and the write end of a pipe; the parent keeps the read end in fds[0].
+// Returns the child's pid, or -1.
+template <class Body>
+pid_t store_child(const std::string& path, int fds[2], Body body) {
+    if (pipe(fds) != 0) return -1;
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
     if (pid == 0) {
         close(fds[0]);
         std::string message;
         auto s = SqliteStore::open(path, message);
-        if (!s) _exit(3);
-        for (int i = 0; i < 10000000; ++i) {
-            if (!write_numbered(*s, i)) _exit(4);
-            if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(5);
-        }
+        body(s.get(), fds[1]);
         _exit(0);
     }
     close(fds[1]);
+    return pid;
+}
+
+TEST(StoreSqlite, KilledWriterLosesNoCommittedWrite) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    int fds[2];
+    const pid_t pid = store_child(path, fds, [](SqliteStore* s, int out) {
+        if (!s) _exit(3);
+        for (int i = 0; i < 10000000; ++i) {
+            if (!write_numbered(*s, i)) _exit(4);
+            if (write(out, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(5);
+        }
+        _exit(0);
+    });
+    ASSERT_GE(pid, 0);
 
     auto read_index = [&](int& out) {
         size_t got = 0;
@@ -660,18 +672,12 @@ TEST(StoreSqlite, OneOpenStorePerFileUntilItClosesOrItsProcessDies) {
     EXPECT_EQ(open_ok(path)->get_int("a"), 2);  // the link led to the file itself
 
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(fds[0]);
-        std::string message;
-        auto s = SqliteStore::open(path, message);
+    const pid_t pid = store_child(path, fds, [](SqliteStore* s, int out) {
         const char ready = s ? 1 : 0;
-        if (write(fds[1], &ready, 1) != 1) _exit(5);
+        if (write(out, &ready, 1) != 1) _exit(5);
         for (;;) pause();
-    }
-    close(fds[1]);
+    });
+    ASSERT_GE(pid, 0);
     char ready = 0;
     ASSERT_EQ(read(fds[0], &ready, 1), 1);
     close(fds[0]);
