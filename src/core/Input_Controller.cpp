@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/Game_Links.h"
 #include "core/RectGizmo.h"
 #include "core/_Game_Controller_.h"
 #include "engine/app.h"
@@ -10,6 +9,7 @@
 #include "engine/collider.h"
 #include "engine/object.h"
 #include "engine/physics.h"
+#include "feedback/Effect_Manager.h"
 #include "playfield/TapBall.h"
 
 namespace rimshot {
@@ -58,7 +58,7 @@ void Input_Controller::Handle_Press(engine::Vec2 screen_pos) {
         if (gc) gc->WrongTap_Process();
         return;
     }
-    links::tap_effect(app(), tap_pos);
+    if (Effect_Manager* fx = Effect_Manager::instance.get()) fx->Do_TapEffect(tap_pos);
     if (!gc) return;
     const float r = gc->Get_TapRadius();
 

@@ -24,7 +24,7 @@ namespace {
 // first run preparation comes earlier), the stored look decides, so a day-court player does
 // not see the night tint for the first half second.
 Theme menu_look() {
-    const Theme t = current_look();
+    const Theme t = Theme_Controller::Current_Look();
     if (t == Theme::Dark || t == Theme::Light) return t;
     if (const sSettings* s = sSettings::instance.get()) return static_cast<Theme>(s->Get_Theme());
     return t;
