@@ -1,5 +1,6 @@
 #include "core/Input_Controller.h"
 
+#include <cassert>
 #include <string>
 
 #include "core/RectGizmo.h"
@@ -29,6 +30,8 @@ void Input_Controller::On_SceneLoaded(int) { Find_TapArea(); }
 void Input_Controller::Find_TapArea() {
     engine::Object* o = app().find(kTapAreaName);
     rectGizmo = o ? o->get_component<RectGizmo>() : nullptr;
+    // Every scene that plays carries the tap area; without it every press would be a wrong tap.
+    assert(rectGizmo && "the scene has no tap area for the input");
 }
 
 void Input_Controller::Set_ReadyDelayed(bool b, float delay) { start_routine(IE_SetReady(b, delay)); }

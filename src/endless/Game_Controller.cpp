@@ -1,6 +1,7 @@
 #include "endless/Game_Controller.h"
 
 #include <algorithm>
+#include <cassert>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ void set_text_alpha(engine::WorldText* t, float a) {
 void Game_Controller::on_create() { instance = this; }
 
 void Game_Controller::on_start() {
+    // The waiting ball comes from the skin registry's current skin and the day check saves the
+    // statistics: both managers are made before this controller in every endless scene.
+    assert(Skin_Controller::instance && "the endless controller starts before the skin registry");
+    assert(Challange_System::instance && "the endless controller starts before the statistics");
     app().set_target_fps(kTargetFps);
     if (UI_Controller* ui = UI_Controller::instance.get()) ui->OnSkinChange.add(this, &Game_Controller::Update_FirstBall);
     // A finished rewarded video resumes the run through Continue, from the rewards hub's
@@ -126,6 +131,7 @@ TapBall* Game_Controller::Create_First_Ball(engine::Vec3 pos, bool main) {
     const std::string tmpl = Skin_Controller::Current_BallTemplate();
     engine::Object* o = tmpl.empty() ? nullptr : app().instantiate(tmpl, Container(), pos);
     TapBall* b = o ? o->get_component<TapBall>() : nullptr;
+    assert((tmpl.empty() || b) && "the current skin's ball template makes no ball");
     if (!b) return nullptr;
     o->set_name(kBallName);
     b->Init_ALL();
