@@ -1,6 +1,9 @@
 #include "endless_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <string_view>
 
 #include "core/sSettings.h"
 #include "engine/object.h"
@@ -28,8 +31,10 @@ void Endless::open(int w, int h) {
 }
 
 rimshot::Game_Controller& Endless::gc() const {
-    auto* gc = dynamic_cast<rimshot::Game_Controller*>(rimshot::_Game_Controller_::instance.get());
-    return *gc;
+    rimshot::_Game_Controller_* gc = rimshot::_Game_Controller_::instance.get();
+    // The main scene plays the endless mode.
+    EXPECT_TRUE(gc && std::string_view(gc->mode_name() ? gc->mode_name() : "") == "endless");
+    return *static_cast<rimshot::Game_Controller*>(gc);
 }
 
 bool Endless::click(const char* name) {
