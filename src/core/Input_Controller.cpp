@@ -1,8 +1,8 @@
 #include "core/Input_Controller.h"
 
+#include <cassert>
 #include <string>
 
-#include "core/Game_Links.h"
 #include "core/RectGizmo.h"
 #include "core/_Game_Controller_.h"
 #include "engine/app.h"
@@ -10,6 +10,7 @@
 #include "engine/collider.h"
 #include "engine/object.h"
 #include "engine/physics.h"
+#include "feedback/Effect_Manager.h"
 #include "playfield/TapBall.h"
 
 namespace rimshot {
@@ -29,6 +30,8 @@ void Input_Controller::On_SceneLoaded(int) { Find_TapArea(); }
 void Input_Controller::Find_TapArea() {
     engine::Object* o = app().find(kTapAreaName);
     rectGizmo = o ? o->get_component<RectGizmo>() : nullptr;
+    // Every scene that plays carries the tap area; without it every press would be a wrong tap.
+    assert(rectGizmo && "the scene has no tap area for the input");
 }
 
 void Input_Controller::Set_ReadyDelayed(bool b, float delay) { start_routine(IE_SetReady(b, delay)); }
@@ -58,7 +61,7 @@ void Input_Controller::Handle_Press(engine::Vec2 screen_pos) {
         if (gc) gc->WrongTap_Process();
         return;
     }
-    links::tap_effect(app(), tap_pos);
+    if (Effect_Manager* fx = Effect_Manager::instance.get()) fx->Do_TapEffect(tap_pos);
     if (!gc) return;
     const float r = gc->Get_TapRadius();
 

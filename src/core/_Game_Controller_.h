@@ -2,6 +2,10 @@
 // The contract both game modes fulfil. Play-field objects and input report what happened to
 // the current controller and never ask which mode runs; the screen flow drives the run through
 // the run-control operations. The base does nothing with any of them.
+#include <utility>
+#include <variant>
+#include <vector>
+
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -45,6 +49,16 @@ public:
 
     bool Is_Ready() const { return ready; }
     void Set_Ready(bool b) { ready = b; }
+
+    // What tools (the scenario driver, the built-in player) may ask any mode.
+    /// One fact of a mode's run: its name and value.
+    using Run_Fact = std::pair<const char*, std::variant<bool, int, float>>;
+    /// The mode's name ("endless"); nullptr for a mode that gives none.
+    virtual const char* mode_name() const { return nullptr; }
+    /// Adds the mode's own facts of the run to `out` (the score, the best, ...).
+    virtual void describe(std::vector<Run_Fact>& out) const { (void)out; }
+    /// True while a prepared run waits for its start and no run has ended since the launch.
+    virtual bool waits_for_first_run() const { return false; }
 
 protected:
     // Only the modes are controllers; the base alone plays nothing.

@@ -1,6 +1,7 @@
 #include "endless/Game_Controller.h"
 
 #include <algorithm>
+#include <cassert>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,7 +9,6 @@
 #include "core/Input_Controller.h"
 #include "core/RectGizmo.h"
 #include "core/sSettings.h"
-#include "endless/Endless_Links.h"
 #include "endless/Score_Trigger.h"
 #include "engine/app.h"
 #include "engine/camera.h"
@@ -23,21 +23,31 @@
 #include "engine/tween.h"
 #include "engine/ui_canvas.h"
 #include "engine/ui_graphic.h"
+#include "feedback/Effect_Manager.h"
 #include "playfield/Ball_Multiplier.h"
 #include "playfield/Basket.h"
 #include "playfield/Ice.h"
 #include "playfield/TapBall.h"
+#include "progression/Challange_System.h"
+#include "progression/Skin_Controller.h"
+#include "themes/Theme_Controller.h"
 #include "tutorial/Slow_Motion.h"
+#include "tutorial/Tutor_Controller.h"
+#include "ui/UI_Controller.h"
 
 namespace rimshot {
-
-namespace links_ = endless_links;
 
 namespace {
 
 // Devices whose tall screen needs the closer camera.
 constexpr const char* kTallDevices[] = {"iPhone10,3", "iPhone10,6"};
 constexpr const char* kBallName = "Ball";
+
+// The managers the run talks to. Each may be missing from a scene (a level scene has no
+// tutorial, a test scene no screen effects): every call checks at the call.
+Effect_Manager* effects() { return Effect_Manager::instance.get(); }
+Challange_System* stats() { return Challange_System::instance.get(); }
+Tutor_Controller* tutor() { return Tutor_Controller::instance.get(); }
 
 void set_text_alpha(engine::WorldText* t, float a) {
     if (t) t->color.a = a;
@@ -50,8 +60,14 @@ void set_text_alpha(engine::WorldText* t, float a) {
 void Game_Controller::on_create() { instance = this; }
 
 void Game_Controller::on_start() {
+    // The waiting ball comes from the skin registry's current skin and the day check saves the
+    // statistics: both managers are made before this controller in every endless scene.
+    assert(Skin_Controller::instance && "the endless controller starts before the skin registry");
+    assert(Challange_System::instance && "the endless controller starts before the statistics");
     app().set_target_fps(kTargetFps);
-    links_::Subscribe_Controller(app(), *this);
+    if (UI_Controller* ui = UI_Controller::instance.get()) ui->OnSkinChange.add(this, &Game_Controller::Update_FirstBall);
+    // A finished rewarded video resumes the run through Continue, from the rewards hub's
+    // OnRewardFinish; this game has no hub yet, so nothing subscribes it.
     OnBestChange.add(this, &Game_Controller::Update_Best);
     app().physics().set_gravity(kGravity);
     Init_Game();
@@ -96,8 +112,10 @@ void Game_Controller::Init_Game() {
     timer_generation = 0;
     first_basket_generated = false;
     first_booster_generated = false;
-    links_::Set_BlurMenu(app());
-    links_::Stop_Fade(app());
+    if (Effect_Manager* fx = effects()) {
+        fx->Set_BlurMenu();
+        fx->Stop_Fade();
+    }
 }
 
 void Game_Controller::Update_FirstBall() {
@@ -110,9 +128,10 @@ void Game_Controller::Remove_Balls() {
 }
 
 TapBall* Game_Controller::Create_First_Ball(engine::Vec3 pos, bool main) {
-    const std::string tmpl = links_::current_ball_template(app());
+    const std::string tmpl = Skin_Controller::Current_BallTemplate();
     engine::Object* o = tmpl.empty() ? nullptr : app().instantiate(tmpl, Container(), pos);
     TapBall* b = o ? o->get_component<TapBall>() : nullptr;
+    assert((tmpl.empty() || b) && "the current skin's ball template makes no ball");
     if (!b) return nullptr;
     o->set_name(kBallName);
     b->Init_ALL();
@@ -122,7 +141,7 @@ TapBall* Game_Controller::Create_First_Ball(engine::Vec3 pos, bool main) {
 }
 
 TapBall* Game_Controller::Create_and_Get_Ball(engine::Vec3 pos) {
-    const std::string tmpl = links_::current_ball_template(app());
+    const std::string tmpl = Skin_Controller::Current_BallTemplate();
     engine::Object* c = Container();
     engine::Object* o = tmpl.empty() ? nullptr : app().instantiate(tmpl, c);
     TapBall* b = o ? o->get_component<TapBall>() : nullptr;
@@ -163,8 +182,9 @@ void Game_Controller::Start_Game() {
         in->Set_ReadyDelayed(true, kInputDelay);
     }
     const sSettings* settings = sSettings::instance.get();
-    if (settings && !settings->is_Tutor_Passed()) links_::Start_Tutor(app(), true);
-    links_::Set_TutorMode(app(), slow_motion.get(), 1);
+    if (settings && !settings->is_Tutor_Passed())
+        if (Tutor_Controller* t = tutor()) t->Start_Tutor(true);
+    if (Slow_Motion* zone = slow_motion.get()) zone->Set_TutorMode1();
     if (Score_Trigger* line = score_line.get()) {
         line->Show_Line();
         line->Show_TapArea();
@@ -178,7 +198,7 @@ void Game_Controller::Start_Game() {
                       t->color.with_alpha(kScoreAlphaInGame), kScoreFadeTime)
             .ease(engine::Ease::OutCubic);
     }
-    links_::Activate(app(), slow_motion.get());
+    if (Slow_Motion* zone = slow_motion.get()) zone->Activate();
     if (TapBall* b = ball.get()) {
         b->Force_Start();
         b->Force_Up(kStartKick);
@@ -193,8 +213,8 @@ void Game_Controller::Start_Game() {
             }
         }
     }
-    links_::Set_BlurGame(app());
-    links_::Calc_Play(app());
+    if (Effect_Manager* fx = effects()) fx->Set_BlurGame();
+    if (Challange_System* s = stats()) s->Calc_Play();
     if (sSettings* s = sSettings::instance.get()) {
         s->Increment_PlayCount();
         s->Increment_Session();
@@ -208,10 +228,14 @@ void Game_Controller::End_Game() {
     ready = false;
     timer_generation = 0;
     session_end = true;
-    // Close to the best, and not yet continued: the player may watch a video to play on.
+    // Close to the best, and not yet continued, the player may watch a rewarded video to play
+    // on: the rewards hub's second-chance popup offers it. The game has no rewards hub, so a
+    // run that would earn the offer ends at once like any other (the log says so).
     if (!usedContinue && score >= kContinueMinScore && score_best > score) {
         const float closeness = 1.f - float(score_best - score) / float(score_best);
-        if (closeness > kContinueCloseness && links_::Show_SecondChance(app())) return;
+        if (closeness > kContinueCloseness)
+            app().log().debug("run: " + std::to_string(score) + " of a best of " + std::to_string(score_best) +
+                              " earns a continue; no rewards hub offers it");
     }
     GameOver();
 }
@@ -227,7 +251,7 @@ void Game_Controller::Continue() {
     ready = true;
     session_end = false;
     usedContinue = true;
-    links_::Start_Tutor(app(), false);
+    if (Tutor_Controller* t = tutor()) t->Start_Tutor(false);
 }
 
 void Game_Controller::GameOver() {
@@ -239,21 +263,23 @@ void Game_Controller::GameOver() {
     Check_Best();
     Remove_Baskets();
     Remove_Boosters();
-    links_::Deactivate(app(), slow_motion.get());
-    links_::Reset_Points(app());
-    links_::Calc_EndScore(app(), score);
-    if (links_::current_theme(app()) == Theme::Light) links_::Calc_DayNight(app());
-    links_::Force_Save(app());
+    if (Slow_Motion* zone = slow_motion.get()) zone->Deactivate();
+    if (Challange_System* s = stats()) {
+        s->Reset_Points();
+        s->Calc_EndScore(score);
+        if (Theme_Controller::Current_Look() == Theme::Light) s->Calc_DayNight();
+        s->Force_Save();
+    }
     // Every game over is a durability point for the store.
     app().store().sync();
-    links_::Stop_Tutor(app());
-    links_::Start_Fade(app());
+    if (Tutor_Controller* t = tutor()) t->Stop_Tutor();
+    if (Effect_Manager* fx = effects()) fx->Start_Fade();
     start_routine(IE_GameOver());
 }
 
 engine::Routine Game_Controller::IE_GameOver() {
     co_await engine::WaitSeconds{kGameOverDelay};
-    links_::GAME_To_OVER(app());
+    if (UI_Controller* ui = UI_Controller::instance.get()) ui->GAME_To_OVER();
 }
 
 void Game_Controller::Show_inGameUI() {
@@ -288,7 +314,7 @@ void Game_Controller::ShowContainer() {
 
 void Game_Controller::BallTap_Process(TapBall* _ball, engine::Vec3 tap_pos) {
     if (_ball) _ball->Hit(tap_pos);
-    links_::Stop_SlowMO(app(), slow_motion.get());
+    if (Slow_Motion* zone = slow_motion.get()) zone->Stop_SlowMO();
 }
 
 void Game_Controller::BallHitGround_Process(TapBall* _ball) {
@@ -298,12 +324,12 @@ void Game_Controller::BallHitGround_Process(TapBall* _ball) {
     } else if (active == 1) {
         End_Game();
     }
-    links_::Stop_SlowMO(app(), slow_motion.get());
+    if (Slow_Motion* zone = slow_motion.get()) zone->Stop_SlowMO();
 }
 
 void Game_Controller::BallMultiply_Process(engine::Vec3 pos_newBall) {
     if (TapBall* b = Create_and_Get_Ball(pos_newBall)) b->Force_Up(kMultiplyKick);
-    links_::Do_SlowMotion(app(), kMultiplySlowAmount, kMultiplySlowTime);
+    if (Effect_Manager* fx = effects()) fx->Do_SlowMotion(kMultiplySlowAmount, kMultiplySlowTime);
 }
 
 void Game_Controller::WrongTap_Process() {
@@ -318,22 +344,40 @@ void Game_Controller::Throw_Process(TapBall* _ball) {
     count_combo = std::min(count_combo + 1, kMaxCombo);
     Calculate_Combo(count_combo);
     const engine::Vec3 at = _ball ? _ball->object().position() : engine::Vec3{};
-    links_::Do_ScoreEffect(app(), points, at, Get_PerfectColor());
-    links_::Do_Blur(app());
-    links_::Calc_Throw(app());
+    if (Effect_Manager* fx = effects()) {
+        fx->Do_ScoreEffect(points, at, Get_PerfectColor());
+        fx->Do_Blur();
+    }
+    if (Challange_System* s = stats()) s->Calc_Throw();
 }
 
 void Game_Controller::CrossLine_Process(engine::Vec3 pos) {
     const int points = perfect_mode ? kPerfectCrossPoints : kCrossPoints;
     const engine::Color colour = Get_PerfectColor();
     Add_Score(points);
-    links_::Do_ScoreEffect(app(), points, pos, colour);
-    links_::Calc_CrossLine(app());
+    if (Effect_Manager* fx = effects()) fx->Do_ScoreEffect(points, pos, colour);
+    if (Challange_System* s = stats()) s->Calc_CrossLine();
 }
 
-void Game_Controller::WallHit_Process(engine::Object*) { links_::Calc_hitWall(app()); }
+void Game_Controller::WallHit_Process(engine::Object*) {
+    if (Challange_System* s = stats()) s->Calc_hitWall();
+}
 
 float Game_Controller::Get_TapRadius() { return tap_zone_radius; }
+
+bool Game_Controller::waits_for_first_run() const { return !ready && !session_end && ball.get(); }
+
+void Game_Controller::describe(std::vector<Run_Fact>& out) const {
+    out.insert(out.end(), {{"score", score},
+                           {"best", score_best},
+                           {"new_best", new_best},
+                           {"perfect", perfect_mode},
+                           {"combo", count_combo},
+                           {"in_combo", in_combo},
+                           {"session_end", session_end},
+                           {"used_continue", usedContinue},
+                           {"tap_radius", tap_zone_radius}});
+}
 
 // ---------------------------------------------------------------- every frame
 
@@ -369,28 +413,25 @@ void Game_Controller::Add_Score(int s) {
         score_best = score;
     }
     OnScoreChange.announce(score);
-    links_::Calc_Points(app(), s);
+    if (Challange_System* counters = stats()) counters->Calc_Points(s);
     Do_Score_Effect();
     Updat_TapZone(score);
     Update_ScoreBasedPhysics(float(score));
     Update_SlowMotionStage();
-    if (score >= 10) links_::Pass_Tutor(app());
+    if (score >= 10)
+        if (Tutor_Controller* t = tutor()) t->Pass_Tutor();
 }
 
 void Game_Controller::Update_SlowMotionStage() {
     Slow_Motion* zone = slow_motion.get();
-    if (score >= 0 && score <= 9) {
-        links_::Set_TutorMode(app(), zone, 1);
-    } else if (score >= 10 && score <= 19) {
-        links_::Set_TutorMode(app(), zone, 2);
-    } else if (score >= 30 && score <= 39) {
+    if (score >= 30 && score <= 39)
         if (Score_Trigger* line = score_line.get()) line->Hide_TapArea();
-        links_::Set_TutorMode(app(), zone, 3);
-    } else if (score >= 50 && score <= 59) {
-        links_::Set_TutorMode(app(), zone, 4);
-    } else if (score >= 80 && score <= 89) {
-        links_::Pass(app(), zone);
-    }
+    if (!zone) return;
+    if (score >= 0 && score <= 9) zone->Set_TutorMode1();
+    else if (score >= 10 && score <= 19) zone->Set_TutorMode2();
+    else if (score >= 30 && score <= 39) zone->Set_TutorMode3();
+    else if (score >= 50 && score <= 59) zone->Set_TutorMode4();
+    else if (score >= 80 && score <= 89) zone->Pass();
 }
 
 void Game_Controller::Do_Score_Effect() {
@@ -402,7 +443,7 @@ void Game_Controller::Do_Score_Effect() {
     tw.scale(o, kPulseScale, kPulseUpTime).ease(engine::Ease::OutQuint);
     tw.scale(o, 1.f, kPulseDownTime).delay(kPulseUpTime).ease(engine::Ease::OutQuint);
 
-    const float a = links_::current_theme(app()) == Theme::Dark ? 1.f : 0.f;
+    const float a = Theme_Controller::Current_Look() == Theme::Dark ? 1.f : 0.f;
     engine::Ref<engine::WorldText> ref(t);
     auto get = [ref] { const auto* x = ref.get(); return x ? x->color : engine::Color{}; };
     auto set = [ref](engine::Color c) { if (auto* x = ref.get()) x->color = c; };
@@ -438,16 +479,16 @@ void Game_Controller::Update_BallsCombo(int combo) {
 void Game_Controller::Enable_PerfectMode() {
     perfect_mode = true;
     if (Score_Trigger* line = score_line.get()) line->Set_Line_Color(kYellow);
-    links_::Do_Quake(app(), kQuakeStrength, kQuakeTime);
-    links_::Calc_Perfect(app());
+    if (Effect_Manager* fx = effects()) fx->Do_Quake(kQuakeStrength, kQuakeTime);
+    if (Challange_System* s = stats()) s->Calc_Perfect();
 }
 
 void Game_Controller::Disable_PerfectMode() {
     perfect_mode = false;
     Update_BallsCombo(-1);
     if (Score_Trigger* line = score_line.get())
-        line->Set_Line_Color(links_::current_theme(app()) == Theme::Dark ? kWhite : kBlack);
-    links_::Reset_Perfect(app());
+        line->Set_Line_Color(Theme_Controller::Current_Look() == Theme::Dark ? kWhite : kBlack);
+    if (Challange_System* s = stats()) s->Reset_Perfect();
 }
 
 // ---------------------------------------------------------------- best score
@@ -540,9 +581,11 @@ void Game_Controller::Check_Days() {
     const int64_t days = engine::seconds_between(last, now) / kDaySeconds;
     if (days <= 0) return;
     st.set_text(keys::kLastPlayTime, engine::format_date_time(now));
-    links_::Calc_Day(app());
-    if (days == 1) links_::Calc_Day_Raw(app());
-    else links_::Reset_Days(app());
+    Challange_System* s = stats();
+    if (!s) return;
+    s->Calc_Day();
+    if (days == 1) s->Calc_Day_Raw();
+    else s->Reset_Days();
 }
 
 // ---------------------------------------------------------------- spawning

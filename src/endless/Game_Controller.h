@@ -160,6 +160,9 @@ public:
     void BallMultiply_Process(engine::Vec3 pos_newBall) override;
     void BallTap_Process(TapBall* _ball, engine::Vec3 tap_pos) override;
     float Get_TapRadius() override;
+    const char* mode_name() const override { return "endless"; }
+    void describe(std::vector<Run_Fact>& out) const override;
+    bool waits_for_first_run() const override;
     void Init_Game() override;
     void Start_Game() override;
     void End_Game() override;

@@ -217,9 +217,27 @@ void App::register_scene(int build_index, SceneBuilder b) {
     scenes_.emplace_back(build_index, std::move(b));
 }
 
-void App::load_scene(int build_index) { pending_scene_ = build_index; }
+bool App::has_scene(int build_index) const {
+    for (const auto& [i, s] : scenes_)
+        if (i == build_index) return true;
+    return false;
+}
 
-void App::load_scene_now(int build_index) { do_scene_load(build_index); }
+void App::load_scene(int build_index) {
+    if (!has_scene(build_index)) {
+        log_.debug("scene: no scene is registered at build index " + std::to_string(build_index) + "; load refused");
+        return;
+    }
+    pending_scene_ = build_index;
+}
+
+void App::load_scene_now(int build_index) {
+    if (!has_scene(build_index)) {
+        log_.debug("scene: no scene is registered at build index " + std::to_string(build_index) + "; load refused");
+        return;
+    }
+    do_scene_load(build_index);
+}
 
 void App::build_scene(int index) {
     for (auto& [i, s] : scenes_) {

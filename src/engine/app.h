@@ -73,10 +73,15 @@ public:
     const std::vector<Object*>& objects() const { return objects_; }
 
     // ---- scenes and templates ----
+    /// Registers (or replaces) the builder of the scene at a build index; call before loading it.
     void register_scene(int build_index, SceneBuilder b);
-    /// Loads the scene at the end of this frame (the last request of a frame wins).
+    /// Whether a scene is registered at that build index.
+    bool has_scene(int build_index) const;
+    /// Loads the scene at the end of this frame (the last request of a frame wins); an
+    /// unregistered index is refused with one log line and the current scene stays.
     void load_scene(int build_index);
-    /// Loads a scene at once (between frames only: the runner's first scene).
+    /// Loads a scene at once (between frames only: the runner's first scene); an unregistered
+    /// index is refused like load_scene's.
     void load_scene_now(int build_index);
     /// Build index of the loaded scene, -1 before the first.
     int scene_index() const { return scene_index_; }

@@ -1,5 +1,6 @@
 #include "feedback/Effect_Manager.h"
 
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -24,7 +25,7 @@ namespace {
 // first run preparation comes earlier), the stored look decides, so a day-court player does
 // not see the night tint for the first half second.
 Theme menu_look() {
-    const Theme t = current_look();
+    const Theme t = Theme_Controller::Current_Look();
     if (t == Theme::Dark || t == Theme::Light) return t;
     if (const sSettings* s = sSettings::instance.get()) return static_cast<Theme>(s->Get_Theme());
     return t;
@@ -76,7 +77,11 @@ void Effect_Manager::on_start() {
 
 void Effect_Manager::On_SceneLoaded(int) { Find_Camera(); }
 
-void Effect_Manager::Find_Camera() { tr_camera = app().find(kCameraRigName); }
+void Effect_Manager::Find_Camera() {
+    tr_camera = app().find(kCameraRigName);
+    // Every scene that plays carries the camera rig; without it the quake would silently vanish.
+    assert(tr_camera && "the scene has no camera rig for the screen effects");
+}
 
 void Effect_Manager::update() {
     if (!update_lightFade) return;

@@ -1,13 +1,13 @@
 #include "playfield/Ice.h"
 
-#include "core/Game_Links.h"
-#include "endless/Endless_Links.h"
 #include "engine/app.h"
 #include "engine/collider.h"
 #include "engine/object.h"
 #include "engine/rigidbody.h"
 #include "engine/shatter.h"
 #include "engine/tween.h"
+#include "feedback/AudioManager.h"
+#include "themes/Theme_Controller.h"
 
 namespace rimshot {
 
@@ -16,7 +16,7 @@ void Ice::Init() {
         r->set_enabled(true);
         r->color = {1, 1, 1, 0};
         // The look is read once: a block keeps its picture if the look changes meanwhile.
-        r->sprite = endless_links::current_theme(app()) == Theme::Dark ? sp_dark : sp_light;
+        r->sprite = Theme_Controller::Current_Look() == Theme::Dark ? sp_dark : sp_light;
     }
     if (_coll2D) _coll2D->set_enabled(true);
 }
@@ -48,7 +48,7 @@ void Ice::Destroy() {
         opt.lifetime = 0;
         engine::shatter(app(), r, kCuts, kExplosionForce, tr_container.get(), opt);
     }
-    links::play_sound(app(), kSoundSlot, kSoundVolume);
+    if (AudioManager* am = AudioManager::instance.get()) am->_Play(kSoundSlot, kSoundVolume);
     start_routine(IE_Melt());
     app().destroy(&object(), kDestroyDelay);
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/Game_Links.h"
 #include "core/_Game_Controller_.h"
 #include "core/sSettings.h"
 #include "engine/app.h"
@@ -13,10 +12,20 @@
 #include "engine/rigidbody.h"
 #include "engine/sprite.h"
 #include "engine/tween.h"
+#include "feedback/AudioManager.h"
+#include "playfield/Ice.h"
+#include "progression/Challange_System.h"
+#include "themes/Theme_Controller.h"
 
 namespace rimshot {
 
 namespace {
+
+// The ball's sounds go through the sound manager's pool (none in a scene without one).
+void play(int slot, float volume) {
+    if (AudioManager* am = AudioManager::instance.get()) am->_Play(slot, volume);
+}
+
 // Layers and tags of what the ball meets.
 constexpr const char* kLayerDefault = "Default";
 constexpr const char* kLayerWater = "Water";
@@ -111,8 +120,8 @@ void TapBall::Hit(engine::Vec3 p) {
         rb_ball->add_force({0, force_y});
     }
     TapLight();
-    links::play_sound(app(), kSlotKnock, kVolKnock);
-    links::count_hit_ball(app());
+    play(kSlotKnock, kVolKnock);
+    if (Challange_System* stats = Challange_System::instance.get()) stats->Calc_hitBall();
 }
 
 void TapBall::TapLight() {
@@ -178,11 +187,13 @@ void TapBall::on_collision_enter(const engine::Collision& c) {
     const engine::PhysicsWorld& world = app().physics();
     const int layer = o->layer();
     if (layer == world.find_layer(kLayerDefault) && Cooldown_Passed())
-        links::play_sound(app(), kSlotBounce, kVolDefault);
+        play(kSlotBounce, kVolDefault);
     if (layer == world.find_layer(kLayerWater)) {
-        if (Cooldown_Passed()) links::play_sound(app(), kSlotGround, kVolGround);
+        if (Cooldown_Passed()) play(kSlotGround, kVolGround);
         if (o->tag() == kTagIce) {
-            links::break_ice(app(), o);
+            // The block shatters itself; an object tagged "Ice" without a block simply goes.
+            if (Ice* block = o->get_component<Ice>()) block->Destroy();
+            else app().destroy(o);
             Force_Up(kIceKick);
             app().set_time_scale(1);
         }
@@ -191,7 +202,7 @@ void TapBall::on_collision_enter(const engine::Collision& c) {
             if (_Game_Controller_* gc = _Game_Controller_::instance.get()) gc->BallHitGround_Process(this);
         }
     }
-    if (o->tag() == kTagBasket && Cooldown_Passed()) links::play_sound(app(), kSlotBounce, kVolBasket);
+    if (o->tag() == kTagBasket && Cooldown_Passed()) play(kSlotBounce, kVolBasket);
     collision_cooldown_timer = 0;
 }
 
@@ -243,7 +254,7 @@ void TapBall::Enable_Perfect() {
     if (!ready) return;
     if (psys_medium) psys_medium->stop();
     engine::ParticleEmitter* high =
-        links::current_theme(app()) == Theme::Dark ? psys_high_dark.get() : psys_high_light.get();
+        Theme_Controller::Current_Look() == Theme::Dark ? psys_high_dark.get() : psys_high_light.get();
     if (high) high->play(true);
     if (engine::SpriteRenderer* glow = sRend_Light.get()) {
         glow->set_enabled(true);
@@ -260,7 +271,7 @@ void TapBall::Enable_Perfect() {
     if (go_HornOther) go_HornOther->set_active(true);
     if (go_NormalMain) go_NormalMain->set_active(false);
     if (go_NormalOther) go_NormalOther->set_active(false);
-    links::play_sound(app(), kSlotPerfect, kVolPerfect);
+    play(kSlotPerfect, kVolPerfect);
 }
 
 void TapBall::Disable_Combo() {

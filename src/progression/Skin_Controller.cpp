@@ -80,4 +80,9 @@ const Skin_Controller::Skin* Skin_Controller::Get_Skin(std::string_view id) cons
     return nullptr;
 }
 
+std::string Skin_Controller::Current_BallTemplate() {
+    const Skin_Controller* reg = instance.get();
+    return reg ? reg->currentSkin.pref_Ball : std::string();
+}
+
 }  // namespace rimshot

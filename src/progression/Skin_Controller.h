@@ -69,6 +69,8 @@ public:
     const Skin& Get_currentSkin() const { return currentSkin; }
     /// The first skin with that id, or nullptr (valid until the registry changes).
     const Skin* Get_Skin(std::string_view id) const;
+    /// Template name of the live registry's current ball; "" without a registry.
+    static std::string Current_BallTemplate();
 
 private:
     void LOAD();

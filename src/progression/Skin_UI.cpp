@@ -4,7 +4,6 @@
 #include "engine/ui_button.h"
 #include "engine/ui_graphic.h"
 #include "progression/Challange_System.h"
-#include "progression/Progression_Links.h"
 #include "progression/Skin_Controller.h"
 
 namespace rimshot {
@@ -18,7 +17,10 @@ void Skin_UI::on_start() {
 }
 
 void Skin_UI::On_Click() {
-    progression_links::select_skin(app(), *this);
+    // The skins screen selects an unlocked skin (a locked one would open its challenge
+    // popup, which the game does not have yet: it stays as it is).
+    Skin_Controller* reg = Skin_Controller::instance.get();
+    if (reg && !reg->Is_Locked(ID_skin)) reg->Set_currentSkin(ID_skin);
     Remove_NotifyIcon();
 }
 

@@ -1,26 +1,58 @@
 #include "scenes/main_scene.h"
 
+#include <cassert>
+#include <string>
+
+#include "endless/Game_Controller.h"
+#include "engine/object.h"
+#include "engine/ui_graphic.h"
 #include "scenes/sounds.h"
 #include "scenes/ui_art.h"
+#include "ui/UI_Controller.h"
 
 namespace rimshot::scenes {
 
-void register_main_scene(engine::App& app) {
-    app.register_scene(kMainScene, [](engine::App& a) {
-        MainScene s{a, {}};
-        build_core_part(s);
-        build_progression_part(s);
-        build_playfield_part(s);
-        build_tutorial_part(s);
-        build_feedback_part(s);
-        build_ui_part(s);
-        link_core_part(s);
-        link_progression_part(s);
-        link_playfield_part(s);
-        link_tutorial_part(s);
-        link_feedback_part(s);
-        link_ui_part(s);
-    });
+namespace {
+
+// The game-over screen shows the run's score: it follows this load's endless controller.
+void follow_score(MainScene& s) {
+    auto* gc = s.get_component<Game_Controller>("Game_Controller");
+    assert(gc && "the main scene plays the endless mode: its controller must have been built");
+    const UI_Controller* ui = UI_Controller::instance.get();
+    engine::Object* o = ui ? ui->object().find_descendant("txt_scoreOver") : s.get("txt_scoreOver");
+    auto* label = o ? o->get_component<engine::Text>() : nullptr;
+    assert(label && "the game-over screen's score text must have been built");
+    if (!gc || !label) return;
+    engine::Ref<engine::Text> ref(label);
+    gc->OnScoreChange.add([ref](int32_t score) { if (engine::Text* t = ref.get()) t->set_text(std::to_string(score)); },
+                          label);
+}
+
+}  // namespace
+
+void build_main_scene(engine::App& app) {
+    MainScene s{app, {}, {}};
+    // The main scene plays the endless mode.
+    s.add_controller = [](engine::Object& o) { o.add_component<Game_Controller>(); };
+    build_core_part(s);
+    build_progression_part(s);
+    build_playfield_part(s);
+    build_tutorial_part(s);
+    build_feedback_part(s);
+    build_ui_part(s);
+    link_core_part(s);
+    link_progression_part(s);
+    link_playfield_part(s);
+    link_tutorial_part(s);
+    link_feedback_part(s);
+    link_ui_part(s);
+    follow_score(s);
+}
+
+void register_main_scene(engine::App& app) { app.register_scene(kMainScene, build_main_scene); }
+
+void register_scenes(engine::App& app) {
+    for (const Scene_Entry& e : kScenes) app.register_scene(e.build_index, e.build);
 }
 
 }  // namespace rimshot::scenes
@@ -30,7 +62,7 @@ namespace rimshot::scenes {
 GameHooks main_game_hooks() {
     GameHooks h;
     h.name = "rimshot";
-    h.setup = [](engine::App& app) { register_main_scene(app); };
+    h.setup = register_scenes;
     h.preload = [] {
         ui_art::prepare();
         sounds::prepare();

@@ -1,6 +1,7 @@
 #pragma once
 // The main scene (build index 0): the menu, the endless mode and every screen. Each game
 // subsystem builds its own part of it; the parts share what they made through MainScene.
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ constexpr int kMainScene = 0;
 struct MainScene {
     engine::App& app;
     std::map<std::string, engine::Object*, std::less<>> published;
+    /// The scene's configuration: adds the game-mode controller this scene plays with to the
+    /// controller's object (the play-field part makes the object and configures an endless one).
+    std::function<void(engine::Object&)> add_controller;
 
     void publish(std::string name, engine::Object* o) { published[std::move(name)] = o; }
     /// The object published under `name`, or nullptr.
@@ -34,8 +38,24 @@ struct MainScene {
     }
 };
 
-/// Registers the main scene with the application.
+/// Builds the main scene into the application (the builder registered at kMainScene).
+void build_main_scene(engine::App& app);
+
+/// One scene of the game: its build index and its builder.
+struct Scene_Entry {
+    int build_index;
+    void (*build)(engine::App&);
+};
+/// Every scene of the game by build index: the main scene now; each level scene joins with
+/// its own index.
+inline constexpr Scene_Entry kScenes[] = {
+    {kMainScene, &build_main_scene},
+};
+
+/// Registers the main scene alone (harnesses that play only the main scene).
 void register_main_scene(engine::App& app);
+/// Registers every scene of kScenes with the application.
+void register_scenes(engine::App& app);
 
 // The parts, built in this order inside one build (components are created when all are done):
 void build_core_part(MainScene& s);         // settings, camera, container, ground, walls, tap area, input, ball

@@ -7,7 +7,7 @@
 #include "core/Input_Controller.h"
 #include "core/RectGizmo.h"
 #include "core/sSettings.h"
-#include "endless/Game_Controller.h"
+#include "core/_Game_Controller_.h"
 #include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/object.h"
@@ -56,9 +56,9 @@ Target current_target(engine::App& app) {
 }  // namespace
 
 void Endless_Autoplay::start_run_if_waiting() {
-    auto* gc = dynamic_cast<Game_Controller*>(_Game_Controller_::instance.get());
-    // The menu at launch: a ball waits and no run has been played yet.
-    if (!gc || gc->Is_Ready() || gc->session_end || !gc->ball) return;
+    _Game_Controller_* gc = _Game_Controller_::instance.get();
+    // The menu at launch: a run waits and none has been played yet.
+    if (!gc || !gc->waits_for_first_run()) return;
     // With a screen flow the player presses its play button once the menu shows it.
     if (const UI_Controller* flow = UI_Controller::instance.get()) {
         if (flow->Current_Screen() != kMenuScreen) return;
@@ -84,7 +84,7 @@ void Endless_Autoplay::after_input() {
     start_run_if_waiting();
     if (holding_) return;
 
-    auto* gc = dynamic_cast<Game_Controller*>(_Game_Controller_::instance.get());
+    _Game_Controller_* gc = _Game_Controller_::instance.get();
     const Input_Controller* input = Input_Controller::instance.get();
     const RectGizmo* area = input ? input->rectGizmo.get() : nullptr;
     engine::Camera* cam = engine::Camera::main(app_);

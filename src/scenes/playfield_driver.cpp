@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/_Game_Controller_.h"
-#include "endless/Game_Controller.h"
 #include "endless/Score_Trigger.h"
 #include "engine/object.h"
 #include "engine/sprite.h"
@@ -146,22 +146,13 @@ json xy(engine::Vec3 p) { return {{"x", p.x}, {"y", p.y}}; }
 
 void add_playfield_state(engine::App& app, nlohmann::json& state) {
     json game;
-    _Game_Controller_* base = _Game_Controller_::instance.get();
-    const auto* gc = dynamic_cast<const Game_Controller*>(base);
+    const _Game_Controller_* gc = _Game_Controller_::instance.get();
+    const char* mode = gc ? gc->mode_name() : nullptr;
+    game = {{"mode", mode ? json(mode) : json(nullptr)}, {"ready", gc ? gc->Is_Ready() : false}};
     if (gc) {
-        game = {{"mode", "endless"},
-                {"ready", gc->Is_Ready()},
-                {"score", gc->score},
-                {"best", gc->score_best},
-                {"new_best", gc->new_best},
-                {"perfect", gc->perfect_mode},
-                {"combo", gc->count_combo},
-                {"in_combo", gc->in_combo},
-                {"session_end", gc->session_end},
-                {"used_continue", gc->usedContinue},
-                {"tap_radius", gc->tap_zone_radius}};
-    } else {
-        game = {{"mode", nullptr}, {"ready", base ? base->Is_Ready() : false}};
+        std::vector<_Game_Controller_::Run_Fact> facts;
+        gc->describe(facts);
+        for (const auto& [name, value] : facts) std::visit([&, n = name](auto v) { game[n] = v; }, value);
     }
     state["game"] = game;
 
@@ -187,11 +178,9 @@ void add_playfield_state(engine::App& app, nlohmann::json& state) {
     state["ice"] = ice;
 
     json line = nullptr;
-    const Score_Trigger* st = gc ? gc->score_line.get() : nullptr;
-    if (!st) {
-        const auto all = live<Score_Trigger>(app);
-        st = all.empty() ? nullptr : all.front();
-    }
+    // The score line of the field (the main scene has one).
+    const auto lines = live<Score_Trigger>(app);
+    const Score_Trigger* st = lines.empty() ? nullptr : lines.front();
     if (st) {
         const engine::SpriteRenderer* l = st->sRend_Line.get();
         const engine::WorldText* label = st->tMesh_TapArea.get();

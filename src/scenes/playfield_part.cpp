@@ -7,12 +7,12 @@
 // tap area from the floor up to the score line). A basket's root stands at x = ±2.35 on the
 // rim line; its hoop opens towards the middle of the field, its backboard and the strut to
 // the wall close the gap behind it, so a ball can neither pass nor wedge there.
+#include <cassert>
 #include <cmath>
 #include <string>
 
 #include "core/RectGizmo.h"
 #include "core/sSettings.h"
-#include "endless/Endless_Links.h"
 #include "endless/Game_Controller.h"
 #include "endless/Score_Trigger.h"
 #include "engine/collider.h"
@@ -37,6 +37,7 @@
 #include "scenes/palette.h"
 #include "scenes/playfield_art.h"
 #include "scenes/skin_looks.h"
+#include "themes/Theme_Controller.h"
 #include "themes/Theme_Helper_SPRITE.h"
 #include "themes/Theme_Helper_TMESH.h"
 #include "tutorial/Slow_Motion.h"
@@ -220,7 +221,7 @@ void build_basket(engine::App& app, engine::Object& root, bool left) {
     engine::PhysicsWorld& world = app.physics();
     const int layer = world.layer("Basket");
     const float m = left ? -1.f : 1.f;  // mirrors x for the left basket
-    const Theme look = endless_links::current_theme(app);
+    const Theme look = Theme_Controller::Current_Look();
     const palette::Look& dark = palette::dark();
     const palette::Look& light = palette::light();
     art::Art_Cache& cache = art::cache(app);
@@ -331,7 +332,7 @@ void build_basket(engine::App& app, engine::Object& root, bool left) {
 // ---------------------------------------------------------------- boosters
 
 void build_multiplier(engine::App& app, engine::Object& root) {
-    const Theme look = endless_links::current_theme(app);
+    const Theme look = Theme_Controller::Current_Look();
     auto* trigger = root.add_component<engine::CircleCollider>();
     trigger->set_radius(0.45f);
     trigger->set_trigger(true);
@@ -414,7 +415,7 @@ RectGizmo* add_area(MainScene& s, const char* name, Vec2 centre, Vec2 size) {
 void build_playfield_part(MainScene& s) {
     engine::App& app = s.app;
     register_templates(app);
-    const Theme look = endless_links::current_theme(app);
+    const Theme look = Theme_Controller::Current_Look();
 
     engine::Object* line = build_score_line(s, look);
 
@@ -435,7 +436,11 @@ void build_playfield_part(MainScene& s) {
     RectGizmo* boost_area = add_area(s, "rect_BoostArea", Field::kBoostCentre, Field::kBoostSize);
 
     engine::Object* o = app.create_object("Game_Controller");
-    auto* gc = o->add_component<Game_Controller>();
+    assert(s.add_controller && "the scene's configuration names its controller");
+    if (s.add_controller) s.add_controller(*o);
+    s.publish("Game_Controller", o);
+    auto* gc = o->get_component<Game_Controller>();
+    if (!gc) return;
     gc->rect_GameArea = game_area;
     gc->rect_BoostArea = boost_area;
     gc->tmesh_score = score_text;
@@ -448,7 +453,6 @@ void build_playfield_part(MainScene& s) {
     gc->ball_maxVelocity = Game_Controller::kFirstMaxVelocity;
     gc->ball_forceY = Game_Controller::kFirstForceY;
     gc->ball_gravity = Game_Controller::kFirstGravity;
-    s.publish("Game_Controller", o);
 }
 
 void link_playfield_part(MainScene& s) {

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "core/sSettings.h"
-#include "endless/Game_Controller.h"
 #include "engine/object.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
@@ -522,18 +521,6 @@ void build_in_game(MainScene& s) {
     s.publish("txt_scoreBest", number);
 }
 
-// The game-over screen shows the run's score: it follows this load's endless controller.
-void follow_score(MainScene& s) {
-    const UI_Controller* ui = UI_Controller::instance.get();
-    engine::Object* o = ui ? ui->object().find_descendant("txt_scoreOver") : s.get("txt_scoreOver");
-    auto* gc = s.get_component<Game_Controller>("Game_Controller");
-    auto* label = o ? o->get_component<engine::Text>() : nullptr;
-    if (!gc || !label) return;
-    engine::Ref<engine::Text> ref(label);
-    gc->OnScoreChange.add([ref](int32_t score) { if (engine::Text* t = ref.get()) t->set_text(std::to_string(score)); },
-                          label);
-}
-
 // The canvases whose scalers the settings switch on tall screens.
 constexpr const char* kScaledCanvases[] = {"Canvas_InGame", "canvas_Main", "canvas_Over", "canvas_PopUps"};
 
@@ -555,7 +542,6 @@ void build_ui_part(MainScene& s) {
 }
 
 void link_ui_part(MainScene& s) {
-    follow_score(s);
     // The settings lay the canvases out for tall screens on their first frame and after every
     // load; the live settings object takes this load's scalers beside the ones it has.
     sSettings* settings = sSettings::instance.get();

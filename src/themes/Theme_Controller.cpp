@@ -37,7 +37,7 @@ void Theme_Controller::Switch_Theme() {
     OnThemeChange.announce(theme);
 }
 
-Theme current_look() {
+Theme Theme_Controller::Current_Look() {
     const Theme_Controller* tc = Theme_Controller::instance.get();
     return tc ? tc->theme : static_cast<Theme>(0);
 }

@@ -32,13 +32,13 @@ public:
     void Switch_Theme();
     Theme Get_CurrentTheme() const { return theme; }
 
+    /// The look to draw with now, for readers that pick a variant when they act: the live
+    /// controller's look, or 0 (styled by nobody) before it has loaded or without a controller.
+    static Theme Current_Look();
+
 private:
     int Stored_Theme() const;
     void Store_Theme(Theme t);
 };
-
-/// The look to draw with now, for readers that pick a variant when they act: the controller's
-/// look, or 0 when there is no controller.
-Theme current_look();
 
 }  // namespace rimshot

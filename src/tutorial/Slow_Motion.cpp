@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "core/Game_Links.h"
 #include "core/sSettings.h"
 #include "engine/app.h"
 #include "engine/collider.h"
 #include "engine/object.h"
 #include "engine/particles.h"
 #include "engine/rigidbody.h"
+#include "themes/Theme_Controller.h"
 
 namespace rimshot {
 
@@ -39,7 +39,7 @@ void Slow_Motion::Activate() {
     Set_Tint(kTintIdle);
     if (engine::ParticleEmitter* p = psys.get()) {
         // The look is read only when the zone switches on: a run keeps its colours.
-        const bool dark = links::current_theme(app()) == Theme::Dark;
+        const bool dark = Theme_Controller::Current_Look() == Theme::Dark;
         const engine::Color colour = dark ? psys_color_dark : psys_color_light;
         std::vector<engine::ParticleEmitter*> emitters;
         p->object().get_components_in_children(emitters);

@@ -14,7 +14,9 @@
 #include "engine/sprite.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
-#include "ui/UI_Links.h"
+#include "feedback/AudioManager.h"
+#include "progression/Challange_System.h"
+#include "themes/Theme_Controller.h"
 #include "ui/UI_Tweens.h"
 
 namespace rimshot {
@@ -37,6 +39,12 @@ engine::Text* label_of(const engine::Button* b) {
 namespace {
 
 _Game_Controller_* controller() { return _Game_Controller_::instance.get(); }
+
+// Skins unlocked through challenges; none without the statistics.
+int unlocked_skins() {
+    const Challange_System* stats = Challange_System::instance.get();
+    return stats ? stats->Get_UnlockSkinCount() : 0;
+}
 
 void set_canvas(const engine::Ref<engine::Canvas>& c, bool on) {
     if (engine::Canvas* canvas = c.get()) canvas->set_enabled(on);
@@ -108,7 +116,7 @@ void UI_Controller::wire(engine::Ref<engine::Button>& b, const char* command) {
 
 void UI_Controller::Late_Start() {
     set_input(true);
-    ui_links::theme_init(app());
+    if (Theme_Controller* tc = Theme_Controller::instance.get()) tc->Init();
     if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
     Show_Main();
     Hide_Splash();
@@ -132,15 +140,17 @@ void UI_Controller::Btn_Click(const std::string& name) {
     else if (name == "close_skins") SKINS_To_MENU();
     else if (name == "levels") MENU_To_LEVELS();
     else if (name == "close_levels") LEVELS_To_MENU();
-    else if (name == "rate") ui_links::show_rate(app());
     else if (name == "audio") Switch_Audio();
     else if (name == "vibro") Switch_Vibro();
-    else if (name == "theme") ui_links::theme_switch(app());
-    else if (name == "privacy") ui_links::to_privacy(app());
-    // "leader", "promoScreen", "promoIcon" and any other name only click.
+    else if (name == "theme") {
+        if (Theme_Controller* tc = Theme_Controller::instance.get()) tc->Switch_Theme();
+    }
+    // "rate" and "privacy" belong to the rewards hub (the rating popup, the maker's page),
+    // which the game does not have: like "leader", "promoScreen", "promoIcon" and any other
+    // name they only click.
 
     // After the switch, so that switching the sound off is silent and switching it on is heard.
-    ui_links::play_click(app(), 1);
+    if (AudioManager* am = AudioManager::instance.get()) am->_Play_UI(1);
 }
 
 void UI_Controller::Enable_btnPlay() {
@@ -372,11 +382,8 @@ void UI_Controller::OVER_To_MENU() {
     Show_Main();
     if (_Game_Controller_* gc = controller()) gc->Init_Game();
     screen_ = "menu";
-    // Asked in this order and no further than the first no: the rating timer restarts when it
-    // answers yes, so it is asked only when the first two hold.
-    if (ui_links::unlocked_skins(app()) > kRateSkins && !ui_links::is_rated(app()) &&
-        ui_links::ready_to_rate(app()))
-        ui_links::show_rate(app());
+    // The rating offer on the way back needs the rewards hub's rating timer and popup; the
+    // game has no hub, so nothing is offered.
 }
 
 void UI_Controller::MENU_To_SKINS() {
@@ -395,11 +402,9 @@ void UI_Controller::SKINS_To_MENU() {
 }
 
 void UI_Controller::MENU_To_LEVELS() {
-    const int n = ui_links::unlocked_skins(app());
-    if (n < kLevelsSkins) {
-        ui_links::show_levels_info(app(), n);
-        return;
-    }
+    // With too few skins the levels info popup would tell how many are still missing; the
+    // game has no such popup yet, so the menu simply stays.
+    if (unlocked_skins() < kLevelsSkins) return;
     if (!canvas_Levels) return;
     Hide_Main();
     if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
@@ -411,11 +416,6 @@ void UI_Controller::LEVELS_To_MENU() {
     Show_Main();
     if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
     screen_ = "menu";
-}
-
-void UI_Controller::Show_SecondChance() {
-    ui_links::show_second_chance(app());
-    set_input(true);
 }
 
 }  // namespace rimshot

@@ -101,8 +101,6 @@ public:
     static constexpr float kPromo2HiddenX = -550;
     static constexpr float kBottomShownY = -675;
     static constexpr float kBottomHiddenY = -800;
-    /// More unlocked skins than this before the rating prompt is offered on the way back.
-    static constexpr int kRateSkins = 5;
     /// Unlocked skins needed for the levels screen.
     static constexpr int kLevelsSkins = 5;
 
@@ -120,7 +118,6 @@ public:
     void LEVELS_To_MENU();
     void Show_Main();
     void Hide_Main();
-    void Show_SecondChance();
     void Hide_Splash();
     void Show_PP_Canvas();
     void Hide_PP_Canvas();

@@ -103,7 +103,7 @@ TEST(BallKnock, KnockSoundsCountsAndIgnoresBallsNotReady) {
     ASSERT_EQ(g.sounds.size(), 1u);
     EXPECT_EQ(g.sounds[0].slot, 0);
     EXPECT_FLOAT_EQ(g.sounds[0].volume, 1.f);
-    EXPECT_EQ(g.hit_balls, 1);
+    EXPECT_EQ(g.hit_balls(), 1);
     EXPECT_EQ(g.app->module<engine::AudioSystem>().started(), started + 1) << "played on the scene's pool";
 
     b->Hit_Out();
@@ -111,7 +111,7 @@ TEST(BallKnock, KnockSoundsCountsAndIgnoresBallsNotReady) {
     b->Hit({0, 2, 0});
     g.frames(1);
     EXPECT_TRUE(g.sounds.empty());
-    EXPECT_EQ(g.hit_balls, 1);
+    EXPECT_EQ(g.hit_balls(), 1);
 }
 
 TEST(BallCap, TheSpeedCapIsOneSidedPerAxis) {
@@ -189,7 +189,7 @@ TEST(BallContact, SoundsBySurfaceAndTheCooldownGatesOnlyTheSounds) {
     ASSERT_EQ(g.sounds.size(), 1u);
     EXPECT_EQ(g.sounds[0].slot, 3);
     EXPECT_EQ(g.r->grounded.size(), 2u);
-    EXPECT_EQ(g.broken_ice, std::vector<std::string>{"ice"});
+    EXPECT_TRUE(ice->is_destroying()) << "a thing tagged Ice without a block simply goes";
     EXPECT_FLOAT_EQ(g.app->time_scale(), 1.f) << "breaking the ice ends slow motion";
     g.frames(1);
     EXPECT_NEAR(b->rb_ball->velocity().y, 17.f, 0.5f) << "the ice kick, trimmed by the cap";

@@ -8,8 +8,13 @@
 
 #include "core/Input_Controller.h"
 #include "core/sSettings.h"
+#include "engine/audio.h"
 #include "engine/gfx.h"
 #include "engine/object.h"
+#include "engine/sprite.h"
+#include "feedback/AudioManager.h"
+#include "feedback/Effect_Manager.h"
+#include "progression/Challange_System.h"
 #include "scenes/ball_template.h"
 #include "scenes/main_scene.h"
 
@@ -27,11 +32,13 @@ void Game::launch(int w, int h) {
         EXPECT_TRUE(drawing) << err;
     }
     rimshot::scenes::register_main_scene(*app);
-    auto& ev = rimshot::links::events(*app);
-    ev.OnSound.add([this](int slot, float v) { sounds.push_back({slot, v}); });
-    ev.OnTapEffect.add([this](engine::Vec3 p) { tap_effects.push_back(p); });
-    ev.OnHitBall.add([this] { ++hit_balls; });
-    ev.OnBreakIce.add([this](engine::Object* o) { broken_ice.push_back(o ? o->name() : ""); });
+    app->module<engine::AudioSystem>().on_started.add([this](const engine::AudioSource& s) {
+        int slot = -1;
+        if (const rimshot::AudioManager* am = rimshot::AudioManager::instance.get())
+            for (size_t i = 0; i < am->clips.size(); ++i)
+                if (am->clips[i] && am->clips[i] == s.clip()) slot = int(i);
+        sounds.push_back({slot, s.volume()});
+    });
     app->load_scene_now(rimshot::scenes::kMainScene);
 }
 
@@ -44,6 +51,25 @@ void Game::frames(int n) {
 }
 
 void Game::run_for(float seconds) { frames(int(std::ceil(seconds / kDt - 1e-4f))); }
+
+int Game::hit_balls() const {
+    const rimshot::Challange_System* stats = rimshot::Challange_System::instance.get();
+    return stats ? stats->hitBall_count : 0;
+}
+
+bool Game::tap_effect_showing() const {
+    const rimshot::Effect_Manager* fx = rimshot::Effect_Manager::instance.get();
+    const engine::SpriteRenderer* ring = fx ? fx->sp_tap.get() : nullptr;
+    return ring && ring->color.a > 0.01f;
+}
+
+engine::Vec3 Game::tap_effect_pos() const {
+    const rimshot::Effect_Manager* fx = rimshot::Effect_Manager::instance.get();
+    const engine::Object* at = fx ? fx->tr_effect.get() : nullptr;
+    return at ? at->position() : engine::Vec3{};
+}
+
+void Game::let_tap_effect_fade() { run_for(rimshot::Effect_Manager::kRingSeconds + 0.05f); }
 
 Recording_Controller& Game::take_over() {
     if (engine::Object* c = rimshot::find_container(*app))

@@ -1,12 +1,12 @@
 #pragma once
 // A small harness for the core's tests: a real application with an in-memory store and a
-// settable clock, the real main scene, frames of 1/60 s, presses in screen pixels, and a
-// controller that records what the play field and the input report.
+// settable clock, the real main scene, frames of 1/60 s, presses in screen pixels, a
+// controller that records what the play field and the input report, and the sounds the
+// sound manager's pool started.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/Game_Links.h"
 #include "core/_Game_Controller_.h"
 #include "engine/app.h"
 #include "engine/camera.h"
@@ -44,6 +44,8 @@ public:
     }
 };
 
+/// A sound that started on the pool: the sound manager's slot of its clip (-1 for another
+/// clip, such as the interface click) and the source's volume.
 struct Sound {
     int slot;
     float volume;
@@ -56,11 +58,8 @@ public:
     std::unique_ptr<engine::App> app;
     Recording_Controller* rec = nullptr;
     std::vector<Sound> sounds;
-    std::vector<engine::Vec3> tap_effects;
-    int hit_balls = 0;
     bool draw_frames = true;  ///< set before launch; off only for bulk statistical runs
     bool drawing = false;     ///< the offscreen renderer is open: frames() draws each frame
-    std::vector<std::string> broken_ice;
 
     /// Starts an application on the main scene (without running a frame).
     void launch(int w = 1080, int h = 1920);
@@ -69,6 +68,14 @@ public:
     void frames(int n = 1);
     /// Runs frames until `seconds` of real time have passed (rounded up to whole frames).
     void run_for(float seconds);
+    /// Balls knocked by a press, as the statistics count them.
+    int hit_balls() const;
+    /// The press effect's ring is showing (it fades within half a second of a press).
+    bool tap_effect_showing() const;
+    /// Where the press effect stands: the world point of the last press it was shown for.
+    engine::Vec3 tap_effect_pos() const;
+    /// Lets the press effect's ring fade out.
+    void let_tap_effect_fade();
     /// Clears the field and puts a recording controller in charge.
     Recording_Controller& take_over();
     /// A ball from the starting template, set up with the given feel, under the container.

@@ -69,17 +69,18 @@ TEST(InputPress, APressOnTheBorderIsAWrongTapAndInsideIsNot) {
     };
     for (const Case& c : cases) {
         rec.calls.clear();
-        g.tap_effects.clear();
+        g.let_tap_effect_fade();
         g.tap(c.px);
         const engine::Vec3 tp = Input_Controller::instance->tap_pos;
         EXPECT_EQ(tp.xy(), c.world) << c.px.x << ", " << c.px.y;
         EXPECT_FLOAT_EQ(tp.z, 0.f) << "presses meet the field 10 units in front of the camera";
         if (c.wrong) {
             EXPECT_EQ(rec.calls, std::vector<std::string>{"WrongTap"}) << c.world.x << ", " << c.world.y;
-            EXPECT_TRUE(g.tap_effects.empty());
+            EXPECT_FALSE(g.tap_effect_showing()) << c.world.x << ", " << c.world.y;
         } else {
             EXPECT_EQ(rec.calls, std::vector<std::string>{"Get_TapRadius"}) << c.world.x << ", " << c.world.y;
-            EXPECT_EQ(g.tap_effects.size(), 1u);
+            EXPECT_TRUE(g.tap_effect_showing()) << c.world.x << ", " << c.world.y;
+            EXPECT_EQ(g.tap_effect_pos().xy(), c.world) << "the effect stands at the press";
         }
     }
 }
@@ -95,9 +96,9 @@ TEST(InputPress, APressWithNoBallInReachShowsOnlyTheTapEffect) {
     const engine::Vec3 press{-1.5f, 3, 0};
     g.tap(g.to_screen(press));
     EXPECT_EQ(rec.calls, std::vector<std::string>{"Get_TapRadius"});
-    ASSERT_EQ(g.tap_effects.size(), 1u);
-    EXPECT_NEAR(g.tap_effects[0].x, press.x, 1e-4f);
-    EXPECT_NEAR(g.tap_effects[0].y, press.y, 1e-4f);
+    ASSERT_TRUE(g.tap_effect_showing());
+    EXPECT_NEAR(g.tap_effect_pos().x, press.x, 1e-4f);
+    EXPECT_NEAR(g.tap_effect_pos().y, press.y, 1e-4f);
     EXPECT_TRUE(g.sounds.empty());
     EXPECT_EQ(far->object().position(), (engine::Vec3{2, 5, 0}));
 }
@@ -125,7 +126,7 @@ TEST(InputPress, OnePressKnocksEveryBallInReachFromTheSamePoint) {
     EXPECT_GT(right->rb_ball->velocity().x, 1.f);
     EXPECT_GT(left->rb_ball->velocity().y, 1.f);
     EXPECT_EQ(out_of_reach->rb_ball->velocity(), (engine::Vec2{0, 0}));
-    EXPECT_EQ(g.hit_balls, 2);
+    EXPECT_EQ(g.hit_balls(), 2);
 }
 
 TEST(InputPress, PressesWhileNotReadyDoNothingAndHoldingDoesNotRepeat) {
@@ -138,7 +139,7 @@ TEST(InputPress, PressesWhileNotReadyDoNothingAndHoldingDoesNotRepeat) {
     g.tap(g.to_screen({0, 3, 0}));    // inside, on a ball
     g.tap(g.to_screen({0, 11, 0}));   // outside
     EXPECT_TRUE(rec.calls.empty());
-    EXPECT_TRUE(g.tap_effects.empty());
+    EXPECT_FALSE(g.tap_effect_showing());
 
     Input_Controller::instance->Set_Ready(true);
     g.press(g.to_screen({0, 3, 0}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Input_Controller.h"
+#include "core/_Game_Controller_.h"
 #include "core/sSettings.h"
 #include "core_fixture.h"
 #include "engine/clock.h"
@@ -11,6 +12,7 @@
 #include "engine/tween.h"
 #include "engine/ui_canvas.h"
 #include "engine/ui_rect_transform.h"
+#include "scenes/game_hooks.h"
 #include "scenes/main_scene.h"
 
 using core_test::Game;
@@ -168,6 +170,41 @@ TEST(CoreSettings, ASecondSettingsObjectDisappearsWithoutTouchingAnything) {
     // The input and the sounds live on the surviving settings object.
     ASSERT_TRUE(rimshot::Input_Controller::instance);
     EXPECT_EQ(rimshot::Input_Controller::instance.get()->object().parent(), &first->object());
+}
+
+TEST(CoreScenes, TheGameRegistersEverySceneOfItsTableAndRefusesAnUnknownIndex) {
+    // The game's set-up registers every scene of its table.
+    {
+        engine::App app;
+        rimshot::game_hooks().setup(app);
+        for (const rimshot::scenes::Scene_Entry& e : rimshot::scenes::kScenes)
+            EXPECT_TRUE(app.has_scene(e.build_index)) << e.build_index;
+        EXPECT_FALSE(app.has_scene(-1));
+    }
+    Game g;
+    g.launch();
+    g.frames(1);
+    rimshot::_Game_Controller_* controller = rimshot::_Game_Controller_::instance.get();
+    ASSERT_NE(controller, nullptr);
+    struct Case { int index; bool now; };
+    for (const Case c : {Case{7, false}, Case{-1, false}, Case{1, true}}) {
+        const size_t lines = g.app->log().lines().size();
+        if (c.now) g.app->load_scene_now(c.index);
+        else g.app->load_scene(c.index);
+        g.frames(1);
+        EXPECT_EQ(g.app->scene_index(), rimshot::scenes::kMainScene) << c.index;
+        EXPECT_EQ(rimshot::_Game_Controller_::instance.get(), controller) << c.index << ": the scene stays";
+        ASSERT_EQ(g.app->log().lines().size(), lines + 1) << c.index;
+        EXPECT_EQ(g.app->log().lines().back(), "scene: no scene is registered at build index " +
+                                                   std::to_string(c.index) + "; load refused");
+    }
+    // A registered index loads: a fresh controller of the scene's own choosing.
+    engine::Ref<rimshot::_Game_Controller_> before(controller);
+    g.app->load_scene(rimshot::scenes::kMainScene);
+    g.frames(1);
+    EXPECT_FALSE(before) << "the old scene's controller is gone";
+    ASSERT_NE(rimshot::_Game_Controller_::instance.get(), nullptr);
+    EXPECT_STREQ(rimshot::_Game_Controller_::instance->mode_name(), "endless");
 }
 
 TEST(CoreLayout, TallScreensFrom2To1GetTheTallLayout) {

@@ -14,6 +14,7 @@
 #include "app/session.h"
 #include "endless_fixture.h"
 #include "playfield/TapBall.h"
+#include "progression/Challange_System.h"
 #include "scenes/main_scene.h"
 #include "scenes/playfield_autoplay.h"
 
@@ -198,7 +199,7 @@ TEST(EndlessAutoplay, TwentySeededRunsAtTheDefaultSkillAverageFifteenWithThrows)
         for (int i = 0; i < int(kLimit * 60) && !g.gc().session_end; ++i) g.frames(1);
         ended += g.gc().session_end ? 1 : 0;
         total += g.gc().score;
-        throws += g.count("Calc_Throw");
+        throws += g.stats().throw_count;
     }
     const float average = float(total) / kRuns;
     EXPECT_GE(average, 15.f);
@@ -216,7 +217,7 @@ TEST(EndlessAutoplay, AtFullSkillARunLastsTenMinutes) {
     while (g.app->time().game - start < 600.0 && !g.gc().session_end) g.frames(1);
     EXPECT_FALSE(g.gc().session_end);
     EXPECT_GE(g.app->time().game - start, 600.0);
-    EXPECT_GT(g.count("Calc_Throw"), 100);
+    EXPECT_GT(g.stats().throw_count, 100);
     EXPECT_TRUE(g.gc().pass_score_200) << "long runs reach the stiffest physics";
 }
 
@@ -230,5 +231,5 @@ TEST(EndlessAutoplay, AtSkillZeroItNeverTaps) {
     EXPECT_TRUE(g.gc().session_end);
     EXPECT_EQ(player.presses(), 0);
     EXPECT_GT(player.misses(), 0);
-    EXPECT_EQ(g.count("Calc_Throw"), 0);
+    EXPECT_EQ(g.stats().throw_count, 0);
 }

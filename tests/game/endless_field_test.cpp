@@ -22,6 +22,7 @@
 #include "playfield/Collider_Assistant.h"
 #include "playfield/Ice.h"
 #include "playfield/TapBall.h"
+#include "progression/Challange_System.h"
 #include "progression/Skin_Controller.h"
 #include "themes/Theme_Controller.h"
 
@@ -228,13 +229,13 @@ TEST(EndlessField, ABallThroughTheHoopScoresOnceEitherWay) {
         engine::Ref<Basket> ref(b);
         const engine::Vec2 h = hoop(*b);
         TapBall* ball = g.gc().ball.get();
-        g.clear_calls();
         const int before = g.gc().score;
+        const int throws = g.stats().throw_count;
         g.place(*ball, {h.x, h.y + c.from_dy}, {0, c.vy}, c.gravity);
         for (int i = 0; i < 90 && ref->ready; ++i) g.frames(1);
         EXPECT_FALSE(ref->ready) << c.what;
         EXPECT_EQ(g.gc().score, before + 2) << c.what;
-        EXPECT_EQ(g.count("Calc_Throw"), 1) << c.what;
+        EXPECT_EQ(g.stats().throw_count, throws + 1) << c.what;
         // The flash: the upper gradient lights in the lower one's colour and fades.
         const engine::SpriteRenderer* up = ref->sRend_GradUP.get();
         EXPECT_GT(up->color.a, 0.5f) << c.what;
@@ -314,7 +315,7 @@ TEST(EndlessField, NothingEntersTheHoopWhileItGrows) {
 TEST(EndlessField, OnlyBallsHittingASideWallCount) {
     Endless g;
     start_parked(g);
-    g.clear_calls();
+    const int hits = g.stats().hitWall_count;
     // Something that is not a ball, thrown at the right wall.
     engine::Object* crate = g.app->create_object("crate");
     crate->set_position({1.5f, 5.f, 0});
@@ -323,11 +324,11 @@ TEST(EndlessField, OnlyBallsHittingASideWallCount) {
     crate->add_component<engine::BoxCollider>()->set_size({0.4f, 0.4f});
     rb->set_velocity({8, 0});
     g.run_for(0.5f);
-    EXPECT_EQ(g.count("Calc_hitWall"), 0) << "a non-ball reports nothing";
+    EXPECT_EQ(g.stats().hitWall_count, hits) << "a non-ball reports nothing";
     // A ball at the left wall.
     g.place(*g.gc().ball, {-1.5f, 5.f}, {-8, 0}, 0);
     g.run_for(0.5f);
-    EXPECT_EQ(g.count("Calc_hitWall"), 1);
+    EXPECT_EQ(g.stats().hitWall_count, hits + 1);
 }
 
 TEST(EndlessField, ABackboardStopsABallFromBelowOnItsWallSideOnly) {
@@ -395,7 +396,7 @@ TEST(EndlessField, TheFirstBallBreaksTheIceOnceGetsKickedAndNormalTimeReturns) {
     EXPECT_FLOAT_EQ(g.app->time_scale(), 1.f);
     g.frames(1);  // the kick acts during the next physics step
     EXPECT_GT(ball->rb_ball->velocity().y, 10.f) << "kicked up";
-    EXPECT_EQ(g.broken_ice.size(), 1u);
+    EXPECT_FALSE(ice->Is_Solid()) << "the waiting ball broke the block";
     int breaks = 0;
     for (const auto& s : g.sounds) breaks += (s.slot == 5 && std::fabs(s.volume - 0.25f) < kTol) ? 1 : 0;
     EXPECT_EQ(breaks, 1);
@@ -459,14 +460,15 @@ TEST(EndlessField, ABallTouchingTheTokenBringsAnotherBallThere) {
         << "the token shows the ball in play";
     engine::Ref<rimshot::Ball_Multiplier> ref(token);
     const engine::Vec3 at = token->object().position();
-    g.clear_calls();
+    ASSERT_FLOAT_EQ(g.app->time_scale(), 1.f);
     g.place(*g.gc().ball, {at.x, at.y - 1.2f}, {0, 5}, 0);
     for (int i = 0; i < 60 && ref; ++i) g.frames(1);
     EXPECT_FALSE(ref) << "the token is used up";
     ASSERT_EQ(g.balls().size(), 2u);
     const engine::Vec3 fresh = g.balls().back()->object().position();
     EXPECT_NEAR(fresh.x, at.x, 0.5f);
-    EXPECT_EQ(g.count("Do_SlowMotion"), 1);
+    g.run_for(0.5f);
+    EXPECT_LT(g.app->time_scale(), 0.25f) << "the new ball comes with a slow-down";
 }
 
 TEST(EndlessField, TheGameOverClearsTheTokens) {
@@ -500,7 +502,7 @@ TEST(EndlessField, TheLineCountsABallLeavingUpwardWhileArmed) {
     for (const Case& c : cases) {
         Endless g;
         start_parked(g);
-        g.clear_calls();
+        const int crossings = g.stats().crossLine_count;
         TapBall* ball = g.gc().ball.get();
         g.place(*ball, {0.5f, c.y}, {0, c.vy}, 0);
         if (c.bounce) {
@@ -509,7 +511,7 @@ TEST(EndlessField, TheLineCountsABallLeavingUpwardWhileArmed) {
         }
         g.run_for(0.8f);
         EXPECT_EQ(g.gc().score, c.points) << c.what;
-        EXPECT_EQ(g.count("Calc_CrossLine"), c.points) << c.what;
+        EXPECT_EQ(g.stats().crossLine_count, crossings + c.points) << c.what;
     }
 }
 

@@ -1,10 +1,20 @@
 #include "endless_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <string_view>
 
 #include "core/sSettings.h"
 #include "engine/object.h"
 #include "engine/rigidbody.h"
+#include "engine/sprite.h"
+#include "engine/text.h"
+#include "engine/tween.h"
+#include "feedback/Effect_Manager.h"
+#include "progression/Challange_System.h"
+#include "tutorial/Slow_Motion.h"
+#include "tutorial/Tutor_Controller.h"
 #include "engine/ui.h"
 #include "engine/ui_button.h"
 #include "playfield/TapBall.h"
@@ -16,15 +26,15 @@ using rimshot::TapBall;
 
 void Endless::open(int w, int h) {
     launch(w, h);
-    rimshot::endless_links::events(*app).OnCall.add(
-        [this](const rimshot::endless_links::Link_Call& c) { calls.push_back(c); });
     frames(1);
     wait_for_button("btn_Play", "menu");
 }
 
 rimshot::Game_Controller& Endless::gc() const {
-    auto* gc = dynamic_cast<rimshot::Game_Controller*>(rimshot::_Game_Controller_::instance.get());
-    return *gc;
+    rimshot::_Game_Controller_* gc = rimshot::_Game_Controller_::instance.get();
+    // The main scene plays the endless mode.
+    EXPECT_TRUE(gc && std::string_view(gc->mode_name() ? gc->mode_name() : "") == "endless");
+    return *static_cast<rimshot::Game_Controller*>(gc);
 }
 
 bool Endless::click(const char* name) {
@@ -122,21 +132,31 @@ std::vector<rimshot::Basket*> Endless::baskets() const {
     return out;
 }
 
-int Endless::count(const std::string& name) const {
-    return int(std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.name == name; }));
+rimshot::Challange_System& Endless::stats() const { return *rimshot::Challange_System::instance.get(); }
+rimshot::Effect_Manager& Endless::fx() const { return *rimshot::Effect_Manager::instance.get(); }
+rimshot::Slow_Motion& Endless::zone() const { return *gc().slow_motion.get(); }
+rimshot::Tutor_Controller& Endless::tutor() const { return *rimshot::Tutor_Controller::instance.get(); }
+
+std::string Endless::screen() const {
+    const rimshot::UI_Controller* flow = rimshot::UI_Controller::instance.get();
+    return flow ? flow->Current_Screen() : std::string();
 }
 
-std::vector<std::string> Endless::names() const {
-    std::vector<std::string> out;
-    for (const auto& c : calls) out.push_back(c.name);
-    return out;
+bool Endless::dimmed() const {
+    const engine::SpriteRenderer* fade = fx().sRend_Fade.get();
+    return fade && fade->enabled();
 }
 
-bool in_order(const std::vector<std::string>& all, const std::vector<std::string>& sub) {
-    size_t i = 0;
-    for (const std::string& s : all)
-        if (i < sub.size() && s == sub[i]) ++i;
-    return i == sub.size();
+bool Endless::quaking() const {
+    const engine::Object* cam = fx().tr_camera.get();
+    return cam && app->tweens().is_tweening(engine::key_of(cam));
+}
+
+const engine::WorldText* Endless::score_text() const {
+    const rimshot::Effect_Manager& em = fx();
+    for (size_t i = 0; i < em.arr_text.size() && i < em.arr_state_text.size(); ++i)
+        if (!em.arr_state_text[i]) return em.arr_text[i].get();
+    return nullptr;
 }
 
 }  // namespace endless_test

@@ -1,21 +1,29 @@
 #pragma once
 // The endless mode's harness: the real main scene (from the core's harness), the menu's
-// buttons, the calls the run makes to other subsystems in order, and small helpers that put a
-// ball where a test needs it and let the real physics do the rest.
+// buttons, what the run leaves in the managers it drives (statistics, screen effects, the
+// slow-motion zone, the tutorial, the screen flow), and small helpers that put a ball where a
+// test needs it and let the real physics do the rest.
 #include <string>
 #include <vector>
 
 #include "core_fixture.h"
-#include "endless/Endless_Links.h"
 #include "endless/Game_Controller.h"
 #include "playfield/Basket.h"
+
+namespace engine {
+class WorldText;
+}
+namespace rimshot {
+class Challange_System;
+class Effect_Manager;
+class Slow_Motion;
+class Tutor_Controller;
+}  // namespace rimshot
 
 namespace endless_test {
 
 class Endless : public core_test::Game {
 public:
-    std::vector<rimshot::endless_links::Link_Call> calls;
-
     /// Launches the main scene and runs until the menu's play button can be pressed.
     void open(int w = 1080, int h = 1920);
     rimshot::Game_Controller& gc() const;
@@ -37,11 +45,19 @@ public:
     /// Balls under the container (burning ones too, until destroyed).
     std::vector<rimshot::TapBall*> balls() const;
     std::vector<rimshot::Basket*> baskets() const;
-    /// How often the run asked for `name` since the last clear_calls.
-    int count(const std::string& name) const;
-    /// The names of the calls, in order.
-    std::vector<std::string> names() const;
-    void clear_calls() { calls.clear(); }
+    // The managers the run drives, as the scene made them.
+    rimshot::Challange_System& stats() const;
+    rimshot::Effect_Manager& fx() const;
+    rimshot::Slow_Motion& zone() const;
+    rimshot::Tutor_Controller& tutor() const;
+    /// The screen flow's screen ("menu", "game", "over", ...).
+    std::string screen() const;
+    /// The game-over dimming is on.
+    bool dimmed() const;
+    /// The camera quake is running.
+    bool quaking() const;
+    /// The floating score text that shows now (the first busy one), or nullptr.
+    const engine::WorldText* score_text() const;
     /// Switches the slow-motion zone off for good, so physics tests run at normal speed (after
     /// open: the first launch writes the zone's starting level).
     void calm();
@@ -53,8 +69,5 @@ public:
     /// Puts a ball in play by hand: gravity scale, position and velocity.
     void place(rimshot::TapBall& b, engine::Vec2 pos, engine::Vec2 vel, float gravity = -1);
 };
-
-/// Whether `sub` appears in `all` in this order (other entries may come between).
-bool in_order(const std::vector<std::string>& all, const std::vector<std::string>& sub);
 
 }  // namespace endless_test

@@ -21,14 +21,18 @@
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "engine/ui_canvas.h"
+#include "engine/tween.h"
 #include "engine/ui_graphic.h"
+#include "feedback/Effect_Manager.h"
 #include "playfield/TapBall.h"
 #include "progression/Challange_System.h"
+#include "progression/Skin_Controller.h"
 #include "themes/Theme_Controller.h"
+#include "tutorial/Slow_Motion.h"
+#include "tutorial/Tutor_Controller.h"
 #include "ui/UI_Controller.h"
 
 using endless_test::Endless;
-using endless_test::in_order;
 using rimshot::TapBall;
 
 namespace {
@@ -72,16 +76,20 @@ TEST(Endless, MenuWaitsWithAStillBallAndTheStoredBest) {
 TEST(Endless, PlayStartsTheRunInItsOrder) {
     Endless g;
     g.open();
-    g.clear_calls();
     const int plays = g.store.get_int(rimshot::keys::kPlayCount);
+    const int counted = g.stats().play_count;
     g.start(false);
     auto& gc = g.gc();
     EXPECT_TRUE(gc.Is_Ready());
     EXPECT_FALSE(gc.session_end);
     EXPECT_EQ(g.store.get_int(rimshot::keys::kPlayCount), plays + 1);
     EXPECT_EQ(rimshot::sSettings::instance->Get_SessionCount(), 1);
-    EXPECT_TRUE(in_order(g.names(), {"Reset_Perfect", "Start_Tutor", "Set_TutorMode1", "Activate", "Set_BlurGame",
-                                     "Calc_Play"}));
+    EXPECT_EQ(g.stats().perfect_count, 0) << "no perfect streak at the start";
+    EXPECT_EQ(g.stats().play_count, counted + 1);
+    EXPECT_TRUE(g.tutor().Is_Running()) << "the first run teaches the tap";
+    EXPECT_TRUE(g.tutor().tMesh->object().active_self()) << "with its text";
+    EXPECT_EQ(g.zone().Get_Mode(), 1);
+    EXPECT_TRUE(g.zone().Is_Active());
     EXPECT_TRUE(gc.score_line->ready);
     TapBall* b = gc.ball.get();
     EXPECT_EQ(b->rb_ball->body_type(), engine::BodyType::Dynamic);
@@ -92,8 +100,15 @@ TEST(Endless, PlayStartsTheRunInItsOrder) {
     EXPECT_NEAR(ice->position().y, 2.01f, kTol);
     EXPECT_EQ(ice->parent(), nullptr);
 
-    // The score fades to a faint 0.1 over a second; the line to 0.5.
+    // The score fades to a faint 0.1 over a second; the line to 0.5; the background takes the
+    // skin's tint.
     g.run_for(1.1f);
+    const engine::Color tint = rimshot::Skin_Controller::instance->currentSkin.color_Blur;
+    const engine::Color blur = g.fx().sRend_Blur->color;
+    EXPECT_NEAR(blur.r, tint.r, 0.01f);
+    EXPECT_NEAR(blur.g, tint.g, 0.01f);
+    EXPECT_NEAR(blur.b, tint.b, 0.01f);
+    EXPECT_NEAR(blur.a, tint.a, 0.01f);
     EXPECT_NEAR(gc.tmesh_score->color.a, 0.1f, 0.01f);
     EXPECT_NEAR(gc.score_line->sRend_Line->color.a, 0.5f, 0.01f);
 }
@@ -134,29 +149,35 @@ TEST(Endless, AKnockHitsTheBallAndStopsTheSlowDown) {
     g.hold(false);
     g.park(*b, {0.5f, 4.f});
     g.frames(1);
-    g.clear_calls();
+    g.app->set_time_scale(0.3f);  // as the zone slows the game
     g.tap(g.to_screen({0.5f, 3.5f, 0}));
-    EXPECT_EQ(g.count("Stop_SlowMO"), 1);
+    EXPECT_FLOAT_EQ(g.app->time_scale(), 1.f) << "the knock ends the slow-down";
+    EXPECT_FALSE(g.zone().Is_Slowed());
     EXPECT_GT(b->rb_ball->velocity().y, 5.f) << "knocked up from below";
 }
 
 TEST(Endless, AMultiplierBringsAKickedBallThatIgnoresTheOthers) {
     Endless g;
     g.open();
+    g.calm();
     g.start(false);
-    g.clear_calls();
     g.gc().BallMultiply_Process({-1.2f, 8.f, 0});
     ASSERT_EQ(g.balls().size(), 2u);
     TapBall* fresh = g.balls().back();
     EXPECT_NEAR(fresh->object().position().x, -1.2f, kTol);
     EXPECT_NEAR(fresh->object().position().y, 8.f, kTol);
     EXPECT_TRUE(fresh->Is_Ready());
-    EXPECT_EQ(g.count("Do_SlowMotion"), 1);
-    EXPECT_FLOAT_EQ(g.calls.back().args.at(0), 0.2f);
-    EXPECT_FLOAT_EQ(g.calls.back().args.at(1), 1.f);
     EXPECT_TRUE(g.app->physics().is_ignored(fresh->c2d_ball.get(), g.gc().ball->c2d_ball.get()));
     g.frames(1);
     EXPECT_GT(fresh->rb_ball->velocity().y, 5.f) << "the new ball is kicked up";
+    // The game slows to 0.2 within half a second and from one second after the multiplication
+    // comes back to normal speed within another half.
+    g.run_for(0.55f);
+    EXPECT_NEAR(g.app->time_scale(), 0.2f, 0.01f);
+    g.run_for(0.35f);
+    EXPECT_NEAR(g.app->time_scale(), 0.2f, 0.01f);
+    g.run_for(0.6f);
+    EXPECT_FLOAT_EQ(g.app->time_scale(), 1.f);
 }
 
 TEST(Endless, TwoBallsTheFirstToLandBurnsOutTheSecondEndsTheRun) {
@@ -212,20 +233,20 @@ TEST(Endless, ThreeQuickThrowsSwitchPerfectModeOnAndTheFourthScoresThree) {
     const int points[] = {2, 2, 2, 3};
     int total = 0;
     for (int i = 0; i < 4; ++i) {
-        g.clear_calls();
+        const int throws = g.stats().throw_count;
         gc.Throw_Process(b);
         total += points[i];
         EXPECT_EQ(gc.score, total) << "throw " << i + 1;
         EXPECT_EQ(gc.count_combo, std::min(i + 1, 3));
         EXPECT_EQ(gc.perfect_mode, i >= 2) << "throw " << i + 1;
-        EXPECT_EQ(g.count("Do_Quake"), i >= 2 ? 1 : 0) << "throw " << i + 1;
-        EXPECT_EQ(g.count("Calc_Throw"), 1);
+        EXPECT_EQ(g.quaking(), i >= 2) << "throw " << i + 1;
+        EXPECT_EQ(g.stats().throw_count, throws + 1);
         // The score effect shows the points in yellow from the throw that switches perfect on.
-        for (const auto& c : g.calls)
-            if (c.name == "Do_ScoreEffect") {
-                EXPECT_FLOAT_EQ(c.args[0], float(points[i]));
-                EXPECT_FLOAT_EQ(c.args[5], i >= 2 ? 4.f / 255.f : 1.f) << "blue of the colour, throw " << i + 1;
-            }
+        const engine::WorldText* shown = g.score_text();
+        ASSERT_NE(shown, nullptr) << "throw " << i + 1;
+        EXPECT_EQ(shown->text, "+" + std::to_string(points[i]));
+        EXPECT_FLOAT_EQ(shown->color.b, i >= 2 ? 4.f / 255.f : 1.f) << "blue of the colour, throw " << i + 1;
+        EXPECT_GT(g.fx().sRend_Blur->color.a, 0.f);
         g.run_for(2.f);
     }
     const engine::Color yellow{1, 235.f / 255.f, 4.f / 255.f, 1};
@@ -246,7 +267,7 @@ TEST(Endless, ComboAndPerfectEndTogetherFiveSecondsAfterTheLastThrow) {
     auto& gc = g.gc();
     for (int i = 0; i < 3; ++i) gc.Throw_Process(gc.ball.get());
     ASSERT_TRUE(gc.perfect_mode);
-    g.clear_calls();
+    ASSERT_EQ(g.stats().perfect_count, 1);
     g.run_for(4.9f);
     EXPECT_TRUE(gc.perfect_mode);
     EXPECT_TRUE(gc.in_combo);
@@ -254,7 +275,7 @@ TEST(Endless, ComboAndPerfectEndTogetherFiveSecondsAfterTheLastThrow) {
     EXPECT_FALSE(gc.perfect_mode);
     EXPECT_FALSE(gc.in_combo);
     EXPECT_EQ(gc.count_combo, 0);
-    EXPECT_EQ(g.count("Reset_Perfect"), 1);
+    EXPECT_EQ(g.stats().perfect_count, 0) << "the perfect streak is over";
     EXPECT_EQ(line_color(g).b, 1.f) << "white again in the dark look";
     EXPECT_FALSE(gc.ball->go_HornMain->active_self());
 }
@@ -275,9 +296,9 @@ TEST(Endless, WallHitsCountAStatisticAndNoPoints) {
     Endless g;
     g.open();
     g.start(true);
-    g.clear_calls();
+    const int hits = g.stats().hitWall_count;
     g.gc().WallHit_Process(g.app->find("Wall_Left"));
-    EXPECT_EQ(g.count("Calc_hitWall"), 1);
+    EXPECT_EQ(g.stats().hitWall_count, hits + 1);
     EXPECT_EQ(g.gc().score, 0);
 }
 
@@ -290,11 +311,11 @@ TEST(Endless, ScoresThirtyToThirtyNineHideTheTapAreaLabel) {
     g.cross(29);
     g.run_for(0.5f);
     EXPECT_NEAR(gc.score_line->tMesh_TapArea->color.a, 0.5f, 0.01f);
-    g.clear_calls();
+    EXPECT_EQ(g.zone().Get_Mode(), 2);
     g.cross(1);
     g.run_for(0.5f);
     EXPECT_FLOAT_EQ(gc.score_line->tMesh_TapArea->color.a, 0.f);
-    EXPECT_EQ(g.count("Set_TutorMode3"), 1);
+    EXPECT_EQ(g.zone().Get_Mode(), 3);
     // Every scoring event in the range hides it again.
     gc.score_line->Show_TapArea();
     g.cross(1);
@@ -305,20 +326,25 @@ TEST(Endless, ScoresThirtyToThirtyNineHideTheTapAreaLabel) {
 TEST(Endless, SlowMotionStagesFollowTheScore) {
     struct Case {
         int to;
-        const char* stage;
+        int mode;     // the zone's tutor mode once the score is reached
+        bool passed;  // the zone has been passed for this run (it is off, one stage milder)
     };
-    const Case cases[] = {{5, "Set_TutorMode1"}, {12, "Set_TutorMode2"}, {25, ""}, {52, "Set_TutorMode4"},
-                          {85, "Pass"}, {95, ""}};
+    // 20..29 and 40..49 change nothing; from 80 the zone is passed once.
+    const Case cases[] = {{5, 1, false}, {12, 2, false}, {25, 2, false}, {35, 3, false}, {45, 3, false},
+                          {52, 4, false}, {85, 4, true}, {95, 4, true}};
     Endless g;
     g.open();
     g.start(true);
+    const int level = rimshot::sSettings::instance->Get_SlowMoLevel();
     for (const Case& c : cases) {
-        g.cross(c.to - g.gc().score - 1);
-        g.clear_calls();
-        g.cross(1);
-        for (const char* s : {"Set_TutorMode1", "Set_TutorMode2", "Set_TutorMode3", "Set_TutorMode4", "Pass"})
-            EXPECT_EQ(g.count(s), std::string(s) == c.stage ? 1 : 0) << "score " << c.to << ": " << s;
-        EXPECT_EQ(g.count("Pass_Tutor"), c.to >= 10 ? 1 : 0) << "score " << c.to;
+        g.cross(c.to - g.gc().score);
+        EXPECT_EQ(g.zone().Get_Mode(), c.mode) << "score " << c.to;
+        EXPECT_EQ(g.zone().alreadyPassed, c.passed) << "score " << c.to;
+        EXPECT_EQ(g.zone().Is_Active(), !c.passed) << "score " << c.to;
+        EXPECT_EQ(rimshot::sSettings::instance->Get_SlowMoLevel(), level + (c.passed ? 1 : 0)) << "score " << c.to;
+        // From 10 points the tutorial is passed, for good.
+        EXPECT_EQ(rimshot::sSettings::instance->is_Tutor_Passed(), c.to >= 10) << "score " << c.to;
+        EXPECT_EQ(g.tutor().Is_Running(), c.to < 10) << "score " << c.to;
     }
 }
 
@@ -482,16 +508,18 @@ TEST(Endless, DayCheckCountsWholeDaysSinceTheLastPlay) {
         g.store.set_int(rimshot::keys::kLaunchCount, 3);
         g.store.set_text(rimshot::keys::kLastPlayTime, engine::format_date_time(ref));
         g.clock.set(ref.plus_seconds(int64_t(c.hours) * 3600));
+        // Statistics kept from before: two days in a row so far.
+        g.store.set_int(rimshot::stat_keys::kMarker, 0);
+        g.store.set_int(rimshot::stat_keys::kDayCountRaw, 2);
         g.launch();
-        rimshot::endless_links::events(*g.app).OnCall.add(
-            [&g](const rimshot::endless_links::Link_Call& call) { g.calls.push_back(call); });
         g.frames(1);
-        EXPECT_EQ(g.count("Calc_Day"), c.day ? 1 : 0) << c.hours << " h";
-        EXPECT_EQ(g.count("Calc_Day_Raw"), c.day && c.streak ? 1 : 0) << c.hours << " h";
-        EXPECT_EQ(g.count("Reset_Days"), c.day && !c.streak ? 1 : 0) << c.hours << " h";
+        const rimshot::Challange_System& stats = *rimshot::Challange_System::instance;
+        EXPECT_EQ(stats.day_count, c.day ? 1 : 0) << c.hours << " h";
+        EXPECT_EQ(stats.day_count_raw, !c.day ? 2 : c.streak ? 3 : 0) << c.hours << " h";
+        EXPECT_EQ(g.store.get_int(rimshot::stat_keys::kDayCountRaw), !c.day ? 2 : c.streak ? 3 : 0)
+            << c.hours << " h: the day check saves the counters";
         const std::string stored = g.store.get_text(rimshot::keys::kLastPlayTime);
         EXPECT_EQ(stored, engine::format_date_time(c.day ? g.clock.now() : ref)) << c.hours << " h";
-        if (c.day) EXPECT_EQ(rimshot::Challange_System::instance->day_count, 1) << c.hours << " h";
     }
 }
 
@@ -499,12 +527,12 @@ TEST(Endless, AnUnreadableLastPlayTimeCountsAsLongAgo) {
     Endless g;
     g.store.set_int(rimshot::keys::kLaunchCount, 3);
     g.store.set_text(rimshot::keys::kLastPlayTime, "yesterday-ish");
+    g.store.set_int(rimshot::stat_keys::kMarker, 0);
+    g.store.set_int(rimshot::stat_keys::kDayCountRaw, 2);
     g.launch();
-    rimshot::endless_links::events(*g.app).OnCall.add(
-        [&g](const rimshot::endless_links::Link_Call& call) { g.calls.push_back(call); });
     g.frames(1);
-    EXPECT_EQ(g.count("Calc_Day"), 1);
-    EXPECT_EQ(g.count("Reset_Days"), 1);
+    EXPECT_EQ(rimshot::Challange_System::instance->day_count, 1);
+    EXPECT_EQ(rimshot::Challange_System::instance->day_count_raw, 0) << "the streak breaks";
     EXPECT_EQ(g.store.get_text(rimshot::keys::kLastPlayTime), engine::format_date_time(g.clock.now()));
 }
 
@@ -533,11 +561,15 @@ TEST(Endless, SecondChanceIsOfferedOnlyCloseToTheBest) {
         g.calm();
         g.start(true);
         g.cross(c.score);
-        g.clear_calls();
+        const size_t lines = g.app->log().lines().size();
         g.land(*g.gc().ball);
-        EXPECT_EQ(g.count("Show_SecondChance"), c.offered ? 1 : 0) << "best " << c.best << ", score " << c.score;
-        // Without the popup every run ends in the game over.
-        EXPECT_EQ(g.count("Start_Fade"), 1) << "best " << c.best << ", score " << c.score;
+        int offers = 0;
+        for (size_t i = lines; i < g.app->log().lines().size(); ++i)
+            offers += g.app->log().lines()[i].find("earns a continue") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(offers, c.offered ? 1 : 0) << "best " << c.best << ", score " << c.score;
+        // Without a rewards hub to offer it, every run ends in the game over.
+        EXPECT_TRUE(g.dimmed()) << "best " << c.best << ", score " << c.score;
+        EXPECT_FALSE(g.gc().score_line->ready) << "best " << c.best << ", score " << c.score;
         EXPECT_TRUE(g.gc().session_end);
     }
 }
@@ -549,19 +581,27 @@ TEST(Endless, AContinuedRunIsNeverOfferedAgain) {
     g.calm();
     g.start(true);
     g.cross(40);
+    auto offers = [&g] {
+        int n = 0;
+        for (const std::string& line : g.app->log().lines())
+            n += line.find("earns a continue") != std::string::npos ? 1 : 0;
+        return n;
+    };
     g.land(*g.gc().ball);
-    ASSERT_EQ(g.count("Show_SecondChance"), 1);
+    ASSERT_EQ(offers(), 1);
     auto& gc = g.gc();
-    g.clear_calls();
+    ASSERT_FALSE(g.tutor().Is_Running());
+    // As a watched video would resume it.
     gc.Continue();
     EXPECT_TRUE(gc.Is_Ready());
     EXPECT_FALSE(gc.session_end);
     EXPECT_TRUE(gc.usedContinue);
     EXPECT_TRUE(rimshot::Input_Controller::instance->ready);
     EXPECT_EQ(gc.score, 40) << "the score is kept";
-    EXPECT_EQ(g.count("Start_Tutor"), 1);
+    EXPECT_TRUE(g.tutor().Is_Running()) << "the tap zone teaches again";
+    EXPECT_FALSE(g.tutor().tMesh->object().active_self()) << "without its text";
     g.land(*gc.ball);
-    EXPECT_EQ(g.count("Show_SecondChance"), 0);
+    EXPECT_EQ(offers(), 1) << "no second offer";
     EXPECT_TRUE(gc.session_end);
 }
 
@@ -571,9 +611,16 @@ TEST(Endless, EndGameRunsOnce) {
     g.calm();
     g.start(true);
     g.land(*g.gc().ball);
-    g.clear_calls();
+    g.run_for(0.2f);
+    const engine::SpriteRenderer* fade = g.fx().sRend_Fade.get();
+    const float dimming = fade->color.a;
+    ASSERT_GT(dimming, 0.f);
+    const int ended = g.stats().end_score;
     g.gc().End_Game();
-    EXPECT_EQ(g.count("Start_Fade"), 0);
+    EXPECT_FLOAT_EQ(fade->color.a, dimming) << "the dimming does not start again";
+    EXPECT_EQ(g.stats().end_score, ended);
+    g.run_for(2.f);
+    EXPECT_EQ(g.screen(), "over");
 }
 
 TEST(Endless, GameOverStoresTheBestThenTheStatisticsThenFadesAndHandsOverTwoSecondsLater) {
@@ -585,34 +632,51 @@ TEST(Endless, GameOverStoresTheBestThenTheStatisticsThenFadesAndHandsOverTwoSeco
     for (const Case& c : cases) {
         Endless g;
         g.open();
-        g.calm();
         if (c.theme == -1) rimshot::Theme_Controller::instance->Switch_Theme();
         g.start(true);
         g.cross(5);
-        int best_at_stats = -1;
-        rimshot::endless_links::events(*g.app).OnCall.add([&](const rimshot::endless_links::Link_Call& call) {
-            if (call.name == "Reset_Points") best_at_stats = g.store.get_int(rimshot::keys::kBest);
+        rimshot::Challange_System& stats = g.stats();
+        const int day_night = stats.day_nigh_mode;
+        // What the world looks like when the run's final score reaches the statistics.
+        struct Seen {
+            int best = -1, points = -1, saved_plays = -1;
+            bool zone_active = true, tutor_running = false, dimmed = true;
+        } seen;
+        stats.OnEndScoreUpdate.add([&](int32_t) {
+            seen.best = g.store.get_int(rimshot::keys::kBest);
+            seen.points = g.stats().point_count;
+            seen.saved_plays = g.store.get_int(rimshot::stat_keys::kPlayCount);
+            seen.zone_active = g.zone().Is_Active();
+            seen.tutor_running = g.tutor().Is_Running();
+            seen.dimmed = g.dimmed();
         });
-        g.clear_calls();
+        ASSERT_TRUE(g.tutor().Is_Running());
+        ASSERT_TRUE(g.zone().Is_Active());
+        ASSERT_NE(g.store.get_int(rimshot::stat_keys::kPlayCount), stats.play_count) << "not saved yet";
         g.land(*g.gc().ball);
         g.app->set_time_scale(c.time_scale);
-        std::vector<std::string> want{"Deactivate", "Reset_Points", "Calc_EndScore"};
-        if (c.theme == -1) want.push_back("Calc_DayNight");
-        for (const char* s : {"Force_Save", "Stop_Tutor", "Start_Fade"}) want.push_back(s);
-        EXPECT_TRUE(in_order(g.names(), want)) << "theme " << c.theme;
-        EXPECT_EQ(g.count("Calc_DayNight"), c.theme == -1 ? 1 : 0);
-        EXPECT_EQ(best_at_stats, 5) << "the best is stored before the statistics";
-        for (const auto& call : g.calls)
-            if (call.name == "Calc_EndScore") EXPECT_FLOAT_EQ(call.args[0], 5.f);
+        // First the best is stored and the zone switched off, then this run's points are
+        // cleared and its final score counted; then the counters are saved, the tutorial
+        // stops and the field dims.
+        EXPECT_EQ(seen.best, 5) << "the best is stored before the statistics";
+        EXPECT_FALSE(seen.zone_active);
+        EXPECT_EQ(seen.points, 0);
+        EXPECT_NE(seen.saved_plays, stats.play_count) << "saved after the final score";
+        EXPECT_TRUE(seen.tutor_running) << "the tutorial stops after the statistics";
+        EXPECT_FALSE(seen.dimmed) << "the field dims last";
+        EXPECT_EQ(stats.end_score, 5);
+        EXPECT_EQ(stats.day_nigh_mode, day_night + (c.theme == -1 ? 1 : 0)) << "theme " << c.theme;
+        EXPECT_EQ(g.store.get_int(rimshot::stat_keys::kPlayCount), stats.play_count);
+        EXPECT_FALSE(g.tutor().Is_Running());
+        EXPECT_TRUE(g.dimmed());
         EXPECT_FALSE(g.gc().score_line->ready);
         EXPECT_FALSE(rimshot::Input_Controller::instance->ready);
 
         const float wait = 2.f / c.time_scale;
         g.run_for(wait - 0.1f);
-        EXPECT_EQ(g.count("GAME_To_OVER"), 0) << "scale " << c.time_scale;
+        EXPECT_EQ(g.screen(), "game") << "scale " << c.time_scale;
         g.run_for(0.15f);
-        EXPECT_EQ(g.count("GAME_To_OVER"), 1) << "scale " << c.time_scale;
-        EXPECT_EQ(rimshot::UI_Controller::instance->Current_Screen(), "over");
+        EXPECT_EQ(g.screen(), "over") << "scale " << c.time_scale;
         EXPECT_EQ(g.balls().size(), 1u) << "the balls stay until the next run is prepared";
     }
 }

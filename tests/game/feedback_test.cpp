@@ -759,9 +759,9 @@ TEST(FeedbackWiring, TheBallsSoundsPlayOnTheSoundManagersPool) {
 TEST(FeedbackWiring, TheBallReadsTheLookOfTheThemeController) {
     Game g;
     boot(g);
-    EXPECT_EQ(int(rimshot::links::current_theme(*g.app)), 0);  // not loaded yet
+    EXPECT_EQ(int(rimshot::Theme_Controller::Current_Look()), 0);  // not loaded yet
     looks(g).Init();
-    EXPECT_EQ(rimshot::links::current_theme(*g.app), Theme::Dark);
+    EXPECT_EQ(rimshot::Theme_Controller::Current_Look(), Theme::Dark);
     looks(g).Switch_Theme();
-    EXPECT_EQ(rimshot::links::current_theme(*g.app), Theme::Light);
+    EXPECT_EQ(rimshot::Theme_Controller::Current_Look(), Theme::Light);
 }

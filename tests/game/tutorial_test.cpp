@@ -14,7 +14,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/sSettings.h"
-#include "endless/Endless_Links.h"
 #include "endless/Game_Controller.h"
 #include "core_fixture.h"
 #include "engine/collider.h"
@@ -95,13 +94,6 @@ struct TutorGame : Game {
     bool text() const { return tutor().Is_TextVisible(); }
     engine::Object& hand_obj() const { return *tutor().tr_hand.get(); }
     engine::SpriteRenderer& ripple() const { return *tutor().sRend_Circle.get(); }
-    /// The endless mode's calls into other parts, in order, from now on.
-    std::vector<std::string>& watch_calls() {
-        rimshot::endless_links::events(*app).OnCall.add(
-            [this](const rimshot::endless_links::Link_Call& c) { calls.push_back(c.name); });
-        return calls;
-    }
-    std::vector<std::string> calls;
 };
 
 void expect_near3(engine::Vec3 a, engine::Vec3 b, float tol, const char* what) {
@@ -132,11 +124,9 @@ TEST(TutorialSlowMotion, FreshInstallAFallingBallSlowsToOneTenthAndATapRestoresA
     EXPECT_LT(b.rb_ball->velocity().y, 0.f);
     EXPECT_EQ(g.zone().mat_Psys->tint, Slow_Motion::kTintSlowed);
 
-    std::vector<std::string>& calls = g.watch_calls();
     g.press_under(b);
     g.frames(1);
-    ASSERT_NE(std::find(calls.begin(), calls.end(), "Stop_SlowMO"), calls.end());
-    EXPECT_NEAR(g.scale(), 1.f, kTol);
+    EXPECT_NEAR(g.scale(), 1.f, kTol) << "the knock ends the slow-down at once";
     EXPECT_FALSE(g.zone().Is_Slowed());
     EXPECT_EQ(g.zone().mat_Psys->tint, Slow_Motion::kTintIdle);
     EXPECT_TRUE(g.zone().Is_Active());
@@ -206,10 +196,8 @@ TEST(TutorialSlowMotion, ALandingRestoresNormalSpeed) {
     TapBall* extra = g.gc->Create_and_Get_Ball({1.8f, 9, 0});
     ASSERT_NE(extra, nullptr);
     ASSERT_TRUE(g.wait_slowed(240));
-    std::vector<std::string>& calls = g.watch_calls();
     // One of the two lands (and burns out): the run goes on at full speed.
     ASSERT_TRUE(g.until([&] { return !g.ball().Is_Ready() || !extra->Is_Ready(); }, 3000));
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "Stop_SlowMO"), calls.end());
     EXPECT_NEAR(g.scale(), 1.f, kTol);
     EXPECT_FALSE(g.zone().Is_Slowed());
     EXPECT_TRUE(g.zone().Is_Active());
@@ -380,10 +368,10 @@ TEST(TutorialHand, ATapHidesTheHandWithinOneStepUntilANewEntry) {
 
     // A knock capped low: the ball rises a little and falls back without leaving the area.
     b.max_vel = 2.f;
-    std::vector<std::string>& calls = g.watch_calls();
     g.press_under(b);
     g.frames(1);                 // the press knocks: the push acts in the next physics step
-    ASSERT_NE(std::find(calls.begin(), calls.end(), "Stop_SlowMO"), calls.end());
+    EXPECT_FALSE(g.zone().Is_Slowed());
+    EXPECT_NEAR(g.scale(), 1.f, kTol);
     EXPECT_TRUE(g.hand());
     g.app->frame(kStep);         // exactly one physics step
     EXPECT_FALSE(g.hand());

@@ -27,7 +27,6 @@
 #include "themes/Theme_Controller.h"
 #include "ui/UI_Controller.h"
 #include "ui/UI_Fade_Effect.h"
-#include "ui/UI_Links.h"
 #include "ui/UI_Move_Effect.h"
 #include "ui/UI_RMask_Effect.h"
 #include "ui/UI_Scale_Effect.h"
@@ -321,17 +320,15 @@ TEST(UiCommands, LeaderAndPromotionButtonsOnlyClick) {
         const bool main_on = on(ui.canvas_Main), over_on = on(ui.canvas_Over);
         const auto stored = g.store.keys().size();
         auto heard = listen(g);
-        int links = 0;
-        auto& ev = rimshot::ui_links::events(*g.app);
-        ev.OnRatePrompt.add([&links] { ++links; });
-        ev.OnPrivacy.add([&links] { ++links; });
-        ev.OnThemeSwitch.add([&links] { ++links; });
-        ev.OnLevelsInfo.add([&links](int) { ++links; });
+        const rimshot::Theme look = rimshot::Theme_Controller::instance->theme;
+        int restyled = 0;
+        rimshot::Theme_Controller::instance->OnThemeChange.add([&restyled](rimshot::Theme) { ++restyled; });
         ASSERT_TRUE(click(g, c.button));
         g.run_for(0.6f);
         EXPECT_EQ(clicks(*heard), 1);
         EXPECT_EQ(heard->size(), 1u);
-        EXPECT_EQ(links, 0);
+        EXPECT_EQ(rimshot::Theme_Controller::instance->theme, look);
+        EXPECT_EQ(restyled, 0);
         EXPECT_EQ(ui.Current_Screen(), screen);
         EXPECT_EQ(on(ui.canvas_Main), main_on);
         EXPECT_EQ(on(ui.canvas_Over), over_on);
@@ -362,22 +359,23 @@ TEST(UiCommands, MenuButtonsSendTheirCommandsAndClickAfterEach) {
     Game g;
     at_menu(g);
     UI_Controller& ui = flow();
-    auto& ev = rimshot::ui_links::events(*g.app);
+    // What the player sees and hears, in order: the look changing and the clicks.
     std::vector<std::string> order;
-    ev.OnPrivacy.add([&order] { order.push_back("privacy"); });
-    ev.OnThemeSwitch.add([&order] { order.push_back("theme"); });
-    ev.OnLevelsInfo.add([&order](int n) { order.push_back("levels_info " + std::to_string(n)); });
-    ev.OnClick.add([&order](float v) { order.push_back("click " + std::to_string(int(v))); });
+    rimshot::Theme_Controller::instance->OnThemeChange.add(
+        [&order](rimshot::Theme t) { order.push_back(t == rimshot::Theme::Light ? "light" : "dark"); });
+    audio(g).on_started.add([&order](const engine::AudioSource& s) {
+        order.push_back((s.clip() ? s.clip()->name() : "") + " " + std::to_string(int(s.volume())));
+    });
 
+    // Privacy belongs to the rewards hub, which the game does not have: only the click.
     ASSERT_TRUE(click(g, "btn_Privacy"));
     ASSERT_TRUE(click(g, "btn_Theme"));
+    // Too few skins for the levels screen: the menu stays.
     ASSERT_TRUE(click(g, "btn_Levels"));
     // Without the skins screen in the scene, "skins" keeps the menu.
     ASSERT_TRUE(click(g, "btn_Skins"));
-    const int unlocked = rimshot::Challange_System::instance->Get_UnlockSkinCount();
-    ASSERT_LT(unlocked, UI_Controller::kLevelsSkins);
-    const std::vector<std::string> expected{"privacy", "click 1", "theme", "click 1",
-                                            "levels_info " + std::to_string(unlocked), "click 1", "click 1"};
+    ASSERT_LT(rimshot::Challange_System::instance->Get_UnlockSkinCount(), UI_Controller::kLevelsSkins);
+    const std::vector<std::string> expected{"click 1", "light", "click 1", "click 1", "click 1"};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(rimshot::Theme_Controller::instance->theme, rimshot::Theme::Light);
     g.run_for(0.6f);
@@ -480,8 +478,6 @@ TEST(UiFlow, ALaterLoadOfTheMainSceneKeepsTheFirstScreenFlow) {
     at_menu(g);
     UI_Controller* first = &flow();
     const engine::Canvas* menu = first->canvas_Main.get();
-    int info = -1;
-    rimshot::ui_links::events(*g.app).OnLevelsInfo.add([&info](int n) { info = n; });
     g.app->load_scene(rimshot::scenes::kMainScene);
     g.frames(2);
     EXPECT_EQ(UI_Controller::instance.get(), first);
@@ -490,8 +486,11 @@ TEST(UiFlow, ALaterLoadOfTheMainSceneKeepsTheFirstScreenFlow) {
     for (engine::Object* o : g.app->objects())
         if (!o->is_destroying() && o->get_component<UI_Controller>()) ++flows;
     EXPECT_EQ(flows, 1);
-    // Back in the main scene: the flow heads for the levels, which wait for more skins here.
-    EXPECT_EQ(info, rimshot::Challange_System::instance->Get_UnlockSkinCount());
+    // Back in the main scene: the flow heads for the levels, which wait for more skins here,
+    // so the menu stays.
+    ASSERT_LT(rimshot::Challange_System::instance->Get_UnlockSkinCount(), UI_Controller::kLevelsSkins);
+    EXPECT_EQ(first->Current_Screen(), "menu");
+    expect_menu_shown(*first);
     // The new endless controller has this load's overlay.
     EXPECT_TRUE(endless(g).cgroup_inGame);
 }
