@@ -491,7 +491,9 @@ TEST(Endless, DayCheckCountsWholeDaysSinceTheLastPlay) {
         EXPECT_EQ(g.count("Reset_Days"), c.day && !c.streak ? 1 : 0) << c.hours << " h";
         const std::string stored = g.store.get_text(rimshot::keys::kLastPlayTime);
         EXPECT_EQ(stored, engine::format_date_time(c.day ? g.clock.now() : ref)) << c.hours << " h";
-        if (c.day) EXPECT_EQ(rimshot::Challange_System::instance->day_count, 1) << c.hours << " h";
+        if (c.day) {
+            EXPECT_EQ(rimshot::Challange_System::instance->day_count, 1) << c.hours << " h";
+        }
     }
 }
 
@@ -603,7 +605,9 @@ TEST(Endless, GameOverStoresTheBestThenTheStatisticsThenFadesAndHandsOverTwoSeco
         EXPECT_EQ(g.count("Calc_DayNight"), c.theme == -1 ? 1 : 0);
         EXPECT_EQ(best_at_stats, 5) << "the best is stored before the statistics";
         for (const auto& call : g.calls)
-            if (call.name == "Calc_EndScore") EXPECT_FLOAT_EQ(call.args[0], 5.f);
+            if (call.name == "Calc_EndScore") {
+                EXPECT_FLOAT_EQ(call.args[0], 5.f);
+            }
         EXPECT_FALSE(g.gc().score_line->ready);
         EXPECT_FALSE(rimshot::Input_Controller::instance->ready);
 

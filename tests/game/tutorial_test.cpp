@@ -60,10 +60,10 @@ struct TutorGame : Game {
         ASSERT_EQ(gc->slow_motion.get(), zone_of(*app));
     }
     Slow_Motion& zone() const { return *zone_of(*app); }
-    Tutor_Controller& tutor() const { return *Tutor_Controller::instance.get(); }
-    rimshot::sSettings& settings() const { return *rimshot::sSettings::instance.get(); }
+    Tutor_Controller& tutor() const { return *Tutor_Controller::instance; }
+    rimshot::sSettings& settings() const { return *rimshot::sSettings::instance; }
     /// The run's own ball: waiting before the start, kicked up by it.
-    TapBall& ball() const { return *gc->ball.get(); }
+    TapBall& ball() const { return *gc->ball; }
 
     void run_start() { gc->Start_Game(); }
     /// A later run in the same session: back to the waiting ball, then the start.
@@ -93,8 +93,8 @@ struct TutorGame : Game {
     float scale() const { return app->time_scale(); }
     bool hand() const { return tutor().Is_HandVisible(); }
     bool text() const { return tutor().Is_TextVisible(); }
-    engine::Object& hand_obj() const { return *tutor().tr_hand.get(); }
-    engine::SpriteRenderer& ripple() const { return *tutor().sRend_Circle.get(); }
+    engine::Object& hand_obj() const { return *tutor().tr_hand; }
+    engine::SpriteRenderer& ripple() const { return *tutor().sRend_Circle; }
     /// The endless mode's calls into other parts, in order, from now on.
     std::vector<std::string>& watch_calls() {
         rimshot::endless_links::events(*app).OnCall.add(
