@@ -172,8 +172,7 @@ void Pass_Tutor(engine::App& app) {
 
 bool Show_SecondChance(engine::App& app) {
     announce(app, "Show_SecondChance");
-    // The popup that offers the continue has not arrived yet: with nothing to show, the run
-    // ends at once. When it comes: UI_Controller::instance->Show_SecondChance(); return true.
+    // No popup offers the continue: with nothing to show, the run ends at once.
     return false;
 }
 
@@ -185,8 +184,8 @@ void GAME_To_OVER(engine::App& app) {
 void Subscribe_Controller(engine::App& app, Game_Controller& gc) {
     (void)app;
     if (UI_Controller* ui = UI_Controller::instance.get()) ui->OnSkinChange.add(&gc, &Game_Controller::Update_FirstBall);
-    // The rewards hub's OnRewardFinish (a finished video resumes the run with Continue) is
-    // subscribed here once the hub exists.
+    // Only the skin change is subscribed: no rewards hub announces a finished video that
+    // would resume the run.
 }
 
 // ---------------------------------------------------------------- skins and looks

@@ -3,7 +3,7 @@
 // place: screen effects, statistics, the slow-motion zone, the tutorial, the screen flow, the
 // rewards hub, skins and the current look. Every call is also announced on the application's
 // Endless_Events, so tests and tools can follow what the run asked for, in order, whoever
-// serves it (and while a subsystem has not arrived, the announcement is all that happens).
+// serves it (and where no subsystem serves a call, the announcement is all that happens).
 #include <string>
 #include <vector>
 

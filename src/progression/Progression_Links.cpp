@@ -7,9 +7,8 @@ namespace rimshot::progression_links {
 
 void select_skin(engine::App& app, Skin_UI& skin_ui) {
     (void)app;
-    // Until the skins screen takes the click (with its challenge popup for locked skins and
-    // its skin-change announcement), an unlocked skin becomes current straight away, as the
-    // screen would make it; a locked one stays as it is.
+    // An unlocked skin becomes current straight away; a locked one stays as it is (no
+    // challenge popup is shown and no skin change is announced).
     Skin_Controller* reg = Skin_Controller::instance.get();
     if (!reg || reg->Is_Locked(skin_ui.ID_skin)) return;
     reg->Set_currentSkin(skin_ui.ID_skin);

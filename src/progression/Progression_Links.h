@@ -1,6 +1,6 @@
 #pragma once
-// The calls the progression makes into the skins screen, wired in one place: when the screen
-// arrives, its operation is called here and nowhere else changes.
+// The calls the progression makes into the skins screen, wired in one place: the one place that
+// decides what a click on a skin button does.
 namespace engine {
 class App;
 }

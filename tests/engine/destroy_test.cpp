@@ -137,6 +137,8 @@ TEST(EndOfLife, ChainsStartedFromEveryCallbackEndEveryLinkBeforeItIsFreed) {
         Object* e = w.link("e", nullptr, When::Destroy, nullptr);
         c->get_component<Chain>()->next = e;  // c's end of life takes e along, e is outside c's tree
         Object* b = w.link("b", nullptr, When::Destroy, c);
+        // Handles taken while they live: the pointers dangle once the chain has freed them.
+        const std::vector<Ref<Object>> gone{Ref<Object>(b), Ref<Object>(c), Ref<Object>(d), Ref<Object>(e)};
         const bool self = when == When::Disable || when == When::Destroy;
         w.frame();  // every link is started, drawn and sounding
         const size_t routines_before = app.scheduler().routine_count();
@@ -145,7 +147,6 @@ TEST(EndOfLife, ChainsStartedFromEveryCallbackEndEveryLinkBeforeItIsFreed) {
         w.frame();
         w.frame();
 
-        const std::vector<Ref<Object>> gone{Ref<Object>(b), Ref<Object>(c), Ref<Object>(d), Ref<Object>(e)};
         for (auto& g : gone) EXPECT_FALSE(g);
         for (const char* n : {"b", "c", "d", "e"}) {
             EXPECT_EQ(w.count(std::string(n) + ".disable"), 1) << n;

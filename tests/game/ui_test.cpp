@@ -454,7 +454,7 @@ TEST(UiFlow, DuringARunNoUiElementReactsToPresses) {
     ASSERT_TRUE(click(g, "btn_Play"));
     g.run_for(1);
     auto heard = listen(g);
-    // Where the switches and the replay button will be: nothing clicks.
+    // During play, where the menu's sound switch and the game-over replay button sit: nothing clicks.
     g.tap(sound_px);
     g.tap(ui_system(g).screen_center(*ui.btn_Replay));
     EXPECT_EQ(clicks(*heard), 0);
