@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,15 @@ struct Game {
     rimshot::Game_Controller* gc() const {
         return dynamic_cast<rimshot::Game_Controller*>(rimshot::_Game_Controller_::instance.get());
     }
+    /// The endless controller of the main scene; without one there is nothing to measure.
+    rimshot::Game_Controller& controller() const {
+        rimshot::Game_Controller* c = gc();
+        if (!c) {
+            std::fputs("endless_bench: the main scene has no endless controller\n", stderr);
+            std::exit(1);
+        }
+        return *c;
+    }
     int balls() const {
         rimshot::Game_Controller* c = gc();
         return c ? c->Get_ActiveBallCount() : 0;
@@ -63,7 +74,7 @@ struct Game {
     /// The built-in player presses play and takes over.
     void play(float skill) {
         rimshot::scenes::endless_autoplay(*app, true, skill);
-        for (int i = 0; i < 600 && !(gc() && gc()->Is_Ready()); ++i) frame();
+        for (int i = 0; i < 600 && !controller().Is_Ready(); ++i) frame();
     }
 };
 
@@ -77,13 +88,13 @@ void BM_EndlessTenMinuteRun(benchmark::State& state) {
         const double start = g.app->time().game;
         const auto t0 = std::chrono::steady_clock::now();
         frames = 0;
-        while (g.app->time().game - start < kRunSeconds && !g.gc()->session_end) {
+        while (g.app->time().game - start < kRunSeconds && !g.controller().session_end) {
             g.frame();
             ++frames;
         }
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         game = g.app->time().game - start;
-        score = g.gc()->score;
+        score = g.controller().score;
         state.SetIterationTime(wall);
     }
     state.counters["game_s"] = game;
@@ -103,7 +114,7 @@ void BM_EndlessFrame(benchmark::State& state) {
     Game g(7);
     g.store.set_int(rimshot::keys::kSlowMotion, 0);  // no slow-motion zone: every frame at full speed
     g.play(1.f);
-    rimshot::Game_Controller& gc = *g.gc();
+    rimshot::Game_Controller& gc = g.controller();
     // No tokens of the run's own: the count of balls is the benchmark's.
     gc.pref_Multiplier.clear();
     engine::Random& rnd = g.app->random();
@@ -142,7 +153,7 @@ void BM_EndlessTwoHundredthBall(benchmark::State& state) {
     Game g(7);
     g.play(1.f);
     g.app->set_physics_paused(true);  // the balls stay in play while they are counted
-    rimshot::Game_Controller& gc = *g.gc();
+    rimshot::Game_Controller& gc = g.controller();
     while (g.balls() < 199) gc.Create_and_Get_Ball({0, 9, 0});
     for (auto _ : state) {
         rimshot::TapBall* b = gc.Create_and_Get_Ball({0, 9, 0});

@@ -466,7 +466,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_until(Words& w) {
     if (s < 0 || s > kMaxWaitSeconds) return Result::error("seconds out of range: '" + a + "'");
     Condition c;
     if (Result r = parse_condition(w, "until", c); r.code) return r;
-    const long long limit = (long long)std::ceil(s * 60.0 - 1e-9);
+    const long long limit = static_cast<long long>(std::ceil(s * 60.0 - 1e-9));
     json actual;
     for (long long i = 0;; ++i) {
         if (holds(c, &actual)) return Result::ok();

@@ -1,9 +1,6 @@
 #include "app/version.h"
 
-// Kept in step with the project version in CMakeLists.txt.
-#ifndef RIMSHOT_VERSION
-#define RIMSHOT_VERSION "0.1.0"
-#endif
+#include "app/version_number.h"  // generated: the project version from CMakeLists.txt
 
 namespace rimshot {
 

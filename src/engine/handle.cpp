@@ -1,5 +1,8 @@
 #include "engine/handle.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace engine::detail {
 
 Registry& registry() {
@@ -28,6 +31,11 @@ void Registry::remove(uint32_t slot) {
     ptrs_[slot] = nullptr;
     ++gens_[slot];  // any handle still holding the old generation now reads empty
     free_.push_back(slot);
+}
+
+void dead_ref() {
+    std::fputs("engine: a handle to a destroyed object or component was followed\n", stderr);
+    std::abort();
 }
 
 Tracked::Tracked() { slot_ = registry().add(this, gen_); }

@@ -44,6 +44,9 @@ private:
 
 Registry& registry();
 
+/// Ends the process with one line on stderr: a destroyed target was reached through `->` or `*`.
+[[noreturn]] void dead_ref();
+
 }  // namespace detail
 
 /// A weak reference to an object or component of type T. Empty once the target is destroyed.
@@ -64,8 +67,9 @@ public:
         detail::Tracked* t = detail::registry().get(slot_, gen_);
         return t ? static_cast<T*>(t) : nullptr;
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    /// The live target; reaching a destroyed one this way stops the process with one line.
+    T* operator->() const { return live(); }
+    T& operator*() const { return *live(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return slot_ == o.slot_ && gen_ == o.gen_; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
@@ -74,6 +78,12 @@ public:
     uint64_t key() const { return (uint64_t(gen_) << 32) | slot_; }
 
 private:
+    T* live() const {
+        T* p = get();
+        if (!p) detail::dead_ref();
+        return p;
+    }
+
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;
 };

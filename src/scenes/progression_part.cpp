@@ -218,7 +218,7 @@ engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine:
 
 void publish_slots(MainScene& s, engine::Object& slots) {
     s.publish("Skin_Slots", &slots);
-    // Each button also under its own name, the name a later screen looks for.
+    // Each button also under its own name, for the parts built after this one to wire.
     if (engine::Object* content = slots.find_child("content"))
         for (engine::Object* b : content->children()) s.publish(b->name(), b);
 }

@@ -387,7 +387,7 @@ void UI_Controller::OVER_To_MENU() {
 }
 
 void UI_Controller::MENU_To_SKINS() {
-    // The skins screen opens over the menu only once the scene has one.
+    // The skins screen opens over the menu only when the scene has one.
     if (!canvas_Skins) return;
     Hide_Main();
     if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();

@@ -68,7 +68,7 @@ public:
     engine::Ref<engine::Button> btn_PROMO2;
     engine::Ref<engine::Image> img_audio2, img_vibro2;
 
-    // The skins and levels screens (their screen logic arrives with them).
+    // The skins and levels screens: their canvases (none in the main scene) and close buttons.
     engine::Ref<engine::Canvas> canvas_Skins;
     engine::Ref<engine::Button> btn_OK;
     engine::Ref<engine::Canvas> canvas_Levels;

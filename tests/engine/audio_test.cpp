@@ -22,7 +22,7 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
-// A short tone of exactly `seconds`, as the game's sounds will be made.
+// A short tone of exactly `seconds`, made as the game's sounds are.
 std::shared_ptr<AudioClip> blip(float seconds, const char* name = "blip") {
     auto b = synth::sine(880, seconds, 0.5f);
     synth::apply_adsr(b, {.attack = 0.002f, .decay = 0.02f, .sustain = 0.6f, .release = 0.03f});

@@ -133,6 +133,9 @@ TEST(CoreHandles, ReadEmptyOnceDestroyedChildrenIncluded) {
     for (int i = 0; i < 10; ++i) app.create_object("x");
     EXPECT_FALSE(ra);
     EXPECT_EQ(ra.get(), nullptr);
+    // Following an empty handle with -> or * stops the process with one line, not a wild read.
+    EXPECT_DEATH(ra->name(), "a handle to a destroyed object or component was followed");
+    EXPECT_DEATH((void)*rr, "a handle to a destroyed object or component was followed");
 }
 
 TEST(CoreHandles, DestroyingAComponentLeavesItsObject) {

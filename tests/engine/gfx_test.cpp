@@ -684,6 +684,7 @@ TEST(GfxShatter, PiecesCoverTheSpriteFlyApartAndFade) {
 
     run(app, 2.65f);  // into the last half second of life
     auto* ps = container->children().front()->get_component<SpriteRenderer>();
+    ASSERT_NE(ps, nullptr);
     EXPECT_LT(ps->color.a, 1.f);
     run(app, 0.3f);
     EXPECT_TRUE(container->children().empty());

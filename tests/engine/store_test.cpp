@@ -29,6 +29,7 @@
 #include "engine/memory_store.h"
 #include "engine/sqlite_store.h"
 #include "engine/store.h"
+#include "test_support.h"
 
 namespace {
 
@@ -56,11 +57,6 @@ public:
 private:
     std::string path_;
 };
-
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void write_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -502,7 +498,7 @@ TEST(StoreSqlite, DamagedFileIsKeptAsideAndAFreshStoreOpens) {
     const Case cases[] = {
         {"garbage", [](std::string) { return std::string("this is not a settings file at all\n", 35) + std::string(5000, '\x7f'); }, true},
         {"corrupt page", [](std::string b) { for (size_t i = 4096 * 2; i < 4096 * 3 && i < b.size(); ++i) b[i] = static_cast<char>(i * 7); return b; }, false},
-        {"unknown layout version", [](std::string b) { b[63] = 9; return b; }, false},
+        {"unknown layout version", [](std::string b) { return b.replace(63, 1, 1, char{9}); }, false},
         {"no settings table", [&](std::string b) { return replace_all(b, "settings", "settingz"); }, false},
     };
     for (const Case& c : cases) {
@@ -510,7 +506,7 @@ TEST(StoreSqlite, DamagedFileIsKeptAsideAndAFreshStoreOpens) {
         TempDir dir;
         const std::string path = dir.file("settings.db");
         make_store_file(dir.file("sound.db"));
-        const std::string bytes = c.damage(read_bytes(dir.file("sound.db")));
+        const std::string bytes = c.damage(read_file(dir.file("sound.db")));
         write_bytes(path, bytes);
         const std::string journal = "journal bytes that are not a journal";
         if (c.with_journal) write_bytes(path + "-wal", journal);
@@ -528,16 +524,16 @@ TEST(StoreSqlite, DamagedFileIsKeptAsideAndAFreshStoreOpens) {
                 aside.push_back(e.path().string());
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_NE(message.find(aside[0]), std::string::npos) << message;
-        EXPECT_EQ(read_bytes(aside[0]), bytes);
+        EXPECT_EQ(read_file(aside[0]), bytes);
         if (c.with_journal) {
-            EXPECT_EQ(read_bytes(aside[0] + "-wal"), journal);
+            EXPECT_EQ(read_file(aside[0] + "-wal"), journal);
         }
 
         EXPECT_TRUE(s->keys().empty());
         EXPECT_TRUE(s->set_int("fresh", 1));
         s.reset();
         EXPECT_EQ(open_ok(path)->get_int("fresh"), 1);
-        EXPECT_EQ(read_bytes(aside[0]), bytes);
+        EXPECT_EQ(read_file(aside[0]), bytes);
     }
 }
 
@@ -554,7 +550,7 @@ TEST(StoreSqlite, DamageTwiceInOneSecondKeepsBothCopies) {
         if (e.path().filename().string().rfind("settings.db.damaged-", 0) == 0 &&
             e.path().filename().string().find("-wal") == std::string::npos &&
             e.path().filename().string().find("-shm") == std::string::npos)
-            contents.push_back(read_bytes(e.path().string()));
+            contents.push_back(read_file(e.path().string()));
     ASSERT_EQ(contents.size(), 2u);
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents[0], std::string(3000, 'x'));
@@ -588,7 +584,7 @@ TEST(StoreSqlite, UnusableLocationGivesNoStoreAndOneLine) {
         EXPECT_NE(message.find(path), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
-    EXPECT_EQ(read_bytes(dir.file("plain_file")), "keep me");
+    EXPECT_EQ(read_file(dir.file("plain_file")), "keep me");
     EXPECT_TRUE(fs::is_directory(dir.file("a_folder")));
 
     std::string message;
@@ -696,12 +692,12 @@ TEST(StoreSqlite, ReadOnlyFileIsRefusedNotReplaced) {
     TempDir dir;
     const std::string path = dir.file("settings.db");
     { open_ok(path)->set_int("a", 1); }
-    const std::string bytes = read_bytes(path);
+    const std::string bytes = read_file(path);
     fs::permissions(path, fs::perms::owner_read);
     std::string message;
     EXPECT_FALSE(SqliteStore::open(path, message));
     EXPECT_NE(message.find(path), std::string::npos) << message;
-    EXPECT_EQ(read_bytes(path), bytes);
+    EXPECT_EQ(read_file(path), bytes);
     fs::permissions(path, fs::perms::owner_all);
 }
 

@@ -303,7 +303,9 @@ TEST(TweenLoops, RestartAndYoyo) {
         EXPECT_NEAR(pr.value, c.want, 1e-3f);
         EXPECT_EQ(a.tweens().is_alive(h), c.alive);
         EXPECT_EQ(done, c.alive ? 0 : 1);
-        if (!c.alive) EXPECT_EQ(pr.value, c.want);  // exact on the final frame
+        if (!c.alive) {
+            EXPECT_EQ(pr.value, c.want);  // exact on the final frame
+        }
         run(a, 200);
         EXPECT_EQ(done, c.count < 0 ? 0 : 1);  // endless tweens never complete; others once
     }

@@ -9,6 +9,7 @@
 #include "engine/app.h"
 #include "engine/gfx.h"
 #include "engine/ui.h"
+#include "test_support.h"
 
 using namespace engine;
 
@@ -126,10 +127,10 @@ TEST_F(UiCanvas, ClickIsAPressAndReleaseOverTheSameButton) {
     press(px({0, 0}));
     app.input().feed_move(px({500, 500}));
     app.frame(kFrame);
-    EXPECT_FALSE(ui().pressed_button()->is_pressed());
+    EXPECT_FALSE(need(ui().pressed_button())->is_pressed());
     app.input().feed_move(px({20, 0}));
     app.frame(kFrame);
-    EXPECT_TRUE(ui().pressed_button()->is_pressed());
+    EXPECT_TRUE(need(ui().pressed_button())->is_pressed());
     release(px({20, 0}));
     press(px({0, 0}));
     release(px({0, 300}));
@@ -191,7 +192,7 @@ TEST_F(UiCanvas, HigherCanvasOrderIsOnTopWhateverTheCreationOrder) {
     tap(px({0, 0}));
     canvas->sort_order = 0;
     tap(px({0, 0}));
-    top->get_component<Canvas>()->set_enabled(false);
+    need(top->get_component<Canvas>())->set_enabled(false);
     tap(px({0, 0}));
     EXPECT_EQ(clicks, (std::vector<std::string>{"Under", "Over", "Under"}));
 }
@@ -303,7 +304,7 @@ TEST_F(UiCanvas, ButtonQueries) {
     EXPECT_FALSE(ui().is_visible(*play));
     EXPECT_TRUE(ui().is_active(*play));
     group->alpha = 1;
-    play->object().get_component<Image>()->set_alpha(0);
+    need(play->object().get_component<Image>())->set_alpha(0);
     EXPECT_FALSE(ui().is_visible(*play));
     canvas->set_enabled(false);
     EXPECT_FALSE(ui().is_active(*play));
@@ -329,7 +330,7 @@ TEST_F(UiCanvas, CanvasScalerSizes) {
     };
     EXPECT_NEAR(s_half, 1.06066f, 1e-4f);
     Button* b = button("Corner", root, {0, 0}, {100, 100});
-    auto* rt = b->object().get_component<RectTransform>();
+    auto* rt = need(b->object().get_component<RectTransform>());
     rt->set_anchors({1, 1}, {1, 1});
     rt->set_pivot({1, 1});
     for (const Case& c : cases) {
@@ -348,7 +349,7 @@ TEST_F(UiCanvas, CanvasScalerSizes) {
 TEST_F(UiCanvas, RectLayoutWithAnchorsAndPivot) {
     // The parent: 600×400 with its bottom-left corner 100 right of and 200 above the screen's.
     Object* parent = panel("Parent", root, {}, {600, 400});
-    auto* prt = parent->get_component<RectTransform>();
+    auto* prt = need(parent->get_component<RectTransform>());
     prt->set_anchors({0, 0}, {0, 0});
     prt->set_pivot({0, 0});
     prt->set_anchored_position({100, 200});
@@ -372,7 +373,7 @@ TEST_F(UiCanvas, RectLayoutWithAnchorsAndPivot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Object* o = panel(c.name, parent, {}, {});
-        auto* rt = o->get_component<RectTransform>();
+        auto* rt = need(o->get_component<RectTransform>());
         rt->set_anchors(c.amin, c.amax);
         rt->set_pivot(c.pivot);
         rt->set_anchored_position(c.pos);
@@ -382,7 +383,7 @@ TEST_F(UiCanvas, RectLayoutWithAnchorsAndPivot) {
 
     // Offsets give the same stretched rectangle as anchored position and size delta.
     Object* m = panel("margins", parent, {}, {});
-    auto* mrt = m->get_component<RectTransform>();
+    auto* mrt = need(m->get_component<RectTransform>());
     mrt->set_anchors({0, 0}, {1, 1});
     mrt->set_offsets({10, 20}, {-30, -40});
     expect_rect(mrt->screen_rect(), 110, 1360, 560, 340);
@@ -401,7 +402,7 @@ TEST_F(UiCanvas, RectLayoutWithAnchorsAndPivot) {
 
 TEST_F(UiCanvas, ObjectScaleAndRotationTurnTheRectAboutItsPivot) {
     Button* b = button("B", root, {0, 0}, {200, 100});
-    auto* rt = b->object().get_component<RectTransform>();
+    auto* rt = need(b->object().get_component<RectTransform>());
     b->object().set_local_scale({2, 2, 1});
     expect_rect(rt->screen_rect(), 340, 860, 400, 200);
     b->object().set_local_scale({1, 1, 1});
@@ -421,7 +422,7 @@ TEST_F(UiCanvas, ObjectScaleAndRotationTurnTheRectAboutItsPivot) {
 TEST_F(UiCanvas, LayoutIsCachedUntilSomethingItDependsOnChanges) {
     Object* parent = panel("Parent", root, {0, 0}, {400, 400});
     Object* child = panel("Child", parent, {}, {});
-    auto* crt = child->get_component<RectTransform>();
+    auto* crt = need(child->get_component<RectTransform>());
     crt->set_anchors({0, 0}, {1, 1});
     crt->set_size_delta({0, 0});
     uint64_t stamp = crt->layout().stamp;
@@ -429,7 +430,7 @@ TEST_F(UiCanvas, LayoutIsCachedUntilSomethingItDependsOnChanges) {
     app.frame(kFrame);
     EXPECT_EQ(crt->layout().stamp, stamp);
 
-    parent->get_component<RectTransform>()->set_size_delta({600, 400});
+    need(parent->get_component<RectTransform>())->set_size_delta({600, 400});
     EXPECT_NE(crt->layout().stamp, stamp);
     expect_rect(crt->screen_rect(), 240, 760, 600, 400);
 

@@ -14,6 +14,7 @@
 #include "engine/memory_store.h"
 #include "engine/object.h"
 #include "playfield/TapBall.h"
+#include "test_support.h"
 
 namespace core_test {
 

@@ -169,7 +169,7 @@ TEST(CoreSettings, ASecondSettingsObjectDisappearsWithoutTouchingAnything) {
     EXPECT_FLOAT_EQ(g.camera().orthographic_size, 6.4f);
     // The input and the sounds live on the surviving settings object.
     ASSERT_TRUE(rimshot::Input_Controller::instance);
-    EXPECT_EQ(rimshot::Input_Controller::instance.get()->object().parent(), &first->object());
+    EXPECT_EQ(rimshot::Input_Controller::instance->object().parent(), &first->object());
 }
 
 TEST(CoreScenes, TheGameRegistersEverySceneOfItsTableAndRefusesAnUnknownIndex) {

@@ -26,6 +26,7 @@
 #include "engine/gfx.h"
 #include "engine/platform.h"
 #include "engine/ui.h"
+#include "test_support.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -230,11 +231,6 @@ std::string quote(const std::string& s) {
         else q += c;
     }
     return q + "'";
-}
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class DriverRun : public ::testing::Test {
@@ -590,9 +586,14 @@ TEST_F(DriverRun, CommandLineAndStartUpProblems) {
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
 
+    // The version is the project's own, in --version and in the state alike.
     Outcome version = exec({"--version"});
     EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind(std::string("rimshot ") + RIMSHOT_PROJECT_VERSION + " (", 0), 0u) << version.out;
     EXPECT_NE(version.out.find("renderer: "), std::string::npos) << version.out;
+    Outcome state_version = script("print version\n");
+    EXPECT_EQ(state_version.code, 0) << state_version.err;
+    EXPECT_EQ(state_version.out, std::string("\"") + RIMSHOT_PROJECT_VERSION + "\"\n");
 
     Outcome bad = exec({"--screen", "huge"});
     EXPECT_EQ(bad.code, 2);

@@ -102,7 +102,9 @@ TEST(EndlessField, FirstBasketAtFiveSecondsOnTheRightThenOneEveryTenSecondsAlter
         g.run_for(0.15f);
         ASSERT_EQ(live_baskets(g), 1);
         for (Basket* b : g.baskets())
-            if (b->ready) EXPECT_NEAR(b->object().position().x, x, kTol);
+            if (b->ready) {
+                EXPECT_NEAR(b->object().position().x, x, kTol);
+            }
     }
     g.run_for(1.1f);
     EXPECT_EQ(g.baskets().size(), 1u) << "a hidden basket is gone a second later";
@@ -120,7 +122,9 @@ TEST(EndlessField, TheNextRunsFirstBasketContinuesTheAlternation) {
     g.run_for(5.1f);
     ASSERT_EQ(live_baskets(g), 1);
     for (Basket* b : g.baskets())
-        if (b->ready) EXPECT_NEAR(b->object().position().x, -2.35f, kTol);
+        if (b->ready) {
+            EXPECT_NEAR(b->object().position().x, -2.35f, kTol);
+        }
 }
 
 TEST(EndlessField, ABasketClearedAtTheGameOverHasNoSuccessor) {
@@ -237,7 +241,7 @@ TEST(EndlessField, ABallThroughTheHoopScoresOnceEitherWay) {
         EXPECT_EQ(g.gc().score, before + 2) << c.what;
         EXPECT_EQ(g.stats().throw_count, throws + 1) << c.what;
         // The flash: the upper gradient lights in the lower one's colour and fades.
-        const engine::SpriteRenderer* up = ref->sRend_GradUP.get();
+        const engine::SpriteRenderer* up = need(ref->sRend_GradUP.get());
         EXPECT_GT(up->color.a, 0.5f) << c.what;
         EXPECT_NEAR(up->object().local_scale().y, 0.55f, kTol);
         EXPECT_FLOAT_EQ(up->color.r, ref->sRend_GradDown->color.r);
@@ -402,12 +406,12 @@ TEST(EndlessField, TheFirstBallBreaksTheIceOnceGetsKickedAndNormalTimeReturns) {
     EXPECT_EQ(breaks, 1);
     EXPECT_GE(ice->tr_container->children().size(), 5u) << "shattered into pieces";
     EXPECT_FALSE(ice->sRend_ice->enabled());
-    EXPECT_EQ(ice->sRend_ice->object().get_component<engine::Rigidbody>()->body_type(), engine::BodyType::Dynamic);
+    EXPECT_EQ(need(ice->sRend_ice->object().get_component<engine::Rigidbody>())->body_type(), engine::BodyType::Dynamic);
 
     // The pieces melt from 0.6 s on and the block is gone 2 s after the break.
     g.run_for(1.7f);
     for (engine::Object* piece : ice->tr_container->children())
-        EXPECT_LT(piece->get_component<engine::SpriteRenderer>()->material->tint.a, 0.1f);
+        EXPECT_LT(need(piece->get_component<engine::SpriteRenderer>())->material->tint.a, 0.1f);
     g.run_for(0.35f);
     EXPECT_FALSE(ice);
 }
@@ -519,15 +523,15 @@ TEST(EndlessField, TheLineIsDisarmedOutsideARun) {
     Endless g;
     g.open();
     g.calm();
-    rimshot::Score_Trigger* line = g.gc().score_line.get();
+    rimshot::Score_Trigger* line = need(g.gc().score_line.get());
     EXPECT_FALSE(line->ready);
-    EXPECT_FALSE(line->object().get_component<engine::Collider>()->enabled());
+    EXPECT_FALSE(need(line->object().get_component<engine::Collider>())->enabled());
     g.place(*g.gc().ball, {0.5f, 5.2f}, {0, 8}, 0);
     g.run_for(0.8f);
     EXPECT_EQ(g.gc().score, 0);
     g.start(false);
     EXPECT_TRUE(line->ready);
-    EXPECT_TRUE(line->object().get_component<engine::Collider>()->enabled());
+    EXPECT_TRUE(need(line->object().get_component<engine::Collider>())->enabled());
 }
 
 TEST(EndlessField, WrongTapsKeepTheWarningUntilOneAndAHalfSecondsAfterTheLast) {

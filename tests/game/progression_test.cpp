@@ -83,8 +83,7 @@ public:
     Challange_System& stats() { return *Challange_System::instance; }
     Skin_Controller& reg() { return *Skin_Controller::instance; }
     Skin_Slots& slots() {
-        Skin_Slots* s = app->find_any("Skin_Slots")->get_component<Skin_Slots>();
-        return *s;
+        return *need(need(app->find_any("Skin_Slots"))->get_component<Skin_Slots>());
     }
     Challange& challange(const std::string& local_id) {
         for (auto& c : slots().arr_skin_challange)
@@ -305,7 +304,9 @@ TEST(ProgressionStats, EveryCountingCallAnnouncesTheValueAfterIt) {
         c.call(s);
         EXPECT_EQ(heard.front(), c.after) << c.group;
         EXPECT_EQ(s.Get_CurrentValue(c.group), c.after) << c.group;
-        if (c.saved) EXPECT_EQ(g.store.get_int(c.saved), c.after) << c.group;
+        if (c.saved) {
+            EXPECT_EQ(g.store.get_int(c.saved), c.after) << c.group;
+        }
     }
     // The final score is announced as given, and the group still reads -1.
     Progression g;
@@ -785,7 +786,7 @@ TEST(ProgressionSkins, ASelectedSkinIsTheBallOfTheNextRun) {
     ASSERT_NE(gc, nullptr);
     // The sprite a ball's body shows names its skin: each skin's body is a picture of its own.
     auto body_texture = [](const rimshot::TapBall* b) {
-        return b->go_NormalMain->get_component<engine::SpriteRenderer>()->sprite.texture;
+        return need(b->go_NormalMain->get_component<engine::SpriteRenderer>())->sprite.texture;
     };
     ASSERT_TRUE(gc->ball);
     const auto starting = body_texture(gc->ball.get());

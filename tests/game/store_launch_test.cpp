@@ -30,6 +30,7 @@
 #include "engine/object.h"
 #include "engine/sqlite_store.h"
 #include "scenes/game_hooks.h"
+#include "test_support.h"
 
 extern char** environ;
 
@@ -39,11 +40,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kKilled = 137;  // how the store's kill point ends the process
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> v;

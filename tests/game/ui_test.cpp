@@ -92,11 +92,11 @@ int clicks(const std::vector<Heard>& heard) {
     return n;
 }
 
-float content_x(const engine::Ref<engine::Button>& b) { return rimshot::content_of(b.get())->anchored_position().x; }
-float label_alpha(const engine::Ref<engine::Button>& b) { return rimshot::label_of(b.get())->color.a; }
+float content_x(const engine::Ref<engine::Button>& b) { return need(rimshot::content_of(b.get()))->anchored_position().x; }
+float label_alpha(const engine::Ref<engine::Button>& b) { return need(rimshot::label_of(b.get()))->color.a; }
 bool on(const engine::Ref<engine::Canvas>& c) { return c && c->is_active_and_enabled(); }
 float in_game_alpha(Game& g) {
-    return g.app->find("cgroup_inGame")->get_component<engine::CanvasGroup>()->alpha;
+    return need(need(g.app->find("cgroup_inGame"))->get_component<engine::CanvasGroup>())->alpha;
 }
 bool input_on(Game& g) { return ui_system(g).input_enabled(); }
 
@@ -452,7 +452,7 @@ TEST(UiFlow, DuringARunNoUiElementReactsToPresses) {
     ASSERT_TRUE(click(g, "btn_Play"));
     g.run_for(1);
     auto heard = listen(g);
-    // Where the switches and the replay button will be: nothing clicks.
+    // During play, where the menu's sound switch and the game-over replay button sit: nothing clicks.
     g.tap(sound_px);
     g.tap(ui_system(g).screen_center(*ui.btn_Replay));
     EXPECT_EQ(clicks(*heard), 0);
@@ -529,8 +529,8 @@ Stage stage(Game& g) {
     return s;
 }
 
-engine::RectTransform* rt(engine::Object* o) { return o->get_component<engine::RectTransform>(); }
-engine::Text* txt(engine::Object* o) { return o->find_child("text")->get_component<engine::Text>(); }
+engine::RectTransform* rt(engine::Object* o) { return need(o->get_component<engine::RectTransform>()); }
+engine::Text* txt(engine::Object* o) { return need(need(o->find_child("text"))->get_component<engine::Text>()); }
 
 // One effect kind: how to make it (linear, 1 s each way) and the one number it animates.
 struct EffectCase {
@@ -551,7 +551,7 @@ std::vector<EffectCase> effect_cases() {
              e->tween_ease_show = e->tween_ease_hide = Ease::Linear;
              return e;
          },
-         [](Stage&, engine::Object* o) { return o->get_component<engine::Image>()->color.a; }, 0, 1, 0},
+         [](Stage&, engine::Object* o) { return need(o->get_component<engine::Image>())->color.a; }, 0, 1, 0},
         {"move",
          [](Stage& s) {
              auto* e = s.a->add_component<rimshot::UI_Move_Effect>();
@@ -751,7 +751,7 @@ TEST(UiEffects, AnEffectOnItsOwnTargetIgnoresTheTargetField) {
     };
     const std::vector<Case> cases{
         {"fade", [&](Stage& s, bool own) { auto* e = s.a->add_component<rimshot::UI_Fade_Effect>(); set_target(e, s, own); e->tween_time_show = 0.2f; return e; },
-         [](engine::Object* o) { return o->get_component<engine::Image>()->color.a; }, 0},
+         [](engine::Object* o) { return need(o->get_component<engine::Image>())->color.a; }, 0},
         {"move", [&](Stage& s, bool own) { auto* e = s.a->add_component<rimshot::UI_Move_Effect>(); set_target(e, s, own); e->end_pos_show = {50, 0}; e->tween_time_show = 0.2f; return e; },
          [](engine::Object* o) { return rt(o)->anchored_position().x; }, 0},
         {"scale", [&](Stage& s, bool own) { auto* e = s.a->add_component<rimshot::UI_Scale_Effect>(); set_target(e, s, own); e->end_scale_show = 3; e->tween_time_show = 0.2f; return e; },

@@ -44,11 +44,6 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A fresh folder per test for scripts, outputs and stores.
 class Scratch {
 public:
@@ -173,7 +168,9 @@ TEST(BadValues, TextThatIsNotUtf8IsPrintedWithReplacementsInsteadOfAborting) {
     for (const Case& c : cases) {
         Outcome r = s.run(c.script, c.args);
         ASSERT_EQ(r.code, c.code) << c.what << ": " << r.err;
-        if (c.code == 1) EXPECT_NE(r.err.find("actual \"" + bad + "\""), std::string::npos) << r.err;
+        if (c.code == 1) {
+            EXPECT_NE(r.err.find("actual \"" + bad + "\""), std::string::npos) << r.err;
+        }
         if (c.want.is_null()) continue;
         const json j = json::parse(r.out, nullptr, false);
         ASSERT_FALSE(j.is_discarded()) << c.what << ": " << r.out;
