@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "playfield/TapBall.h"
 #include "scenes/field_art.h"
+#include "scenes/scene_kit.h"
 
 namespace rimshot::scenes {
 
@@ -221,15 +222,6 @@ const engine::Sprite& white_glow(engine::App& app, float world_size) {
                                [] { return engine::procedural::radial_glow(kGlowPx, {1, 1, 1, 1}, 1.6f); });
 }
 
-engine::SpriteRenderer* add_sprite(engine::App& app, engine::Object& parent, const char* name,
-                                   const engine::Sprite& sprite, int order) {
-    engine::Object* o = app.create_object(name, &parent);
-    auto* r = o->add_component<engine::SpriteRenderer>();
-    r->sprite = sprite;
-    r->sorting_order = order;
-    return r;
-}
-
 // A particle effect that waits for the ball to start it.
 engine::ParticleEmitter* add_effect(engine::App& app, engine::Object& parent, const char* name,
                                     const ParticleLook& look, bool additive) {
@@ -347,16 +339,17 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
     engine::Object* ball = app.create_object("ball", &root);
     engine::Object* visual = app.create_object(TapBall::kVisualName, ball);
 
-    auto* glow = add_sprite(app, *visual, "light", white_glow(app, kGlowSize * 2 * BallBody::kRadius),
-                            BallLayers::kGlow);
+    auto* glow = kit::add_sprite(app, visual, "light", white_glow(app, kGlowSize * 2 * BallBody::kRadius), {},
+                                 BallLayers::kGlow);
     glow->color = look.glow.with_alpha(0);
     glow->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
-    auto* normal_main = add_sprite(app, *visual, "normal", body_sprite(look.normal), BallLayers::kBody);
-    auto* horn_main = add_sprite(app, *visual, "horn", later_body_sprite(look.perfect), BallLayers::kBody);
+    auto* normal_main = kit::add_sprite(app, visual, "normal", body_sprite(look.normal), {}, BallLayers::kBody);
+    auto* horn_main = kit::add_sprite(app, visual, "horn", later_body_sprite(look.perfect), {}, BallLayers::kBody);
 
     engine::Object* other = app.create_object(TapBall::kOtherName, visual);
-    auto* normal_other = add_sprite(app, *other, "normal", overlay_sprite(look.normal_overlay), BallLayers::kOverlay);
-    auto* horn_other = add_sprite(app, *other, "horn", later_overlay_sprite(look.perfect_overlay), BallLayers::kOverlay);
+    auto* normal_other = kit::add_sprite(app, other, "normal", overlay_sprite(look.normal_overlay), {}, BallLayers::kOverlay);
+    auto* horn_other = kit::add_sprite(app, other, "horn", later_overlay_sprite(look.perfect_overlay), {},
+                                       BallLayers::kOverlay);
 
     // The flash: same glow picture, smaller and added on top.
     engine::Object* flash_obj = app.create_object("tap_light", visual);

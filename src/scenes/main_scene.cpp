@@ -8,18 +8,18 @@ namespace rimshot::scenes {
 void register_main_scene(engine::App& app) {
     app.register_scene(kMainScene, [](engine::App& a) {
         MainScene s{a, {}};
-        build_core_part(s);
-        build_progression_part(s);
-        build_playfield_part(s);
-        build_tutorial_part(s);
-        build_feedback_part(s);
-        build_ui_part(s);
-        link_core_part(s);
-        link_progression_part(s);
-        link_playfield_part(s);
-        link_tutorial_part(s);
-        link_feedback_part(s);
-        link_ui_part(s);
+        build_field_scene(s);
+        build_skin_slots(s);
+        build_endless_scene(s);
+        build_tutorial_scene(s);
+        build_effects_scene(s);
+        build_menu_screens(s);
+        link_field_scene(s);
+        link_skin_slots(s);
+        link_endless_scene(s);
+        link_tutorial_scene(s);
+        link_effects_scene(s);
+        link_menu_screens(s);
     });
 }
 
@@ -31,8 +31,8 @@ GameHooks main_game_hooks() {
     GameHooks h;
     h.name = "rimshot";
     h.setup = [](engine::App& app) { register_main_scene(app); };
-    h.preload = [] {
-        ui_art::prepare();
+    h.preload = [](engine::App& app) {
+        ui_art::prepare(app);
         sounds::prepare();
     };
     h.first_scene = kMainScene;

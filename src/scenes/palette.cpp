@@ -26,7 +26,7 @@ Look make_dark() {
     l.score_faint = Color::hex(0xffffff);
     l.score_outline = Color::hex(0x07060f, 0.35f);
     l.line = Color::hex(0xffffff);
-    l.line_perfect = Color{1, 235.f / 255.f, 4.f / 255.f, 1};
+    l.line_perfect = kPerfectYellow;
     l.tap_area = Color::hex(0x9a94c8, 0.6f);
     l.basket_rim = Color::hex(0xff8a3d);
     l.basket_net = Color::hex(0xf4f1ff, 0.85f);
@@ -73,7 +73,7 @@ Look make_light() {
     l.score_faint = Color::hex(0x000000);
     l.score_outline = Color::hex(0x5a2a1e, 0.6f);
     l.line = Color::hex(0x000000);
-    l.line_perfect = Color{1, 235.f / 255.f, 4.f / 255.f, 1};
+    l.line_perfect = kPerfectYellow;
     l.tap_area = Color::hex(0x8a6f7f, 0.6f);
     l.basket_rim = Color::hex(0xe8674a);
     l.basket_net = Color::hex(0x3a2f4a, 0.8f);

@@ -69,8 +69,9 @@ const Look& light();
 /// any look has been loaded, so nothing is ever drawn without colours).
 const Look& of(Theme t);
 
-/// Plus-score colours the endless mode passes: white normally, yellow in perfect mode.
+/// The yellow of perfect mode, the same in both looks: the score line and the plus-scores.
+inline constexpr engine::Color kPerfectYellow{1, 235.f / 255.f, 4.f / 255.f, 1};
+/// Plus-score colours the endless mode passes: white normally, kPerfectYellow in perfect mode.
 inline constexpr engine::Color kScoreWhite{1, 1, 1, 1};
-inline constexpr engine::Color kScoreYellow{1, 235.f / 255.f, 4.f / 255.f, 1};
 
 }  // namespace rimshot::scenes::palette
