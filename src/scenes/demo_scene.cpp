@@ -198,21 +198,13 @@ void build_demo(engine::App& app) {
     sprite_object(app, "BallRim", visual, rim, {0, 0, -0.01f}, kBallRim.with_alpha(0.9f), 21);
 
     // Sparks on every knock.
-    engine::Object* sparks_obj = app.create_object("KnockSparks");
-    auto* sparks = sparks_obj->add_component<engine::ParticleEmitter>();
+    auto* sparks = kit::add_at<engine::ParticleEmitter>(app, nullptr, "KnockSparks", {});
     sparks->play_on_start = false;
     sparks->looping = false;
-    sparks->lifetime_min = 0.35f;
-    sparks->lifetime_max = 0.75f;
-    sparks->speed_min = 2.f;
-    sparks->speed_max = 6.f;
-    sparks->size_min = 0.1f;
-    sparks->size_max = 0.24f;
-    sparks->gravity = 7.f;
+    kit::spray(*sparks, {{0.35f, 0.75f}, {2.f, 6.f}, {0.1f, 0.24f}, 0.3f, 7.f});
     sparks->start_color = kSpark;
     sparks->over_life_start = {1, 1, 1, 1};
     sparks->over_life_end = {1, 0.5f, 0.3f, 0};
-    sparks->end_size_scale = 0.3f;
     sparks->shape = engine::ParticleEmitter::Shape::Circle;
     sparks->radius = kBallRadius;
     sparks->emit_from_edge = true;

@@ -248,19 +248,13 @@ void build_basket(engine::App& app, engine::Object& root, bool left) {
     auto* assist = zone->add_component<Collider_Assistant>();
 
     // The burst of a throw, beside the visual too, so shrinking does not squash it.
-    engine::Object* burst_obj = app.create_object("pieces", &root);
-    burst_obj->set_local_position({m * Hoop::kCentre, 0.05f, 0});
-    auto* burst = burst_obj->add_component<engine::ParticleEmitter>();
+    auto* burst = kit::add_at<engine::ParticleEmitter>(app, &root, "pieces", {m * Hoop::kCentre, 0.05f, 0});
     burst->play_on_start = false;
     burst->looping = false;
     burst->duration = 0.8f;
     burst->bursts = {{0.f, 28}};
-    burst->lifetime_min = 0.5f, burst->lifetime_max = 1.0f;
-    burst->speed_min = 2.f, burst->speed_max = 5.5f;
-    burst->size_min = 0.07f, burst->size_max = 0.16f;
+    kit::spray(*burst, {{0.5f, 1.0f}, {2.f, 5.5f}, {0.07f, 0.16f}, 0.3f, 9.f});
     burst->angle_min = 35, burst->angle_max = 145;
-    burst->gravity = 9.f;
-    burst->end_size_scale = 0.3f;
     burst->start_color = (look == Theme::Light ? light : dark).basket_rim;
     burst->over_life_start = Color{1, 1, 1, 1};
     burst->over_life_end = Color::hex(0xffe07a, 0);

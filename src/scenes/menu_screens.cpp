@@ -220,6 +220,13 @@ void shake_on_click(engine::App& app, engine::Button* b, engine::Image* icon) {
 
 float edge_row(int row) { return -(UiLayout::kTopY + UiLayout::kRowStep * float(row)); }
 
+// A switch in the column down the right edge, `row` from the top, slid out of view at first.
+RoundButton edge_switch(engine::App& app, engine::Object* canvas, const std::string& name, int row, Glyph glyph,
+                        const std::string& icon_name) {
+    return round_button(app, canvas, name, {1, 1}, {-UiLayout::kEdgeX, edge_row(row)}, ui_art::glyph_sprite(app, glyph),
+                        UI_Controller::kSideHiddenX, icon_name);
+}
+
 // ---------------------------------------------------------------- the screens
 
 void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
@@ -260,16 +267,10 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     text(tagline, "KNOCK IT UP  \u00b7  SINK IT", UiLayout::kTaglineSize, true, night().text_dim, day().text_dim);
 
     // The switches down the right edge.
-    const Vec2 top_right{1, 1};
-    const float hidden = UI_Controller::kSideHiddenX;
-    RoundButton sound = round_button(app, co, "btn_Sound", top_right, {-UiLayout::kEdgeX, edge_row(0)},
-                                     ui_art::glyph_sprite(app, Glyph::SoundOn), hidden, "img_audio");
-    RoundButton vibro = round_button(app, co, "btn_Vibro", top_right, {-UiLayout::kEdgeX, edge_row(1)},
-                                     ui_art::glyph_sprite(app, Glyph::VibroOn), hidden, "img_vibro");
-    RoundButton theme = round_button(app, co, "btn_Theme", top_right, {-UiLayout::kEdgeX, edge_row(2)},
-                                     ui_art::glyph_sprite(app, Glyph::Moon), hidden, "img_theme");
-    RoundButton privacy = round_button(app, co, "btn_Privacy", top_right, {-UiLayout::kEdgeX, edge_row(3)},
-                                       ui_art::glyph_sprite(app, Glyph::Privacy), hidden, "img_privacy");
+    RoundButton sound = edge_switch(app, co, "btn_Sound", 0, Glyph::SoundOn, "img_audio");
+    RoundButton vibro = edge_switch(app, co, "btn_Vibro", 1, Glyph::VibroOn, "img_vibro");
+    RoundButton theme = edge_switch(app, co, "btn_Theme", 2, Glyph::Moon, "img_theme");
+    RoundButton privacy = edge_switch(app, co, "btn_Privacy", 3, Glyph::Privacy, "img_privacy");
     // The look's button shows the look in force: the moon at night, the sun by day.
     if (auto* h = theme.icon->object().get_component<Theme_Helper>()) {
         h->change_Sprite = true;
@@ -363,14 +364,9 @@ void build_over(MainScene& s, engine::Object& root, UI_Controller& ui) {
     score_text->alpha_source = replay_label;
     s.publish("txt_scoreOver", score);
 
-    const Vec2 top_right{1, 1};
-    const float hidden = UI_Controller::kSideHiddenX;
-    RoundButton sound = round_button(app, co, "btn_Sound2", top_right, {-UiLayout::kEdgeX, edge_row(0)},
-                                     ui_art::glyph_sprite(app, Glyph::SoundOn), hidden, "img_audio2");
-    RoundButton vibro = round_button(app, co, "btn_Vibro2", top_right, {-UiLayout::kEdgeX, edge_row(1)},
-                                     ui_art::glyph_sprite(app, Glyph::VibroOn), hidden, "img_vibro2");
-    RoundButton rate = round_button(app, co, "btn_Rate", top_right, {-UiLayout::kEdgeX, edge_row(2)},
-                                    ui_art::glyph_sprite(app, Glyph::Rate), hidden, "img_rate");
+    RoundButton sound = edge_switch(app, co, "btn_Sound2", 0, Glyph::SoundOn, "img_audio2");
+    RoundButton vibro = edge_switch(app, co, "btn_Vibro2", 1, Glyph::VibroOn, "img_vibro2");
+    RoundButton rate = edge_switch(app, co, "btn_Rate", 2, Glyph::Rate, "img_rate");
     shake_on_click(app, sound.button, sound.icon);
     shake_on_click(app, vibro.button, vibro.icon);
 

@@ -12,9 +12,7 @@ using engine::Vec3;
 
 engine::SpriteRenderer* add_sprite(engine::App& app, engine::Object* parent, const std::string& name,
                                    const engine::Sprite& sprite, Vec3 local, int order, Color color) {
-    engine::Object* o = app.create_object(name, parent);
-    o->set_local_position(local);
-    auto* r = o->add_component<engine::SpriteRenderer>();
+    auto* r = add_at<engine::SpriteRenderer>(app, parent, name, local);
     r->sprite = sprite;
     r->sorting_order = order;
     r->color = color;
@@ -30,16 +28,18 @@ void fit(engine::SpriteRenderer& r, Vec2 size) {
 engine::WorldText* add_world_text(engine::App& app, engine::Object* parent, const std::string& name,
                                   const std::string& text, Vec3 local, float size, int order, Color color,
                                   bool bold) {
-    engine::Object* o = app.create_object(name, parent);
-    o->set_local_position(local);
-    auto* t = o->add_component<engine::WorldText>();
-    t->text = text;
-    t->font_size = size;
-    t->bold = bold;
+    auto* t = words(add_at<engine::WorldText>(app, parent, name, local), text, size, bold, color);
     t->alignment = engine::TextAlign::Center;
-    t->color = color;
     t->sorting_order = order;
     return t;
+}
+
+void spray(engine::ParticleEmitter& e, const Spray& s) {
+    e.lifetime_min = s.lifetime.x, e.lifetime_max = s.lifetime.y;
+    e.speed_min = s.speed.x, e.speed_max = s.speed.y;
+    e.size_min = s.size.x, e.size_max = s.size.y;
+    e.end_size_scale = s.end_size_scale;
+    e.gravity = s.gravity;
 }
 
 void theme_sprite(engine::SpriteRenderer& r, Color dark, Color light, Theme now) {

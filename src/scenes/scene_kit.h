@@ -8,6 +8,7 @@
 #include "engine/app.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/particles.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "engine/ui.h"
@@ -16,6 +17,13 @@ namespace rimshot::scenes::kit {
 
 // ---------------------------------------------------------------- the world
 
+/// A new object `name` under `parent` (nullptr: the scene root) at `local`, carrying a new T.
+template <class T>
+T* add_at(engine::App& app, engine::Object* parent, const std::string& name, engine::Vec3 local) {
+    engine::Object* o = app.create_object(name, parent);
+    o->set_local_position(local);
+    return o->add_component<T>();
+}
 /// A sprite on a new object `name` under `parent` (nullptr: the scene root) at `local`.
 engine::SpriteRenderer* add_sprite(engine::App& app, engine::Object* parent, const std::string& name,
                                    const engine::Sprite& sprite, engine::Vec3 local = {}, int order = 0,
@@ -26,6 +34,17 @@ void fit(engine::SpriteRenderer& r, engine::Vec2 size);
 engine::WorldText* add_world_text(engine::App& app, engine::Object* parent, const std::string& name,
                                   const std::string& text, engine::Vec3 local, float size, int order,
                                   engine::Color color = {1, 1, 1, 1}, bool bold = true);
+/// The numbers of a particle spray: how long its particles live, how fast and how big they
+/// start (each a min and a max), how much they shrink by the end and how they fall.
+struct Spray {
+    engine::Vec2 lifetime;
+    engine::Vec2 speed;
+    engine::Vec2 size;
+    float end_size_scale;
+    float gravity;
+};
+/// Gives the emitter the spray's numbers; it keeps everything else.
+void spray(engine::ParticleEmitter& e, const Spray& s);
 /// Colours a sprite for both looks (its alpha is part of the colour) and takes the look `now`.
 void theme_sprite(engine::SpriteRenderer& r, engine::Color dark, engine::Color light, Theme now);
 /// Colours a world text for both looks and takes the rgb of the look `now` (it keeps its alpha).
@@ -49,17 +68,22 @@ T* add_image(engine::Object* o, const engine::Sprite& sprite, engine::Color colo
     img->raycast_target = hits;
     return img;
 }
+/// Sets what a text of either kind (on a canvas or in the world) says and how it looks.
+template <class T>
+T* words(T* t, const std::string& s, float size, bool bold, engine::Color color) {
+    t->text = s;
+    t->font_size = size;
+    t->bold = bold;
+    t->color = color;
+    return t;
+}
 /// A label (of type T) of `size`, centred vertically, aligned `h` across; it takes no presses.
 template <class T = engine::Text>
 T* add_label(engine::Object* o, const std::string& s, float size, bool bold, engine::Color color,
              engine::HAlign h = engine::HAlign::center) {
-    auto* t = o->add_component<T>();
-    t->text = s;
-    t->font_size = size;
-    t->bold = bold;
+    auto* t = words(o->add_component<T>(), s, size, bold, color);
     t->h_align = h;
     t->v_align = engine::VAlign::middle;
-    t->color = color;
     t->raycast_target = false;
     return t;
 }

@@ -82,18 +82,11 @@ void configure_mote_emitter(engine::ParticleEmitter& e, const engine::Sprite& mo
     e.duration = 1;
     e.rate = 2.4f;
     e.max_particles = 32;
-    e.lifetime_min = 2.5f;
-    e.lifetime_max = 4.5f;
-    e.speed_min = 0.05f;
-    e.speed_max = 0.22f;
-    e.size_min = 0.12f;
-    e.size_max = 0.3f;
-    e.gravity = -0.12f;        // they drift up slowly
+    kit::spray(e, {{2.5f, 4.5f}, {0.05f, 0.22f}, {0.12f, 0.3f}, 0.4f, -0.12f});  // they drift up slowly
     e.shape = engine::ParticleEmitter::Shape::Circle;
     e.radius = 0.6f;
     e.over_life_start = {1, 1, 1, 1};
     e.over_life_end = {1, 1, 1, 0};
-    e.end_size_scale = 0.4f;
     e.space = engine::ParticleEmitter::Space::World;
     e.sprite = mote;
     e.material = mat;
