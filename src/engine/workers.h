@@ -6,8 +6,10 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/app.h"
@@ -39,6 +41,93 @@ private:
     std::deque<std::function<void()>> queue_;
     std::vector<std::thread> threads_;
     bool stopped_ = false;
+};
+
+/// A value made once, by the first thread that asks for it, or by the workers when it was asked
+/// for soon; a second asker waits for the first. Keep it as long as any workers may hold it (a
+/// process-wide table, say): a making that the workers dropped unstarted is forgotten, and the
+/// next asker makes the value itself.
+template <class T>
+class Once {
+public:
+    Once() = default;
+    Once(const Once&) = delete;
+    Once& operator=(const Once&) = delete;
+
+    /// The value, made here by `make` (or, if empty, by what make_soon() was given) unless it is
+    /// made or under way elsewhere, then once that is done. Any thread.
+    const T& get(const std::function<T()>& make) {
+        std::unique_lock g(lock_);
+        if (state_ == State::Empty || state_ == State::Queued) {
+            // Nobody makes it yet: do it here rather than wait for a worker to get round to it.
+            std::function<T()> fn = make ? make : std::move(queued_);
+            queued_ = nullptr;
+            state_ = State::Making;
+            g.unlock();
+            T v = fn ? fn() : T{};
+            g.lock();
+            finish(std::move(v));
+        }
+        done_.wait(g, [this] { return state_ == State::Done; });
+        return value_;
+    }
+
+    /// Starts making the value on `workers` unless it is made or under way; `make` must own what
+    /// it reads (it may run after the asker has gone). A later get() waits for it, or makes the
+    /// value itself if no worker has taken it up yet.
+    void make_soon(Workers& workers, std::function<T()> make) {
+        {
+            std::lock_guard g(lock_);
+            if (state_ != State::Empty) return;
+            state_ = State::Queued;
+            queued_ = std::move(make);
+        }
+        // The job forgets the queued making when it goes unrun (dropped, or refused at once).
+        workers.post([job = std::make_shared<Job>(*this)] { job->run(); });
+    }
+
+private:
+    enum class State { Empty, Queued, Making, Done };
+
+    class Job {
+    public:
+        explicit Job(Once& once) : once_(once) {}
+        Job(const Job&) = delete;
+        Job& operator=(const Job&) = delete;
+        ~Job() {
+            std::lock_guard g(once_.lock_);
+            if (once_.state_ != State::Queued) return;
+            once_.state_ = State::Empty;
+            once_.queued_ = nullptr;
+        }
+        void run() {
+            std::function<T()> fn;
+            {
+                std::lock_guard g(once_.lock_);
+                if (once_.state_ != State::Queued) return;  // an asker took it up
+                once_.state_ = State::Making;
+                fn = std::move(once_.queued_);
+            }
+            T v = fn();
+            std::lock_guard g(once_.lock_);
+            once_.finish(std::move(v));
+        }
+
+    private:
+        Once& once_;
+    };
+
+    void finish(T v) {  // with lock_ held
+        value_ = std::move(v);
+        state_ = State::Done;
+        done_.notify_all();
+    }
+
+    std::mutex lock_;
+    std::condition_variable done_;
+    State state_ = State::Empty;
+    std::function<T()> queued_;
+    T value_{};
 };
 
 }  // namespace engine

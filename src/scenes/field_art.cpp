@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -25,27 +23,18 @@ using engine::Vec2;
 
 namespace {
 
-struct Entry {
-    enum class State { Empty, Queued, Painting, Done };
-    std::mutex lock;
-    std::condition_variable done;
-    State state = State::Empty;
-    std::function<Bitmap()> paint;  // while queued
-    Bitmap bitmap;
-};
-
 class Pictures {
 public:
-    Entry& entry(const std::string& key) {
+    engine::Once<Bitmap>& entry(const std::string& key) {
         std::lock_guard g(lock_);
-        std::unique_ptr<Entry>& e = entries_[key];
-        if (!e) e = std::make_unique<Entry>();
+        std::unique_ptr<engine::Once<Bitmap>>& e = entries_[key];
+        if (!e) e = std::make_unique<engine::Once<Bitmap>>();
         return *e;
     }
 
 private:
     std::mutex lock_;
-    std::map<std::string, std::unique_ptr<Entry>> entries_;
+    std::map<std::string, std::unique_ptr<engine::Once<Bitmap>>> entries_;
 };
 
 Pictures& pictures() {
@@ -53,72 +42,14 @@ Pictures& pictures() {
     return p;
 }
 
-// A queued painting as the workers hold it: painted when a worker takes it up (unless somebody
-// has taken it up already); forgotten when the workers drop it unstarted, so that a later
-// paint_soon() queues it again and picture() paints it where it is asked for.
-class Queued {
-public:
-    explicit Queued(Entry& e) : e_(e) {}
-    Queued(const Queued&) = delete;
-    Queued& operator=(const Queued&) = delete;
-    ~Queued() {
-        std::lock_guard g(e_.lock);
-        if (e_.state != Entry::State::Queued) return;
-        e_.state = Entry::State::Empty;
-        e_.paint = nullptr;
-    }
-
-    void paint() {
-        std::function<Bitmap()> fn;
-        {
-            std::lock_guard g(e_.lock);
-            if (e_.state != Entry::State::Queued) return;
-            e_.state = Entry::State::Painting;
-            fn = std::move(e_.paint);
-        }
-        Bitmap b = fn();
-        std::lock_guard g(e_.lock);
-        e_.bitmap = std::move(b);
-        e_.state = Entry::State::Done;
-        e_.done.notify_all();
-    }
-
-private:
-    Entry& e_;
-};
-
 }  // namespace
 
 const Bitmap& picture(const std::string& key, const std::function<Bitmap()>& paint) {
-    Entry& e = pictures().entry(key);
-    std::unique_lock g(e.lock);
-    if (e.state == Entry::State::Empty || e.state == Entry::State::Queued) {
-        // Nobody paints it yet: do it here rather than wait for a worker to get round to it.
-        std::function<Bitmap()> fn = paint ? paint : std::move(e.paint);
-        e.paint = nullptr;
-        e.state = Entry::State::Painting;
-        g.unlock();
-        Bitmap b = fn ? fn() : Bitmap{};
-        g.lock();
-        e.bitmap = std::move(b);
-        e.state = Entry::State::Done;
-        e.done.notify_all();
-    }
-    e.done.wait(g, [&e] { return e.state == Entry::State::Done; });
-    return e.bitmap;
+    return pictures().entry(key).get(paint);
 }
 
 void paint_soon(engine::App& app, const std::string& key, std::function<Bitmap()> paint) {
-    Entry& e = pictures().entry(key);
-    {
-        std::lock_guard g(e.lock);
-        if (e.state != Entry::State::Empty) return;
-        e.state = Entry::State::Queued;
-        e.paint = std::move(paint);
-    }
-    auto job = std::make_shared<Queued>(e);
-    // Refused once the application is shutting down: the job goes at once and forgets the entry.
-    app.module<engine::Workers>().post([job] { job->paint(); });
+    pictures().entry(key).make_soon(app.module<engine::Workers>(), std::move(paint));
 }
 
 // ---------------------------------------------------------------- the cache of an application

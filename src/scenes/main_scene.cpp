@@ -33,7 +33,7 @@ GameHooks main_game_hooks() {
     h.setup = [](engine::App& app) { register_main_scene(app); };
     h.preload = [](engine::App& app) {
         ui_art::prepare(app);
-        sounds::prepare();
+        sounds::prepare(app);
     };
     h.first_scene = kMainScene;
     h.add_state = [](engine::App& app, nlohmann::json& state) {

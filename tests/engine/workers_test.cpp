@@ -98,3 +98,35 @@ TEST(Workers, TheApplicationStopsThemAndLaterPostsAreRefused) {
     gone.wait();  // the refused task went at once, unrun
     EXPECT_FALSE(run_late);
 }
+
+TEST(WorkersOnce, IsMadeOnceWhoeverTakesItUpFirst) {
+    App app;
+    Workers& w = app.module<Workers>();
+    Once<int> value;
+    std::atomic<int> makes{0};
+    auto make = [&] {
+        ++makes;
+        return 7;
+    };
+    value.make_soon(w, make);
+    value.make_soon(w, make);  // under way or made already: nothing more
+    EXPECT_EQ(value.get(make), 7);
+    EXPECT_EQ(value.get(make), 7);
+    w.shutdown();  // whatever a worker had taken up has finished
+    EXPECT_EQ(makes, 1);
+}
+
+TEST(WorkersOnce, AMakingTheWorkersNeverStartedIsForgotten) {
+    Once<int> value;
+    {
+        App app;
+        Workers& w = app.module<Workers>();
+        app.shutdown();
+        value.make_soon(w, [] { return 1; });  // refused: the workers have stopped
+    }
+    // Asked for soon again on a running application, it is taken up as if new; the value is the
+    // one that making makes, whether a worker or this asker (with nothing of its own) makes it.
+    App app;
+    value.make_soon(app.module<Workers>(), [] { return 3; });
+    EXPECT_EQ(value.get(nullptr), 3);
+}
