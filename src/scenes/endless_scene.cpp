@@ -181,7 +181,7 @@ void build_basket(engine::App& app, engine::Object& root, bool left) {
     });
     auto* board = add_sprite(app, visual, "board", board_sp, {m * Hoop::kBoardPos.x, Hoop::kBoardPos.y - 0.05f, 0},
                              Order::kBasketBack);
-    theme_sprite(*board, Color::hex(0xf4f1ff, 0.9f), Color::hex(0xffffff, 0.95f), look);
+    theme_sprite(*board, dark.basket_board, light.basket_board, look);
 
     // The strut from the top of the board up to the wall.
     const float strut_dx = Hoop::kWallX - (Hoop::kBoardPos.x + Hoop::kBoardSize.x / 2);

@@ -30,8 +30,10 @@ Look make_dark() {
     l.tap_area = Color::hex(0x9a94c8, 0.6f);
     l.basket_rim = Color::hex(0xff8a3d);
     l.basket_net = Color::hex(0xf4f1ff, 0.85f);
+    l.basket_board = Color::hex(0xf4f1ff, 0.9f);
     l.zone = Color::hex(0x4fd1c5, 0.12f);
     l.zone_edge = Color::hex(0x4fd1c5, 0.7f);
+    l.zone_mote = Color::hex(0x7ff5e6, 0.9f);
     l.ice = Color::hex(0x9fe8ff, 0.55f);
     l.ice_edge = Color::hex(0xe6fbff, 0.9f);
 
@@ -77,8 +79,10 @@ Look make_light() {
     l.tap_area = Color::hex(0x8a6f7f, 0.6f);
     l.basket_rim = Color::hex(0xe8674a);
     l.basket_net = Color::hex(0x3a2f4a, 0.8f);
+    l.basket_board = Color::hex(0xffffff, 0.95f);
     l.zone = Color::hex(0x2bb3a3, 0.14f);
     l.zone_edge = Color::hex(0x1f8f83, 0.75f);
+    l.zone_mote = Color::hex(0x178f82, 0.9f);
     l.ice = Color::hex(0x7fd3ef, 0.6f);
     l.ice_edge = Color::hex(0xffffff, 0.95f);
 

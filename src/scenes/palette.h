@@ -38,8 +38,10 @@ struct Look {
     engine::Color tap_area;       ///< the tap-area label and marks
     engine::Color basket_rim;     ///< basket rims
     engine::Color basket_net;     ///< basket nets
+    engine::Color basket_board;   ///< basket backboards
     engine::Color zone;           ///< the slow-motion zone's fill
     engine::Color zone_edge;      ///< the slow-motion zone's border
+    engine::Color zone_mote;      ///< the slow-motion zone's drifting motes
     engine::Color ice;            ///< the ice block's body
     engine::Color ice_edge;       ///< the ice block's highlight
 

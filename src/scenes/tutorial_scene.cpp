@@ -57,8 +57,6 @@ const char* const kInstruction = "Tap just below the ball\nto keep it in the air
 // The zone's motes look the same in both looks after the material's half-grey tint (its
 // neutral value), so their colours are kept twice as bright as they show.
 constexpr engine::Color doubled(engine::Color c) { return {2 * c.r, 2 * c.g, 2 * c.b, c.a}; }
-constexpr engine::Color kMoteDark = doubled(engine::Color::hex(0x7ff5e6, 0.9f));
-constexpr engine::Color kMoteLight = doubled(engine::Color::hex(0x178f82, 0.9f));
 
 /// The look stored now, for what is drawn before the theme controller has loaded.
 Theme stored_look(engine::App& app) {
@@ -111,8 +109,8 @@ void build_zone(MainScene& s, int layer) {
     sm->coll_zone = box;
     sm->_topY = first.topY;
     sm->mat_Psys = engine::make_material(Slow_Motion::kTintIdle, engine::Blend::Alpha);
-    sm->psys_color_dark = kMoteDark;
-    sm->psys_color_light = kMoteLight;
+    sm->psys_color_dark = doubled(palette::dark().zone_mote);
+    sm->psys_color_light = doubled(palette::light().zone_mote);
 
     const engine::Sprite& mote = art.get("tutorial.zone.mote", float(art::MotePicture::kDiameter) / 0.2f,
                                          [] { return art::zone_mote(); });
