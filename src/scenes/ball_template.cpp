@@ -333,12 +333,8 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
                                        BallLayers::kOverlay);
 
     // The flash: same glow picture, smaller and added on top.
-    engine::Object* flash_obj = app.create_object("tap_light", visual);
-    flash_obj->set_local_scale(engine::Vec3::one() * (kFlashSize / kGlowSize));
-    auto* flash = flash_obj->add_component<engine::SpriteRenderer>();
-    flash->sprite = glow->sprite;
-    flash->color = look.flash;
-    flash->sorting_order = BallLayers::kFlash;
+    auto* flash = kit::add_sprite(app, visual, "tap_light", glow->sprite, {}, BallLayers::kFlash, look.flash);
+    flash->object().set_local_scale(engine::Vec3::one() * (kFlashSize / kGlowSize));
     flash->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
 
     // Effects sit beside "visual", so the burn-out shrink does not squash them.

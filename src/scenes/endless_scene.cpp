@@ -285,12 +285,11 @@ void build_multiplier(engine::App& app, engine::Object& root) {
     const Vec3 base = ring->object().local_scale();
     app.tweens().scale(ring->object(), base * 1.12f, 0.7f).ease(engine::Ease::InOutSine).loops(-1, engine::LoopType::Yoyo);
 
-    engine::Object* icon_obj = app.create_object("visual", &root);
-    auto* icon = icon_obj->add_component<engine::SpriteRenderer>();
     // The token shows the ball in play; it takes the current skin's icon again on its first frame.
-    if (const Skin_Controller* skins = Skin_Controller::instance.get()) icon->sprite = skins->currentSkin.sp_skinUI;
-    icon->sorting_order = Order::kToken + 1;
-    icon_obj->set_local_scale(Vec3::one() * (0.66f / kSkinIconWorldSize));
+    const Skin_Controller* skins = Skin_Controller::instance.get();
+    auto* icon = add_sprite(app, &root, "visual", skins ? skins->currentSkin.sp_skinUI : engine::Sprite{}, {},
+                            Order::kToken + 1);
+    icon->object().set_local_scale(Vec3::one() * (0.66f / kSkinIconWorldSize));
 
     kit::add_world_text(app, &root, "plus", "+1", {0.42f, 0.42f, 0}, 0.3f, Order::kToken + 2, palette::of(look).accent);
 
@@ -315,12 +314,8 @@ void build_ice(engine::App& app, engine::Object& root) {
     const auto& sp_light = cache.get("ice.light", kArtPpu, [w, h] {
         return art::ice_slab(w, h, palette::light().ice, palette::light().ice_edge);
     });
-    engine::Object* sprite_obj = app.create_object("ice", &root);
-    auto* r = sprite_obj->add_component<engine::SpriteRenderer>();
-    r->sprite = sp_dark;
-    r->color = Color{1, 1, 1, 0};
-    r->sorting_order = Order::kIce;
-    auto* rb = sprite_obj->add_component<engine::Rigidbody>();
+    auto* r = add_sprite(app, &root, "ice", sp_dark, {}, Order::kIce, Color{1, 1, 1, 0});
+    auto* rb = r->object().add_component<engine::Rigidbody>();
     rb->set_body_type(engine::BodyType::Kinematic);
     engine::Object* pieces = app.create_object("pieces", &root);
 

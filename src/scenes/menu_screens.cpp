@@ -254,9 +254,7 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     engine::Object* mark = app.create_object("img_wordmark", cg);
     const float mark_w = UiLayout::kMarkHeight * ui_art::wordmark_aspect();
     rect(mark, {0.5f, 0.5f}, {0, UiLayout::kMarkY}, {mark_w, UiLayout::kMarkHeight});
-    auto* mark_img = mark->add_component<engine::Image>();
-    mark_img->sprite = ui_art::wordmark_sprite(app, Theme::Dark);
-    mark_img->raycast_target = false;
+    kit::add_image(mark, ui_art::wordmark_sprite(app, Theme::Dark), {1, 1, 1, 1});
     auto* mark_theme = mark->add_component<Theme_Helper>();
     mark_theme->change_Sprite = true;
     mark_theme->sp_Dark = ui_art::wordmark_sprite(app, Theme::Dark);

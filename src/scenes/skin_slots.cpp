@@ -151,9 +151,7 @@ engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine:
 
     engine::Object* slot = app.create_object("Skin_" + std::to_string(n), &content);
     add_rect(*slot, pos, {SlotLayout::kButton, SlotLayout::kButton});
-    auto* back = slot->add_component<engine::Image>();
-    back->sprite = back_sprite;
-    back->color = kSlotColors.back;
+    auto* back = kit::add_image(slot, back_sprite, kSlotColors.back, true);
     slot->add_component<engine::Button>();
 
     const engine::Sprite icon = skin_icon(app, n);
