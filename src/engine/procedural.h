@@ -44,6 +44,7 @@ Bitmap radial_glow(int diameter, Color color = {}, float falloff = 2.f);
 /// Signed distances (negative inside) from p to simple shapes, in the unit the points are in.
 /// Shapes combine with min (union) and max (intersection; max with the negated other cuts it away).
 namespace sdf {
+/// A disc of radius r around c.
 float circle(Vec2 p, Vec2 c, float r);
 /// A box centred on c, `half` its half size.
 float box(Vec2 p, Vec2 c, Vec2 half);
