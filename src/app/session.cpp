@@ -123,7 +123,7 @@ bool Session::launch(std::string& error) {
     a.set_store(gate_.get());
     a.set_clock(clock_.get());
 
-    if (hooks_.preload) hooks_.preload();
+    if (hooks_.preload) hooks_.preload(a);
     auto& gfx = a.module<engine::Renderer>();
     std::string err;
     bool ok = (options_.headless || engine::has_display(err)) &&

@@ -9,6 +9,7 @@
 #include "engine/platform.h"
 #include "engine/procedural.h"
 #include "engine/ui.h"
+#include "scenes/flat_icons.h"
 
 namespace rimshot {
 
@@ -136,7 +137,7 @@ VideoBreak* build_video_break(engine::App& app) {
         engine::Object* play = app.create_object("img_VideoPlay", card);
         place(play, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {200, 200});
         auto* play_img = play->add_component<engine::Image>();
-        play_img->sprite = proc::make_sprite(gfx, proc::icon(proc::Icon::Play, 200), 100);
+        play_img->sprite = proc::make_sprite(gfx, scenes::flat_icons::icon(scenes::flat_icons::Icon::Play, 200), 100);
         play_img->color = kCardEdge;
         play_img->raycast_target = false;
 

@@ -1,8 +1,10 @@
 #pragma once
-// Images drawn by code at start-up: anti-aliased shapes, gradients, glows and the game's
-// small icons. Everything is white (or the colour given) on transparent, straight alpha,
+// Images drawn by code at start-up: anti-aliased shapes, gradients and glows, and the signed
+// distances that any other shape is drawn from. Everything is white (or the colour given) on transparent, straight alpha,
 // anti-aliased analytically (signed distances), so it stays clean when tinted and scaled.
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/math.h"
@@ -39,12 +41,27 @@ Bitmap linear_gradient(int w, int h, Color from, Color to, float angle_deg);
 /// `falloff` > 1 concentrates it in the middle.
 Bitmap radial_glow(int diameter, Color color = {}, float falloff = 2.f);
 
-enum class Icon {
-    SpeakerOn, SpeakerOff, Vibration, Sun, Moon, Play, Replay, Star, Trophy, Leaderboard,
-    Lock, Hand, Shield,
-};
-/// One of the game's flat icons in a size×size square, drawn in `color`.
-Bitmap icon(Icon which, int size, Color color = {});
+/// Signed distances (negative inside) from p to simple shapes, in the unit the points are in.
+/// Shapes combine with min (union) and max (intersection; max with the negated other cuts it away).
+namespace sdf {
+/// A disc of radius r around c.
+float circle(Vec2 p, Vec2 c, float r);
+/// A box centred on c, `half` its half size.
+float box(Vec2 p, Vec2 c, Vec2 half);
+/// The same with corners rounded by r (clamped to the half size).
+float round_box(Vec2 p, Vec2 c, Vec2 half, float r);
+/// The segment a–b stroked r wide on each side, with round ends.
+float segment(Vec2 p, Vec2 a, Vec2 b, float r);
+/// A filled polygon (any simple one).
+float polygon(Vec2 p, std::initializer_list<Vec2> pts);
+/// An arc of radius r around c from angle a0 to a1 (degrees, y down, clockwise), stroked hw wide
+/// on each side.
+float arc(Vec2 p, Vec2 c, float r, float a0, float a1, float hw);
+}  // namespace sdf
+
+/// A w×h picture in `color` whose alpha is the coverage of a shape: `dist_px(x, y)` is its
+/// signed distance in pixels at the pixel centre (x, y), y down.
+Bitmap shape(int w, int h, Color color, const std::function<float(float x, float y)>& dist_px);
 
 /// Uploads an image and makes a sprite of all of it.
 Sprite make_sprite(Renderer& r, const Bitmap& img, float pixels_per_unit = 100, Vec2 pivot = {0.5f, 0.5f});

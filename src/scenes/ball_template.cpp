@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "playfield/TapBall.h"
 #include "scenes/field_art.h"
+#include "scenes/scene_kit.h"
 
 namespace rimshot::scenes {
 
@@ -221,20 +222,10 @@ const engine::Sprite& white_glow(engine::App& app, float world_size) {
                                [] { return engine::procedural::radial_glow(kGlowPx, {1, 1, 1, 1}, 1.6f); });
 }
 
-engine::SpriteRenderer* add_sprite(engine::App& app, engine::Object& parent, const char* name,
-                                   const engine::Sprite& sprite, int order) {
-    engine::Object* o = app.create_object(name, &parent);
-    auto* r = o->add_component<engine::SpriteRenderer>();
-    r->sprite = sprite;
-    r->sorting_order = order;
-    return r;
-}
-
 // A particle effect that waits for the ball to start it.
 engine::ParticleEmitter* add_effect(engine::App& app, engine::Object& parent, const char* name,
                                     const ParticleLook& look, bool additive) {
-    engine::Object* o = app.create_object(name, &parent);
-    auto* e = o->add_component<engine::ParticleEmitter>();
+    auto* e = kit::add_at<engine::ParticleEmitter>(app, &parent, name, {});
     e->play_on_start = false;
     e->start_color = {1, 1, 1, 1};
     e->over_life_start = look.start;
@@ -247,26 +238,19 @@ engine::ParticleEmitter* add_effect(engine::App& app, engine::Object& parent, co
     return e;
 }
 
-void make_combo_low(engine::ParticleEmitter& e) {
-    e.looping = true;
-    e.duration = 1;
-    e.rate = 22;
-    e.lifetime_min = 0.3f, e.lifetime_max = 0.55f;
-    e.speed_min = 0.2f, e.speed_max = 0.7f;
-    e.size_min = 0.08f, e.size_max = 0.16f;
-    e.end_size_scale = 0.2f;
-    e.emit_from_edge = true;
-}
+// The combo stages' flames: sprays from the rim, the medium one rising like heat.
+constexpr float kComboLowRate = 22, kComboMediumRate = 45;
+constexpr kit::Spray kComboLow{{0.3f, 0.55f}, {0.2f, 0.7f}, {0.08f, 0.16f}, 0.2f, 0.f};
+constexpr kit::Spray kComboMedium{{0.35f, 0.6f}, {0.4f, 1.1f}, {0.14f, 0.26f}, 0.15f, -2.f};
+constexpr kit::Spray kPerfectFlame{{0.35f, 0.65f}, {0.3f, 0.9f}, {0.3f, 0.48f}, 0.1f, -3.f};
+constexpr kit::Spray kPerfectSparks{{0.3f, 0.7f}, {1.2f, 2.4f}, {0.05f, 0.09f}, 1.f, 2.f};
+constexpr kit::Spray kBurn{{0.4f, 0.85f}, {1.f, 3.2f}, {0.12f, 0.26f}, 0.1f, 3.f};
 
-void make_combo_medium(engine::ParticleEmitter& e) {
+void make_combo(engine::ParticleEmitter& e, float rate, const kit::Spray& s) {
     e.looping = true;
     e.duration = 1;
-    e.rate = 45;
-    e.lifetime_min = 0.35f, e.lifetime_max = 0.6f;
-    e.speed_min = 0.4f, e.speed_max = 1.1f;
-    e.size_min = 0.14f, e.size_max = 0.26f;
-    e.end_size_scale = 0.15f;
-    e.gravity = -2.f;  // rises like heat
+    e.rate = rate;
+    kit::spray(e, s);
     e.emit_from_edge = true;
 }
 
@@ -274,20 +258,13 @@ void make_perfect(engine::App& app, engine::ParticleEmitter& e, const ParticleLo
     e.looping = true;
     e.duration = 1;
     e.rate = 70;
-    e.lifetime_min = 0.35f, e.lifetime_max = 0.65f;
-    e.speed_min = 0.3f, e.speed_max = 0.9f;
-    e.size_min = 0.3f, e.size_max = 0.48f;
-    e.end_size_scale = 0.1f;
-    e.gravity = -3.f;
+    kit::spray(e, kPerfectFlame);
     e.radius = BallBody::kRadius * 0.6f;
     // Bright sparks thrown off the flame, played with it.
     engine::ParticleEmitter* sparks = add_effect(app, e.object(), "sparks", sparks_look, additive);
     sparks->looping = true;
     sparks->rate = 18;
-    sparks->lifetime_min = 0.3f, sparks->lifetime_max = 0.7f;
-    sparks->speed_min = 1.2f, sparks->speed_max = 2.4f;
-    sparks->size_min = 0.05f, sparks->size_max = 0.09f;
-    sparks->gravity = 2.f;
+    kit::spray(*sparks, kPerfectSparks);
     sparks->emit_from_edge = true;
     sparks->sorting_order = BallLayers::kSparks;
 }
@@ -297,11 +274,7 @@ void make_burn(engine::ParticleEmitter& e) {
     e.duration = 0.6f;
     e.rate = 0;
     e.bursts = {{0.f, 36}};
-    e.lifetime_min = 0.4f, e.lifetime_max = 0.85f;
-    e.speed_min = 1.f, e.speed_max = 3.2f;
-    e.size_min = 0.12f, e.size_max = 0.26f;
-    e.end_size_scale = 0.1f;
-    e.gravity = 3.f;
+    kit::spray(e, kBurn);
     e.sorting_order = BallLayers::kSparks;
 }
 
@@ -347,31 +320,28 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
     engine::Object* ball = app.create_object("ball", &root);
     engine::Object* visual = app.create_object(TapBall::kVisualName, ball);
 
-    auto* glow = add_sprite(app, *visual, "light", white_glow(app, kGlowSize * 2 * BallBody::kRadius),
-                            BallLayers::kGlow);
+    auto* glow = kit::add_sprite(app, visual, "light", white_glow(app, kGlowSize * 2 * BallBody::kRadius), {},
+                                 BallLayers::kGlow);
     glow->color = look.glow.with_alpha(0);
     glow->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
-    auto* normal_main = add_sprite(app, *visual, "normal", body_sprite(look.normal), BallLayers::kBody);
-    auto* horn_main = add_sprite(app, *visual, "horn", later_body_sprite(look.perfect), BallLayers::kBody);
+    auto* normal_main = kit::add_sprite(app, visual, "normal", body_sprite(look.normal), {}, BallLayers::kBody);
+    auto* horn_main = kit::add_sprite(app, visual, "horn", later_body_sprite(look.perfect), {}, BallLayers::kBody);
 
     engine::Object* other = app.create_object(TapBall::kOtherName, visual);
-    auto* normal_other = add_sprite(app, *other, "normal", overlay_sprite(look.normal_overlay), BallLayers::kOverlay);
-    auto* horn_other = add_sprite(app, *other, "horn", later_overlay_sprite(look.perfect_overlay), BallLayers::kOverlay);
+    auto* normal_other = kit::add_sprite(app, other, "normal", overlay_sprite(look.normal_overlay), {}, BallLayers::kOverlay);
+    auto* horn_other = kit::add_sprite(app, other, "horn", later_overlay_sprite(look.perfect_overlay), {},
+                                       BallLayers::kOverlay);
 
     // The flash: same glow picture, smaller and added on top.
-    engine::Object* flash_obj = app.create_object("tap_light", visual);
-    flash_obj->set_local_scale(engine::Vec3::one() * (kFlashSize / kGlowSize));
-    auto* flash = flash_obj->add_component<engine::SpriteRenderer>();
-    flash->sprite = glow->sprite;
-    flash->color = look.flash;
-    flash->sorting_order = BallLayers::kFlash;
+    auto* flash = kit::add_sprite(app, visual, "tap_light", glow->sprite, {}, BallLayers::kFlash, look.flash);
+    flash->object().set_local_scale(engine::Vec3::one() * (kFlashSize / kGlowSize));
     flash->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
 
     // Effects sit beside "visual", so the burn-out shrink does not squash them.
     auto* low = add_effect(app, *ball, "psys_low", look.low, true);
-    make_combo_low(*low);
+    make_combo(*low, kComboLowRate, kComboLow);
     auto* medium = add_effect(app, *ball, "psys_medium", look.medium, true);
-    make_combo_medium(*medium);
+    make_combo(*medium, kComboMediumRate, kComboMedium);
     auto* high_dark = add_effect(app, *ball, "psys_high_dark", look.high_dark, true);
     make_perfect(app, *high_dark, look.low, true);
     // On the light look, additive fire would wash out: blend it normally.

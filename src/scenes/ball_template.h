@@ -8,6 +8,7 @@
 #include "engine/app.h"
 #include "engine/math.h"
 #include "engine/procedural.h"
+#include "scenes/field_layout.h"
 
 namespace rimshot::scenes {
 
@@ -83,7 +84,7 @@ struct BallLook {
 
 /// Physical size and feel every ball template shares.
 struct BallBody {
-    static constexpr float kRadius = 0.35f;
+    static constexpr float kRadius = field::kBallRadius;
     static constexpr float kMass = 1.f;
     static constexpr float kGravityScale = 2.5f;
     static constexpr float kBounciness = 0.5f;
@@ -94,7 +95,7 @@ struct BallBody {
     static constexpr float kForceY = 25000.f;
     static constexpr float kMaxVel = 17.f;
     /// Line on which the endless field draws ball shadows (just above the floor).
-    static constexpr float kShadowLine = 1.52f;
+    static constexpr float kShadowLine = field::kShadowLine;
 };
 
 /// Draw orders of the ball's pieces (the field's pieces sit below 0 and above 100).

@@ -18,6 +18,8 @@
 #include "engine/text.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "scenes/flat_icons.h"
+#include "scenes/scene_kit.h"
 
 namespace rimshot::scenes {
 
@@ -104,27 +106,8 @@ std::shared_ptr<engine::AudioClip> make_click_clip() {
 engine::Object* sprite_object(engine::App& app, const std::string& name, engine::Object* parent,
                               const engine::Sprite& sprite, Vec3 pos, Color color, int order,
                               Vec3 scale = Vec3::one()) {
-    engine::Object* o = app.create_object(name, parent);
-    o->set_local_position(pos);
+    engine::Object* o = &kit::add_sprite(app, parent, name, sprite, pos, order, color)->object();
     o->set_local_scale(scale);
-    auto* r = o->add_component<engine::SpriteRenderer>();
-    r->sprite = sprite;
-    r->color = color;
-    r->sorting_order = order;
-    return o;
-}
-
-engine::Object* world_text(engine::App& app, const std::string& name, const std::string& text, Vec3 pos,
-                           float size, Color color, bool bold, int order) {
-    engine::Object* o = app.create_object(name);
-    o->set_local_position(pos);
-    auto* t = o->add_component<engine::WorldText>();
-    t->text = text;
-    t->font_size = size;
-    t->color = color;
-    t->bold = bold;
-    t->alignment = engine::TextAlign::Center;
-    t->sorting_order = order;
     return o;
 }
 
@@ -134,10 +117,6 @@ void static_box(engine::App& app, const std::string& name, Vec2 center, Vec2 siz
     auto* c = o->add_component<engine::BoxCollider>();
     c->set_size(size);
     c->set_material({bounciness, 0.3f});
-}
-
-engine::RectTransform* ui_rect(engine::Object* o, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
-    return o->add_component<engine::RectTransform>()->place(anchor, pivot, pos, size);
 }
 
 void build_demo(engine::App& app) {
@@ -154,12 +133,12 @@ void build_demo(engine::App& app) {
     engine::Sprite rim = proc::make_sprite(gfx, proc::ring(int(kBallRadius * 2 * ppu), 7), ppu);
     engine::Sprite glow = proc::make_sprite(gfx, proc::radial_glow(256, {}, 2.2f), ppu);
     engine::Sprite hoop = proc::make_sprite(gfx, proc::ring(240, 14), ppu);
-    engine::Sprite star = proc::make_sprite(gfx, proc::icon(engine::procedural::Icon::Star, 96), ppu);
+    engine::Sprite star = proc::make_sprite(gfx, flat_icons::icon(flat_icons::Icon::Star, 96), ppu);
     engine::Sprite button = proc::make_sprite(gfx, proc::rounded_rect(520, 140, 70), 100.f);
-    engine::Sprite hand = proc::make_sprite(gfx, proc::icon(engine::procedural::Icon::Hand, 96), 100.f);
+    engine::Sprite hand = proc::make_sprite(gfx, flat_icons::icon(flat_icons::Icon::Hand, 96), 100.f);
     engine::Sprite disc = proc::make_sprite(gfx, proc::circle(128), 100.f);
-    engine::Sprite play_icon = proc::make_sprite(gfx, proc::icon(engine::procedural::Icon::Play, 96), 100.f);
-    engine::Sprite link_icon = proc::make_sprite(gfx, proc::icon(engine::procedural::Icon::Leaderboard, 96), 100.f);
+    engine::Sprite play_icon = proc::make_sprite(gfx, flat_icons::icon(flat_icons::Icon::Play, 96), 100.f);
+    engine::Sprite link_icon = proc::make_sprite(gfx, flat_icons::icon(flat_icons::Icon::Leaderboard, 96), 100.f);
 
     // Camera.
     engine::Object* cam_obj = app.create_object("Main Camera");
@@ -199,9 +178,9 @@ void build_demo(engine::App& app) {
     static_box(app, "Ceiling", {0, kCeiling + 0.5f}, {kWallInner * 2 + 2, 1}, 0.3f);
 
     // Texts in the world.
-    world_text(app, "txt_Title", "RIMSHOT", {0, 5.2f, 0}, 1.15f, kTitle, true, 10);
-    world_text(app, "txt_Hint", "press near the ball", {0, 4.25f, 0}, 0.42f, kHint, false, 10);
-    engine::Object* knocks = world_text(app, "txt_Knocks", "knocks 0", {0, 3.4f, 0}, 0.5f, kAccent, true, 10);
+    kit::add_world_text(app, nullptr, "txt_Title", "RIMSHOT", {0, 5.2f, 0}, 1.15f, 10, kTitle);
+    kit::add_world_text(app, nullptr, "txt_Hint", "press near the ball", {0, 4.25f, 0}, 0.42f, 10, kHint, false);
+    engine::WorldText* knocks = kit::add_world_text(app, nullptr, "txt_Knocks", "knocks 0", {0, 3.4f, 0}, 0.5f, 10, kAccent);
 
     // The ball: body and collider on the object, the picture on a child so it can squash
     // without changing the collider.
@@ -219,21 +198,13 @@ void build_demo(engine::App& app) {
     sprite_object(app, "BallRim", visual, rim, {0, 0, -0.01f}, kBallRim.with_alpha(0.9f), 21);
 
     // Sparks on every knock.
-    engine::Object* sparks_obj = app.create_object("KnockSparks");
-    auto* sparks = sparks_obj->add_component<engine::ParticleEmitter>();
+    auto* sparks = kit::add_at<engine::ParticleEmitter>(app, nullptr, "KnockSparks", {});
     sparks->play_on_start = false;
     sparks->looping = false;
-    sparks->lifetime_min = 0.35f;
-    sparks->lifetime_max = 0.75f;
-    sparks->speed_min = 2.f;
-    sparks->speed_max = 6.f;
-    sparks->size_min = 0.1f;
-    sparks->size_max = 0.24f;
-    sparks->gravity = 7.f;
+    kit::spray(*sparks, {{0.35f, 0.75f}, {2.f, 6.f}, {0.1f, 0.24f}, 0.3f, 7.f});
     sparks->start_color = kSpark;
     sparks->over_life_start = {1, 1, 1, 1};
     sparks->over_life_end = {1, 0.5f, 0.3f, 0};
-    sparks->end_size_scale = 0.3f;
     sparks->shape = engine::ParticleEmitter::Shape::Circle;
     sparks->radius = kBallRadius;
     sparks->emit_from_edge = true;
@@ -252,49 +223,26 @@ void build_demo(engine::App& app) {
     scaler->reference_resolution = {1080, 1920};
     scaler->match = 0.5f;
 
-    engine::Object* btn = app.create_object("btn_Demo", canvas_obj);
-    ui_rect(btn, {0.5f, 0}, {0.5f, 0}, {0, 50}, {520, 140});
-    auto* btn_img = btn->add_component<engine::Image>();
-    btn_img->sprite = button;
-    btn_img->color = kAccent;
-    auto* btn_button = btn->add_component<engine::Button>();
-    btn_button->target_graphic = btn_img;
+    engine::Button* btn_button =
+        kit::add_button(app, canvas_obj, "btn_Demo", {0.5f, 0}, {0, 50}, {520, 140}, button, kAccent, {0.5f, 0});
+    engine::Object* btn = &btn_button->object();
 
     engine::Object* icon = app.create_object("img_DemoIcon", btn);
-    ui_rect(icon, {0, 0.5f}, {0, 0.5f}, {40, 0}, {72, 72});
-    auto* icon_img = icon->add_component<engine::Image>();
-    icon_img->sprite = hand;
-    icon_img->color = kSkyBottom;
-    icon_img->raycast_target = false;
+    kit::ui_rect(icon, {0, 0.5f}, {40, 0}, {72, 72}, {0, 0.5f});
+    kit::add_image(icon, hand, kSkyBottom);
 
     engine::Object* label = app.create_object("txt_Demo", btn);
     auto* label_rt = label->add_component<engine::RectTransform>();
     label_rt->set_anchors({0, 0}, {1, 1});
     label_rt->set_offsets({100, 0}, {-30, 0});
-    auto* label_txt = label->add_component<engine::Text>();
-    label_txt->text = "SOUND CHECK";
-    label_txt->font_size = 44;
-    label_txt->bold = true;
-    label_txt->color = kSkyBottom;
-    label_txt->h_align = engine::HAlign::center;
-    label_txt->v_align = engine::VAlign::middle;
-    label_txt->raycast_target = false;
+    auto* label_txt = kit::add_label(label, "SOUND CHECK", 44, true, kSkyBottom);
 
     // Two round buttons in the top corners: a rewarded video and a link out of the game.
     auto round_button = [&](const std::string& name, Vec2 anchor, Vec2 pos, const engine::Sprite& glyph) {
-        engine::Object* o = app.create_object(name, canvas_obj);
-        ui_rect(o, anchor, anchor, pos, {128, 128});
-        auto* img = o->add_component<engine::Image>();
-        img->sprite = disc;
-        img->color = kWall;
-        auto* b = o->add_component<engine::Button>();
-        b->target_graphic = img;
-        engine::Object* g = app.create_object(name + "_Icon", o);
-        ui_rect(g, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {72, 72});
-        auto* gi = g->add_component<engine::Image>();
-        gi->sprite = glyph;
-        gi->color = kAccent;
-        gi->raycast_target = false;
+        engine::Button* b = kit::add_button(app, canvas_obj, name, anchor, pos, {128, 128}, disc, kWall, anchor);
+        engine::Object* g = app.create_object(name + "_Icon", &b->object());
+        kit::ui_rect(g, {0.5f, 0.5f}, {0, 0}, {72, 72});
+        kit::add_image(g, glyph, kAccent);
         return b;
     };
     engine::Button* video_button = round_button("btn_DemoVideo", {0, 1}, {100, -100}, play_icon);
@@ -308,7 +256,7 @@ void build_demo(engine::App& app) {
     ctl->ball_body = body;
     ctl->shadow = shadow;
     ctl->sparks = sparks;
-    ctl->knock_label = knocks->get_component<engine::WorldText>();
+    ctl->knock_label = knocks;
     ctl->button_label = label_txt;
     ctl->sound_pool = pool;
     ctl->knock_clip = make_knock_clip();

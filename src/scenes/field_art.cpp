@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "engine/gfx.h"
+#include "engine/workers.h"
 
 namespace rimshot::scenes::art {
 
@@ -20,159 +18,23 @@ using engine::Vec2;
 //
 // Every picture is painted once per process, however many applications it starts one after
 // another (the tests start hundreds); each application uploads its own textures. Pictures that
-// are not needed at once are painted by a few worker threads while the game builds its scene.
+// are not needed at once are painted on the application's workers while the game builds its
+// scene; the workers stop with the application, dropping what they had not started.
 
 namespace {
 
-struct Entry {
-    enum class State { Empty, Queued, Painting, Done };
-    std::mutex lock;
-    std::condition_variable done;
-    State state = State::Empty;
-    std::function<Bitmap()> paint;  // while queued
-    Bitmap bitmap;
-};
-
 class Pictures {
 public:
-    ~Pictures() {
-        {
-            std::lock_guard g(lock_);
-            stop_ = true;
-            queue_.clear();
-        }
-        wake_.notify_all();
-        for (std::thread& t : workers_) t.join();
-    }
-
-    // Forgets the paintings no worker has started and waits for those under way, so that nothing
-    // runs on the workers afterwards: an application is ending, perhaps the process with it, and
-    // a painter may read tables that the process's end destroys.
-    void settle() {
-        std::deque<Entry*> dropped;
-        {
-            std::lock_guard g(lock_);
-            dropped.swap(queue_);
-        }
-        for (Entry* e : dropped) {
-            std::lock_guard g(e->lock);
-            if (e->state != Entry::State::Queued) continue;
-            e->state = Entry::State::Empty;
-            e->paint = nullptr;
-        }
-        std::unique_lock g(lock_);
-        settled_.wait(g, [this] { return painting_ == 0; });
-    }
-
-    Entry& entry(const std::string& key) {
+    engine::Once<Bitmap>& entry(const std::string& key) {
         std::lock_guard g(lock_);
-        std::unique_ptr<Entry>& e = entries_[key];
-        if (!e) e = std::make_unique<Entry>();
+        std::unique_ptr<engine::Once<Bitmap>>& e = entries_[key];
+        if (!e) e = std::make_unique<engine::Once<Bitmap>>();
         return *e;
-    }
-
-    void queue(Entry& e) {
-        {
-            std::lock_guard g(lock_);
-            if (stop_) return;
-            start_workers();
-            queue_.push_back(&e);
-        }
-        wake_.notify_one();
-    }
-
-    bool queue_task(std::function<void()> task) {
-        {
-            std::lock_guard g(lock_);
-            if (stop_) return false;
-            start_workers();
-            tasks_.push_back(std::move(task));
-        }
-        wake_.notify_one();
-        return true;
-    }
-
-    // Runs one waiting task on the calling thread; false when there is none.
-    bool run_task() {
-        std::function<void()> task;
-        {
-            std::lock_guard g(lock_);
-            if (tasks_.empty()) return false;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
-        }
-        task();
-        return true;
-    }
-
-private:
-    void start_workers() {
-        if (!workers_.empty()) return;
-        // A few: the main thread goes on building meanwhile, and other programs need their
-        // share of the machine too.
-        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-        const unsigned n = std::min(6u, cores - 1);
-        for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
-    }
-
-    void work() {
-        for (;;) {
-            Entry* e = nullptr;
-            std::function<void()> task;
-            {
-                std::unique_lock g(lock_);
-                wake_.wait(g, [this] { return stop_ || !queue_.empty() || !tasks_.empty(); });
-                if (stop_) return;
-                // Bands of a picture someone is waiting for go first.
-                if (!tasks_.empty()) {
-                    task = std::move(tasks_.front());
-                    tasks_.pop_front();
-                } else {
-                    e = queue_.front();
-                    queue_.pop_front();
-                    ++painting_;
-                }
-            }
-            if (task) {
-                task();
-                continue;
-            }
-            paint_entry(*e);
-            {
-                std::lock_guard g(lock_);
-                --painting_;
-            }
-            settled_.notify_all();
-        }
-    }
-
-public:
-    // Paints a queued entry unless somebody else has taken it up already.
-    static void paint_entry(Entry& e) {
-        std::function<Bitmap()> paint;
-        {
-            std::lock_guard g(e.lock);
-            if (e.state != Entry::State::Queued) return;
-            e.state = Entry::State::Painting;
-            paint = std::move(e.paint);
-        }
-        Bitmap b = paint();
-        std::lock_guard g(e.lock);
-        e.bitmap = std::move(b);
-        e.state = Entry::State::Done;
-        e.done.notify_all();
     }
 
 private:
     std::mutex lock_;
-    std::condition_variable wake_;
-    std::map<std::string, std::unique_ptr<Entry>> entries_;
-    std::deque<Entry*> queue_;
-    std::deque<std::function<void()>> tasks_;
-    std::vector<std::thread> workers_;
-    int painting_ = 0;  // queued pictures the workers have taken up and not finished
-    std::condition_variable settled_;
-    bool stop_ = false;
+    std::map<std::string, std::unique_ptr<engine::Once<Bitmap>>> entries_;
 };
 
 Pictures& pictures() {
@@ -183,60 +45,11 @@ Pictures& pictures() {
 }  // namespace
 
 const Bitmap& picture(const std::string& key, const std::function<Bitmap()>& paint) {
-    Entry& e = pictures().entry(key);
-    std::unique_lock g(e.lock);
-    if (e.state == Entry::State::Empty || e.state == Entry::State::Queued) {
-        // Nobody paints it yet: do it here rather than wait for a worker to get round to it.
-        std::function<Bitmap()> fn = paint ? paint : std::move(e.paint);
-        e.paint = nullptr;
-        e.state = Entry::State::Painting;
-        g.unlock();
-        Bitmap b = fn ? fn() : Bitmap{};
-        g.lock();
-        e.bitmap = std::move(b);
-        e.state = Entry::State::Done;
-        e.done.notify_all();
-    }
-    e.done.wait(g, [&e] { return e.state == Entry::State::Done; });
-    return e.bitmap;
+    return pictures().entry(key).get(paint);
 }
 
-void paint_soon(const std::string& key, std::function<Bitmap()> paint) {
-    Entry& e = pictures().entry(key);
-    {
-        std::lock_guard g(e.lock);
-        if (e.state != Entry::State::Empty) return;
-        e.state = Entry::State::Queued;
-        e.paint = std::move(paint);
-    }
-    pictures().queue(e);
-}
-
-void settle_paintings() { pictures().settle(); }
-
-void paint_rows(int h, const std::function<void(int, int)>& band) {
-    constexpr int kBands = 8;
-    if (h <= 0) return;
-    const int rows = (h + kBands - 1) / kBands;
-    std::mutex lock;
-    std::condition_variable cv;
-    int left = 0;
-    for (int y0 = rows; y0 < h; y0 += rows) ++left;
-    Pictures& p = pictures();
-    for (int y0 = rows; y0 < h; y0 += rows) {
-        const int y1 = std::min(h, y0 + rows);
-        auto task = [&, y0, y1] {
-            band(y0, y1);
-            std::lock_guard g(lock);
-            if (--left == 0) cv.notify_all();
-        };
-        if (!p.queue_task(task)) task();  // the process is ending: no workers any more
-    }
-    band(0, std::min(h, rows));
-    // Take up bands no worker has started (this one's or anybody's) instead of idling.
-    while (p.run_task()) {}
-    std::unique_lock g(lock);
-    cv.wait(g, [&] { return left == 0; });
+void paint_soon(engine::App& app, const std::string& key, std::function<Bitmap()> paint) {
+    pictures().entry(key).make_soon(app.module<engine::Workers>(), std::move(paint));
 }
 
 // ---------------------------------------------------------------- the cache of an application
@@ -265,7 +78,7 @@ const engine::Sprite& Art_Cache::get_in_background(const std::string& key, float
                                                    std::function<Bitmap()> paint, Vec2 pivot) {
     auto it = sprites_.find(key);
     if (it != sprites_.end()) return it->second;
-    paint_soon(key, paint);
+    paint_soon(app_, key, paint);
     return get_on_use(key, pixels_per_unit, w, h, std::move(paint), pivot);
 }
 
@@ -323,6 +136,10 @@ void Painter::fill_rect(float x0, float y0, float x1, float y1, Color c) {
             const float cy = std::min(float(y) + 1, y1) - std::max(float(y), y0);
             blend(x, y, c, engine::clamp01(cx) * engine::clamp01(cy));
         }
+}
+
+FieldColors field_colors(const palette::Look& l) {
+    return {l.sky_top, l.sky_bottom, l.floor, l.floor_edge, l.wall, l.wall_edge, l.ball_shadow};
 }
 
 Bitmap backdrop(int w, int h, const FieldColors& c) {

@@ -13,6 +13,7 @@
 #include "engine/math.h"
 #include "engine/procedural.h"
 #include "engine/sprite.h"
+#include "scenes/palette.h"
 
 namespace rimshot::scenes::art {
 
@@ -20,16 +21,12 @@ namespace rimshot::scenes::art {
 /// asks for it (the key must name the picture: the same key always paints the same pixels).
 /// Any thread; one painter per key, a second asker waits for the first. The process keeps it.
 const engine::Bitmap& picture(const std::string& key, const std::function<engine::Bitmap()>& paint);
-/// Starts painting `key` on a worker thread unless it is painted or under way already; a later
-/// picture(key, ...) waits for it, or paints it itself if no worker has taken it up yet. `paint`
-/// must own everything it reads (it may run after the asker has gone). Any thread.
-void paint_soon(const std::string& key, std::function<engine::Bitmap()> paint);
-/// Drops the paintings no worker has started yet and waits for those under way (a later
-/// picture() or paint_soon() of a dropped one starts it again). Run when an application ends.
-void settle_paintings();
-/// Splits rows 0..h into bands painted by `band(y0, y1)` on the workers and the calling thread
-/// at once; returns when every band is done. The bands must not write the same pixels.
-void paint_rows(int h, const std::function<void(int y0, int y1)>& band);
+/// Starts painting `key` on the application's workers unless it is painted or under way
+/// already; a later picture(key, ...) waits for it, or paints it itself if no worker has taken
+/// it up yet. `paint` must own everything it reads (it may run after the asker has gone). The
+/// application's thread; the workers stop with the application, dropping what they had not
+/// started (a later paint_soon() or picture() of a dropped one starts it again).
+void paint_soon(engine::App& app, const std::string& key, std::function<engine::Bitmap()> paint);
 
 /// Pictures turned into sprites once per application, by name.
 class Art_Cache : public engine::Module {
@@ -42,7 +39,7 @@ public:
                               engine::Vec2 pivot = {0.5f, 0.5f});
     /// The same for a picture of a size (`w` × `h`) known beforehand that may well never be
     /// shown: it is painted the first time something draws it (a worker may have started on it
-    /// through paint_soon). `paint` must own what it reads.
+    /// through paint_soon()). `paint` must own what it reads.
     const engine::Sprite& get_on_use(const std::string& key, float pixels_per_unit, int w, int h,
                                      std::function<engine::Bitmap()> paint, engine::Vec2 pivot = {0.5f, 0.5f});
     /// The same, with the painting started on a worker at once: for a picture wanted soon but not
@@ -51,8 +48,6 @@ public:
                                             std::function<engine::Bitmap()> paint,
                                             engine::Vec2 pivot = {0.5f, 0.5f});
     size_t size() const { return sprites_.size(); }
-
-    void shutdown() override { settle_paintings(); }
 
 private:
     engine::App& app_;
@@ -125,16 +120,18 @@ float coverage(float d);
 /// Distance from p to the segment a–b.
 float segment_distance(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b);
 
-/// Colours of the field: the night backdrop, floor and walls.
+/// The colours the field's pictures are painted in: the backdrop, floor and walls of one look.
 struct FieldColors {
-    engine::Color sky_top = engine::Color::hex(0x141a33);
-    engine::Color sky_bottom = engine::Color::hex(0x2b2350);
-    engine::Color floor = engine::Color::hex(0x1d1836);
-    engine::Color floor_edge = engine::Color::hex(0x7c6cf0);
-    engine::Color wall = engine::Color::hex(0x211c40);
-    engine::Color wall_edge = engine::Color::hex(0x5b4fc4);
-    engine::Color shadow = engine::Color::hex(0x000000);
+    engine::Color sky_top;
+    engine::Color sky_bottom;
+    engine::Color floor;
+    engine::Color floor_edge;
+    engine::Color wall;
+    engine::Color wall_edge;
+    engine::Color shadow;
 };
+/// The field's colours of a look.
+FieldColors field_colors(const palette::Look& look);
 
 /// A vertical backdrop gradient with a soft light in the middle.
 engine::Bitmap backdrop(int w, int h, const FieldColors& c);

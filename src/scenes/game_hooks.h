@@ -45,9 +45,9 @@ struct GameHooks {
     /// Registers scenes and templates on a fresh application; called on every launch, after
     /// the engine modules are set up and before the first scene loads.
     std::function<void(engine::App&)> setup;
-    /// Starts work the first scene will need (painting, synthesis) on background threads; called
-    /// on every launch before the window and its renderer open, which take a while. Optional.
-    std::function<void()> preload;
+    /// Starts work the first scene will need (painting, synthesis) on the application's workers;
+    /// called on every launch before the window and its renderer open, which take a while. Optional.
+    std::function<void(engine::App&)> preload;
     /// The build index opened at launch.
     int first_scene = 0;
     /// Adds the game's fields to the driver state. The runner has already filled the engine

@@ -34,18 +34,18 @@ void build_main_scene(engine::App& app) {
     MainScene s{app, {}, {}};
     // The main scene plays the endless mode.
     s.add_controller = [](engine::Object& o) { o.add_component<Game_Controller>(); };
-    build_core_part(s);
-    build_progression_part(s);
-    build_playfield_part(s);
-    build_tutorial_part(s);
-    build_feedback_part(s);
-    build_ui_part(s);
-    link_core_part(s);
-    link_progression_part(s);
-    link_playfield_part(s);
-    link_tutorial_part(s);
-    link_feedback_part(s);
-    link_ui_part(s);
+    build_field_scene(s);
+    build_skin_slots(s);
+    build_endless_scene(s);
+    build_tutorial_scene(s);
+    build_effects_scene(s);
+    build_menu_screens(s);
+    link_field_scene(s);
+    link_skin_slots(s);
+    link_endless_scene(s);
+    link_tutorial_scene(s);
+    link_effects_scene(s);
+    link_menu_screens(s);
     follow_score(s);
 }
 
@@ -63,9 +63,9 @@ GameHooks main_game_hooks() {
     GameHooks h;
     h.name = "rimshot";
     h.setup = register_scenes;
-    h.preload = [] {
-        ui_art::prepare();
-        sounds::prepare();
+    h.preload = [](engine::App& app) {
+        ui_art::prepare(app);
+        sounds::prepare(app);
     };
     h.first_scene = kMainScene;
     h.add_state = [](engine::App& app, nlohmann::json& state) {

@@ -1,6 +1,6 @@
 #pragma once
 // The main scene (build index 0): the menu, the endless mode and every screen. Each game
-// subsystem builds its own part of it; the parts share what they made through MainScene.
+// subsystem builds its own share of it; they share what they made through MainScene.
 #include <functional>
 #include <map>
 #include <string>
@@ -14,14 +14,14 @@ namespace rimshot::scenes {
 /// Build index of the main scene.
 constexpr int kMainScene = 0;
 
-/// What the parts of the main scene share while it is being built. Objects are published under
-/// the name of the game field that refers to them ("cgroup_inGame", "txt_scoreBest", ...), so a
-/// later part can wire a reference to an object that an earlier part made.
+/// What the builders of the main scene share while it is being built. Objects are published
+/// under the name of the game field that refers to them ("cgroup_inGame", "txt_scoreBest", ...),
+/// so a later builder can wire a reference to an object that an earlier one made.
 struct MainScene {
     engine::App& app;
     std::map<std::string, engine::Object*, std::less<>> published;
     /// The scene's configuration: adds the game-mode controller this scene plays with to the
-    /// controller's object (the play-field part makes the object and configures an endless one).
+    /// controller's object (the endless scene makes the object and configures its controller).
     std::function<void(engine::Object&)> add_controller;
 
     void publish(std::string name, engine::Object* o) { published[std::move(name)] = o; }
@@ -57,22 +57,22 @@ void register_main_scene(engine::App& app);
 /// Registers every scene of kScenes with the application.
 void register_scenes(engine::App& app);
 
-// The parts, built in this order inside one build (components are created when all are done):
-void build_core_part(MainScene& s);         // settings, camera, container, ground, walls, tap area, input, ball
-void build_progression_part(MainScene& s);  // statistics, challenges, skins and every skin's ball template
-void build_playfield_part(MainScene& s);    // endless controller, score line, baskets, boosters, ice
-void build_tutorial_part(MainScene& s);     // slow-motion zone and tutorial
-void build_feedback_part(MainScene& s);     // screen effects, sound, themes
-void build_ui_part(MainScene& s);           // screens, buttons, transitions, interface effects
-// Then each part wires its references to objects of parts built after it, in the same order.
-void link_core_part(MainScene& s);
-void link_progression_part(MainScene& s);
-void link_playfield_part(MainScene& s);
-void link_tutorial_part(MainScene& s);
-void link_feedback_part(MainScene& s);
-void link_ui_part(MainScene& s);
+// Built in this order inside one build (components are created when all are done):
+void build_field_scene(MainScene& s);     // settings, camera, container, ground, walls, tap area, input, ball
+void build_skin_slots(MainScene& s);      // statistics, challenges, skins and every skin's ball template
+void build_endless_scene(MainScene& s);   // endless controller, score line, baskets, boosters, ice
+void build_tutorial_scene(MainScene& s);  // slow-motion zone and tutorial
+void build_effects_scene(MainScene& s);   // screen effects, sound, themes
+void build_menu_screens(MainScene& s);    // screens, buttons, transitions, interface effects
+// Then each wires its references to objects built after it, in the same order.
+void link_field_scene(MainScene& s);
+void link_skin_slots(MainScene& s);
+void link_endless_scene(MainScene& s);
+void link_tutorial_scene(MainScene& s);
+void link_effects_scene(MainScene& s);
+void link_menu_screens(MainScene& s);
 
-// What each part adds to the scenario driver: its state fields and its commands.
+// What each subsystem adds to the scenario driver (its *_driver.cpp): state fields and commands.
 void add_core_state(engine::App& app, nlohmann::json& state);
 void add_progression_state(engine::App& app, nlohmann::json& state);
 void add_playfield_state(engine::App& app, nlohmann::json& state);
@@ -84,7 +84,7 @@ void add_feedback_commands(GameHooks& hooks);
 void add_playfield_commands(GameHooks& hooks);
 void add_ui_commands(GameHooks& hooks);
 
-/// The driver hooks of the main game: scenes, state of every part, commands, the player.
+/// The driver hooks of the main game: scenes, state of every subsystem, commands, the player.
 GameHooks main_game_hooks();
 
 }  // namespace rimshot::scenes

@@ -26,12 +26,14 @@ Look make_dark() {
     l.score_faint = Color::hex(0xffffff);
     l.score_outline = Color::hex(0x07060f, 0.35f);
     l.line = Color::hex(0xffffff);
-    l.line_perfect = Color{1, 235.f / 255.f, 4.f / 255.f, 1};
+    l.line_perfect = kPerfectYellow;
     l.tap_area = Color::hex(0x9a94c8, 0.6f);
     l.basket_rim = Color::hex(0xff8a3d);
     l.basket_net = Color::hex(0xf4f1ff, 0.85f);
+    l.basket_board = Color::hex(0xf4f1ff, 0.9f);
     l.zone = Color::hex(0x4fd1c5, 0.12f);
     l.zone_edge = Color::hex(0x4fd1c5, 0.7f);
+    l.zone_mote = Color::hex(0x7ff5e6, 0.9f);
     l.ice = Color::hex(0x9fe8ff, 0.55f);
     l.ice_edge = Color::hex(0xe6fbff, 0.9f);
 
@@ -73,12 +75,14 @@ Look make_light() {
     l.score_faint = Color::hex(0x000000);
     l.score_outline = Color::hex(0x5a2a1e, 0.6f);
     l.line = Color::hex(0x000000);
-    l.line_perfect = Color{1, 235.f / 255.f, 4.f / 255.f, 1};
+    l.line_perfect = kPerfectYellow;
     l.tap_area = Color::hex(0x8a6f7f, 0.6f);
     l.basket_rim = Color::hex(0xe8674a);
     l.basket_net = Color::hex(0x3a2f4a, 0.8f);
+    l.basket_board = Color::hex(0xffffff, 0.95f);
     l.zone = Color::hex(0x2bb3a3, 0.14f);
     l.zone_edge = Color::hex(0x1f8f83, 0.75f);
+    l.zone_mote = Color::hex(0x178f82, 0.9f);
     l.ice = Color::hex(0x7fd3ef, 0.6f);
     l.ice_edge = Color::hex(0xffffff, 0.95f);
 

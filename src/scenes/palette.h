@@ -38,8 +38,10 @@ struct Look {
     engine::Color tap_area;       ///< the tap-area label and marks
     engine::Color basket_rim;     ///< basket rims
     engine::Color basket_net;     ///< basket nets
+    engine::Color basket_board;   ///< basket backboards
     engine::Color zone;           ///< the slow-motion zone's fill
     engine::Color zone_edge;      ///< the slow-motion zone's border
+    engine::Color zone_mote;      ///< the slow-motion zone's drifting motes
     engine::Color ice;            ///< the ice block's body
     engine::Color ice_edge;       ///< the ice block's highlight
 
@@ -69,8 +71,9 @@ const Look& light();
 /// any look has been loaded, so nothing is ever drawn without colours).
 const Look& of(Theme t);
 
-/// Plus-score colours the endless mode passes: white normally, yellow in perfect mode.
+/// The yellow of perfect mode, the same in both looks: the score line and the plus-scores.
+inline constexpr engine::Color kPerfectYellow{1, 235.f / 255.f, 4.f / 255.f, 1};
+/// Plus-score colours the endless mode passes: white normally, kPerfectYellow in perfect mode.
 inline constexpr engine::Color kScoreWhite{1, 1, 1, 1};
-inline constexpr engine::Color kScoreYellow{1, 235.f / 255.f, 4.f / 255.f, 1};
 
 }  // namespace rimshot::scenes::palette

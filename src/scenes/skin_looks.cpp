@@ -431,8 +431,8 @@ const engine::Sprite& skin_icon(engine::App& app, int n) {
                                       kSkinIconPx, icon_painter(n));
 }
 
-void prepare_skin_icon(int n) {
-    if (n >= 1 && n <= kSkinCount) art::paint_soon(icon_key(n), icon_painter(n));
+void prepare_skin_icon(engine::App& app, int n) {
+    if (n >= 1 && n <= kSkinCount) art::paint_soon(app, icon_key(n), icon_painter(n));
 }
 
 void register_skin_templates(engine::App& app) {

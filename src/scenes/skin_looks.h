@@ -48,8 +48,9 @@ inline constexpr float kSkinIconWorldSize = 1.0f;
 
 /// Paints the icon of skin n: its ball on a badge that shows its tier.
 engine::Bitmap paint_skin_icon(int n, int size_px = kSkinIconPx);
-/// Starts painting skin n's icon on a worker, for a picture wanted soon (the ball in play's).
-void prepare_skin_icon(int n);
+/// Starts painting skin n's icon on the application's workers, for a picture wanted soon (the
+/// ball in play's).
+void prepare_skin_icon(engine::App& app, int n);
 /// The icon of skin n as a sprite of this application (painted once, when first drawn).
 const engine::Sprite& skin_icon(engine::App& app, int n);
 

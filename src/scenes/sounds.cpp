@@ -1,10 +1,9 @@
 #include "scenes/sounds.h"
 
 #include <cmath>
-#include <future>
-#include <mutex>
 
 #include "engine/synth.h"
+#include "engine/workers.h"
 
 namespace rimshot::scenes::sounds {
 
@@ -155,24 +154,20 @@ Synthesized synthesize() {
     return out;
 }
 
-// The process's clips, made once: on a thread of their own when prepare() asked first, else by
-// the first asker.
-std::shared_future<Synthesized> clips(bool in_background) {
-    static std::mutex lock;
-    static std::shared_future<Synthesized> made;
-    std::lock_guard g(lock);
-    if (!made.valid())
-        made = std::async(in_background ? std::launch::async : std::launch::deferred, synthesize).share();
+// The process's clips, made once: on the application's workers when prepare() asked first, else
+// by the first asker.
+engine::Once<Synthesized>& clips() {
+    static engine::Once<Synthesized> made;
     return made;
 }
 
 }  // namespace
 
-void prepare() { clips(true); }
+void prepare(engine::App& app) { clips().make_soon(app.module<engine::Workers>(), synthesize); }
 
-std::vector<std::shared_ptr<engine::AudioClip>> make_game_clips() { return clips(false).get().game; }
+std::vector<std::shared_ptr<engine::AudioClip>> make_game_clips() { return clips().get(synthesize).game; }
 
-std::shared_ptr<engine::AudioClip> make_click() { return clips(false).get().click; }
+std::shared_ptr<engine::AudioClip> make_click() { return clips().get(synthesize).click; }
 
 std::vector<NamedClip> all_clips() {
     std::vector<NamedClip> out;

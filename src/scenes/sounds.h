@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace engine {
+class App;
 class AudioClip;
 }
 
@@ -24,8 +25,8 @@ enum Slot : int {
     kSlotCount = 6,
 };
 
-/// Starts synthesizing every clip on a thread of its own, unless that is done or under way.
-void prepare();
+/// Starts synthesizing every clip on the application's workers, unless that is done or under way.
+void prepare(engine::App& app);
 /// The clip table by slot (slot 2 is empty). Synthesized once per process (clips never change).
 std::vector<std::shared_ptr<engine::AudioClip>> make_game_clips();
 /// The interface click.

@@ -473,13 +473,13 @@ const engine::Sprite& sprite_of(engine::App& app, const Picture& p, float pixels
 
 }  // namespace
 
-void prepare() {
+void prepare(engine::App& app) {
     std::vector<Picture> all{disc_picture(),         ring_picture(),        pill_picture(),
                              pill_outline_picture(), card_picture(),        card_outline_picture(),
                              wordmark_picture(Theme::Dark), wordmark_picture(Theme::Light),
                              splash_picture(Theme::Dark),   splash_picture(Theme::Light)};
     for (int g = 0; g <= int(Glyph::Crown); ++g) all.push_back(glyph_picture(Glyph(g)));
-    for (Picture& p : all) art::paint_soon(p.key, std::move(p.paint));
+    for (Picture& p : all) art::paint_soon(app, p.key, std::move(p.paint));
 }
 
 const engine::Sprite& glyph_sprite(engine::App& app, Glyph g) { return sprite_of(app, glyph_picture(g)); }

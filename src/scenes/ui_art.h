@@ -76,9 +76,9 @@ engine::Bitmap splash_gradient(int w, int h, const palette::Look& look);
 /// spare all round): the short line under the name on the splash.
 engine::Bitmap splash_line(int w, int h, float thickness);
 
-/// Starts painting the interface's pictures on the art workers (both looks), so that building
-/// the screens finds them ready.
-void prepare();
+/// Starts painting the interface's pictures on the application's workers (both looks), so that
+/// building the screens finds them ready.
+void prepare(engine::App& app);
 
 /// The interface's sprites, painted once per process and uploaded once per application.
 /// Sizes are in texels; a sprite's pixels_per_unit is 1 (the canvas stretches it anyway).

@@ -141,6 +141,8 @@ TEST(EndOfLife, ChainsStartedFromEveryCallbackEndEveryLinkBeforeItIsFreed) {
         const bool self = when == When::Disable || when == When::Destroy;
         w.frame();  // every link is started, drawn and sounding
         const size_t routines_before = app.scheduler().routine_count();
+        // Watched while they live: once freed, only a reference can tell.
+        const std::vector<Ref<Object>> gone{Ref<Object>(b), Ref<Object>(c), Ref<Object>(d), Ref<Object>(e)};
         Object* a = w.link("a", nullptr, when, b);
         if (self) app.destroy(a);
         w.frame();

@@ -417,28 +417,6 @@ TEST(GfxProcedural, RingIsHollowAndGradientsRunEndToEnd) {
     EXPECT_FLOAT_EQ(glow.alpha_at(0, 0), 0.f);
 }
 
-TEST(GfxProcedural, EveryIconHasInkAndAClearBorder) {
-    using procedural::Icon;
-    for (Icon i : {Icon::SpeakerOn, Icon::SpeakerOff, Icon::Vibration, Icon::Sun, Icon::Moon, Icon::Play,
-                   Icon::Replay, Icon::Star, Icon::Trophy, Icon::Leaderboard, Icon::Lock, Icon::Hand,
-                   Icon::Shield}) {
-        const Bitmap img = procedural::icon(i, 96);
-        int opaque = 0, partial = 0;
-        for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 96; ++x) {
-                const float a = img.alpha_at(x, y);
-                opaque += a > 0.99f;
-                partial += a > 0.01f && a < 0.99f;
-            }
-        SCOPED_TRACE(int(i));
-        EXPECT_GT(opaque, 96 * 96 / 20);       // visible ink
-        EXPECT_LT(opaque, 96 * 96 * 3 / 4);    // and not a filled square
-        EXPECT_GT(partial, 40);                // anti-aliased rims
-        EXPECT_FLOAT_EQ(img.alpha_at(0, 0), 0.f);
-        EXPECT_FLOAT_EQ(img.alpha_at(95, 95), 0.f);
-    }
-}
-
 // ------------------------------------------------------------------ particles
 
 namespace {

@@ -434,7 +434,7 @@ TEST(FeedbackEffects, FiveScoresWithinASecondWithFourTextsShowFour) {
     boot(g);
     Effect_Manager& em = fx(g);
     ASSERT_EQ(em.arr_text.size(), 4u);
-    const Color white{1, 1, 1, 1}, yellow = rimshot::scenes::palette::kScoreYellow;
+    const Color white{1, 1, 1, 1}, yellow = rimshot::scenes::palette::kPerfectYellow;
     for (int i = 0; i < 5; ++i) {
         em.Do_ScoreEffect(i == 4 ? 3 : 2, {float(i) * 0.5f - 1, 4, 0}, i == 3 ? yellow : white);
         g.run_for(0.2f);

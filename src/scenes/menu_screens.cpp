@@ -1,4 +1,4 @@
-// The interface part of the main scene: the splash, the menu, the game-over screen and the
+// The screens of the main scene: the splash, the menu, the game-over screen and the
 // popup layer under the screen flow's object (kept across scene loads), and the in-game
 // overlay with the best score (one per load of the main scene, for the endless controller).
 //
@@ -16,8 +16,10 @@
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "engine/ui.h"
+#include "scenes/field_layout.h"
 #include "scenes/main_scene.h"
 #include "scenes/palette.h"
+#include "scenes/scene_kit.h"
 #include "scenes/ui_art.h"
 #include "themes/Theme_Helper.h"
 #include "ui/UI_Controller.h"
@@ -102,7 +104,6 @@ struct UiLayout {
 
     // The splash covers the tallest view (the core's tall camera) with a margin.
     static constexpr float kSplashHeight = 2 * sSettings::kTallCameraSize + 0.4f;
-    static constexpr float kSplashX = 0, kSplashY = 6.4f;
 
     // The small shake a switch's icon gives when it is pressed.
     static constexpr float kShakeStrength = 9;
@@ -116,31 +117,16 @@ constexpr Color kPillText = Color::hex(0x221a3a);
 const palette::Look& night() { return palette::dark(); }
 const palette::Look& day() { return palette::light(); }
 
+using kit::stretch;
+using kit::themed;
+
 engine::RectTransform* rect(engine::Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
-    return o->add_component<engine::RectTransform>()->place(anchor, {0.5f, 0.5f}, pos, size);
+    return kit::ui_rect(o, anchor, pos, size);
 }
 
-engine::RectTransform* stretch(engine::Object* o) {
-    auto* rt = o->add_component<engine::RectTransform>();
-    rt->set_anchors({0, 0}, {1, 1});
-    rt->set_offsets({0, 0}, {0, 0});
-    return rt;
-}
-
-Theme_Helper* themed(engine::Object* o, Color dark, Color light) {
-    auto* h = o->add_component<Theme_Helper>();
-    h->change_Color = true;
-    h->color_Dark = dark;
-    h->color_Light = light;
-    h->change_Sprite = false;
-    return h;
-}
-
+// An image and a label in the night colour, recoloured for each look.
 engine::Image* image(engine::Object* o, const engine::Sprite& sp, Color dark, Color light, bool hits = false) {
-    auto* img = o->add_component<engine::Image>();
-    img->sprite = sp;
-    img->color = dark;
-    img->raycast_target = hits;
+    auto* img = kit::add_image(o, sp, dark, hits);
     themed(o, dark, light);
     return img;
 }
@@ -148,14 +134,7 @@ engine::Image* image(engine::Object* o, const engine::Sprite& sp, Color dark, Co
 template <class T = engine::Text>
 T* text(engine::Object* o, const std::string& s, float size, bool bold, Color dark, Color light,
         engine::HAlign h = engine::HAlign::center) {
-    auto* t = o->add_component<T>();
-    t->text = s;
-    t->font_size = size;
-    t->bold = bold;
-    t->h_align = h;
-    t->v_align = engine::VAlign::middle;
-    t->color = dark;
-    t->raycast_target = false;
+    auto* t = kit::add_label<T>(o, s, size, bold, dark, h);
     themed(o, dark, light);
     return t;
 }
@@ -201,33 +180,20 @@ RoundButton round_button(engine::App& app, engine::Object* parent, const std::st
 engine::Button* pill_button(engine::App& app, engine::Object* parent, const std::string& name,
                             const std::string& label_name, const std::string& caption, Glyph glyph,
                             float icon_x, float label_x) {
-    engine::Object* o = app.create_object(name, parent);
-    rect(o, {0.5f, 0.5f}, UiLayout::kPillPos, UiLayout::kPillSize);
-    auto* pill = o->add_component<Linked_Image>();
-    pill->sprite = ui_art::pill_sprite(app);
-    pill->color = night().accent;
+    engine::Button* b = kit::add_button<Linked_Image>(app, parent, name, {0.5f, 0.5f}, UiLayout::kPillPos,
+                                                      UiLayout::kPillSize, ui_art::pill_sprite(app), night().accent);
+    engine::Object* o = &b->object();
+    auto* pill = o->get_component<Linked_Image>();
     themed(o, night().accent, day().accent);
-    auto* b = o->add_component<engine::Button>();
-    b->target_graphic = pill;
 
     engine::Object* label = app.create_object(label_name, o);
     rect(label, {0.5f, 0.5f}, {label_x, 0}, UiLayout::kPillSize);
-    auto* t = label->add_component<engine::Text>();
-    t->text = caption;
-    t->font_size = UiLayout::kPillLabelSize;
-    t->bold = true;
-    t->h_align = engine::HAlign::center;
-    t->v_align = engine::VAlign::middle;
-    t->color = kPillText.with_alpha(0);
-    t->raycast_target = false;
+    auto* t = kit::add_label(label, caption, UiLayout::kPillLabelSize, true, kPillText.with_alpha(0));
     pill->alpha_source = t;
 
     engine::Object* icon = app.create_object("icon", o);
     rect(icon, {0.5f, 0.5f}, {icon_x, 0}, {UiLayout::kPillIcon, UiLayout::kPillIcon});
-    auto* ic = icon->add_component<Linked_Image>();
-    ic->sprite = ui_art::glyph_sprite(app, glyph);
-    ic->color = kPillText;
-    ic->raycast_target = false;
+    auto* ic = kit::add_image<Linked_Image>(icon, ui_art::glyph_sprite(app, glyph), kPillText);
     ic->alpha_source = t;
     return b;
 }
@@ -252,6 +218,13 @@ void shake_on_click(engine::App& app, engine::Button* b, engine::Image* icon) {
 }
 
 float edge_row(int row) { return -(UiLayout::kTopY + UiLayout::kRowStep * float(row)); }
+
+// A switch in the column down the right edge, `row` from the top, slid out of view at first.
+RoundButton edge_switch(engine::App& app, engine::Object* canvas, const std::string& name, int row, Glyph glyph,
+                        const std::string& icon_name) {
+    return round_button(app, canvas, name, {1, 1}, {-UiLayout::kEdgeX, edge_row(row)}, ui_art::glyph_sprite(app, glyph),
+                        UI_Controller::kSideHiddenX, icon_name);
+}
 
 // ---------------------------------------------------------------- the screens
 
@@ -280,9 +253,7 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     engine::Object* mark = app.create_object("img_wordmark", cg);
     const float mark_w = UiLayout::kMarkHeight * ui_art::wordmark_aspect();
     rect(mark, {0.5f, 0.5f}, {0, UiLayout::kMarkY}, {mark_w, UiLayout::kMarkHeight});
-    auto* mark_img = mark->add_component<engine::Image>();
-    mark_img->sprite = ui_art::wordmark_sprite(app, Theme::Dark);
-    mark_img->raycast_target = false;
+    kit::add_image(mark, ui_art::wordmark_sprite(app, Theme::Dark), {1, 1, 1, 1});
     auto* mark_theme = mark->add_component<Theme_Helper>();
     mark_theme->change_Sprite = true;
     mark_theme->sp_Dark = ui_art::wordmark_sprite(app, Theme::Dark);
@@ -293,16 +264,10 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     text(tagline, "KNOCK IT UP  \u00b7  SINK IT", UiLayout::kTaglineSize, true, night().text_dim, day().text_dim);
 
     // The switches down the right edge.
-    const Vec2 top_right{1, 1};
-    const float hidden = UI_Controller::kSideHiddenX;
-    RoundButton sound = round_button(app, co, "btn_Sound", top_right, {-UiLayout::kEdgeX, edge_row(0)},
-                                     ui_art::glyph_sprite(app, Glyph::SoundOn), hidden, "img_audio");
-    RoundButton vibro = round_button(app, co, "btn_Vibro", top_right, {-UiLayout::kEdgeX, edge_row(1)},
-                                     ui_art::glyph_sprite(app, Glyph::VibroOn), hidden, "img_vibro");
-    RoundButton theme = round_button(app, co, "btn_Theme", top_right, {-UiLayout::kEdgeX, edge_row(2)},
-                                     ui_art::glyph_sprite(app, Glyph::Moon), hidden, "img_theme");
-    RoundButton privacy = round_button(app, co, "btn_Privacy", top_right, {-UiLayout::kEdgeX, edge_row(3)},
-                                       ui_art::glyph_sprite(app, Glyph::Privacy), hidden, "img_privacy");
+    RoundButton sound = edge_switch(app, co, "btn_Sound", 0, Glyph::SoundOn, "img_audio");
+    RoundButton vibro = edge_switch(app, co, "btn_Vibro", 1, Glyph::VibroOn, "img_vibro");
+    RoundButton theme = edge_switch(app, co, "btn_Theme", 2, Glyph::Moon, "img_theme");
+    RoundButton privacy = edge_switch(app, co, "btn_Privacy", 3, Glyph::Privacy, "img_privacy");
     // The look's button shows the look in force: the moon at night, the sun by day.
     if (auto* h = theme.icon->object().get_component<Theme_Helper>()) {
         h->change_Sprite = true;
@@ -378,18 +343,12 @@ void build_over(MainScene& s, engine::Object& root, UI_Controller& ui) {
     // The run's score on a card, faded with the replay label.
     engine::Object* card_obj = app.create_object("score_card", co);
     rect(card_obj, {0.5f, 0.5f}, {0, UiLayout::kScoreCardY}, UiLayout::kScoreCardSize);
-    auto* card_img = card_obj->add_component<Linked_Image>();
-    card_img->sprite = ui_art::card_sprite(app);
-    card_img->color = night().panel;
-    card_img->raycast_target = false;
+    auto* card_img = kit::add_image<Linked_Image>(card_obj, ui_art::card_sprite(app), night().panel);
     card_img->alpha_source = replay_label;
     themed(card_obj, night().panel, day().panel);
     engine::Object* score_rim = app.create_object("rim", card_obj);
     stretch(score_rim);
-    auto* rim_img = score_rim->add_component<Linked_Image>();
-    rim_img->sprite = ui_art::card_outline_sprite(app);
-    rim_img->color = night().panel_edge;
-    rim_img->raycast_target = false;
+    auto* rim_img = kit::add_image<Linked_Image>(score_rim, ui_art::card_outline_sprite(app), night().panel_edge);
     rim_img->alpha_source = replay_label;
     themed(score_rim, night().panel_edge, day().panel_edge);
     engine::Object* cap = app.create_object("txt_scoreCaption", card_obj);
@@ -402,14 +361,9 @@ void build_over(MainScene& s, engine::Object& root, UI_Controller& ui) {
     score_text->alpha_source = replay_label;
     s.publish("txt_scoreOver", score);
 
-    const Vec2 top_right{1, 1};
-    const float hidden = UI_Controller::kSideHiddenX;
-    RoundButton sound = round_button(app, co, "btn_Sound2", top_right, {-UiLayout::kEdgeX, edge_row(0)},
-                                     ui_art::glyph_sprite(app, Glyph::SoundOn), hidden, "img_audio2");
-    RoundButton vibro = round_button(app, co, "btn_Vibro2", top_right, {-UiLayout::kEdgeX, edge_row(1)},
-                                     ui_art::glyph_sprite(app, Glyph::VibroOn), hidden, "img_vibro2");
-    RoundButton rate = round_button(app, co, "btn_Rate", top_right, {-UiLayout::kEdgeX, edge_row(2)},
-                                    ui_art::glyph_sprite(app, Glyph::Rate), hidden, "img_rate");
+    RoundButton sound = edge_switch(app, co, "btn_Sound2", 0, Glyph::SoundOn, "img_audio2");
+    RoundButton vibro = edge_switch(app, co, "btn_Vibro2", 1, Glyph::VibroOn, "img_vibro2");
+    RoundButton rate = edge_switch(app, co, "btn_Rate", 2, Glyph::Rate, "img_rate");
     shake_on_click(app, sound.button, sound.icon);
     shake_on_click(app, vibro.button, vibro.icon);
 
@@ -460,11 +414,10 @@ void build_splash(MainScene& s, engine::Object& root, UI_Controller& ui) {
     const Theme look = app.has_store() && app.store().get_int(keys::kTheme) == int(Theme::Light) ? Theme::Light
                                                                                                   : Theme::Dark;
     const palette::Look& l = palette::of(look);
-    engine::Object* o = app.create_object("sRend_Splash", &root);
-    o->set_position({UiLayout::kSplashX, UiLayout::kSplashY, 0});
-    auto* r = o->add_component<engine::SpriteRenderer>();
-    r->sprite = ui_art::splash_sprite(app, look, UiLayout::kSplashHeight);
-    r->sorting_order = UiLayout::kSplashOrder;
+    // The screen flow's root stands at the origin: the splash covers the field's centre.
+    auto* r = kit::add_sprite(app, &root, "sRend_Splash", ui_art::splash_sprite(app, look, UiLayout::kSplashHeight),
+                              field::kCentre, UiLayout::kSplashOrder);
+    engine::Object* o = &r->object();
     ui.sRend_Splash = r;
     s.publish("sRend_Splash", o);
 
@@ -473,23 +426,15 @@ void build_splash(MainScene& s, engine::Object& root, UI_Controller& ui) {
     const float h = UiLayout::kSplashHeight, w = h * 0.75f;
     const float mark_w = h * 9.f / 16.f * 0.74f, mark_h = mark_w / ui_art::wordmark_aspect();
     const float mark_y = (0.5f - ui_art::kSplashMarkCentre) * h;
-    engine::Object* mark = app.create_object("mark", o);
     const engine::Sprite& mark_sprite = ui_art::wordmark_sprite(app, look);
     const float mark_scale = mark_w / mark_sprite.world_size().x;
-    mark->set_local_position({0, mark_y, 0});
-    mark->set_local_scale({mark_scale, mark_scale, 1});
-    auto* mark_r = mark->add_component<engine::SpriteRenderer>();
-    mark_r->sprite = mark_sprite;
-    mark_r->sorting_order = UiLayout::kSplashOrder + 1;
+    auto* mark = kit::add_sprite(app, o, "mark", mark_sprite, {0, mark_y, 0}, UiLayout::kSplashOrder + 1);
+    mark->object().set_local_scale({mark_scale, mark_scale, 1});
 
     const float line_thick = mark_h * 0.07f;
-    engine::Object* line = app.create_object("line", o);
-    line->set_local_position({0, mark_y - mark_h * 0.95f, 0});
     const engine::Sprite& line_sprite = ui_art::splash_line_sprite(app, w * 0.12f + line_thick, line_thick);
-    auto* line_r = line->add_component<engine::SpriteRenderer>();
-    line_r->sprite = line_sprite;
-    line_r->color = l.splash_title.with_alpha(0.8f);
-    line_r->sorting_order = UiLayout::kSplashOrder + 1;
+    kit::add_sprite(app, o, "line", line_sprite, {0, mark_y - mark_h * 0.95f, 0}, UiLayout::kSplashOrder + 1,
+                    l.splash_title.with_alpha(0.8f));
 }
 
 // The overlay the endless controller shows outside play: the best score.
@@ -526,7 +471,7 @@ constexpr const char* kScaledCanvases[] = {"Canvas_InGame", "canvas_Main", "canv
 
 }  // namespace
 
-void build_ui_part(MainScene& s) {
+void build_menu_screens(MainScene& s) {
     engine::App& app = s.app;
     const bool duplicate = static_cast<bool>(UI_Controller::instance);
     engine::Object* root = app.create_object("_UI_");
@@ -541,7 +486,7 @@ void build_ui_part(MainScene& s) {
     build_popup_layer(s, *root, *ui);
 }
 
-void link_ui_part(MainScene& s) {
+void link_menu_screens(MainScene& s) {
     // The settings lay the canvases out for tall screens on their first frame and after every
     // load; the live settings object takes this load's scalers beside the ones it has.
     sSettings* settings = sSettings::instance.get();
@@ -554,51 +499,6 @@ void link_ui_part(MainScene& s) {
             if (auto* sc = o->get_component<engine::CanvasScaler>()) scalers.emplace_back(sc);
     if (engine::Object* header = s.get("rectHeader"))
         settings->rectHeader = header->get_component<engine::RectTransform>();
-}
-
-// ---------------------------------------------------------------- driver
-
-namespace {
-
-const char* icon_state(const engine::Ref<engine::Image>& img, const engine::Sprite& on, const engine::Sprite& off) {
-    const engine::Image* i = img.get();
-    if (!i) return "none";
-    if (i->sprite.texture == off.texture) return "off";
-    if (i->sprite.texture == on.texture) return "on";
-    return "none";
-}
-
-bool canvas_on(const engine::Ref<engine::Canvas>& c) {
-    const engine::Canvas* canvas = c.get();
-    return canvas && canvas->is_active_and_enabled();
-}
-
-}  // namespace
-
-void add_ui_state(engine::App& app, nlohmann::json& state) {
-    (void)app;
-    const UI_Controller* ui = UI_Controller::instance.get();
-    if (!ui) return;
-    state["screen"] = ui->Current_Screen();
-    state["menu_visible"] = canvas_on(ui->canvas_Main);
-    state["over_visible"] = canvas_on(ui->canvas_Over);
-    state["splash_visible"] = ui->sRend_Splash && ui->sRend_Splash->enabled();
-    state["sound_icons"] = {icon_state(ui->img_audio, ui->sp_audio_normal, ui->sp_audio_mute),
-                            icon_state(ui->img_audio2, ui->sp_audio_normal, ui->sp_audio_mute)};
-    state["vibro_icons"] = {icon_state(ui->img_vibro, ui->sp_vibro_normal, ui->sp_vibro_mute),
-                            icon_state(ui->img_vibro2, ui->sp_vibro_normal, ui->sp_vibro_mute)};
-    // Open popups, bottom first: the active objects on the popup layer while it is on.
-    nlohmann::json popups = nlohmann::json::array();
-    if (canvas_on(ui->canvas_PopUps))
-        if (engine::Object* content = ui->canvas_PopUps->object().find_child("content"))
-            for (engine::Object* p : content->children())
-                if (p->active_self() && !p->is_destroying()) popups.push_back(p->name());
-    state["popups"] = popups;
-}
-
-void add_ui_commands(GameHooks& hooks) {
-    // The interface is driven through the driver's own `click NAME`.
-    (void)hooks;
 }
 
 }  // namespace rimshot::scenes

@@ -1,10 +1,9 @@
-// The play-field part of the main scene: the endless controller, the score line with its
-// marks, the faint score number, the spawn areas, and the templates of the left and right
-// baskets, the ball-multiplier token and the ice block. The side walls of the core part get
-// their wall component here.
+// The endless mode of the main scene: the endless controller, the score line with its marks,
+// the faint score number, the spawn areas, and the templates of the left and right baskets,
+// the ball-multiplier token and the ice block. The side walls of the field get their wall
+// component here.
 //
-// Layout (world units; the core's field: floor top y = 1.5, walls' inner faces x = ±2.95, the
-// tap area from the floor up to the score line). A basket's root stands at x = ±2.35 on the
+// Layout (world units; the field's numbers are in scenes/field_layout.h). A basket's root stands at x = ±2.35 on the
 // rim line; its hoop opens towards the middle of the field, its backboard and the strut to
 // the wall close the gap behind it, so a ball can neither pass nor wedge there.
 #include <cassert>
@@ -33,13 +32,13 @@
 #include "playfield/Wall.h"
 #include "progression/Skin_Controller.h"
 #include "scenes/field_art.h"
+#include "scenes/field_layout.h"
 #include "scenes/main_scene.h"
 #include "scenes/palette.h"
 #include "scenes/playfield_art.h"
+#include "scenes/scene_kit.h"
 #include "scenes/skin_looks.h"
 #include "themes/Theme_Controller.h"
-#include "themes/Theme_Helper_SPRITE.h"
-#include "themes/Theme_Helper_TMESH.h"
 #include "tutorial/Slow_Motion.h"
 
 namespace rimshot::scenes {
@@ -57,9 +56,6 @@ constexpr const char* kMultiplierTemplate = "Ball_Multiplier";
 constexpr const char* kIceTemplate = "Ice";
 
 struct Field {
-    static constexpr float kHalfWidth = 2.95f;
-    static constexpr float kFloorTop = 1.5f;
-    static constexpr float kScoreLineY = 6.2f;
     static constexpr float kLineTriggerHeight = 0.2f;
     static constexpr float kLineThickness = 0.06f;
     static constexpr float kWrongLineThickness = 0.1f;
@@ -69,10 +65,6 @@ struct Field {
     static constexpr float kLabelSize = 0.26f;
     static constexpr Vec3 kScoreTextPos{0, 9.4f, 0};
     static constexpr float kScoreTextSize = 3.2f;
-    // Baskets appear between these heights; multipliers inside the booster area.
-    static constexpr float kBasketLow = 7.3f, kBasketHigh = 10.3f;
-    static constexpr Vec2 kBoostCentre{0, 8.15f};
-    static constexpr Vec2 kBoostSize{3.6f, 2.7f};
 };
 
 // The right basket's geometry, relative to its root on the rim line; the left one mirrors it.
@@ -110,47 +102,10 @@ struct Order {
 constexpr float kArtPpu = 128.f;  // texels per world unit of the field's pieces
 constexpr Color kWarning = Color::hex(0xff4060);
 
-engine::SpriteRenderer* add_sprite(engine::App& app, engine::Object& parent, const char* name,
-                                   const engine::Sprite& sprite, Vec3 local, int order, Color color = {}) {
-    engine::Object* o = app.create_object(name, &parent);
-    o->set_local_position(local);
-    auto* r = o->add_component<engine::SpriteRenderer>();
-    r->sprite = sprite;
-    r->sorting_order = order;
-    r->color = color;
-    return r;
-}
-
-// Colours a sprite for both looks (its alpha is part of the colour).
-void theme_sprite(engine::SpriteRenderer& r, Color dark, Color light, Theme now) {
-    auto* h = r.object().add_component<Theme_Helper_SPRITE>();
-    h->change_Sprite = false;
-    h->change_Color = true;
-    h->color_Dark = dark;
-    h->color_Light = light;
-    r.color = now == Theme::Light ? light : dark;
-}
-
-void theme_text(engine::WorldText& t, Color dark, Color light, Theme now) {
-    auto* h = t.object().add_component<Theme_Helper_TMESH>();
-    h->change_Color = true;
-    h->color_Dark = dark;
-    h->color_Light = light;
-    const Color c = now == Theme::Light ? light : dark;
-    t.color = Color{c.r, c.g, c.b, t.color.a};
-}
-
-engine::WorldText* add_text(engine::App& app, engine::Object& parent, const char* name, const char* text,
-                            Vec3 local, float size, int order) {
-    engine::Object* o = app.create_object(name, &parent);
-    o->set_local_position(local);
-    auto* t = o->add_component<engine::WorldText>();
-    t->text = text;
-    t->font_size = size;
-    t->bold = true;
-    t->sorting_order = order;
-    return t;
-}
+using kit::add_sprite;
+using kit::fit;
+using kit::theme_sprite;
+using kit::theme_text;
 
 // ---------------------------------------------------------------- pictures
 
@@ -166,13 +121,6 @@ const engine::Sprite& fade_up_sprite(engine::App& app) {
     return art::cache(app).get("playfield.fade.up", kArtPpu, [] { return art::fade_panel(32, 128, 0.f, 1.f, 0.f); });
 }
 
-// A sprite of `size` world units made from a picture of any size.
-void fit(engine::SpriteRenderer& r, Vec2 size) {
-    const Vec2 ws = r.sprite.world_size();
-    if (ws.x <= 0 || ws.y <= 0) return;
-    r.object().set_local_scale({size.x / ws.x, size.y / ws.y, 1});
-}
-
 // ---------------------------------------------------------------- the score line
 
 engine::Object* build_score_line(MainScene& s, Theme look) {
@@ -180,29 +128,28 @@ engine::Object* build_score_line(MainScene& s, Theme look) {
     const palette::Look& dark = palette::dark();
     const palette::Look& light = palette::light();
     engine::Object* root = app.create_object("score_line");
-    root->set_position({0, Field::kScoreLineY, 0});
+    root->set_position({0, field::kScoreLineY, 0});
     auto* trigger = root->add_component<engine::BoxCollider>();
-    trigger->set_size({2 * Field::kHalfWidth, Field::kLineTriggerHeight});
+    trigger->set_size({field::kWidth, Field::kLineTriggerHeight});
     trigger->set_trigger(true);
 
-    const float width = 2 * Field::kHalfWidth;
-    auto* zone = add_sprite(app, *root, "zone_grad", fade_down_sprite(app),
-                            {0, -(Field::kScoreLineY - Field::kFloorTop) / 2, 0}, Order::kZone, kWarning.with_alpha(0));
-    fit(*zone, {width, Field::kScoreLineY - Field::kFloorTop});
-    auto* zone_wrong = add_sprite(app, *root, "zone_grad_wrong", fade_up_sprite(app),
+    const float width = field::kWidth;
+    auto* zone = add_sprite(app, root, "zone_grad", fade_down_sprite(app),
+                            {0, -field::kTapAreaHeight / 2, 0}, Order::kZone, kWarning.with_alpha(0));
+    fit(*zone, {width, field::kTapAreaHeight});
+    auto* zone_wrong = add_sprite(app, root, "zone_grad_wrong", fade_up_sprite(app),
                                   {0, Field::kWrongZoneAboveHeight / 2, 0}, Order::kZone, kWarning.with_alpha(0));
     fit(*zone_wrong, {width, Field::kWrongZoneAboveHeight});
-    auto* wrong_line = add_sprite(app, *root, "line_wrong", bar_sprite(app), {}, Order::kLine, kWarning.with_alpha(0));
+    auto* wrong_line = add_sprite(app, root, "line_wrong", bar_sprite(app), {}, Order::kLine, kWarning.with_alpha(0));
     fit(*wrong_line, {width, Field::kWrongLineThickness});
-    auto* line = add_sprite(app, *root, "line", bar_sprite(app), {}, Order::kLine + 1, Color{1, 1, 1, 0});
+    auto* line = add_sprite(app, root, "line", bar_sprite(app), {}, Order::kLine + 1, Color{1, 1, 1, 0});
     fit(*line, {width, Field::kLineThickness});
 
-    auto* label = add_text(app, *root, "tap_area", "TAP AREA", {0, Field::kTapLabelY, 0}, Field::kLabelSize, Order::kLabel);
-    label->color = Color{1, 1, 1, 0};
+    auto* label = kit::add_world_text(app, root, "tap_area", "TAP AREA", {0, Field::kTapLabelY, 0}, Field::kLabelSize,
+                                      Order::kLabel, Color{1, 1, 1, 0});
     theme_text(*label, dark.tap_area, light.tap_area, look);
-    auto* wrong = add_text(app, *root, "tap_wrong", "TAP BELOW THE LINE", {0, Field::kTapWrongY, 0},
-                           Field::kLabelSize, Order::kLabel);
-    wrong->color = kWarning.with_alpha(0);
+    auto* wrong = kit::add_world_text(app, root, "tap_wrong", "TAP BELOW THE LINE", {0, Field::kTapWrongY, 0},
+                                      Field::kLabelSize, Order::kLabel, kWarning.with_alpha(0));
 
     auto* st = root->add_component<Score_Trigger>();
     st->sRend_Line = line;
@@ -233,9 +180,9 @@ void build_basket(engine::App& app, engine::Object& root, bool left) {
     const auto& board_sp = cache.get("basket.board", kArtPpu, [] {
         return art::backboard(int(Hoop::kBoardSize.x * 1.5f * kArtPpu), int(1.5f * kArtPpu), 0.2f * kArtPpu);
     });
-    auto* board = add_sprite(app, *visual, "board", board_sp, {m * Hoop::kBoardPos.x, Hoop::kBoardPos.y - 0.05f, 0},
+    auto* board = add_sprite(app, visual, "board", board_sp, {m * Hoop::kBoardPos.x, Hoop::kBoardPos.y - 0.05f, 0},
                              Order::kBasketBack);
-    theme_sprite(*board, Color::hex(0xf4f1ff, 0.9f), Color::hex(0xffffff, 0.95f), look);
+    theme_sprite(*board, dark.basket_board, light.basket_board, look);
 
     // The strut from the top of the board up to the wall.
     const float strut_dx = Hoop::kWallX - (Hoop::kBoardPos.x + Hoop::kBoardSize.x / 2);
@@ -243,33 +190,33 @@ void build_basket(engine::App& app, engine::Object& root, bool left) {
     const float strut_angle = std::atan2(Hoop::kStrutRise, strut_dx) * engine::kRad2Deg;
     const Vec3 strut_pos{m * (Hoop::kBoardPos.x + Hoop::kBoardSize.x / 2 + strut_dx / 2),
                          Hoop::kBoardPos.y + Hoop::kBoardSize.y / 2 + Hoop::kStrutRise / 2, 0};
-    auto* strut = add_sprite(app, *visual, "strut", bar_sprite(app), strut_pos, Order::kBasketBack);
+    auto* strut = add_sprite(app, visual, "strut", bar_sprite(app), strut_pos, Order::kBasketBack);
     fit(*strut, {strut_len + 0.08f, 0.09f});
     strut->object().set_local_rotation(m * strut_angle);
     theme_sprite(*strut, dark.wall_edge, light.wall_edge, look);
 
     const auto& glow_sp = cache.get("basket.glow", kArtPpu, [] { return art::fade_panel(64, 64, 0.55f, 0.f, 0.3f); });
-    auto* grad_down = add_sprite(app, *visual, "grad_down", glow_sp, {m * Hoop::kCentre, -Hoop::kNetDepth / 2, 0},
+    auto* grad_down = add_sprite(app, visual, "grad_down", glow_sp, {m * Hoop::kCentre, -Hoop::kNetDepth / 2, 0},
                                  Order::kBasketBack);
     fit(*grad_down, {Hoop::kWidth, Hoop::kNetDepth});
     theme_sprite(*grad_down, dark.basket_rim.with_alpha(0.8f), light.basket_rim.with_alpha(0.6f), look);
 
     const auto& beam_sp = cache.get("basket.beam", kArtPpu, [] { return art::fade_panel(64, 128, 0.f, 1.f, 0.35f); },
                                     {0.5f, 0.f});
-    auto* grad_up = add_sprite(app, *visual, "grad_up", beam_sp, {m * Hoop::kCentre, 0.02f, 0}, Order::kBasketBack,
+    auto* grad_up = add_sprite(app, visual, "grad_up", beam_sp, {m * Hoop::kCentre, 0.02f, 0}, Order::kBasketBack,
                                dark.basket_rim.with_alpha(0));
     fit(*grad_up, {Hoop::kWidth * 0.95f, Hoop::kGlowUpHeight});
 
     const auto& net_sp = cache.get("basket.net", kArtPpu, [net_top] {
         return art::basket_net(int(net_top * kArtPpu), int(Hoop::kNetDepth * kArtPpu), Hoop::kNetBottom, 3.f);
     });
-    auto* net = add_sprite(app, *visual, "net", net_sp, {m * Hoop::kCentre, -Hoop::kNetDepth / 2 + 0.02f, 0}, Order::kNet);
+    auto* net = add_sprite(app, visual, "net", net_sp, {m * Hoop::kCentre, -Hoop::kNetDepth / 2 + 0.02f, 0}, Order::kNet);
     theme_sprite(*net, dark.basket_net, light.basket_net, look);
 
     const auto& rim_sp = cache.get("basket.rim", kArtPpu, [net_top] {
         return art::basket_rim(int((net_top + 0.06f) * kArtPpu), int(0.13f * kArtPpu));
     });
-    auto* rim = add_sprite(app, *visual, "rim", rim_sp, {m * Hoop::kCentre, 0, 0}, Order::kRim);
+    auto* rim = add_sprite(app, visual, "rim", rim_sp, {m * Hoop::kCentre, 0, 0}, Order::kRim);
     theme_sprite(*rim, dark.basket_rim, light.basket_rim, look);
 
     // Solid parts, beside the visual so they keep their size while it grows and shrinks.
@@ -302,19 +249,13 @@ void build_basket(engine::App& app, engine::Object& root, bool left) {
     auto* assist = zone->add_component<Collider_Assistant>();
 
     // The burst of a throw, beside the visual too, so shrinking does not squash it.
-    engine::Object* burst_obj = app.create_object("pieces", &root);
-    burst_obj->set_local_position({m * Hoop::kCentre, 0.05f, 0});
-    auto* burst = burst_obj->add_component<engine::ParticleEmitter>();
+    auto* burst = kit::add_at<engine::ParticleEmitter>(app, &root, "pieces", {m * Hoop::kCentre, 0.05f, 0});
     burst->play_on_start = false;
     burst->looping = false;
     burst->duration = 0.8f;
     burst->bursts = {{0.f, 28}};
-    burst->lifetime_min = 0.5f, burst->lifetime_max = 1.0f;
-    burst->speed_min = 2.f, burst->speed_max = 5.5f;
-    burst->size_min = 0.07f, burst->size_max = 0.16f;
+    kit::spray(*burst, {{0.5f, 1.0f}, {2.f, 5.5f}, {0.07f, 0.16f}, 0.3f, 9.f});
     burst->angle_min = 35, burst->angle_max = 145;
-    burst->gravity = 9.f;
-    burst->end_size_scale = 0.3f;
     burst->start_color = (look == Theme::Light ? light : dark).basket_rim;
     burst->over_life_start = Color{1, 1, 1, 1};
     burst->over_life_end = Color::hex(0xffe07a, 0);
@@ -338,22 +279,20 @@ void build_multiplier(engine::App& app, engine::Object& root) {
     trigger->set_trigger(true);
 
     const auto& ring_sp = art::cache(app).get("token.ring", kArtPpu, [] { return art::token_ring(128, 5.f, 12); });
-    auto* ring = add_sprite(app, root, "ring", ring_sp, {}, Order::kToken);
+    auto* ring = add_sprite(app, &root, "ring", ring_sp, {}, Order::kToken);
     fit(*ring, {1.05f, 1.05f});
     theme_sprite(*ring, palette::dark().accent2, palette::light().accent2, look);
     // A slow breathing pulse; it ends with the token.
     const Vec3 base = ring->object().local_scale();
     app.tweens().scale(ring->object(), base * 1.12f, 0.7f).ease(engine::Ease::InOutSine).loops(-1, engine::LoopType::Yoyo);
 
-    engine::Object* icon_obj = app.create_object("visual", &root);
-    auto* icon = icon_obj->add_component<engine::SpriteRenderer>();
     // The token shows the ball in play; it takes the current skin's icon again on its first frame.
-    if (const Skin_Controller* skins = Skin_Controller::instance.get()) icon->sprite = skins->currentSkin.sp_skinUI;
-    icon->sorting_order = Order::kToken + 1;
-    icon_obj->set_local_scale(Vec3::one() * (0.66f / kSkinIconWorldSize));
+    const Skin_Controller* skins = Skin_Controller::instance.get();
+    auto* icon = add_sprite(app, &root, "visual", skins ? skins->currentSkin.sp_skinUI : engine::Sprite{}, {},
+                            Order::kToken + 1);
+    icon->object().set_local_scale(Vec3::one() * (0.66f / kSkinIconWorldSize));
 
-    auto* plus = add_text(app, root, "plus", "+1", {0.42f, 0.42f, 0}, 0.3f, Order::kToken + 2);
-    plus->color = (look == Theme::Light ? palette::light() : palette::dark()).accent;
+    kit::add_world_text(app, &root, "plus", "+1", {0.42f, 0.42f, 0}, 0.3f, Order::kToken + 2, palette::of(look).accent);
 
     auto* m = root.add_component<Ball_Multiplier>();
     m->visual = icon;
@@ -376,12 +315,8 @@ void build_ice(engine::App& app, engine::Object& root) {
     const auto& sp_light = cache.get("ice.light", kArtPpu, [w, h] {
         return art::ice_slab(w, h, palette::light().ice, palette::light().ice_edge);
     });
-    engine::Object* sprite_obj = app.create_object("ice", &root);
-    auto* r = sprite_obj->add_component<engine::SpriteRenderer>();
-    r->sprite = sp_dark;
-    r->color = Color{1, 1, 1, 0};
-    r->sorting_order = Order::kIce;
-    auto* rb = sprite_obj->add_component<engine::Rigidbody>();
+    auto* r = add_sprite(app, &root, "ice", sp_dark, {}, Order::kIce, Color{1, 1, 1, 0});
+    auto* rb = r->object().add_component<engine::Rigidbody>();
     rb->set_body_type(engine::BodyType::Kinematic);
     engine::Object* pieces = app.create_object("pieces", &root);
 
@@ -412,28 +347,21 @@ RectGizmo* add_area(MainScene& s, const char* name, Vec2 centre, Vec2 size) {
 
 }  // namespace
 
-void build_playfield_part(MainScene& s) {
+void build_endless_scene(MainScene& s) {
     engine::App& app = s.app;
     register_templates(app);
     const Theme look = Theme_Controller::Current_Look();
 
     engine::Object* line = build_score_line(s, look);
 
-    engine::Object* score_obj = app.create_object("tmesh_score");
-    score_obj->set_position(Field::kScoreTextPos);
-    auto* score_text = score_obj->add_component<engine::WorldText>();
-    score_text->text = "0";
-    score_text->font_size = Field::kScoreTextSize;
-    score_text->bold = true;
-    score_text->color = Color{1, 1, 1, 0};
-    score_text->sorting_order = Order::kScoreText;
+    auto* score_text = kit::add_world_text(app, nullptr, "tmesh_score", "0", Field::kScoreTextPos, Field::kScoreTextSize,
+                                           Order::kScoreText, Color{1, 1, 1, 0});
     theme_text(*score_text, palette::dark().score_faint, palette::light().score_faint, look);
-    s.publish("tmesh_score", score_obj);
+    s.publish("tmesh_score", &score_text->object());
 
-    const float basket_h = Field::kBasketHigh - Field::kBasketLow;
-    RectGizmo* game_area = add_area(s, "rect_GameArea", {0, Field::kBasketLow + basket_h / 2},
-                                    {2 * Field::kHalfWidth, basket_h});
-    RectGizmo* boost_area = add_area(s, "rect_BoostArea", Field::kBoostCentre, Field::kBoostSize);
+    const float basket_h = field::kBasketHigh - field::kBasketLow;
+    RectGizmo* game_area = add_area(s, "rect_GameArea", {0, field::kBasketLow + basket_h / 2}, {field::kWidth, basket_h});
+    RectGizmo* boost_area = add_area(s, "rect_BoostArea", field::kBoostCentre, field::kBoostSize);
 
     engine::Object* o = app.create_object("Game_Controller");
     assert(s.add_controller && "the scene's configuration names its controller");
@@ -455,7 +383,7 @@ void build_playfield_part(MainScene& s) {
     gc->ball_gravity = Game_Controller::kFirstGravity;
 }
 
-void link_playfield_part(MainScene& s) {
+void link_endless_scene(MainScene& s) {
     for (const char* name : {"Wall_Left", "Wall_Right"})
         if (engine::Object* wall = s.get(name)) wall->add_component<Wall>();
 

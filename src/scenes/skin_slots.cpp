@@ -1,4 +1,4 @@
-// The progression part of the main scene: the statistics, the skin registry with every skin's
+// The progression of the main scene: the statistics, the skin registry with every skin's
 // ball template and icon, and the skin slots (one button per skin, each carrying the challenge
 // that unlocks it). All of it lives on one object kept across scene loads, so the counters,
 // the registry and the slots' wiring are made once per application.
@@ -21,6 +21,7 @@
 #include "progression/Skin_UI.h"
 #include "scenes/field_art.h"
 #include "scenes/main_scene.h"
+#include "scenes/scene_kit.h"
 #include "scenes/skin_looks.h"
 
 namespace rimshot::scenes {
@@ -127,11 +128,7 @@ engine::Image* add_image(engine::App& app, engine::Object& parent, const char* n
                          engine::Vec2 size, const engine::Sprite& sprite, engine::Color color) {
     engine::Object* o = app.create_object(name, &parent);
     add_rect(*o, pos, size);
-    auto* img = o->add_component<engine::Image>();
-    img->sprite = sprite;
-    img->color = color;
-    img->raycast_target = false;
-    return img;
+    return kit::add_image(o, sprite, color);
 }
 
 // One skin button with the challenge that unlocks its skin.
@@ -154,9 +151,7 @@ engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine:
 
     engine::Object* slot = app.create_object("Skin_" + std::to_string(n), &content);
     add_rect(*slot, pos, {SlotLayout::kButton, SlotLayout::kButton});
-    auto* back = slot->add_component<engine::Image>();
-    back->sprite = back_sprite;
-    back->color = kSlotColors.back;
+    auto* back = kit::add_image(slot, back_sprite, kSlotColors.back, true);
     slot->add_component<engine::Button>();
 
     const engine::Sprite icon = skin_icon(app, n);
@@ -178,12 +173,7 @@ engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine:
     fill_2->fill_method = engine::FillMethod::horizontal;
     engine::Object* count_obj = app.create_object("progress_2", slot);
     add_rect(*count_obj, {0, SlotLayout::kCountY}, {SlotLayout::kButton, 40});
-    auto* count = count_obj->add_component<engine::Text>();
-    count->font_size = SlotLayout::kCountSize;
-    count->h_align = engine::HAlign::center;
-    count->v_align = engine::VAlign::middle;
-    count->color = kSlotColors.count;
-    count->raycast_target = false;
+    auto* count = kit::add_label(count_obj, "", SlotLayout::kCountSize, false, kSlotColors.count);
     if (!optional) {
         bar_back->object().set_active(false);
         fill_2->object().set_active(false);
@@ -225,7 +215,7 @@ void publish_slots(MainScene& s, engine::Object& slots) {
 
 }  // namespace
 
-void build_progression_part(MainScene& s) {
+void build_skin_slots(MainScene& s) {
     engine::App& app = s.app;
     register_skin_templates(app);
 
@@ -260,7 +250,7 @@ void build_progression_part(MainScene& s) {
     // The multipliers wear the chosen skin's icon: have it ready before the first one shows.
     const std::string chosen = app.store().get_text(kCurrentSkinKey);
     for (int n = 1; n <= kSkinCount; ++n)
-        if (skin_id(n) == chosen || (chosen.empty() && n == 1)) prepare_skin_icon(n);
+        if (skin_id(n) == chosen || (chosen.empty() && n == 1)) prepare_skin_icon(app, n);
 
     // The slots' own canvas, off until the skins screen takes them over.
     engine::Object* slots = app.create_object("Skin_Slots", root);
@@ -291,70 +281,9 @@ void build_progression_part(MainScene& s) {
     publish_slots(s, *slots);
 }
 
-void link_progression_part(MainScene&) {
+void link_skin_slots(MainScene&) {
     // Everything the progression refers to is its own; the endless controller, the screen
     // flow and the multiplier read the registry and the statistics through their instances.
-}
-
-}  // namespace rimshot::scenes
-
-// ---------------------------------------------------------------- driver
-
-namespace rimshot::scenes {
-
-void add_progression_state(engine::App& app, nlohmann::json& state) {
-    nlohmann::json stats = nlohmann::json::object();
-    if (const Challange_System* c = Challange_System::instance.get()) {
-        stats["point_count"] = c->point_count;
-        stats["point_best"] = c->point_best;
-        stats["play_count"] = c->play_count;
-        stats["throw_count"] = c->throw_count;
-        stats["perfect_count"] = c->perfect_count;
-        stats["perfect_best"] = c->perfect_best;
-        stats["end_score"] = c->end_score;
-        stats["hitWall_count"] = c->hitWall_count;
-        stats["hitBall_count"] = c->hitBall_count;
-        stats["crossLine_count"] = c->crossLine_count;
-        stats["unlockSkin_count"] = c->unlockSkin_count;
-        stats["day_nigh_mode"] = c->day_nigh_mode;
-        stats["level_count"] = c->level_count;
-        stats["day_count"] = c->day_count;
-        stats["day_count_raw"] = c->day_count_raw;
-    }
-    state["stats"] = stats;
-
-    nlohmann::json skins = nlohmann::json::object();
-    nlohmann::json unlocked = nlohmann::json::array();
-    if (const Skin_Controller* reg = Skin_Controller::instance.get()) {
-        skins["current"] = reg->Get_currentSkinID();
-        for (const Skin_Controller::Skin& sk : reg->skins)
-            if (!sk.Is_Locked()) unlocked.push_back(sk.ID);
-    } else {
-        skins["current"] = nullptr;
-    }
-    skins["unlocked"] = unlocked;
-    state["skins"] = skins;
-
-    nlohmann::json list = nlohmann::json::array();
-    const Skin_Slots* slots = nullptr;
-    for (engine::Object* o : app.objects()) {
-        if (o->is_destroying()) continue;
-        if ((slots = o->get_component<Skin_Slots>())) break;
-    }
-    if (slots) {
-        for (size_t i = 0; i < slots->arr_skin_challange.size(); ++i) {
-            const Challange* ch = slots->arr_skin_challange[i].get();
-            if (!ch) continue;
-            const Skin_UI* ui = i < slots->arr_skin_ui.size() ? slots->arr_skin_ui[i].get() : nullptr;
-            list.push_back({{"local_id", ch->ID_Local},
-                            {"group", ch->ID},
-                            {"goal", ch->value_goal},
-                            {"complete", ch->is_complete},
-                            {"progress", ch->Get_Progress()},
-                            {"skin", ui ? nlohmann::json(ui->ID_skin) : nlohmann::json(nullptr)}});
-        }
-    }
-    state["challenges"] = list;
 }
 
 }  // namespace rimshot::scenes

@@ -1,7 +1,6 @@
-// The tutorial part of the main scene: the slow-motion zone and the tap tutorial.
+// The tutorial of the main scene: the slow-motion zone and the tap tutorial.
 //
-// Layout (world units, y up; the floor's top is at y = 1.5, the walls' inner faces at ±2.95,
-// the score line at 6.2): the zone object stands on the ground line at y = 0, so its stages'
+// Layout (world units, y up; the field's numbers are in scenes/field_layout.h): the zone object stands on the ground line at y = 0, so its stages'
 // boxes reach from below the floor up to just under the score line, and the heights a ball
 // must fall from (6, 4.8, 4) are heights in the field. The tutorial area covers the field
 // from the floor to the same height as the widest zone, so the hand appears when a ball falls
@@ -18,11 +17,12 @@
 #include "engine/store.h"
 #include "engine/text.h"
 #include "scenes/field_art.h"
+#include "scenes/field_layout.h"
 #include "scenes/main_scene.h"
 #include "scenes/palette.h"
+#include "scenes/scene_kit.h"
 #include "scenes/tutorial_art.h"
 #include "themes/Theme_Helper_SPRITE.h"
-#include "themes/Theme_Helper_TMESH.h"
 #include "tutorial/Slow_Motion.h"
 #include "tutorial/Tutor_Controller.h"
 
@@ -32,9 +32,9 @@ namespace {
 
 struct TutorLayout {
     static constexpr float kZoneY = 0.f;
-    static constexpr float kAreaBottom = 1.5f;   // the floor's top
+    static constexpr float kAreaBottom = field::kFloorTop;
     static constexpr float kAreaTop = 6.0f;      // the widest zone's entry height
-    static constexpr float kAreaWidth = 5.9f;    // between the walls
+    static constexpr float kAreaWidth = field::kWidth;
     static constexpr float kTextY = 0.8f;        // on the floor block
     static constexpr float kTextSize = 0.3f;
     // The zone's motes: rows and columns of small emitters across the lower field.
@@ -57,8 +57,6 @@ const char* const kInstruction = "Tap just below the ball\nto keep it in the air
 // The zone's motes look the same in both looks after the material's half-grey tint (its
 // neutral value), so their colours are kept twice as bright as they show.
 constexpr engine::Color doubled(engine::Color c) { return {2 * c.r, 2 * c.g, 2 * c.b, c.a}; }
-constexpr engine::Color kMoteDark = doubled(engine::Color::hex(0x7ff5e6, 0.9f));
-constexpr engine::Color kMoteLight = doubled(engine::Color::hex(0x178f82, 0.9f));
 
 /// The look stored now, for what is drawn before the theme controller has loaded.
 Theme stored_look(engine::App& app) {
@@ -82,18 +80,11 @@ void configure_mote_emitter(engine::ParticleEmitter& e, const engine::Sprite& mo
     e.duration = 1;
     e.rate = 2.4f;
     e.max_particles = 32;
-    e.lifetime_min = 2.5f;
-    e.lifetime_max = 4.5f;
-    e.speed_min = 0.05f;
-    e.speed_max = 0.22f;
-    e.size_min = 0.12f;
-    e.size_max = 0.3f;
-    e.gravity = -0.12f;        // they drift up slowly
+    kit::spray(e, {{2.5f, 4.5f}, {0.05f, 0.22f}, {0.12f, 0.3f}, 0.4f, -0.12f});  // they drift up slowly
     e.shape = engine::ParticleEmitter::Shape::Circle;
     e.radius = 0.6f;
     e.over_life_start = {1, 1, 1, 1};
     e.over_life_end = {1, 1, 1, 0};
-    e.end_size_scale = 0.4f;
     e.space = engine::ParticleEmitter::Space::World;
     e.sprite = mote;
     e.material = mat;
@@ -118,8 +109,8 @@ void build_zone(MainScene& s, int layer) {
     sm->coll_zone = box;
     sm->_topY = first.topY;
     sm->mat_Psys = engine::make_material(Slow_Motion::kTintIdle, engine::Blend::Alpha);
-    sm->psys_color_dark = kMoteDark;
-    sm->psys_color_light = kMoteLight;
+    sm->psys_color_dark = doubled(palette::dark().zone_mote);
+    sm->psys_color_light = doubled(palette::light().zone_mote);
 
     const engine::Sprite& mote = art.get("tutorial.zone.mote", float(art::MotePicture::kDiameter) / 0.2f,
                                          [] { return art::zone_mote(); });
@@ -166,10 +157,9 @@ void build_tutor(MainScene& s, int layer) {
         "tutorial.hand.dark", hand_ppu, hand_w, hand_h, [] { return art::hand_pointer(art::hand_colors(Theme::Dark)); });
     const engine::Sprite& hand_light = art.get_in_background(
         "tutorial.hand.light", hand_ppu, hand_w, hand_h, [] { return art::hand_pointer(art::hand_colors(Theme::Light)); });
-    engine::Object* hand = app.create_object("hand", content);
-    auto* hand_r = hand->add_component<engine::SpriteRenderer>();
-    hand_r->sprite = look == Theme::Light ? hand_light : hand_dark;
-    hand_r->sorting_order = TutorOrder::kHand;
+    auto* hand_r = kit::add_sprite(app, content, "hand", look == Theme::Light ? hand_light : hand_dark, {},
+                                   TutorOrder::kHand);
+    engine::Object* hand = &hand_r->object();
     auto* hand_look = hand->add_component<Theme_Helper_SPRITE>();
     hand_look->sp_Dark = hand_dark;
     hand_look->sp_Light = hand_light;
@@ -182,26 +172,12 @@ void build_tutor(MainScene& s, int layer) {
 
     const engine::Sprite& ripple_sprite = art.get("tutorial.ripple", art::RipplePicture::kPixelsPerUnit,
                                                   [] { return art::ripple_disc(); });
-    engine::Object* ripple = app.create_object("ripple", content);
-    auto* ripple_r = ripple->add_component<engine::SpriteRenderer>();
-    ripple_r->sprite = ripple_sprite;
-    ripple_r->color = {1, 1, 1, Tutor_Controller::kRippleAlpha};
-    ripple_r->sorting_order = TutorOrder::kRipple;
-    tc->sRend_Circle = ripple_r;
+    tc->sRend_Circle = kit::add_sprite(app, content, "ripple", ripple_sprite, {}, TutorOrder::kRipple,
+                                       {1, 1, 1, Tutor_Controller::kRippleAlpha});
 
-    engine::Object* text = app.create_object("tMesh", content);
-    text->set_position({0, TutorLayout::kTextY, 0});
-    auto* words = text->add_component<engine::WorldText>();
-    words->text = kInstruction;
-    words->font_size = TutorLayout::kTextSize;
-    words->bold = true;
-    words->alignment = engine::TextAlign::Center;
-    words->color = palette::of(look).text;
-    words->sorting_order = TutorOrder::kText;
-    auto* text_look = text->add_component<Theme_Helper_TMESH>();
-    text_look->change_Color = true;
-    text_look->color_Dark = palette::dark().text;
-    text_look->color_Light = palette::light().text;
+    auto* words = kit::add_world_text(app, content, "tMesh", kInstruction, {0, TutorLayout::kTextY, 0},
+                                      TutorLayout::kTextSize, TutorOrder::kText);
+    kit::theme_text(*words, palette::dark().text, palette::light().text, look);
     tc->tMesh = words;
 
     s.publish("Tutor_Controller", tutor);
@@ -209,7 +185,7 @@ void build_tutor(MainScene& s, int layer) {
 
 }  // namespace
 
-void build_tutorial_part(MainScene& s) {
+void build_tutorial_scene(MainScene& s) {
     const int layer = tutor_layer(s.app);
     build_zone(s, layer);
     build_tutor(s, layer);
@@ -217,26 +193,6 @@ void build_tutorial_part(MainScene& s) {
 
 // The zone and the tutorial need nothing from later parts: the endless controller reaches the
 // zone through its `slow_motion` field (published above) and the tutorial through its instance.
-void link_tutorial_part(MainScene&) {}
-
-void add_tutorial_state(engine::App& app, nlohmann::json& state) {
-    nlohmann::json slowmo;
-    const sSettings* ss = sSettings::instance.get();
-    slowmo["level"] = ss ? ss->Get_SlowMoLevel() : 0;
-    const Slow_Motion* sm = nullptr;
-    if (engine::Object* o = app.find_any("slow_motion")) sm = o->get_component<Slow_Motion>();
-    slowmo["active"] = sm ? sm->Is_Active() : false;
-    slowmo["slowed"] = sm ? sm->Is_Slowed() : false;
-    slowmo["mode"] = sm ? sm->Get_Mode() : 0;
-    slowmo["time_scale_target"] = sm ? sm->timeScale : 1.f;
-    state["slowmo"] = slowmo;
-
-    nlohmann::json tutorial;
-    const Tutor_Controller* tc = Tutor_Controller::instance.get();
-    tutorial["running"] = tc ? tc->Is_Running() : false;
-    tutorial["hand_visible"] = tc ? tc->Is_HandVisible() : false;
-    tutorial["text_visible"] = tc ? tc->Is_TextVisible() : false;
-    state["tutorial"] = tutorial;
-}
+void link_tutorial_scene(MainScene&) {}
 
 }  // namespace rimshot::scenes

@@ -1,8 +1,8 @@
-// The feedback part of the main scene: the look keeper, the sound manager with its pool of
+// The effects of the main scene: the look keeper, the sound manager with its pool of
 // sources and its synthesized clips, and the screen effects with their sprites (the background
 // tint, the game-over dimming and light, the tap ring and sparks, the plus-score texts). All of
 // it sits on one object kept across scene loads; a later load of the main scene finds the
-// first one in charge and builds nothing. The link step dresses the field of the core part in
+// first one in charge and builds nothing. The link step dresses the field (field_scene.cpp) in
 // the current look (backdrop, floor and walls for both courts) and the faint score number.
 //
 // The first menu tint: the first run preparation asks for the menu tint before the screen flow
@@ -27,10 +27,11 @@
 #include "feedback/AudioManager.h"
 #include "feedback/Effect_Manager.h"
 #include "feedback/Text_Outline.h"
-#include "scenes/feedback_part.h"
 #include "scenes/field_art.h"
+#include "scenes/field_layout.h"
 #include "scenes/main_scene.h"
 #include "scenes/palette.h"
+#include "scenes/scene_kit.h"
 #include "scenes/sounds.h"
 #include "themes/Theme_Controller.h"
 #include "themes/Theme_Helper_SPRITE.h"
@@ -46,8 +47,7 @@ using engine::Vec3;
 struct FeedbackLayout {
     static constexpr int kSoundSources = 8;
     static constexpr int kScoreTexts = 4;
-    // The field's centre and a cover larger than the tallest view (the camera sees 0..14.6).
-    static constexpr float kFieldX = 0, kFieldY = 6.4f;
+    // A cover larger than the tallest view (the camera sees 0..14.6), on the field's centre.
     static constexpr float kCoverW = 12.f, kCoverH = 24.f;  // the dimming's picture is 1:2
     // The tint is a soft glow over the field, strongest where the play happens.
     static constexpr float kTintW = 9.f, kTintH = 15.f;
@@ -70,18 +70,6 @@ struct FeedbackOrder {
     static constexpr int kLight = 61;
 };
 
-art::FieldColors field_colors(const palette::Look& l) {
-    art::FieldColors c;
-    c.sky_top = l.sky_top;
-    c.sky_bottom = l.sky_bottom;
-    c.floor = l.floor;
-    c.floor_edge = l.floor_edge;
-    c.wall = l.wall;
-    c.wall_edge = l.wall_edge;
-    c.shadow = l.ball_shadow;
-    return c;
-}
-
 // The game-over dimming: full strength at the screen's edges, half in the middle, so the
 // field darkens around the game-over screen without turning a pale court muddy.
 engine::Bitmap dim_picture(int w, int h) {
@@ -97,16 +85,8 @@ engine::Bitmap dim_picture(int w, int h) {
     return img;
 }
 
-engine::SpriteRenderer* add_sprite(engine::App& app, engine::Object& parent, const char* name,
-                                   const engine::Sprite& sprite, Vec3 pos, int order, Color color) {
-    engine::Object* o = app.create_object(name, &parent);
-    o->set_position(pos);
-    auto* r = o->add_component<engine::SpriteRenderer>();
-    r->sprite = sprite;
-    r->sorting_order = order;
-    r->color = color;
-    return r;
-}
+// The effects' root objects stand at the origin, so their children's places are world places.
+using kit::add_sprite;
 
 void build_audio(MainScene& s, engine::Object& root) {
     engine::Object* o = s.app.create_object("_AUDIO_", &root);
@@ -131,27 +111,27 @@ void build_effects(MainScene& s, engine::Object& root) {
     em->tap_init_color = night.tap_ring;
     s.publish("Effect_Manager", o);
 
-    const Vec3 centre{FeedbackLayout::kFieldX, FeedbackLayout::kFieldY, 0};
+    const Vec3 centre = field::kCentre;
     const auto& glow = art.get("fx.tint", 256.f / FeedbackLayout::kTintW,
                                [] { return engine::procedural::radial_glow(256, {}, 1.4f); });
     // Clear at first, in the hue of the look the first menu tint will take, so it fades in
     // without a cast of the other look's colour.
     const bool day_first = app.has_store() && app.store().get_int(keys::kTheme) == static_cast<int>(Theme::Light);
     const Color first_tint = (day_first ? day : night).menu_tint.with_alpha(0);
-    auto* tint = add_sprite(app, *o, "Blur", glow, {0, FeedbackLayout::kTintY, 0}, FeedbackOrder::kTint, first_tint);
+    auto* tint = add_sprite(app, o, "Blur", glow, {0, FeedbackLayout::kTintY, 0}, FeedbackOrder::kTint, first_tint);
     tint->object().set_local_scale({1, FeedbackLayout::kTintH / FeedbackLayout::kTintW, 1});
     em->sRend_Blur = tint;
     s.publish("sRend_Blur", &tint->object());
 
     const auto& dim = art.get("fx.dim", 64.f / FeedbackLayout::kCoverW, [] { return dim_picture(64, 128); });
-    auto* fade = add_sprite(app, *o, "Fade", dim, centre, FeedbackOrder::kFade, {0, 0, 0, 0});
+    auto* fade = add_sprite(app, o, "Fade", dim, centre, FeedbackOrder::kFade, {0, 0, 0, 0});
     fade->set_enabled(false);
     em->sRend_Fade = fade;
     s.publish("sRend_Fade", &fade->object());
 
     const auto& light_pic = art.get("fx.light", 256.f / FeedbackLayout::kLightSize,
                                     [] { return engine::procedural::radial_glow(256, {}, 1.8f); });
-    auto* light = add_sprite(app, *o, "Light", light_pic, centre, FeedbackOrder::kLight, {1, 1, 1, 0});
+    auto* light = add_sprite(app, o, "Light", light_pic, centre, FeedbackOrder::kLight, {1, 1, 1, 0});
     light->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
     light->set_enabled(false);
     em->sRend_Light = light;
@@ -161,23 +141,16 @@ void build_effects(MainScene& s, engine::Object& root) {
     em->tr_effect = fx;
     const auto& ring_pic = art.get("fx.ring", 256.f / FeedbackLayout::kRingSize,
                                    [] { return engine::procedural::ring(256, 14.f); });
-    auto* ring = add_sprite(app, *fx, "Ring", ring_pic, {}, FeedbackOrder::kRing, night.tap_ring.with_alpha(0));
+    auto* ring = add_sprite(app, fx, "Ring", ring_pic, {}, FeedbackOrder::kRing, night.tap_ring.with_alpha(0));
     em->sp_tap = ring;
-    engine::Object* sparks_obj = app.create_object("Sparks", fx);
-    auto* sparks = sparks_obj->add_component<engine::ParticleEmitter>();
+    auto* sparks = kit::add_at<engine::ParticleEmitter>(app, fx, "Sparks", {});
     sparks->play_on_start = false;
     sparks->duration = 0.5f;
     sparks->bursts = {{0.f, 10}};
     sparks->max_particles = 60;
-    sparks->lifetime_min = 0.3f;
-    sparks->lifetime_max = 0.5f;
-    sparks->speed_min = 1.6f;
-    sparks->speed_max = 3.2f;
-    sparks->size_min = 0.07f;
-    sparks->size_max = 0.14f;
+    kit::spray(*sparks, {{0.3f, 0.5f}, {1.6f, 3.2f}, {0.07f, 0.14f}, 0.3f, 0.f});
     sparks->start_color = night.tap_spark;
     sparks->over_life_end = {1, 1, 1, 0};
-    sparks->end_size_scale = 0.3f;
     sparks->shape = engine::ParticleEmitter::Shape::Circle;
     sparks->radius = 0.15f;
     sparks->emit_from_edge = true;
@@ -185,14 +158,9 @@ void build_effects(MainScene& s, engine::Object& root) {
     em->psys_tap = sparks;
 
     for (int i = 0; i < FeedbackLayout::kScoreTexts; ++i) {
-        engine::Object* t = app.create_object("ScoreText_" + std::to_string(i), o);
-        t->set_position(centre);
-        auto* text = t->add_component<engine::WorldText>();
-        text->font_size = FeedbackLayout::kScoreTextSize;
-        text->bold = true;
-        text->color = {0, 0, 0, 0};
-        text->sorting_order = FeedbackOrder::kScoreText;
-        auto* outline = t->add_component<Text_Outline>();
+        auto* text = kit::add_world_text(app, o, "ScoreText_" + std::to_string(i), "", centre,
+                                         FeedbackLayout::kScoreTextSize, FeedbackOrder::kScoreText, {0, 0, 0, 0});
+        auto* outline = text->object().add_component<Text_Outline>();
         outline->source = text;
         outline->color = night.score_outline;
         outline->width = FeedbackLayout::kOutlineWidth;
@@ -201,7 +169,7 @@ void build_effects(MainScene& s, engine::Object& root) {
     }
 }
 
-// A field picture of the core part, given its day-court twin.
+// A picture of the field, given its day-court twin.
 void theme_picture(engine::Object* o, const engine::Sprite& day) {
     if (!o) return;
     auto* r = o->get_component<engine::SpriteRenderer>();
@@ -214,7 +182,7 @@ void theme_picture(engine::Object* o, const engine::Sprite& day) {
 void theme_field(MainScene& s) {
     engine::App& app = s.app;
     art::Art_Cache& art = art::cache(app);
-    const art::FieldColors day = field_colors(palette::light());
+    const art::FieldColors day = art::field_colors(palette::light());
     // The same sizes as the night court's pictures, so the two swap without a jump.
     auto twin = [&](engine::Object* o, const std::string& key, auto painter) {
         if (!o) return;
@@ -275,7 +243,7 @@ void follow_look_with_press_effect(MainScene& s) {
 
 }  // namespace
 
-void build_feedback_part(MainScene& s) {
+void build_effects_scene(MainScene& s) {
     // A later load of the main scene keeps the first look keeper, sounds and effects; the
     // other parts still find them under their names.
     if (Effect_Manager::instance || AudioManager::instance || Theme_Controller::instance) {
@@ -297,154 +265,11 @@ void build_feedback_part(MainScene& s) {
     build_effects(s, *root);
 }
 
-void link_feedback_part(MainScene& s) {
+void link_effects_scene(MainScene& s) {
     theme_field(s);
     theme_score_text(s);
     // Only the build that made the effects dresses them; a later load finds them dressed.
     if (s.get("_FEEDBACK_")) follow_look_with_press_effect(s);
-}
-
-// ---------------------------------------------------------------- driver
-
-namespace {
-
-const char* theme_name(Theme t) {
-    if (t == Theme::Dark) return "dark";
-    if (t == Theme::Light) return "light";
-    return "none";
-}
-
-}  // namespace
-
-void add_feedback_state(engine::App& app, nlohmann::json& state) {
-    (void)app;
-    const Theme_Controller* tc = Theme_Controller::instance.get();
-    const Theme t = tc ? tc->theme : static_cast<Theme>(0);
-    state["theme"] = theme_name(t);
-
-    nlohmann::json fx;
-    const Effect_Manager* em = Effect_Manager::instance.get();
-    const engine::SpriteRenderer* blur = em ? em->sRend_Blur.get() : nullptr;
-    const engine::SpriteRenderer* fade = em ? em->sRend_Fade.get() : nullptr;
-    const engine::SpriteRenderer* light = em ? em->sRend_Light.get() : nullptr;
-    const engine::SpriteRenderer* ring = em ? em->sp_tap.get() : nullptr;
-    fx["blur_alpha"] = blur ? blur->color.a : 0.f;
-    fx["fade_alpha"] = fade && fade->enabled() ? fade->color.a : 0.f;
-    fx["light_on"] = light && light->enabled();
-    fx["score_texts_busy"] = em ? em->Busy_ScoreTexts() : 0;
-    const Vec3 lp = light ? light->object().position() : Vec3{};
-    fx["light_pos"] = {{"x", lp.x}, {"y", lp.y}};
-    fx["ring_alpha"] = ring ? ring->color.a : 0.f;
-    fx["ring_scale"] = ring ? ring->object().local_scale().x : 0.f;
-    const engine::Object* cam = em ? em->tr_camera.get() : nullptr;
-    fx["camera_offset"] = cam ? cam->local_position().y : 0.f;
-    state["effects"] = fx;
-}
-
-}  // namespace rimshot::scenes
-
-// ---------------------------------------------------------------- driver commands
-
-namespace rimshot::scenes {
-
-namespace {
-
-// One number of an effect command: its name in the usage line and the values that make sense.
-struct Effect_Arg {
-    const char* name;
-    double lo, hi;
-    bool whole = false;
-};
-
-// World points lie on the field (about 10 × 15 units); this is generous.
-constexpr double kWorldReach = 1000;
-constexpr Effect_Arg kWorldX{"X", -kWorldReach, kWorldReach};
-constexpr Effect_Arg kWorldY{"Y", -kWorldReach, kWorldReach};
-constexpr Effect_Arg kScorePoints{"N", 0, 999999, true};
-// A quake moves the camera by at most about the field's width; effects last at most an hour.
-constexpr Effect_Arg kQuakeSize{"SIZE", 0, 10};
-constexpr double kLongestEffect = 3600;
-constexpr Effect_Arg kEffectSeconds{"SECONDS", 0, kLongestEffect};
-constexpr Effect_Arg kSlowAmount{"AMOUNT", 0, engine::App::kMaxTimeScale};
-
-std::string range_text(const Effect_Arg& spec) {
-    std::ostringstream t;
-    t << spec.lo << ".." << spec.hi;
-    return t.str();
-}
-
-// Reads a[1..] as the numbers `specs` describe; "" when all are fine, else the error line.
-std::string effect_numbers(const std::vector<std::string>& a, std::initializer_list<Effect_Arg> specs, float* out) {
-    size_t i = 1;
-    for (const Effect_Arg& spec : specs) {
-        const std::string& word = a[i];
-        const char* begin = word.c_str();
-        char* end = nullptr;
-        errno = 0;
-        const double v = std::strtod(begin, &end);
-        const bool number = end != begin && *end == '\0' && errno == 0 && std::isfinite(v);
-        const bool whole = !spec.whole || v == std::floor(v);
-        if (!number || !whole || v < spec.lo || v > spec.hi)
-            return "effect " + a[0] + ": " + spec.name + " '" + word + "' is not " +
-                   (spec.whole ? "a whole number" : "a number") + " in " + range_text(spec);
-        out[i - 1] = float(v);
-        ++i;
-    }
-    return "";
-}
-
-constexpr const char* kEffectUsage =
-    "effect tap X Y | score N X Y [perfect] | blur | blur_menu | blur_game | quake SIZE SECONDS | "
-    "slowmo AMOUNT SECONDS | fade start|stop";
-
-std::string run_effect(const std::vector<std::string>& a) {
-    Effect_Manager* em = Effect_Manager::instance.get();
-    if (!em) return "no screen effects in this scene";
-    const std::string what = a.empty() ? "" : a[0];
-    float f[3] = {0, 0, 0};
-    std::string bad;
-    if (what == "tap" && a.size() == 3) {
-        if (bad = effect_numbers(a, {kWorldX, kWorldY}, f); bad.empty()) em->Do_TapEffect({f[0], f[1], 0});
-    } else if (what == "score" && (a.size() == 4 || (a.size() == 5 && a[4] == "perfect"))) {
-        const bool perfect = a.size() == 5;
-        if (bad = effect_numbers(a, {kScorePoints, kWorldX, kWorldY}, f); bad.empty())
-            em->Do_ScoreEffect(int(f[0]), {f[1], f[2], 0}, perfect ? palette::kScoreYellow : palette::kScoreWhite);
-    } else if (what == "blur" && a.size() == 1) {
-        em->Do_Blur();
-    } else if (what == "blur_menu" && a.size() == 1) {
-        em->Set_BlurMenu();
-    } else if (what == "blur_game" && a.size() == 1) {
-        em->Set_BlurGame();
-    } else if (what == "quake" && a.size() == 3) {
-        if (bad = effect_numbers(a, {kQuakeSize, kEffectSeconds}, f); bad.empty()) em->Do_Quake(f[0], f[1]);
-    } else if (what == "slowmo" && a.size() == 3) {
-        if (bad = effect_numbers(a, {kSlowAmount, kEffectSeconds}, f); bad.empty()) em->Do_SlowMotion(f[0], f[1]);
-    } else if (what == "fade" && a.size() == 2 && (a[1] == "start" || a[1] == "stop")) {
-        if (a[1] == "start") em->Start_Fade();
-        else em->Stop_Fade();
-    } else {
-        return std::string("usage: ") + kEffectUsage;
-    }
-    return bad;
-}
-
-std::string run_look(const std::vector<std::string>& a) {
-    Theme_Controller* tc = Theme_Controller::instance.get();
-    if (!tc) return "no look keeper in this scene";
-    if (a.size() == 1 && a[0] == "init") tc->Init();
-    else if (a.size() == 1 && a[0] == "switch") tc->Switch_Theme();
-    else return "usage: look init|switch";
-    return "";
-}
-
-}  // namespace
-
-void add_feedback_commands(GameHooks& hooks) {
-    hooks.commands["effect"] = {
-        kEffectUsage,
-        [](DriverContext&, const std::vector<std::string>& args, const std::string&) { return run_effect(args); }};
-    hooks.commands["look"] = {"look init|switch", [](DriverContext&, const std::vector<std::string>& args,
-                                                      const std::string&) { return run_look(args); }};
 }
 
 }  // namespace rimshot::scenes

@@ -1,0 +1,132 @@
+// The application's worker threads: tasks run off the calling thread, and shutting down drops
+// what has not started, waits for what has and refuses more.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/app.h"
+#include "engine/workers.h"
+
+using namespace engine;
+
+namespace {
+
+// A flag one thread raises and others wait for.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    void raise() {
+        {
+            std::lock_guard g(m);
+            open = true;
+        }
+        cv.notify_all();
+    }
+    void wait() {
+        std::unique_lock g(m);
+        cv.wait(g, [this] { return open; });
+    }
+};
+
+// Raises its gate when it goes: a task holding one tells when it is dropped or done.
+struct OnDrop {
+    Gate& gate;
+    ~OnDrop() { gate.raise(); }
+};
+
+}  // namespace
+
+TEST(Workers, RunEveryPostedTaskOffTheCallingThread) {
+    App app;
+    Workers& w = app.module<Workers>();
+    EXPECT_EQ(w.threads(), 0u);  // nothing started before there is work
+    constexpr int kTasks = 50;
+    std::atomic<int> done{0}, on_caller{0};
+    Gate all;
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int i = 0; i < kTasks; ++i)
+        ASSERT_TRUE(w.post([&] {
+            if (std::this_thread::get_id() == caller) ++on_caller;
+            if (++done == kTasks) all.raise();
+        }));
+    all.wait();
+    EXPECT_EQ(done, kTasks);
+    EXPECT_EQ(on_caller, 0);
+    EXPECT_GE(w.threads(), 1u);
+}
+
+TEST(Workers, ShutdownDropsWaitingTasksAndWaitsForRunningOnes) {
+    App app;
+    Workers& w = app.module<Workers>();
+    // Keep every thread busy until the waiting task is dropped: it can only be dropped, never
+    // run, since no thread is free before it goes.
+    Gate dropped, started;
+    std::atomic<int> busy_done{0};
+    ASSERT_TRUE(w.post([&] { started.raise(); dropped.wait(); ++busy_done; }));
+    started.wait();
+    const size_t n = w.threads();
+    for (size_t i = 1; i < n; ++i) ASSERT_TRUE(w.post([&] { dropped.wait(); ++busy_done; }));
+    std::atomic<bool> ran{false};
+    std::shared_ptr<OnDrop> guard(new OnDrop{dropped});
+    ASSERT_TRUE(w.post([&ran, guard] { ran = true; }));
+    guard.reset();
+    w.shutdown();
+    EXPECT_FALSE(ran);
+    // The first task was under way: shutdown returned only after it had finished.
+    EXPECT_GE(busy_done, 1);
+    EXPECT_EQ(w.threads(), 0u);
+}
+
+TEST(Workers, TheApplicationStopsThemAndLaterPostsAreRefused) {
+    App app;
+    Workers& w = app.module<Workers>();
+    Gate ran;
+    ASSERT_TRUE(w.post([&] { ran.raise(); }));
+    ran.wait();
+    app.shutdown();
+    EXPECT_EQ(w.threads(), 0u);
+    Gate gone;
+    bool run_late = false;
+    std::shared_ptr<OnDrop> guard(new OnDrop{gone});
+    EXPECT_FALSE(w.post([&run_late, guard] { run_late = true; }));
+    guard.reset();
+    gone.wait();  // the refused task went at once, unrun
+    EXPECT_FALSE(run_late);
+}
+
+TEST(WorkersOnce, IsMadeOnceWhoeverTakesItUpFirst) {
+    App app;
+    Workers& w = app.module<Workers>();
+    Once<int> value;
+    std::atomic<int> makes{0};
+    auto make = [&] {
+        ++makes;
+        return 7;
+    };
+    value.make_soon(w, make);
+    value.make_soon(w, make);  // under way or made already: nothing more
+    EXPECT_EQ(value.get(make), 7);
+    EXPECT_EQ(value.get(make), 7);
+    w.shutdown();  // whatever a worker had taken up has finished
+    EXPECT_EQ(makes, 1);
+}
+
+TEST(WorkersOnce, AMakingTheWorkersNeverStartedIsForgotten) {
+    Once<int> value;
+    {
+        App app;
+        Workers& w = app.module<Workers>();
+        app.shutdown();
+        value.make_soon(w, [] { return 1; });  // refused: the workers have stopped
+    }
+    // Asked for soon again on a running application, it is taken up as if new; the value is the
+    // one that making makes, whether a worker or this asker (with nothing of its own) makes it.
+    App app;
+    value.make_soon(app.module<Workers>(), [] { return 3; });
+    EXPECT_EQ(value.get(nullptr), 3);
+}
