@@ -137,7 +137,6 @@ TEST(EndOfLife, ChainsStartedFromEveryCallbackEndEveryLinkBeforeItIsFreed) {
         Object* e = w.link("e", nullptr, When::Destroy, nullptr);
         c->get_component<Chain>()->next = e;  // c's end of life takes e along, e is outside c's tree
         Object* b = w.link("b", nullptr, When::Destroy, c);
-        const std::vector<Ref<Object>> gone{Ref<Object>(b), Ref<Object>(c), Ref<Object>(d), Ref<Object>(e)};
         const bool self = when == When::Disable || when == When::Destroy;
         w.frame();  // every link is started, drawn and sounding
         const size_t routines_before = app.scheduler().routine_count();

@@ -133,9 +133,9 @@ std::vector<rimshot::Basket*> Endless::baskets() const {
 }
 
 rimshot::Challange_System& Endless::stats() const { return *rimshot::Challange_System::instance.get(); }
-rimshot::Effect_Manager& Endless::fx() const { return *rimshot::Effect_Manager::instance.get(); }
-rimshot::Slow_Motion& Endless::zone() const { return *gc().slow_motion.get(); }
-rimshot::Tutor_Controller& Endless::tutor() const { return *rimshot::Tutor_Controller::instance.get(); }
+rimshot::Effect_Manager& Endless::fx() const { return *rimshot::Effect_Manager::instance; }
+rimshot::Slow_Motion& Endless::zone() const { return *gc().slow_motion; }
+rimshot::Tutor_Controller& Endless::tutor() const { return *rimshot::Tutor_Controller::instance; }
 
 std::string Endless::screen() const {
     const rimshot::UI_Controller* flow = rimshot::UI_Controller::instance.get();

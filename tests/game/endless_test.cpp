@@ -12,6 +12,7 @@
 #include "core/sSettings.h"
 #include "endless/Score_Trigger.h"
 #include "endless_fixture.h"
+#include "test_support.h"
 #include "engine/clock.h"
 #include "engine/collider.h"
 #include "engine/object.h"
@@ -612,7 +613,7 @@ TEST(Endless, EndGameRunsOnce) {
     g.start(true);
     g.land(*g.gc().ball);
     g.run_for(0.2f);
-    const engine::SpriteRenderer* fade = g.fx().sRend_Fade.get();
+    const engine::SpriteRenderer* fade = need(g.fx().sRend_Fade.get());
     const float dimming = fade->color.a;
     ASSERT_GT(dimming, 0.f);
     const int ended = g.stats().end_score;

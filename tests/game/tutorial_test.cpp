@@ -62,7 +62,7 @@ struct TutorGame : Game {
     Tutor_Controller& tutor() const { return *Tutor_Controller::instance.get(); }
     rimshot::sSettings& settings() const { return *rimshot::sSettings::instance.get(); }
     /// The run's own ball: waiting before the start, kicked up by it.
-    TapBall& ball() const { return *gc->ball.get(); }
+    TapBall& ball() const { return *gc->ball; }
 
     void run_start() { gc->Start_Game(); }
     /// A later run in the same session: back to the waiting ball, then the start.
@@ -92,8 +92,8 @@ struct TutorGame : Game {
     float scale() const { return app->time_scale(); }
     bool hand() const { return tutor().Is_HandVisible(); }
     bool text() const { return tutor().Is_TextVisible(); }
-    engine::Object& hand_obj() const { return *tutor().tr_hand.get(); }
-    engine::SpriteRenderer& ripple() const { return *tutor().sRend_Circle.get(); }
+    engine::Object& hand_obj() const { return *tutor().tr_hand; }
+    engine::SpriteRenderer& ripple() const { return *tutor().sRend_Circle; }
 };
 
 void expect_near3(engine::Vec3 a, engine::Vec3 b, float tol, const char* what) {
