@@ -83,26 +83,26 @@ constexpr double kLongestEffect = 3600;
 constexpr Effect_Arg kEffectSeconds{"SECONDS", 0, kLongestEffect};
 constexpr Effect_Arg kSlowAmount{"AMOUNT", 0, engine::App::kMaxTimeScale};
 
-std::string range_text(const Effect_Arg& spec) {
+std::string range_text(const Effect_Arg& arg) {
     std::ostringstream t;
-    t << spec.lo << ".." << spec.hi;
+    t << arg.lo << ".." << arg.hi;
     return t.str();
 }
 
-// Reads a[1..] as the numbers `specs` describe; "" when all are fine, else the error line.
-std::string effect_numbers(const std::vector<std::string>& a, std::initializer_list<Effect_Arg> specs, float* out) {
+// Reads a[1..] as the numbers `wanted` describe; "" when all are fine, else the error line.
+std::string effect_numbers(const std::vector<std::string>& a, std::initializer_list<Effect_Arg> wanted, float* out) {
     size_t i = 1;
-    for (const Effect_Arg& spec : specs) {
+    for (const Effect_Arg& arg : wanted) {
         const std::string& word = a[i];
         const char* begin = word.c_str();
         char* end = nullptr;
         errno = 0;
         const double v = std::strtod(begin, &end);
         const bool number = end != begin && *end == '\0' && errno == 0 && std::isfinite(v);
-        const bool whole = !spec.whole || v == std::floor(v);
-        if (!number || !whole || v < spec.lo || v > spec.hi)
-            return "effect " + a[0] + ": " + spec.name + " '" + word + "' is not " +
-                   (spec.whole ? "a whole number" : "a number") + " in " + range_text(spec);
+        const bool whole = !arg.whole || v == std::floor(v);
+        if (!number || !whole || v < arg.lo || v > arg.hi)
+            return "effect " + a[0] + ": " + arg.name + " '" + word + "' is not " +
+                   (arg.whole ? "a whole number" : "a number") + " in " + range_text(arg);
         out[i - 1] = float(v);
         ++i;
     }
