@@ -36,4 +36,25 @@ private:
     Vec2 pending_pos_{};
 };
 
+/// A built-in player's finger: a press on one frame, lifted where it is on the next.
+class TapFinger {
+public:
+    /// Presses at screen pixel `px`; the next lift_if_held() lifts it.
+    void press(Input& in, Vec2 px) {
+        in.feed_press(px);
+        holding_ = true;
+    }
+    /// Lifts a press made on an earlier frame; true when it did (that frame is spent on it).
+    bool lift_if_held(Input& in) {
+        if (!holding_) return false;
+        in.feed_release(in.pointer().position);
+        holding_ = false;
+        return true;
+    }
+    bool holding() const { return holding_; }
+
+private:
+    bool holding_ = false;
+};
+
 }  // namespace engine

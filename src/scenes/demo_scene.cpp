@@ -281,11 +281,7 @@ public:
     void after_input() override {
         if (!on) return;
         engine::Input& in = app_.input();
-        if (holding_) {
-            in.feed_release(in.pointer().position);
-            holding_ = false;
-            return;
-        }
+        if (finger_.lift_if_held(in)) return;
         auto* ctl = app_.find_component<DemoController>();
         engine::Object* ball = ctl ? ctl->ball.get() : nullptr;
         engine::Rigidbody* body = ctl ? ctl->ball_body.get() : nullptr;
@@ -299,13 +295,12 @@ public:
         engine::Camera* cam = engine::Camera::main(app_);
         if (!cam) return;
         Vec3 s = cam->world_to_screen(p);
-        in.feed_press({s.x, s.y});
-        holding_ = true;
+        finger_.press(in, {s.x, s.y});
     }
 
 private:
     engine::App& app_;
-    bool holding_ = false;
+    engine::TapFinger finger_;
     bool decided_ = false;
 };
 

@@ -65,8 +65,7 @@ void Endless_Autoplay::start_run_if_waiting() {
         auto* ui = app_.find_module<engine::UiSystem>();
         engine::Button* play = ui ? ui->find_button(kPlayButton) : nullptr;
         if (play && ui->is_active(*play) && ui->is_visible(*play) && ui->is_interactable(*play)) {
-            app_.input().feed_press(ui->screen_center(*play));
-            holding_ = true;
+            finger_.press(app_.input(), ui->screen_center(*play));
         }
         return;
     }
@@ -76,13 +75,9 @@ void Endless_Autoplay::start_run_if_waiting() {
 void Endless_Autoplay::after_input() {
     if (!on) return;
     engine::Input& in = app_.input();
-    if (holding_) {
-        in.feed_release(in.pointer().position);
-        holding_ = false;
-        return;
-    }
+    if (finger_.lift_if_held(in)) return;
     start_run_if_waiting();
-    if (holding_) return;
+    if (finger_.holding()) return;
 
     _Game_Controller_* gc = _Game_Controller_::instance.get();
     const Input_Controller* input = Input_Controller::instance.get();
@@ -166,8 +161,7 @@ void Endless_Autoplay::after_input() {
     press.x = std::clamp(press.x, left, right);
     press.y = std::clamp(press.y, bottom, top - kEdgeMargin);
     const Vec3 s = cam->world_to_screen({press.x, press.y, 0});
-    in.feed_press({s.x, s.y});
-    holding_ = true;
+    finger_.press(in, {s.x, s.y});
     ++presses_;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/app.h"
+#include "engine/input.h"
 
 namespace rimshot::scenes {
 
@@ -39,7 +40,7 @@ public:
 private:
     void start_run_if_waiting();
     engine::App& app_;
-    bool holding_ = false;
+    engine::TapFinger finger_;
     int presses_ = 0;
     int misses_ = 0;
     /// Balls (by handle key) whose current fall has been decided.
