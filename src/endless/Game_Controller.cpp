@@ -478,7 +478,7 @@ void Game_Controller::Update_BallsCombo(int combo) {
 
 void Game_Controller::Enable_PerfectMode() {
     perfect_mode = true;
-    if (Score_Trigger* line = score_line.get()) line->Set_Line_Color(kYellow);
+    if (Score_Trigger* line = score_line.get()) line->Set_Line_Color(color_Perfect);
     if (Effect_Manager* fx = effects()) fx->Do_Quake(kQuakeStrength, kQuakeTime);
     if (Challange_System* s = stats()) s->Calc_Perfect();
 }

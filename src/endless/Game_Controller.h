@@ -46,6 +46,8 @@ public:
     std::string pref_BasketRight;
     std::string pref_Multiplier;
     std::string pref_Ice;
+    /// The perfect mode's colour (score text flash, score line); white until the scene sets it.
+    engine::Color color_Perfect{1, 1, 1, 1};
 
     // ---- run state
     int score = 0;
@@ -108,7 +110,6 @@ public:
     static constexpr int kCrossPoints = 1;
     static constexpr int kPerfectCrossPoints = 2;
     static constexpr int kMaxCombo = 3;
-    static constexpr engine::Color kYellow{1, 235.f / 255.f, 4.f / 255.f, 1};
     static constexpr engine::Color kWhite{1, 1, 1, 1};
     static constexpr engine::Color kBlack{0, 0, 0, 1};
     static constexpr float kQuakeStrength = 0.3f;
@@ -194,7 +195,7 @@ public:
     void Disable_PerfectMode();
     bool Is_inPerfect() const { return perfect_mode; }
     int Get_PerfectScore() const { return perfect_mode ? kPerfectCrossPoints : kCrossPoints; }
-    engine::Color Get_PerfectColor() const { return perfect_mode ? kYellow : kWhite; }
+    engine::Color Get_PerfectColor() const { return perfect_mode ? color_Perfect : kWhite; }
     void Init_Best();
     void Check_Best();
     void Reset_TapZone();

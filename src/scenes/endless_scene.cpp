@@ -376,6 +376,7 @@ void build_endless_scene(MainScene& s) {
     gc->pref_BasketLeft = kBasketLeftTemplate;
     gc->pref_BasketRight = kBasketRightTemplate;
     gc->pref_Multiplier = kMultiplierTemplate;
+    gc->color_Perfect = palette::kPerfectYellow;
     gc->pref_Ice = kIceTemplate;
     // A ball a multiplier brings before the first point plays like the waiting ball.
     gc->ball_maxVelocity = Game_Controller::kFirstMaxVelocity;
