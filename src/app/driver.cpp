@@ -171,7 +171,7 @@ ScenarioDriver::Result ScenarioDriver::run_line(const std::string& text) {
 ScenarioDriver::Result ScenarioDriver::ensure_running() {
     if (session_.running()) return Result::ok();
     std::string err;
-    if (!session_.launch(err)) return {kExitCannotStart, "cannot launch the game: " + err};
+    if (!session_.launch(err)) return {session_.failure_code(), "cannot launch the game: " + err};
     pointer_down_ = false;
     return Result::ok();
 }

@@ -44,6 +44,7 @@ bool Session::open_store(std::string& error, int* code) {
     bool in_use = false;
     auto s = engine::SqliteStore::open(store_path_, message, &in_use);
     if (!s) {
+        failure_code_ = in_use ? kExitStoreInUse : kExitCannotStart;
         if (in_use) {
             // Two copies on one store would overwrite each other's progress: the first one keeps it.
             error = "the settings store " + store_path_ + " is in use by another copy of the game";
@@ -112,6 +113,7 @@ bool Session::open(std::string& error, int& code) {
 
 bool Session::launch(std::string& error) {
     if (running()) return true;
+    failure_code_ = kExitCannotStart;
     if (!ensure_store(error)) return false;
     autoplay_on_ = false;
     autoplay_skill_ = 1;

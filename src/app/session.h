@@ -67,6 +67,9 @@ public:
     /// ensure_store() first where a kill may have happened.
     engine::Store& store() { return *store_; }
     bool ensure_store(std::string& error) { return store_ || open_store(error); }
+    /// The exit code that fits the last failed store open or launch: 3, or 4 when the store is
+    /// in use by another copy of the game.
+    int failure_code() const { return failure_code_; }
     engine::Clock& clock() { return *clock_; }
     /// The settable clock of headless runs (nullptr in a window, which runs on the real time).
     engine::ManualClock* manual_clock() { return manual_; }
@@ -85,6 +88,7 @@ public:
 
 private:
     bool open_store(std::string& error, int* code = nullptr);
+    int failure_code_ = kExitCannotStart;
     void end_app(bool clean);
 
     Options options_;

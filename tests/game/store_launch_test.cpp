@@ -312,6 +312,58 @@ TEST_F(StoreLaunch, ASecondCopyOnTheSameStoreSaysSoAndLeavesTheFirstAlone) {
 // ---------------------------------------------------------------------------------------------
 // Only a regular file (or nothing yet) as the store.
 
+TEST_F(StoreLaunch, ACopyWhoseStoreIsTakenWhileItWasClosedSaysSoWithTheSameCode) {
+    const fs::path db = dir_ / "settings.db";
+    // A scripted quit lets go of the store; another copy takes it before the script launches again.
+    struct Piped {
+        Copy copy;
+        int in = -1, out = -1;
+        pid_t pid = -1;
+    };
+    auto start = [&](const char* tag) {
+        Piped p;
+        int in[2], out[2];
+        if (!make_pipe(in) || !make_pipe(out)) return p;
+        p.copy.args = {"--headless", "--no-draw", "--store", db.string(), "--script", "-"};
+        p.copy.stdin_fd = in[0];
+        p.copy.stdout_fd = out[1];
+        p.copy.err = dir_ / (std::string(tag) + ".err");
+        p.pid = p.copy.start();
+        close(in[0]);
+        close(out[1]);
+        p.in = in[1];
+        p.out = out[0];
+        return p;
+    };
+    Piped first = start("first");
+    ASSERT_GT(first.pid, 0);
+    ASSERT_TRUE(send(first.in, "print frame\nquit\n"));
+    ASSERT_EQ(read_line(first.out), "0");
+    // The quit has been read once the second copy gets the store (it may be refused until then).
+    Piped second;
+    for (int i = 0; i < 200; ++i) {
+        second = start("second");
+        ASSERT_GT(second.pid, 0);
+        ASSERT_TRUE(send(second.in, "print frame\n"));
+        if (read_line(second.out) == "0") break;
+        close(second.in);
+        close(second.out);
+        exit_code(second.pid);
+        second.pid = -1;
+        usleep(20'000);
+    }
+    ASSERT_GT(second.pid, 0) << "the first copy never let go of the store";
+    ASSERT_TRUE(send(first.in, "launch\n"));
+    close(first.in);
+    close(first.out);
+    Outcome o = first.copy.finish(first.pid);
+    EXPECT_EQ(o.code, rimshot::kExitStoreInUse) << o.err;
+    EXPECT_NE(o.err.find("is in use by another copy of the game"), std::string::npos) << o.err;
+    close(second.in);
+    close(second.out);
+    EXPECT_EQ(exit_code(second.pid), 0);
+}
+
 TEST_F(StoreLaunch, AStorePathThatIsNoFileStopsTheStartWithOneLine) {
     fs::create_directory(dir_ / "folder");
     const fs::path pipe_path = dir_ / "pipe";
