@@ -1,0 +1,94 @@
+#include "scenes/popup_kit.h"
+
+#include "scenes/palette.h"
+#include "scenes/scene_kit.h"
+#include "scenes/ui_art.h"
+
+namespace rimshot::scenes::popup_kit {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using L = Popup_Layout;
+
+const palette::Look& night() { return palette::dark(); }
+const palette::Look& day() { return palette::light(); }
+
+// The card's height, kept on the frame's card rect.
+float card_height(const Frame& f) {
+    const auto* rt = f.card ? f.card->get_component<engine::RectTransform>() : nullptr;
+    return rt ? rt->size_delta().y : 0;
+}
+
+}  // namespace
+
+Frame frame(engine::App& app, engine::Object* parent, const std::string& class_name, float height, float card_y) {
+    Frame f;
+    f.class_name = class_name;
+    f.root = app.create_object(class_name, parent);
+    kit::stretch(f.root);
+    f.group = f.root->add_component<engine::CanvasGroup>();
+    f.group->alpha = 0;
+
+    // The scrim covers the screen and swallows presses, so nothing behind the popup reacts.
+    engine::Object* scrim = app.create_object("scrim", f.root);
+    kit::stretch(scrim);
+    kit::add_image(scrim, engine::Sprite{}, night().scrim, true);
+    kit::themed(scrim, night().scrim, day().scrim);
+
+    f.card = app.create_object("card", f.root);
+    kit::ui_rect(f.card, {0.5f, 0.5f}, {0, card_y}, {L::kCardWidth, height});
+    kit::add_image(f.card, ui_art::card_sprite(app), night().panel, true);
+    kit::themed(f.card, night().panel, day().panel);
+    engine::Object* rim = app.create_object("rim", f.card);
+    kit::stretch(rim);
+    kit::add_image(rim, ui_art::card_outline_sprite(app), night().panel_edge);
+    kit::themed(rim, night().panel_edge, day().panel_edge);
+
+    f.root->set_active(false);
+    return f;
+}
+
+engine::Text* title(engine::App& app, Frame& f, const std::string& name, const std::string& text) {
+    engine::Object* o = app.create_object(name, f.card);
+    const float y = card_height(f) / 2 - L::kMargin - L::kTitleSize / 2;
+    kit::ui_rect(o, {0.5f, 0.5f}, {0, y}, {L::kCardWidth - 2 * L::kMargin, L::kTitleSize * 1.4f});
+    auto* t = kit::add_label(o, text, L::kTitleSize, true, night().text);
+    kit::themed(o, night().text, day().text);
+    return t;
+}
+
+engine::Text* body(engine::App& app, Frame& f, const std::string& name, const std::string& text, float y, float size,
+                   float height, bool dim) {
+    engine::Object* o = app.create_object(name, f.card);
+    kit::ui_rect(o, {0.5f, 0.5f}, {0, y}, {L::kCardWidth - 2 * L::kMargin, height});
+    const Color dark = dim ? night().text_dim : night().text, light = dim ? day().text_dim : day().text;
+    auto* t = kit::add_label(o, text, size, false, dark);
+    t->wrap = true;
+    kit::themed(o, dark, light);
+    return t;
+}
+
+float row_x(int i, int n) {
+    const float step = L::kButtonSize.x + L::kButtonGap;
+    return (float(i) - float(n - 1) / 2) * step;
+}
+
+engine::Button* button(engine::App& app, Frame& f, const std::string& field, const std::string& caption, float x,
+                       bool primary) {
+    const float y = -card_height(f) / 2 + L::kMargin + L::kButtonSize.y / 2;
+    const Color dark = primary ? night().accent : night().button, light = primary ? day().accent : day().button;
+    engine::Button* b = kit::add_button(app, f.card, f.class_name + "." + field, {0.5f, 0.5f}, {x, y}, L::kButtonSize,
+                                        ui_art::pill_sprite(app), dark);
+    kit::themed(&b->object(), dark, light);
+    engine::Object* label = app.create_object("label", &b->object());
+    kit::stretch(label);
+    const Color text_dark = primary ? night().accent_text : night().text;
+    const Color text_light = primary ? day().accent_text : day().text;
+    kit::add_label(label, caption, L::kButtonTextSize, true, text_dark);
+    kit::themed(label, text_dark, text_light);
+    return b;
+}
+
+}  // namespace rimshot::scenes::popup_kit

@@ -1,0 +1,71 @@
+#include "ui/PopUp_Base.h"
+
+#include "engine/easing.h"
+#include "engine/object.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "feedback/AudioManager.h"
+#include "ui/UI_Controller.h"
+#include "ui/UI_Tweens.h"
+
+namespace rimshot {
+
+namespace tw = ui_tweens;
+
+void PopUp_Base::Set_Buttons(bool on) {
+    for (engine::Button* b : Buttons())
+        if (b) b->interactable = on;
+}
+
+void PopUp_Base::Show_Base() {
+    if (engine::Object* root = go_PopUP.get()) root->set_active(true);
+    Set_Buttons(true);
+    state_ = State::shown;
+    engine::CanvasGroup* g = cg_popup.get();
+    if (!g) return;
+    engine::TweenManager& t = app().tweens();
+    tw::stop(t, g);
+    tw::fade(t, *g, 1, kShowTime).ease(engine::Ease::OutCubic);
+}
+
+void PopUp_Base::Hide_Base() {
+    if (state_ == State::hidden) return;
+    Set_Buttons(false);
+    state_ = State::hiding;
+    if (AudioManager* am = AudioManager::instance.get()) am->_Play_UI(1);
+    engine::CanvasGroup* g = cg_popup.get();
+    if (!g) {
+        Finish_Hide();
+        return;
+    }
+    engine::TweenManager& t = app().tweens();
+    tw::stop(t, g);
+    engine::Ref<PopUp_Base> self(this);
+    tw::fade(t, *g, 0, kHideTime).ease(engine::Ease::OutQuint).on_complete([self] {
+        if (PopUp_Base* p = self.get()) p->Finish_Hide();
+    });
+}
+
+void PopUp_Base::Finish_Hide() {
+    // A show that came during the fade has taken the popup back.
+    if (state_ != State::hiding) return;
+    state_ = State::hidden;
+    if (engine::Object* root = go_PopUP.get()) root->set_active(false);
+    if (On_PopUpLayer())
+        if (UI_Controller* ui = UI_Controller::instance.get()) ui->Hide_PP_Canvas();
+    OnPopUpClose.announce();
+}
+
+void PopUp_Base::On_Click(const engine::Ref<engine::Button>& b, std::function<void()> fn) {
+    engine::Button* button = b.get();
+    if (!button) return;
+    engine::Ref<PopUp_Base> self(this);
+    button->on_click.add(
+        [self, fn = std::move(fn)] {
+            PopUp_Base* p = self.get();
+            if (p && p->state_ == State::shown) fn();
+        },
+        this);
+}
+
+}  // namespace rimshot
