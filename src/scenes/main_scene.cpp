@@ -36,6 +36,7 @@ void build_main_scene(engine::App& app) {
     s.add_controller = [](engine::Object& o) { o.add_component<Game_Controller>(); };
     build_field_scene(s);
     build_skin_slots(s);
+    build_level_registry(s);
     build_endless_scene(s);
     build_tutorial_scene(s);
     build_effects_scene(s);

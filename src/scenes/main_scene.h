@@ -60,6 +60,7 @@ void register_scenes(engine::App& app);
 // Built in this order inside one build (components are created when all are done):
 void build_field_scene(MainScene& s);     // settings, camera, container, ground, walls, tap area, input, ball
 void build_skin_slots(MainScene& s);      // statistics, challenges, skins and every skin's ball template
+void build_level_registry(MainScene& s);  // the level registry (kept for the whole application)
 void build_endless_scene(MainScene& s);   // endless controller, score line, baskets, boosters, ice
 void build_tutorial_scene(MainScene& s);  // slow-motion zone and tutorial
 void build_effects_scene(MainScene& s);   // screen effects, sound, themes
