@@ -9,6 +9,10 @@
 #include "engine/app.h"
 #include "scenes/game_hooks.h"
 
+namespace rimshot {
+class UI_Controller;
+}  // namespace rimshot
+
 namespace rimshot::scenes {
 
 /// Build index of the main scene.
@@ -65,6 +69,12 @@ void build_endless_scene(MainScene& s);   // endless controller, score line, bas
 void build_tutorial_scene(MainScene& s);  // slow-motion zone and tutorial
 void build_effects_scene(MainScene& s);   // screen effects, sound, themes
 void build_menu_screens(MainScene& s);    // screens, buttons, transitions, interface effects
+// Parts of the screens, built by build_menu_screens under the screen flow's object:
+/// The levels screen, its select and info popups (on the popup layer, built before) and the
+/// new-item markers (the menu's two markers published as "go_notify_skins", "go_notify_levels").
+void build_levels_screen(MainScene& s, engine::Object& root, UI_Controller& ui);
+/// A hidden new-item marker at the top right of a round menu button's content.
+engine::Object* add_menu_marker(engine::App& app, engine::Object* round_content);
 // Then each wires its references to objects built after it, in the same order.
 void link_field_scene(MainScene& s);
 void link_skin_slots(MainScene& s);

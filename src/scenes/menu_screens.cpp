@@ -298,6 +298,9 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
                                       ui_art::glyph_sprite(app, Glyph::Levels), 0, "img_levels");
     RoundButton leader = round_button(app, bottom_cg, "btn_Leader", {0.5f, 0.5f}, {step, by},
                                       ui_art::glyph_sprite(app, Glyph::Leader), 0, "img_leader");
+    // The new-item markers ride on the buttons' content, so they slide and fade with it.
+    s.publish("go_notify_skins", add_menu_marker(app, &content_of(skins.button)->object()));
+    s.publish("go_notify_levels", add_menu_marker(app, &content_of(levels.button)->object()));
     caption(app, bottom_cg, {-step, ly}, "SKINS");
     caption(app, bottom_cg, {0, ly}, "LEVELS");
     caption(app, bottom_cg, {step, ly}, "RANKING");
@@ -467,7 +470,8 @@ void build_in_game(MainScene& s) {
 }
 
 // The canvases whose scalers the settings switch on tall screens.
-constexpr const char* kScaledCanvases[] = {"Canvas_InGame", "canvas_Main", "canvas_Over", "canvas_PopUps"};
+constexpr const char* kScaledCanvases[] = {"Canvas_InGame", "canvas_Main", "canvas_Over", "canvas_Levels",
+                                          "canvas_PopUps"};
 
 }  // namespace
 
@@ -484,6 +488,7 @@ void build_menu_screens(MainScene& s) {
     build_menu(s, *root, *ui);
     build_over(s, *root, *ui);
     build_popup_layer(s, *root, *ui);
+    build_levels_screen(s, *root, *ui);
 }
 
 void link_menu_screens(MainScene& s) {

@@ -1,5 +1,7 @@
 #include "scenes/popup_kit.h"
 
+#include "engine/procedural.h"
+#include "scenes/field_art.h"
 #include "scenes/palette.h"
 #include "scenes/scene_kit.h"
 #include "scenes/ui_art.h"
@@ -68,6 +70,24 @@ engine::Text* body(engine::App& app, Frame& f, const std::string& name, const st
     t->wrap = true;
     kit::themed(o, dark, light);
     return t;
+}
+
+engine::Image* bar(engine::App& app, Frame& f, const std::string& name, float y, float width, float height) {
+    const int w = int(width), h = int(height);
+    const engine::Sprite& pill = art::cache(app).get("popup.bar." + std::to_string(w) + "x" + std::to_string(h), 1.f,
+                                                     [w, h] { return engine::procedural::rounded_rect(w, h, float(h) / 2); });
+    engine::Object* track = app.create_object(name + "_back", f.card);
+    kit::ui_rect(track, {0.5f, 0.5f}, {0, y}, {width, height});
+    kit::add_image(track, pill, night().button_edge);
+    kit::themed(track, night().button_edge, day().button_edge);
+    engine::Object* o = app.create_object(name, f.card);
+    kit::ui_rect(o, {0.5f, 0.5f}, {0, y}, {width, height});
+    auto* fill = kit::add_image(o, pill, night().accent2);
+    fill->type = engine::ImageType::filled;
+    fill->fill_method = engine::FillMethod::horizontal;
+    fill->set_fill_amount(0);
+    kit::themed(o, night().accent2, day().accent2);
+    return fill;
 }
 
 float row_x(int i, int n) {

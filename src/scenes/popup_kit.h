@@ -40,6 +40,10 @@ engine::Text* title(engine::App& app, Frame& f, const std::string& name, const s
 /// A text block on the card, `y` from the card's centre, wrapped in the card's width.
 engine::Text* body(engine::App& app, Frame& f, const std::string& name, const std::string& text, float y,
                    float size = Popup_Layout::kTextSize, float height = 120, bool dim = false);
+/// A progress bar across the card, `y` from its centre: a quiet track and, over it, the
+/// returned image filled from the left (fill 0 at first).
+engine::Image* bar(engine::App& app, Frame& f, const std::string& name, float y, float width = 520,
+                   float height = 24);
 /// A pill button named "<class>.<field>" at `x` along the card's bottom row; `primary` takes
 /// the accent colour, the other the quiet button colour.
 engine::Button* button(engine::App& app, Frame& f, const std::string& field, const std::string& caption, float x,

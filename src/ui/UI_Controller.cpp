@@ -15,6 +15,11 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "feedback/AudioManager.h"
+#include "levels/Level_Controller.h"
+#include "levels/Level_UI.h"
+#include "levels/PopUp_LevelSelect.h"
+#include "levels/PopUp_LevelsInfo.h"
+#include "progression/Notify_UI.h"
 #include "progression/Challange_System.h"
 #include "themes/Theme_Controller.h"
 #include "ui/UI_Tweens.h"
@@ -402,20 +407,106 @@ void UI_Controller::SKINS_To_MENU() {
 }
 
 void UI_Controller::MENU_To_LEVELS() {
-    // With too few skins the levels info popup would tell how many are still missing; the
-    // game has no such popup yet, so the menu simply stays.
-    if (unlocked_skins() < kLevelsSkins) return;
+    // With too few skins the info popup tells how many there are; the menu stays.
+    if (const int n = unlocked_skins(); n < kLevelsSkins) {
+        if (PopUp_LevelsInfo* p = pp_levelInfo.get()) p->Show(n);
+        return;
+    }
     if (!canvas_Levels) return;
     Hide_Main();
+    Show_Levels();
     if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
     screen_ = "levels";
 }
 
 void UI_Controller::LEVELS_To_MENU() {
     if (!canvas_Levels) return;
+    Hide_Levels();
     Show_Main();
     if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
     screen_ = "menu";
+}
+
+// ---------------------------------------------------------------- the levels screen
+
+void UI_Controller::set_container_scale(float x) {
+    const sSettings* s = sSettings::instance.get();
+    engine::Object* field = app().find(s ? s->name_contaier : sSettings::kContainerName);
+    if (field) field->set_local_scale({x, 1, 1});
+}
+
+void UI_Controller::Show_Levels() {
+    engine::TweenManager& t = app().tweens();
+    set_canvas(canvas_Levels, true);
+    set_container_scale(0);
+    if (engine::RectTransform* r = btn_OK_2 ? btn_OK_2->rect_transform() : nullptr) {
+        tw::stop(t, r);
+        tw::move_anchored_y(t, *r, kCloseShownY, kScreenTime).ease(Ease::OutQuint);
+    }
+    if (engine::CanvasGroup* g = cg_scroller_2.get()) {
+        tw::stop(t, g);
+        tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutQuint);
+    }
+    if (engine::CanvasGroup* g = cg_progress_2.get()) {
+        tw::stop(t, g);
+        tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutQuint).delay(kLevelsDelay);
+    }
+    if (engine::RectTransform* r = rect_LevelHeader.get()) {
+        tw::stop(t, r);
+        tw::move_anchored_y(t, *r, kHeaderShownY, kScreenTime).ease(Ease::OutQuint).delay(kLevelsDelay);
+    }
+    Update_LevelsUI();
+    if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_NotifyLEVELS();
+}
+
+void UI_Controller::Hide_Levels() {
+    engine::TweenManager& t = app().tweens();
+    set_container_scale(1);
+    if (engine::RectTransform* r = btn_OK_2 ? btn_OK_2->rect_transform() : nullptr) {
+        tw::stop(t, r);
+        tw::move_anchored_y(t, *r, kCloseHiddenY, kScreenTime).ease(Ease::OutQuint);
+    }
+    if (engine::CanvasGroup* g = cg_scroller_2.get()) {
+        tw::stop(t, g);
+        tw::fade(t, *g, 0, kScreenTime).ease(Ease::OutQuint);
+    }
+    if (engine::CanvasGroup* g = cg_progress_2.get()) {
+        tw::stop(t, g);
+        tw::fade(t, *g, 0, kScreenTime).ease(Ease::OutQuint);
+    }
+    if (screen_ == "levels") screen_ = "level";
+    engine::RectTransform* header = rect_LevelHeader.get();
+    if (!header) {
+        set_canvas(canvas_Levels, false);
+        return;
+    }
+    tw::stop(t, header);
+    tw::move_anchored_y(t, *header, kHeaderHiddenY, kScreenTime).ease(Ease::OutQuint).on_complete([this] {
+        set_canvas(canvas_Levels, false);
+    });
+}
+
+void UI_Controller::Update_LevelsUI() {
+    const Level_Controller* reg = Level_Controller::instance.get();
+    int n = 0, k = 0;
+    for (const auto& ref : arr_level_ui) {
+        Level_UI* b = ref.get();
+        if (!b) continue;
+        ++n;
+        const Level_Controller::Level* level = reg ? reg->Get_Level(b->Get_ID()) : nullptr;
+        b->Update_State(level);
+        if (level && b->Is_Available() && level->Is_Passed()) ++k;
+    }
+    // A screen without buttons shows an empty bar rather than dividing by nothing.
+    if (engine::Image* fill = img_fill.get()) fill->set_fill_amount(n > 0 ? float(k) / float(n) : 0.f);
+    if (engine::Text* count = txt_counterLevel.get()) count->set_text(std::to_string(k) + "/" + std::to_string(n));
+}
+
+void UI_Controller::Select_Level(Level_UI* level_ui) {
+    if (!level_ui || !level_ui->Is_Available()) return;
+    const Level_Controller* reg = Level_Controller::instance.get();
+    if (!reg || reg->Is_Locked(level_ui->Get_ID())) return;
+    if (PopUp_LevelSelect* p = pp_levelSelect.get()) p->Show(level_ui);
 }
 
 }  // namespace rimshot

@@ -27,6 +27,9 @@ class UiSystem;
 namespace rimshot {
 
 class Challange;
+class Level_UI;
+class PopUp_LevelSelect;
+class PopUp_LevelsInfo;
 class Skin_UI;
 
 class UI_Controller : public engine::Component {
@@ -68,14 +71,29 @@ public:
     engine::Ref<engine::Button> btn_PROMO2;
     engine::Ref<engine::Image> img_audio2, img_vibro2;
 
-    // The skins and levels screens: their canvases (none in the main scene) and close buttons.
+    // The skins screen: its canvas (none in the main scene yet) and close button.
     engine::Ref<engine::Canvas> canvas_Skins;
     engine::Ref<engine::Button> btn_OK;
+
+    // The levels screen.
     engine::Ref<engine::Canvas> canvas_Levels;
+    /// The level buttons, in level order.
+    std::vector<engine::Ref<Level_UI>> arr_level_ui;
+    /// The close button ("close_levels"); moved vertically itself.
     engine::Ref<engine::Button> btn_OK_2;
+    engine::Ref<engine::RectTransform> rect_LevelHeader;
+    /// The list of level buttons.
+    engine::Ref<engine::CanvasGroup> cg_scroller_2;
+    /// The progress block: the bar and the count of passed levels.
+    engine::Ref<engine::CanvasGroup> cg_progress_2;
+    engine::Ref<engine::Image> img_fill;
+    engine::Ref<engine::Text> txt_counterLevel;
 
     /// The popup layer: on while a popup of the main scene is open.
     engine::Ref<engine::Canvas> canvas_PopUps;
+    engine::Ref<PopUp_LevelSelect> pp_levelSelect;
+    /// Shown instead of the levels screen while too few skins are unlocked.
+    engine::Ref<PopUp_LevelsInfo> pp_levelInfo;
     /// The full-screen splash shown at launch.
     engine::Ref<engine::SpriteRenderer> sRend_Splash;
 
@@ -103,6 +121,12 @@ public:
     static constexpr float kBottomHiddenY = -800;
     /// Unlocked skins needed for the levels screen.
     static constexpr int kLevelsSkins = 5;
+    // The levels screen's resting and hidden positions.
+    static constexpr float kCloseShownY = -627;
+    static constexpr float kCloseHiddenY = -1200;
+    static constexpr float kHeaderShownY = 851;
+    static constexpr float kHeaderHiddenY = 1200;
+    static constexpr float kLevelsDelay = 0.1f;
 
     void on_create() override;
     void on_start() override;
@@ -122,11 +146,23 @@ public:
     void Show_PP_Canvas();
     void Hide_PP_Canvas();
 
+    // ---- the levels screen ----
+    /// Opens the levels screen: the play field goes out of view, the buttons take their
+    /// levels' state and the menu's levels marker goes.
+    void Show_Levels();
+    /// Closes it and brings the play field back.
+    void Hide_Levels();
+    /// Each level button takes its registry record; the bar and the count show the passed ones.
+    void Update_LevelsUI();
+    /// Opens the select popup for that button's level, unless it is locked or unavailable.
+    void Select_Level(Level_UI* level_ui);
+
     /// The dispatcher every menu button sends its fixed command to: runs the command (an exact,
     /// case-sensitive match; any other name does nothing) and then plays the interface click.
     void Btn_Click(const std::string& name);
 
-    /// Which screen the player is on: "splash", "menu", "game", "over" (also "skins", "levels").
+    /// Which screen the player is on: "splash", "menu", "game", "over", "skins", "levels", or
+    /// "level" once a level has been chosen (its scene plays).
     const std::string& Current_Screen() const { return screen_; }
 
 private:
@@ -145,6 +181,7 @@ private:
     void set_audio_icons(const engine::Sprite& sp);
     void set_vibro_icons(const engine::Sprite& sp);
     void wire(engine::Ref<engine::Button>& b, const char* command);
+    void set_container_scale(float x);
 
     std::string screen_ = "splash";
     bool subscribed_ = false;

@@ -370,10 +370,10 @@ TEST(UiCommands, MenuButtonsSendTheirCommandsAndClickAfterEach) {
     // Privacy belongs to the rewards hub, which the game does not have: only the click.
     ASSERT_TRUE(click(g, "btn_Privacy"));
     ASSERT_TRUE(click(g, "btn_Theme"));
-    // Too few skins for the levels screen: the menu stays.
-    ASSERT_TRUE(click(g, "btn_Levels"));
     // Without the skins screen in the scene, "skins" keeps the menu.
     ASSERT_TRUE(click(g, "btn_Skins"));
+    // Too few skins for the levels screen: the menu stays (under the levels info popup).
+    ASSERT_TRUE(click(g, "btn_Levels"));
     ASSERT_LT(rimshot::Challange_System::instance->Get_UnlockSkinCount(), UI_Controller::kLevelsSkins);
     const std::vector<std::string> expected{"click 1", "light", "click 1", "click 1", "click 1"};
     EXPECT_EQ(order, expected);
@@ -826,7 +826,8 @@ TEST(UiLayout, TallScreensMatchTheWidthAndLiftTheHeader) {
             scaled.push_back(sc->object().name());
             EXPECT_EQ(sc->match, c.tall ? 0.f : 1.f) << sc->object().name();
         }
-        const std::vector<std::string> expected{"Canvas_InGame", "canvas_Main", "canvas_Over", "Canvas_PopUPs"};
+        const std::vector<std::string> expected{"Canvas_InGame", "canvas_Main", "canvas_Over", "canvas_Levels",
+                                                "Canvas_PopUPs"};
         EXPECT_EQ(scaled, expected);
     }
 }
