@@ -341,13 +341,17 @@ ScenarioDriver::Result ScenarioDriver::cmd_click(Words& w) {
     engine::Button* target = nullptr;
     std::string why = "there is no button named '" + name + "'";
     if (ui) {
+        std::vector<engine::Button*> usable;
         for (engine::Button* b : ui->buttons()) {
             if (b->object().name() != name) continue;
             if (!ui->is_active(*b)) why = "button '" + name + "' is not active";
             else if (!ui->is_visible(*b)) why = "button '" + name + "' is not visible";
             else if (!ui->is_interactable(*b)) why = "button '" + name + "' is not interactable";
-            else { target = b; break; }
+            else usable.push_back(b);
         }
+        // Several shown buttons of one name: the one a finger would hit.
+        if (usable.size() > 1) target = ui->topmost(usable);
+        if (!target && !usable.empty()) target = usable.front();
     }
     if (!target) return Result::error("click: " + why);
     tap(ui->screen_center(*target));

@@ -341,6 +341,19 @@ Button* UiSystem::find_button(std::string_view object_name) const {
     return nullptr;
 }
 
+Button* UiSystem::topmost(const std::vector<Button*>& candidates) {
+    if (candidates.empty()) return nullptr;
+    Pass pass(*this);
+    rebuild_items();
+    for (size_t i = items_.size(); i-- > 0;) {
+        const Item& it = items_[i];
+        if (it.kind != Item::Kind::graphic) continue;
+        Button* b = button_for(it.graphic->object());
+        if (b && std::find(candidates.begin(), candidates.end(), b) != candidates.end()) return b;
+    }
+    return nullptr;
+}
+
 Rect UiSystem::screen_rect(const Button& b) const {
     const RectTransform* rt = b.rect_transform();
     return rt ? rt->screen_rect() : Rect{};

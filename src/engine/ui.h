@@ -62,6 +62,9 @@ public:
     std::vector<Button*> buttons() const;
     /// The first button on a live object of that name (active or not), or nullptr.
     Button* find_button(std::string_view object_name) const;
+    /// Of `candidates`, the one a finger would hit where they overlap: the one whose graphics
+    /// are drawn last (higher canvas, later sibling, deeper child); nullptr when none is drawn.
+    Button* topmost(const std::vector<Button*>& candidates);
     /// The button's screen bounds and centre in pixels (its object's RectTransform).
     Rect screen_rect(const Button& b) const;
     Vec2 screen_center(const Button& b) const;

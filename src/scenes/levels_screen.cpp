@@ -2,10 +2,11 @@
 //
 // The screen sits under the screen flow's object (kept across scene loads) on a canvas of its
 // own, over the menu: a header at the top, a grid of one button per level file in play order,
-// the progress block (the passed levels as a bar and a count) and the close button at the
-// bottom. The header and the bottom row each hang from a frame of the reference screen's size
-// pinned to their own edge, so on taller screens they stay at the edges while the grid keeps
-// the middle. All the buttons fit on one screen: the grid's cells shrink for more levels.
+// the progress block (the passed levels as a bar and a count) and the close button above the
+// floor line. The header hangs from a frame of the reference screen's size pinned to the top
+// edge, so on taller screens it stays at the top; the bottom row keeps its place from the
+// middle, as the floor does; the grid's space stretches between them and the grid sits in its
+// middle. All the buttons fit on one screen: the grid's cells shrink for more levels.
 //
 // Each button's background is one picture per state and look (locked: a quiet card with a
 // faint rim; open: the button colour with an accent rim; passed: the second accent filled),
@@ -169,7 +170,7 @@ StateLook unlocked_look() {
     return {night().button, night().accent, night().text, day().button, day().accent, day().text};
 }
 StateLook passed_look() {
-    return {night().accent2, Color{}, night().accent_text, day().accent2, Color{}, day().accent_text};
+    return {night().accent2, Color{0, 0, 0, 0}, night().accent_text, day().accent2, Color{0, 0, 0, 0}, day().accent_text};
 }
 
 // A small accent dot, hidden, at `pos` from the centre of `parent`.
@@ -182,12 +183,11 @@ engine::Object* marker(engine::App& app, engine::Object* parent, Vec2 pos, float
     return o;
 }
 
-// A frame of the reference screen's size whose edge `edge_y` (1 top, 0 bottom) is pinned to
-// the canvas's same edge: positions in it are those of the reference layout.
-engine::Object* edge_frame(engine::App& app, engine::Object* parent, const char* name, float edge_y) {
-    engine::Object* o = app.create_object(name, parent);
-    const float half = L::kReference.y / 2;
-    kit::ui_rect(o, {0.5f, edge_y}, {0, edge_y > 0.5f ? -half : half}, L::kReference);
+// A frame of the reference screen's size pinned to the canvas's top edge: positions in it are
+// those of the reference layout.
+engine::Object* top_frame(engine::App& app, engine::Object* parent) {
+    engine::Object* o = app.create_object("top", parent);
+    kit::ui_rect(o, {0.5f, 1}, {0, -L::kReference.y / 2}, L::kReference);
     return o;
 }
 
@@ -250,16 +250,21 @@ void build_grid(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
     const float height = L::kGridTop - L::kGridBottom;
     const float cell = std::min({L::kMaxCell, height / float(rows), L::kGridWidth / float(cols)});
 
+    // On any screen, from kGridBottom (from the middle) up to as far below the top edge as
+    // kGridTop is in the reference layout: stretched over the upper half, plus the part of the
+    // lower half the reference layout gives it.
     engine::Object* grid = app.create_object("cg_scroller_2", canvas);
-    kit::ui_rect(grid, {0.5f, 0.5f}, {0, (L::kGridTop + L::kGridBottom) / 2}, {L::kGridWidth, height});
+    const float half = L::kReference.y / 2;
+    auto* rt = kit::ui_rect(grid, {0.5f, 0.5f}, {0, (L::kGridTop + L::kGridBottom) / 2 - half / 2},
+                            {L::kGridWidth, height - half});
+    rt->set_anchors({0.5f, 0.5f}, {0.5f, 1});
     auto* group = grid->add_component<engine::CanvasGroup>();
     group->alpha = 0;
     ui.cg_scroller_2 = group;
     s.publish("cg_scroller_2", grid);
 
-    // Rows from the top, each centred across; the grid's block sits at the top of its space.
-    const float top = (float(rows) * cell) / 2 - cell / 2;
-    const float grid_top = std::min(top, height / 2 - cell / 2);
+    // Rows from the top, each centred across; the block sits in the middle of its space.
+    const float grid_top = (float(rows) * cell) / 2 - cell / 2;
     for (int i = 0; i < n; ++i) {
         const int row = i / cols, col = i % cols;
         const int in_row = std::min(cols, n - row * cols);
@@ -272,7 +277,7 @@ void build_grid(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
 
 void build_header(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
     engine::App& app = s.app;
-    engine::Object* frame = edge_frame(app, canvas, "top", 1);
+    engine::Object* frame = top_frame(app, canvas);
     engine::Object* header = app.create_object("rect_LevelHeader", frame);
     ui.rect_LevelHeader = kit::ui_rect(header, {0.5f, 0.5f}, {0, UI_Controller::kHeaderHiddenY}, L::kHeaderSize);
     s.publish("rect_LevelHeader", header);
@@ -289,7 +294,7 @@ void build_header(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
 
 void build_bottom(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
     engine::App& app = s.app;
-    engine::Object* frame = edge_frame(app, canvas, "bottom", 0);
+    engine::Object* frame = canvas;
 
     engine::Object* progress = app.create_object("cg_progress_2", frame);
     kit::ui_rect(progress, {0.5f, 0.5f}, {0, L::kProgressY}, {L::kBarSize.x, 120});
@@ -350,15 +355,15 @@ void build_level_select(MainScene& s, engine::Object* layer, UI_Controller& ui) 
 void build_levels_info(MainScene& s, engine::Object* layer, UI_Controller& ui) {
     namespace pk = popup_kit;
     engine::App& app = s.app;
-    pk::Frame f = pk::frame(app, layer, "PopUp_LevelsInfo", 600);
+    pk::Frame f = pk::frame(app, layer, "PopUp_LevelsInfo", 640);
     auto* pp = layer->add_component<PopUp_LevelsInfo>();
     pp->go_PopUP = f.root;
     pp->cg_popup = f.group;
     pk::title(app, f, "txt_title", "LEVELS");
-    pk::body(app, f, "txt_info", "Unlock " + std::to_string(PopUp_LevelsInfo::kGoal) + " balls to open the levels", 70,
+    pk::body(app, f, "txt_info", "Unlock " + std::to_string(PopUp_LevelsInfo::kGoal) + " balls to open the levels", 105,
              pk::Popup_Layout::kTextSize, 110, true);
-    pp->txt_progress = pk::body(app, f, "txt_progress", "0/" + std::to_string(PopUp_LevelsInfo::kGoal), -20, 44, 60);
-    pp->img_fill = pk::bar(app, f, "img_fill", -72);
+    pp->txt_progress = pk::body(app, f, "txt_progress", "0/" + std::to_string(PopUp_LevelsInfo::kGoal), 12, 44, 60);
+    pp->img_fill = pk::bar(app, f, "img_fill", -46);
     pp->btn_OK = pk::button(app, f, "btn_OK", "OK", pk::row_x(0, 1), true);
     ui.pp_levelInfo = pp;
     s.publish("PopUp_LevelsInfo", f.root);

@@ -1,10 +1,15 @@
 // What the screens add to the scenario driver: the screen shown, which screens are visible,
-// the switches' icons and the open popups (the interface is driven through `click NAME`).
+// the switches' icons, the open popups, the levels and the new-item markers (the interface is
+// driven through `click NAME`).
 #include <nlohmann/json.hpp>
 
 #include "engine/object.h"
 #include "engine/sprite.h"
 #include "engine/ui.h"
+#include "levels/Level_Controller.h"
+#include "levels/Level_UI.h"
+#include "progression/Notify_UI.h"
+#include "progression/Skin_UI.h"
 #include "scenes/main_scene.h"
 #include "ui/UI_Controller.h"
 
@@ -23,6 +28,34 @@ const char* icon_state(const engine::Ref<engine::Image>& img, const engine::Spri
 bool canvas_on(const engine::Ref<engine::Canvas>& c) {
     const engine::Canvas* canvas = c.get();
     return canvas && canvas->is_active_and_enabled();
+}
+
+bool shown(const engine::Ref<engine::Object>& o) {
+    const engine::Object* marker = o.get();
+    return marker && marker->active_self();
+}
+
+// Every level of the registry in play order.
+nlohmann::json levels_state() {
+    nlohmann::json list = nlohmann::json::array();
+    if (const Level_Controller* reg = Level_Controller::instance.get())
+        for (const Level_Controller::Level& l : reg->levels)
+            list.push_back({{"id", l.ID}, {"locked", l.Is_Locked()}, {"passed", l.Is_Passed()}});
+    return list;
+}
+
+// Which new-item markers show; an id on several buttons reads as its first button's.
+nlohmann::json markers_state() {
+    const Notify_UI* n = Notify_UI::instance.get();
+    if (!n) return nullptr;
+    nlohmann::json skin = nlohmann::json::object(), level = nlohmann::json::object();
+    for (const auto& ref : n->arr_skin_ui)
+        if (const Skin_UI* ui = ref.get(); ui && !skin.contains(ui->ID_skin)) skin[ui->ID_skin] = shown(ui->go_notify);
+    for (const auto& ref : n->arr_level_ui)
+        if (const Level_UI* ui = ref.get(); ui && !level.contains(ui->ID_level))
+            level[ui->ID_level] = shown(ui->go_notify);
+    return {{"skins", shown(n->go_notify_skins)}, {"levels", shown(n->go_notify_levels)}, {"skin", skin},
+            {"level", level}};
 }
 
 }  // namespace
@@ -46,6 +79,9 @@ void add_ui_state(engine::App& app, nlohmann::json& state) {
             for (engine::Object* p : content->children())
                 if (p->active_self() && !p->is_destroying()) popups.push_back(p->name());
     state["popups"] = popups;
+    state["levels_visible"] = canvas_on(ui->canvas_Levels);
+    state["levels"] = levels_state();
+    state["markers"] = markers_state();
 }
 
 void add_ui_commands(GameHooks& hooks) {

@@ -238,6 +238,38 @@ TEST_F(UiCanvas, NonInteractableButtonSwallowsThePress) {
     }
 }
 
+TEST_F(UiCanvas, TopmostOfSeveralButtonsIsTheOneAFingerWouldHit) {
+    // Three buttons of one name: an early one on a higher canvas, and two siblings below it.
+    Object* high = make_canvas("High", 5);
+    Button* on_high = button("Same", high, {0, 0}, {200, 200});
+    Button* first = button("Same", root, {0, 0}, {200, 200});
+    Object* holder = panel("Holder", root, {300, 0}, {200, 200});
+    Button* deeper = button("Same", holder, {0, 0}, {200, 200});
+    Button* later = button("Same", root, {-300, 0}, {200, 200});
+    struct Case {
+        const char* name;
+        std::vector<Button*> candidates;
+        Button* expected;
+    };
+    const Case cases[] = {
+        {"higher canvas over earlier creation", {first, later, on_high}, on_high},
+        {"later sibling", {first, later}, later},
+        {"a child of a later sibling", {deeper, first}, deeper},
+        {"one", {first}, first},
+        {"none", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui().topmost(c.candidates), c.expected);
+    }
+    // Whether they overlap or not, the order of drawing decides; a button not drawn is never it.
+    high->set_active(false);
+    EXPECT_EQ(ui().topmost({on_high}), nullptr);
+    EXPECT_EQ(ui().topmost({on_high, first}), first);
+    // Where two overlap, it is the one a press goes to.
+    EXPECT_EQ(ui().button_at(px({0, 0})), ui().topmost({first, on_high}));
+}
+
 TEST_F(UiCanvas, SwitchedOffDispatcherClicksNothing) {
     button("A", root, {0, 0}, {200, 200});
     ui().set_input_enabled(false);
