@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/driver.h"
 #include "app/json_path.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -772,4 +773,55 @@ TEST(DriverVideoBreak, SwitchedOffFailsAtOnceWithoutShowing) {
     ASSERT_EQ(rig.results.size(), 1u);
     EXPECT_EQ(rig.results[0], engine::VideoResult::Failed);
     EXPECT_FALSE(rig.brk->showing());
+}
+
+// ---------------------------------------------------------------------------------------------
+// In-process: `click NAME` with several shown buttons of that name takes the one a finger
+// would hit, whichever was made first.
+
+namespace {
+
+// Two same-named buttons over one another, and one elsewhere; each press is stored.
+rimshot::GameHooks same_name_hooks(bool upper_first) {
+    rimshot::GameHooks h;
+    h.name = "test";
+    h.setup = [upper_first](engine::App& app) {
+        app.register_scene(0, [upper_first](engine::App& a) {
+            auto make = [&a](const char* canvas_name, int order, const char* key, engine::Vec2 pos) {
+                engine::Object* c = a.create_object(canvas_name);
+                c->add_component<engine::Canvas>()->sort_order = order;
+                c->add_component<engine::CanvasScaler>()->reference_resolution = {1080, 1920};
+                engine::Object* o = a.create_object("Same", c);
+                auto* rt = o->add_component<engine::RectTransform>();
+                rt->set_anchored_position(pos);
+                rt->set_size_delta({300, 300});
+                o->add_component<engine::Image>();
+                auto* b = o->add_component<engine::Button>();
+                engine::App* app_ptr = &a;
+                std::string k = key;
+                b->on_click.add([app_ptr, k] { app_ptr->store().set_int(k, app_ptr->store().get_int(k) + 1); }, b);
+            };
+            if (upper_first) make("Upper", 5, "upper", {0, 0});
+            make("Lower", 1, "lower", {0, 0});
+            if (!upper_first) make("Upper", 5, "upper", {0, 0});
+        });
+    };
+    return h;
+}
+
+}  // namespace
+
+TEST(DriverClick, OfSeveralShownButtonsOfOneNameTheTopmostIsClicked) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    for (bool upper_first : {true, false}) {
+        SCOPED_TRACE(upper_first ? "the upper one made first" : "the lower one made first");
+        rimshot::Session session(headless_options(), same_name_hooks(upper_first));
+        std::string err;
+        int code = 0;
+        ASSERT_TRUE(session.open(err, code)) << err;
+        std::ostringstream out, errs;
+        rimshot::ScenarioDriver driver(session, out, errs);
+        std::istringstream in("frames 1\nclick Same\nexpect store.upper == 1\nexpect store.lower == null\n");
+        EXPECT_EQ(driver.run(in), 0) << errs.str();
+    }
 }
