@@ -23,7 +23,8 @@ void Level_UI::on_start() {
 
 void Level_UI::on_destroy() {
     if (themed_)
-        if (Theme_Controller* tc = Theme_Controller::instance.get()) tc->OnThemeChange.remove(this, &Level_UI::ThemeChange);
+        if (Theme_Controller* tc = Theme_Controller::instance.get())
+            tc->OnThemeChange.remove(this, &Level_UI::ThemeChange);
 }
 
 void Level_UI::Click() {
@@ -45,19 +46,19 @@ void Level_UI::Apply(Theme t) {
     engine::Color color;
     const engine::Sprite* sprite = nullptr;
     switch (look_) {
-    case Look::passed:
-        color = dark ? color_passed_dark : color_passed_light;
-        sprite = dark ? &sp_passed_dark : &sp_passed_light;
-        break;
-    case Look::unlocked:
-        color = dark ? color_unlocked_dark : color_unlocked_light;
-        sprite = dark ? &sp_unlocked_dark : &sp_unlocked_light;
-        break;
-    case Look::locked:
-    case Look::unavailable:
-        color = dark ? color_locked_dark : color_locked_light;
-        sprite = dark ? &sp_locked_dark : &sp_locked_light;
-        break;
+        case Look::passed:
+            color = dark ? color_passed_dark : color_passed_light;
+            sprite = dark ? &sp_passed_dark : &sp_passed_light;
+            break;
+        case Look::unlocked:
+            color = dark ? color_unlocked_dark : color_unlocked_light;
+            sprite = dark ? &sp_unlocked_dark : &sp_unlocked_light;
+            break;
+        case Look::locked:
+        case Look::unavailable:
+            color = dark ? color_locked_dark : color_locked_light;
+            sprite = dark ? &sp_locked_dark : &sp_locked_light;
+            break;
     }
     if (engine::Text* n = txt_number.get()) n->color = color;
     if (engine::Image* back = img_back.get()) back->sprite = *sprite;

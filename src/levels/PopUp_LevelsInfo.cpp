@@ -19,7 +19,8 @@ void PopUp_LevelsInfo::Show(int current_progress) {
     if (UI_Controller* ui = UI_Controller::instance.get()) ui->Show_PP_Canvas();
     Show_Base();
     if (engine::Image* fill = img_fill.get()) fill->set_fill_amount(float(current_progress) / float(kGoal));
-    if (engine::Text* t = txt_progress.get()) t->set_text(std::to_string(current_progress) + "/" + std::to_string(kGoal));
+    if (engine::Text* t = txt_progress.get())
+        t->set_text(std::to_string(current_progress) + "/" + std::to_string(kGoal));
 }
 
 }  // namespace rimshot

@@ -132,7 +132,8 @@ const engine::Sprite& card_picture(engine::App& app, Color fill, Color rim) {
     return art::cache(app).get(key, 1.f, [fill, rim] {
         engine::Bitmap b = engine::procedural::rounded_rect(L::kPicture, L::kPicture, L::kPictureCorner, fill);
         if (rim.a > 0)
-            over(b, engine::procedural::rounded_rect_outline(L::kPicture, L::kPicture, L::kPictureCorner, L::kRim, rim));
+            over(b,
+                 engine::procedural::rounded_rect_outline(L::kPicture, L::kPicture, L::kPictureCorner, L::kRim, rim));
         return b;
     });
 }
@@ -164,13 +165,14 @@ struct StateLook {
 };
 StateLook locked_look() {
     return {night().panel.with_alpha(0.7f), night().locked, night().locked,
-            day().panel.with_alpha(0.8f), day().locked, day().text_dim.with_alpha(0.55f)};
+            day().panel.with_alpha(0.8f),   day().locked,   day().text_dim.with_alpha(0.55f)};
 }
 StateLook unlocked_look() {
     return {night().button, night().accent, night().text, day().button, day().accent, day().text};
 }
 StateLook passed_look() {
-    return {night().accent2, Color{0, 0, 0, 0}, night().accent_text, day().accent2, Color{0, 0, 0, 0}, day().accent_text};
+    return {night().accent2, Color{0, 0, 0, 0}, night().accent_text,
+            day().accent2,   Color{0, 0, 0, 0}, day().accent_text};
 }
 
 // A small accent dot, hidden, at `pos` from the centre of `parent`.
@@ -270,8 +272,8 @@ void build_grid(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
         const int in_row = std::min(cols, n - row * cols);
         const Vec2 pos{(float(col) - float(in_row - 1) / 2) * cell, grid_top - float(row) * cell};
         const int build_index = Level_Catalog::build_index(size_t(i));
-        ui.arr_level_ui.emplace_back(level_button(s, grid, cat.levels[size_t(i)], build_index, pos,
-                                                  cell * L::kButtonShare));
+        ui.arr_level_ui.emplace_back(
+            level_button(s, grid, cat.levels[size_t(i)], build_index, pos, cell * L::kButtonShare));
     }
 }
 

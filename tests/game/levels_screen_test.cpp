@@ -45,8 +45,8 @@ namespace {
 
 constexpr float kTol = 1e-4f;
 
-// A folder of level files "level_01".."level_NN" (or the ids given), read by the game while
-// it lives; the folder the game read before comes back afterwards.
+// A folder of level files "level_01".."level_NN" (the numbers in `broken` unreadable), read by
+// the game while it lives; the folder the game read before comes back afterwards.
 class Level_Folder {
 public:
     explicit Level_Folder(int n, const std::vector<int>& broken = {}) {
@@ -54,7 +54,6 @@ public:
         for (int i = 1; i <= n; ++i) ids.push_back(id(i));
         write(ids, broken);
     }
-    explicit Level_Folder(const std::vector<std::string>& ids) { write(ids, {}); }
     ~Level_Folder() {
         rimshot::scenes::set_level_dir(before_);
         std::error_code ec;
@@ -74,8 +73,8 @@ public:
 private:
     void write(const std::vector<std::string>& ids, const std::vector<int>& broken) {
         before_ = rimshot::scenes::level_dir();
-        dir_ = fs::temp_directory_path() / ("rimshot_levels_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(serial()++));
+        dir_ = fs::temp_directory_path() /
+               ("rimshot_levels_" + std::to_string(::getpid()) + "_" + std::to_string(serial()++));
         fs::create_directories(dir_);
         for (const std::string& l : ids) {
             ++count_;
@@ -388,12 +387,9 @@ TEST(LevelsScreen, ButtonsShowTheirLevelsStateAndTheBarCountsThePassedOnes) {
         bool opens;
     };
     const Case cases[] = {
-        {1, Level_UI::Look::passed, true},
-        {3, Level_UI::Look::passed, true},
-        {4, Level_UI::Look::unlocked, true},
-        {5, Level_UI::Look::locked, false},
-        {19, Level_UI::Look::locked, false},
-        {20, Level_UI::Look::unavailable, false},
+        {1, Level_UI::Look::passed, true},   {3, Level_UI::Look::passed, true},
+        {4, Level_UI::Look::unlocked, true}, {5, Level_UI::Look::locked, false},
+        {19, Level_UI::Look::locked, false}, {20, Level_UI::Look::unavailable, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
