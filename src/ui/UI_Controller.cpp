@@ -444,6 +444,7 @@ void UI_Controller::Show_Levels() {
         tw::move_anchored_y(t, *r, kCloseShownY, kScreenTime).ease(Ease::OutQuint);
     }
     if (engine::CanvasGroup* g = cg_scroller_2.get()) {
+        g->interactable = true;
         tw::stop(t, g);
         tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutQuint);
     }
@@ -466,7 +467,9 @@ void UI_Controller::Hide_Levels() {
         tw::stop(t, r);
         tw::move_anchored_y(t, *r, kCloseHiddenY, kScreenTime).ease(Ease::OutQuint);
     }
+    // A level pressed while the screen slides away would open its popup over the menu.
     if (engine::CanvasGroup* g = cg_scroller_2.get()) {
+        g->interactable = false;
         tw::stop(t, g);
         tw::fade(t, *g, 0, kScreenTime).ease(Ease::OutQuint);
     }

@@ -325,6 +325,10 @@ TEST(LevelsScreen, TheMenuOpensTheLevelsWithFiveSkinsAndOtherwiseShowsTheProgres
         ASSERT_TRUE(click(g, "btn_OK_2"));
         EXPECT_EQ(ui.Current_Screen(), "menu");
         EXPECT_NEAR(container_scale_x(g), 1, kTol);
+        // The open first level, pressed while the screen slides away, opens nothing.
+        g.tap(ui_system(g).screen_center(*need(button(1).object().get_component<engine::Button>())));
+        g.run_for(0.3f);
+        EXPECT_TRUE(open_popups().empty());
         g.run_for(0.7f);
         EXPECT_FALSE(on(ui.canvas_Levels));
         EXPECT_TRUE(on(ui.canvas_Main));
