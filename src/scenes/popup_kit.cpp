@@ -102,6 +102,13 @@ engine::Button* button(engine::App& app, Frame& f, const std::string& field, con
     engine::Button* b = kit::add_button(app, f.card, f.class_name + "." + field, {0.5f, 0.5f}, {x, y}, L::kButtonSize,
                                         ui_art::pill_sprite(app), dark);
     kit::themed(&b->object(), dark, light);
+    // The quiet button is close to the card's own colour by day: a rim keeps its shape.
+    if (!primary) {
+        engine::Object* rim = app.create_object("rim", &b->object());
+        kit::stretch(rim);
+        kit::add_image(rim, ui_art::pill_outline_sprite(app), night().button_edge);
+        kit::themed(rim, night().button_edge, day().button_edge);
+    }
     engine::Object* label = app.create_object("label", &b->object());
     kit::stretch(label);
     const Color text_dark = primary ? night().accent_text : night().text;

@@ -14,6 +14,7 @@
 #include "core/sSettings.h"
 #include "core_fixture.h"
 #include "endless/Game_Controller.h"
+#include "levels/PopUp_LevelsInfo.h"
 #include "engine/audio.h"
 #include "engine/object.h"
 #include "engine/rigidbody.h"
@@ -487,10 +488,13 @@ TEST(UiFlow, ALaterLoadOfTheMainSceneKeepsTheFirstScreenFlow) {
         if (!o->is_destroying() && o->get_component<UI_Controller>()) ++flows;
     EXPECT_EQ(flows, 1);
     // Back in the main scene: the flow heads for the levels, which wait for more skins here,
-    // so the menu stays.
+    // so the menu stays under the levels info popup.
     ASSERT_LT(rimshot::Challange_System::instance->Get_UnlockSkinCount(), UI_Controller::kLevelsSkins);
     EXPECT_EQ(first->Current_Screen(), "menu");
     expect_menu_shown(*first);
+    ASSERT_TRUE(first->pp_levelInfo);
+    EXPECT_TRUE(first->pp_levelInfo->Is_Shown());
+    EXPECT_TRUE(on(first->canvas_PopUps));
     // The new endless controller has this load's overlay.
     EXPECT_TRUE(endless(g).cgroup_inGame);
 }
