@@ -195,7 +195,7 @@ engine::Object* top_frame(engine::App& app, engine::Object* parent) {
 
 // ---------------------------------------------------------------- the screen
 
-Level_UI* level_button(MainScene& s, engine::Object* grid, const Level_Spec& spec, int build_index, Vec2 pos,
+Level_UI* level_button(MainScene& s, engine::Object* grid, const Level_Spec& level_file, int build_index, Vec2 pos,
                        float size) {
     engine::App& app = s.app;
     const StateLook lk = locked_look(), op = unlocked_look(), pa = passed_look();
@@ -219,14 +219,14 @@ Level_UI* level_button(MainScene& s, engine::Object* grid, const Level_Spec& spe
     engine::Object* notify = marker(app, o, {corner, corner}, size * L::kNotifyShare);
 
     auto* ui = o->add_component<Level_UI>();
-    ui->ID_level = spec.id_level;
-    ui->info = spec.info;
+    ui->ID_level = level_file.id_level;
+    ui->info = level_file.info;
     ui->buildIndex = build_index;
     ui->img_back = back;
     ui->txt_number = txt;
     ui->go_notify = notify;
     ui->go_unavailable = strike;
-    ui->available = spec.valid();
+    ui->available = level_file.valid();
     ui->color_locked_dark = lk.number_dark;
     ui->color_locked_light = lk.number_light;
     ui->color_unlocked_dark = op.number_dark;
