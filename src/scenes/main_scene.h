@@ -9,6 +9,10 @@
 #include "engine/app.h"
 #include "scenes/game_hooks.h"
 
+namespace rimshot {
+class UI_Controller;
+}
+
 namespace rimshot::scenes {
 
 /// Build index of the main scene.
@@ -65,6 +69,9 @@ void build_endless_scene(MainScene& s);   // endless controller, score line, bas
 void build_tutorial_scene(MainScene& s);  // slow-motion zone and tutorial
 void build_effects_scene(MainScene& s);   // screen effects, sound, themes
 void build_menu_screens(MainScene& s);    // screens, buttons, transitions, interface effects
+// The rewards hub and its popups, on the popup layer's `content` (from build_menu_screens, once
+// per application).
+void build_rewards(MainScene& s, engine::Object& content, UI_Controller& ui);
 // Then each wires its references to objects built after it, in the same order.
 void link_field_scene(MainScene& s);
 void link_skin_slots(MainScene& s);
@@ -80,6 +87,7 @@ void add_playfield_state(engine::App& app, nlohmann::json& state);
 void add_tutorial_state(engine::App& app, nlohmann::json& state);
 void add_feedback_state(engine::App& app, nlohmann::json& state);
 void add_ui_state(engine::App& app, nlohmann::json& state);
+void add_rewards_state(engine::App& app, nlohmann::json& state);
 void add_core_commands(GameHooks& hooks);
 void add_feedback_commands(GameHooks& hooks);
 void add_playfield_commands(GameHooks& hooks);

@@ -27,6 +27,8 @@ class UiSystem;
 namespace rimshot {
 
 class Challange;
+class PopUp_Rate;
+class PopUp_SecondChance;
 class Skin_UI;
 
 class UI_Controller : public engine::Component {
@@ -76,6 +78,11 @@ public:
 
     /// The popup layer: on while a popup of the main scene is open.
     engine::Ref<engine::Canvas> canvas_PopUps;
+    /// The offer to continue a run close to the best, and the rating prompt.
+    engine::Ref<PopUp_SecondChance> pp_SecondChance;
+    engine::Ref<PopUp_Rate> pp_Rate;
+    /// More unlocked skins than this let the way back to the menu offer the rating prompt.
+    static constexpr int kRateSkins = 5;
     /// The full-screen splash shown at launch.
     engine::Ref<engine::SpriteRenderer> sRend_Splash;
 
@@ -121,6 +128,9 @@ public:
     void Hide_Splash();
     void Show_PP_Canvas();
     void Hide_PP_Canvas();
+    /// Opens the second-chance popup and switches UI input on; false (nothing done) when the
+    /// scene has no such popup.
+    bool Show_SecondChance();
 
     /// The dispatcher every menu button sends its fixed command to: runs the command (an exact,
     /// case-sensitive match; any other name does nothing) and then plays the interface click.
