@@ -41,6 +41,7 @@ struct RewardsLayout {
 
     // The rating prompt: a row of stars across the card.
     static constexpr float kRateHeight = 760;
+    static constexpr float kRateY = 40;  ///< clear of the replay pill under it
     static constexpr float kRateTextY = 130;
     static constexpr float kStarsY = -40;
     static constexpr float kStar = 116;
@@ -48,9 +49,9 @@ struct RewardsLayout {
     static constexpr int kStarPx = 174;
 
     // The privacy notice.
-    static constexpr float kNoticeHeight = 1420;
-    static constexpr float kNoticeTextY = 20;
-    static constexpr float kNoticeTextHeight = 1020;
+    static constexpr float kNoticeHeight = 1240;
+    static constexpr float kNoticeTextY = 30;
+    static constexpr float kNoticeTextHeight = 820;
     static constexpr float kNoticeTextSize = 33;
 };
 using L = RewardsLayout;
@@ -124,7 +125,7 @@ PopUp_SecondChance* build_offer(engine::App& app, engine::Object* content) {
 
     // The ring: a quiet track, the countdown sweeping away over it, a video sign inside.
     const Vec2 ring{L::kRing, L::kRing};
-    image(app, f.card, "img_track", {0, L::kRingY}, ring, countdown_ring_sprite(app), night().button,
+    image(app, f.card, "img_track", {0, L::kRingY}, ring, countdown_ring_sprite(app), night().button_edge.with_alpha(0.5f),
           day().button_edge);
     engine::Image* timer = image(app, f.card, "imgTimer", {0, L::kRingY}, ring, countdown_ring_sprite(app),
                                  night().accent, day().accent);
@@ -135,12 +136,12 @@ PopUp_SecondChance* build_offer(engine::App& app, engine::Object* content) {
     pp->imgTimer = timer;
 
     pp->btnSkip = pk::button(app, f, "btnSkip", "SKIP", pk::row_x(0, 2), false);
-    pp->btnContinue = pk::button(app, f, "btnContinue", "CONTINUE", pk::row_x(1, 2), true);
+    pp->btnContinue = pk::button(app, f, "btnContinue", "PLAY ON", pk::row_x(1, 2), true);
     return pp;
 }
 
 PopUp_Rate* build_rate(engine::App& app, engine::Object* content) {
-    pk::Frame f = pk::frame(app, content, "PopUp_Rate", L::kRateHeight);
+    pk::Frame f = pk::frame(app, content, "PopUp_Rate", L::kRateHeight, L::kRateY);
     auto* pp = f.root->add_component<PopUp_Rate>();
     pp->go_PopUP = f.root;
     pp->cgPopUP = f.group;
