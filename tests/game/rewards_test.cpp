@@ -25,6 +25,7 @@
 #include "rewards/PopUp_Privacy.h"
 #include "rewards/PopUp_Rate.h"
 #include "rewards/PopUp_SecondChance.h"
+#include "scenes/main_scene.h"
 #include "ui/UI_Controller.h"
 
 using endless_test::Endless;
@@ -290,6 +291,38 @@ TEST(RewardsHub, ASkinVideoCountsOnlyForTheRewardThatAskedAndNeverResumesARun) {
     EXPECT_EQ(kept[a] + kept[b], 4);
     EXPECT_FALSE(g.gc().Is_Ready());
     EXPECT_FALSE(g.gc().session_end);
+}
+
+TEST(RewardsHub, ALaterLoadOfTheMainSceneKeepsTheHubItsSubscribersAndTheOffer) {
+    Endless g;
+    g.store.set_int(keys::kBest, 50);
+    open_with(g);
+    Monetization_System* first = &hub();
+    int tag = 0, kept = 0;
+    auto* mine = reinterpret_cast<rimshot::Reward_Skin*>(&tag);
+    first->OnRewardFinish_Skins.add([mine, &kept](rimshot::Reward_Skin* asked) { kept += asked == mine ? 1 : 0; });
+
+    g.app->load_scene(rimshot::scenes::kMainScene);
+    g.frames(2);
+    EXPECT_EQ(Monetization_System::instance.get(), first);
+    int hubs = 0;
+    for (engine::Object* o : g.app->objects())
+        if (!o->is_destroying() && o->get_component<Monetization_System>()) ++hubs;
+    EXPECT_EQ(hubs, 1);
+    first->Show_RewardVideoSkin(mine);
+    ASSERT_TRUE(videos(g).answer_oldest(engine::VideoResult::Finished));
+    EXPECT_EQ(kept, 1) << "subscribed once, heard after the load";
+
+    // This load's controller takes the continue; the one before it is gone and never called.
+    ASSERT_TRUE(g.wait_for_button("btn_Play", "menu"));
+    g.calm();
+    g.start(true);
+    g.cross(31);
+    g.land(*g.gc().ball);
+    ASSERT_TRUE(g.click("PopUp_SecondChance.btnContinue"));
+    ASSERT_TRUE(videos(g).answer_oldest(engine::VideoResult::Finished));
+    EXPECT_TRUE(g.gc().Is_Ready());
+    EXPECT_TRUE(g.gc().usedContinue);
 }
 
 // ---------------------------------------------------------------------------------------------
