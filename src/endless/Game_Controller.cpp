@@ -30,6 +30,7 @@
 #include "playfield/TapBall.h"
 #include "progression/Challange_System.h"
 #include "progression/Skin_Controller.h"
+#include "rewards/Monetization_System.h"
 #include "themes/Theme_Controller.h"
 #include "tutorial/Slow_Motion.h"
 #include "tutorial/Tutor_Controller.h"
@@ -66,8 +67,11 @@ void Game_Controller::on_start() {
     assert(Challange_System::instance && "the endless controller starts before the statistics");
     app().set_target_fps(kTargetFps);
     if (UI_Controller* ui = UI_Controller::instance.get()) ui->OnSkinChange.add(this, &Game_Controller::Update_FirstBall);
-    // A finished rewarded video resumes the run through Continue, from the rewards hub's
-    // OnRewardFinish; this game has no hub yet, so nothing subscribes it.
+    // A continue video watched to the end resumes the run. The hub lives for the whole
+    // application; the controller of every load subscribes itself, and a destroyed one is
+    // never called.
+    if (Monetization_System* hub = Monetization_System::instance.get())
+        hub->OnRewardFinish.add(this, &Game_Controller::Continue);
     OnBestChange.add(this, &Game_Controller::Update_Best);
     app().physics().set_gravity(kGravity);
     Init_Game();
@@ -229,18 +233,23 @@ void Game_Controller::End_Game() {
     timer_generation = 0;
     session_end = true;
     // Close to the best, and not yet continued, the player may watch a rewarded video to play
-    // on: the rewards hub's second-chance popup offers it. The game has no rewards hub, so a
-    // run that would earn the offer ends at once like any other (the log says so).
+    // on: the second-chance popup offers it, and its answer ends in Continue or GameOver.
     if (!usedContinue && score >= kContinueMinScore && score_best > score) {
         const float closeness = 1.f - float(score_best - score) / float(score_best);
-        if (closeness > kContinueCloseness)
+        if (closeness > kContinueCloseness) {
             app().log().debug("run: " + std::to_string(score) + " of a best of " + std::to_string(score_best) +
-                              " earns a continue; no rewards hub offers it");
+                              " earns a continue");
+            UI_Controller* ui = UI_Controller::instance.get();
+            // A scene without the popup cannot offer it: the run ends as any other.
+            if (ui && ui->Show_SecondChance()) return;
+        }
     }
     GameOver();
 }
 
 void Game_Controller::Continue() {
+    // Only an ended run takes a continue: a video finishing in the menu or mid-run starts nothing.
+    if (!session_end) return;
     if (Input_Controller* in = Input_Controller::instance.get()) in->Set_Ready(true);
     // Cleared while not ready, so the hidden basket asks for no successor.
     Remove_Baskets();

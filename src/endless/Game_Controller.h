@@ -173,7 +173,7 @@ public:
     // ---- other public operations
     /// The game over; also what the second-chance popup calls when the player declines.
     void GameOver();
-    /// Resumes the ended run after a rewarded video.
+    /// Resumes the ended run after a rewarded video (nothing while no run has ended).
     void Continue();
     /// A new ball in play at a world position, with the current feel and combo.
     TapBall* Create_and_Get_Ball(engine::Vec3 pos);

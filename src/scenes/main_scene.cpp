@@ -76,6 +76,7 @@ GameHooks main_game_hooks() {
         add_tutorial_state(app, state);
         add_feedback_state(app, state);
         add_ui_state(app, state);
+        add_rewards_state(app, state);
     };
     add_core_commands(h);
     add_feedback_commands(h);

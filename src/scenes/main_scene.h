@@ -75,6 +75,9 @@ void build_menu_screens(MainScene& s);    // screens, buttons, transitions, inte
 void build_levels_screen(MainScene& s, engine::Object& root, UI_Controller& ui);
 /// A hidden new-item marker at the top right of a round menu button's content.
 engine::Object* add_menu_marker(engine::App& app, engine::Object* round_content);
+// The rewards hub and its popups, on the popup layer's `content` (from build_menu_screens, once
+// per application).
+void build_rewards(MainScene& s, engine::Object& content, UI_Controller& ui);
 // Then each wires its references to objects built after it, in the same order.
 void link_field_scene(MainScene& s);
 void link_skin_slots(MainScene& s);
@@ -90,6 +93,7 @@ void add_playfield_state(engine::App& app, nlohmann::json& state);
 void add_tutorial_state(engine::App& app, nlohmann::json& state);
 void add_feedback_state(engine::App& app, nlohmann::json& state);
 void add_ui_state(engine::App& app, nlohmann::json& state);
+void add_rewards_state(engine::App& app, nlohmann::json& state);
 void add_core_commands(GameHooks& hooks);
 void add_feedback_commands(GameHooks& hooks);
 void add_playfield_commands(GameHooks& hooks);

@@ -409,6 +409,7 @@ void build_popup_layer(MainScene& s, engine::Object& root, UI_Controller& ui) {
     stretch(content);
     ui.canvas_PopUps = c;
     s.publish("canvas_PopUps", &c->object());
+    build_rewards(s, *content, ui);
 }
 
 void build_splash(MainScene& s, engine::Object& root, UI_Controller& ui) {

@@ -1,5 +1,7 @@
 #include "scenes/popup_kit.h"
 
+#include <string>
+
 #include "engine/procedural.h"
 #include "scenes/field_art.h"
 #include "scenes/palette.h"
@@ -16,6 +18,27 @@ using L = Popup_Layout;
 
 const palette::Look& night() { return palette::dark(); }
 const palette::Look& day() { return palette::light(); }
+
+// A card's picture is painted at its own size, so its corners stay round and its rim keeps
+// one width however tall the popup is (a stretched picture would flatten both).
+constexpr float kCardTexelsPerUnit = 0.75f;
+constexpr float kCardRadius = 64;    // units
+constexpr float kCardRimTexels = 7;
+
+struct Card_Art {
+    const engine::Sprite& fill;
+    const engine::Sprite& rim;
+};
+
+Card_Art card_art(engine::App& app, float width, float height) {
+    const int w = int(width * kCardTexelsPerUnit + 0.5f), h = int(height * kCardTexelsPerUnit + 0.5f);
+    const float r = kCardRadius * kCardTexelsPerUnit;
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    auto& cache = art::cache(app);
+    return {cache.get("popup.card." + size, 1, [w, h, r] { return engine::procedural::rounded_rect(w, h, r); }),
+            cache.get("popup.card.rim." + size, 1,
+                      [w, h, r] { return engine::procedural::rounded_rect_outline(w, h, r, kCardRimTexels); })};
+}
 
 // The card's height, kept on the frame's card rect.
 float card_height(const Frame& f) {
@@ -41,11 +64,12 @@ Frame frame(engine::App& app, engine::Object* parent, const std::string& class_n
 
     f.card = app.create_object("card", f.root);
     kit::ui_rect(f.card, {0.5f, 0.5f}, {0, card_y}, {L::kCardWidth, height});
-    kit::add_image(f.card, ui_art::card_sprite(app), night().panel, true);
+    const Card_Art look = card_art(app, L::kCardWidth, height);
+    kit::add_image(f.card, look.fill, night().panel, true);
     kit::themed(f.card, night().panel, day().panel);
     engine::Object* rim = app.create_object("rim", f.card);
     kit::stretch(rim);
-    kit::add_image(rim, ui_art::card_outline_sprite(app), night().panel_edge);
+    kit::add_image(rim, look.rim, night().panel_edge);
     kit::themed(rim, night().panel_edge, day().panel_edge);
 
     f.root->set_active(false);

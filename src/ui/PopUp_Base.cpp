@@ -25,23 +25,26 @@ void PopUp_Base::Show_Base() {
     if (!g) return;
     engine::TweenManager& t = app().tweens();
     tw::stop(t, g);
-    tw::fade(t, *g, 1, kShowTime).ease(engine::Ease::OutCubic);
+    if (fade_in.time <= 0) g->alpha = 1;
+    else tw::fade(t, *g, 1, fade_in.time).ease(fade_in.ease);
 }
 
 void PopUp_Base::Hide_Base() {
     if (state_ == State::hidden) return;
     Set_Buttons(false);
     state_ = State::hiding;
-    if (AudioManager* am = AudioManager::instance.get()) am->_Play_UI(1);
+    if (hide_clicks)
+        if (AudioManager* am = AudioManager::instance.get()) am->_Play_UI(1);
     engine::CanvasGroup* g = cg_popup.get();
-    if (!g) {
+    engine::TweenManager& t = app().tweens();
+    if (g) tw::stop(t, g);
+    if (!g || fade_out.time <= 0) {
+        if (g) g->alpha = 0;
         Finish_Hide();
         return;
     }
-    engine::TweenManager& t = app().tweens();
-    tw::stop(t, g);
     engine::Ref<PopUp_Base> self(this);
-    tw::fade(t, *g, 0, kHideTime).ease(engine::Ease::OutQuint).on_complete([self] {
+    tw::fade(t, *g, 0, fade_out.time).ease(fade_out.ease).on_complete([self] {
         if (PopUp_Base* p = self.get()) p->Finish_Hide();
     });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/easing.h"
 #include "engine/handle.h"
 #include "engine/signal.h"
 
@@ -41,6 +42,18 @@ public:
 protected:
     PopUp_Base() = default;
 
+    /// One fade of the group: a time of 0 shows or hides at once, without a tween.
+    struct Fade {
+        float time;
+        engine::Ease ease;
+    };
+    /// How this popup fades in and out, and whether its hide plays the interface click; the
+    /// defaults are the pattern every popup shares, a popup with its own pattern sets them
+    /// when it is made.
+    Fade fade_in{kShowTime, engine::Ease::OutCubic};
+    Fade fade_out{kHideTime, engine::Ease::OutQuint};
+    bool hide_clicks = true;
+
     /// The popup's buttons, enabled by a show and disabled by a hide.
     virtual std::vector<engine::Button*> Buttons() const = 0;
     /// Whether the popup lives on the main scene's popup layer (switched off after it closes).
@@ -48,9 +61,9 @@ protected:
 
     /// Activates the root, enables the buttons and fades the group to 1 from where it is.
     void Show_Base();
-    /// Disables the buttons, fades the group to 0 and plays the interface click; once the fade
-    /// is done the root goes off, the popup layer too (for a popup on it), then OnPopUpClose.
-    /// A popup that is not open does nothing.
+    /// Disables the buttons, fades the group to 0 and plays the interface click (unless
+    /// hide_clicks is off); once the fade is done the root goes off, the popup layer too (for a
+    /// popup on it), then OnPopUpClose. A popup that is not open does nothing.
     void Hide_Base();
     /// Runs `fn` when `b` is clicked, only while the popup is shown (a click that arrives in
     /// the frame the popup started hiding does nothing).

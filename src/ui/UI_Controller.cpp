@@ -21,6 +21,9 @@
 #include "levels/PopUp_LevelsInfo.h"
 #include "progression/Notify_UI.h"
 #include "progression/Challange_System.h"
+#include "rewards/Monetization_System.h"
+#include "rewards/PopUp_Rate.h"
+#include "rewards/PopUp_SecondChance.h"
 #include "themes/Theme_Controller.h"
 #include "ui/UI_Tweens.h"
 
@@ -129,7 +132,16 @@ void UI_Controller::Late_Start() {
 }
 
 void UI_Controller::OnSceneLoaded(int build_index) {
-    if (build_index == 0) MENU_To_LEVELS();
+    if (build_index != 0) return;
+    MENU_To_LEVELS();
+    // Back from a level while too few skins open the levels screen (the store changed
+    // meanwhile): the info popup alone would leave the player on no screen at all, so the menu
+    // comes back under it.
+    if (screen_ == "levels" || screen_ == "menu") return;
+    Show_Main();
+    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
+    set_input(true);
+    screen_ = "menu";
 }
 
 void UI_Controller::set_input(bool on) {
@@ -150,9 +162,13 @@ void UI_Controller::Btn_Click(const std::string& name) {
     else if (name == "theme") {
         if (Theme_Controller* tc = Theme_Controller::instance.get()) tc->Switch_Theme();
     }
-    // "rate" and "privacy" belong to the rewards hub (the rating popup, the maker's page),
-    // which the game does not have: like "leader", "promoScreen", "promoIcon" and any other
-    // name they only click.
+    else if (name == "rate") {
+        if (PopUp_Rate* rate = pp_Rate.get()) rate->Show();
+    }
+    else if (name == "privacy") {
+        if (Monetization_System* hub = Monetization_System::instance.get()) hub->TO_Privacy();
+    }
+    // "leader", "promoScreen", "promoIcon" and any other name only click.
 
     // After the switch, so that switching the sound off is silent and switching it on is heard.
     if (AudioManager* am = AudioManager::instance.get()) am->_Play_UI(1);
@@ -365,6 +381,14 @@ void UI_Controller::Hide_Splash() {
 void UI_Controller::Show_PP_Canvas() { set_canvas(canvas_PopUps, true); }
 void UI_Controller::Hide_PP_Canvas() { set_canvas(canvas_PopUps, false); }
 
+bool UI_Controller::Show_SecondChance() {
+    PopUp_SecondChance* offer = pp_SecondChance.get();
+    if (!offer) return false;
+    offer->Show();
+    set_input(true);
+    return true;
+}
+
 // ---------------------------------------------------------------- transitions
 
 void UI_Controller::MENU_To_GAME() {
@@ -387,8 +411,11 @@ void UI_Controller::OVER_To_MENU() {
     Show_Main();
     if (_Game_Controller_* gc = controller()) gc->Init_Game();
     screen_ = "menu";
-    // The rating offer on the way back needs the rewards hub's rating timer and popup; the
-    // game has no hub, so nothing is offered.
+    // The rating offer on the way back, its conditions in this order: asking the timer starts
+    // a new rating day when it is due, so it is asked only when the first two hold.
+    Monetization_System* hub = Monetization_System::instance.get();
+    if (unlocked_skins() > kRateSkins && hub && !hub->Is_Rated() && hub->ReadyToRate())
+        if (PopUp_Rate* rate = pp_Rate.get()) rate->Show();
 }
 
 void UI_Controller::MENU_To_SKINS() {

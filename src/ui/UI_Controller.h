@@ -30,6 +30,8 @@ class Challange;
 class Level_UI;
 class PopUp_LevelSelect;
 class PopUp_LevelsInfo;
+class PopUp_Rate;
+class PopUp_SecondChance;
 class Skin_UI;
 
 class UI_Controller : public engine::Component {
@@ -94,6 +96,11 @@ public:
     engine::Ref<PopUp_LevelSelect> pp_levelSelect;
     /// Shown instead of the levels screen while too few skins are unlocked.
     engine::Ref<PopUp_LevelsInfo> pp_levelInfo;
+    /// The offer to continue a run close to the best, and the rating prompt.
+    engine::Ref<PopUp_SecondChance> pp_SecondChance;
+    engine::Ref<PopUp_Rate> pp_Rate;
+    /// More unlocked skins than this let the way back to the menu offer the rating prompt.
+    static constexpr int kRateSkins = 5;
     /// The full-screen splash shown at launch.
     engine::Ref<engine::SpriteRenderer> sRend_Splash;
 
@@ -145,6 +152,9 @@ public:
     void Hide_Splash();
     void Show_PP_Canvas();
     void Hide_PP_Canvas();
+    /// Opens the second-chance popup and switches UI input on; false (nothing done) when the
+    /// scene has no such popup.
+    bool Show_SecondChance();
 
     // ---- the levels screen ----
     /// Opens the levels screen: the play field goes out of view, the buttons take their

@@ -42,7 +42,10 @@ TEST(CoreSettings, FirstLaunchWritesTheDefaultsAndCountsOneLaunch) {
     const auto when = engine::try_parse_date_time(st.get_text("gameplay.LastPlayTime"));
     ASSERT_TRUE(when.has_value()) << st.get_text("gameplay.LastPlayTime");
     EXPECT_EQ(*when, (engine::DateTime{2026, 3, 14, 9, 26, 53}));
-    for (const char* absent : {"best", "rated", "rate_offer_count"}) EXPECT_FALSE(st.has_key(absent)) << absent;
+    for (const char* absent : {"best", "rate_offer_count"}) EXPECT_FALSE(st.has_key(absent)) << absent;
+    // The rewards hub's own first run starts the player off not rated.
+    ASSERT_TRUE(st.has_key("rated"));
+    EXPECT_EQ(st.get_int("rated"), 0);
     EXPECT_EQ(sSettings::instance->Get_Best(), 0);
 
     // The start-up settings of the first frame.

@@ -568,9 +568,9 @@ TEST(Endless, SecondChanceIsOfferedOnlyCloseToTheBest) {
         for (size_t i = lines; i < g.app->log().lines().size(); ++i)
             offers += g.app->log().lines()[i].find("earns a continue") != std::string::npos ? 1 : 0;
         EXPECT_EQ(offers, c.offered ? 1 : 0) << "best " << c.best << ", score " << c.score;
-        // Without a rewards hub to offer it, every run ends in the game over.
-        EXPECT_TRUE(g.dimmed()) << "best " << c.best << ", score " << c.score;
-        EXPECT_FALSE(g.gc().score_line->ready) << "best " << c.best << ", score " << c.score;
+        // An offer holds the run at its end with the line as it was; anything else is the game over.
+        EXPECT_EQ(g.dimmed(), !c.offered) << "best " << c.best << ", score " << c.score;
+        EXPECT_EQ(g.gc().score_line->ready, c.offered) << "best " << c.best << ", score " << c.score;
         EXPECT_TRUE(g.gc().session_end);
     }
 }

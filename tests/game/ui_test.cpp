@@ -368,15 +368,18 @@ TEST(UiCommands, MenuButtonsSendTheirCommandsAndClickAfterEach) {
         order.push_back((s.clip() ? s.clip()->name() : "") + " " + std::to_string(int(s.volume())));
     });
 
-    // Privacy belongs to the rewards hub, which the game does not have: only the click.
-    ASSERT_TRUE(click(g, "btn_Privacy"));
     ASSERT_TRUE(click(g, "btn_Theme"));
     // Without the skins screen in the scene, "skins" keeps the menu.
     ASSERT_TRUE(click(g, "btn_Skins"));
-    // Too few skins for the levels screen: the menu stays (under the levels info popup).
+    // Too few skins for the levels screen: the menu stays, under the levels info popup.
     ASSERT_TRUE(click(g, "btn_Levels"));
+    ASSERT_TRUE(click(g, "PopUp_LevelsInfo.btn_OK"));
+    g.run_for(0.3f);
+    // Privacy opens the game's own notice over the menu (the rewards tests look inside it).
+    ASSERT_TRUE(click(g, "btn_Privacy"));
     ASSERT_LT(rimshot::Challange_System::instance->Get_UnlockSkinCount(), UI_Controller::kLevelsSkins);
-    const std::vector<std::string> expected{"click 1", "light", "click 1", "click 1", "click 1"};
+    // The info popup's OK clicks as it hides.
+    const std::vector<std::string> expected{"light", "click 1", "click 1", "click 1", "click 1", "click 1"};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(rimshot::Theme_Controller::instance->theme, rimshot::Theme::Light);
     g.run_for(0.6f);
