@@ -1,0 +1,206 @@
+// A level scene: built from its level file by the main scene's builders where they apply (the
+// field, the skin slots, the level registry, the score line with the baskets' templates, the
+// effects and the screen flow's duplicate, which removes itself), with the level controller in
+// place of the endless one. Its in-game canvas shows the goal counter near the top and holds
+// the complete and fail popups.
+#include <cassert>
+#include <string>
+
+#include "core/RectGizmo.h"
+#include "endless/Score_Trigger.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "levels/Game_Controller_1.h"
+#include "levels/PopUp_LevelComplete.h"
+#include "levels/PopUp_LevelFail.h"
+#include "playfield/Basket.h"
+#include "scenes/level_files.h"
+#include "scenes/main_scene.h"
+#include "scenes/palette.h"
+#include "scenes/popup_kit.h"
+#include "scenes/scene_kit.h"
+#include "scenes/ui_art.h"
+
+namespace rimshot::scenes {
+
+namespace {
+
+using engine::Vec2;
+
+// The counter's plate at the top of the screen (reference layout 1080 × 1920, y up).
+struct Counter_Layout {
+    static constexpr float kTopY = 150;
+    static constexpr Vec2 kPlate{360, 190};
+    static constexpr float kCaptionSize = 34;
+    static constexpr float kCaptionY = 50;
+    static constexpr float kCountSize = 92;
+    static constexpr float kCountY = -22;
+    static constexpr float kInfoY = -150;
+    static constexpr Vec2 kInfo{900, 90};
+    static constexpr float kInfoSize = 36;
+};
+
+// The two end popups' cards.
+struct End_Layout {
+    static constexpr float kCardHeight = 600;
+    static constexpr float kBodyY = 40;
+};
+
+constexpr const char* kBasketLeft = "Basket_Left";
+constexpr const char* kBasketRight = "Basket_Right";
+
+const palette::Look& night() { return palette::dark(); }
+const palette::Look& day() { return palette::light(); }
+
+engine::Text* label(engine::App& app, engine::Object* parent, const char* name, const std::string& s, Vec2 pos,
+                    Vec2 size, float font, bool bold, engine::Color dark, engine::Color light) {
+    engine::Object* o = app.create_object(name, parent);
+    kit::ui_rect(o, {0.5f, 0.5f}, pos, size);
+    auto* t = kit::add_label(o, s, font, bold, dark);
+    kit::themed(o, dark, light);
+    return t;
+}
+
+void build_counter(MainScene& s, engine::Object& canvas, const Level_Spec& spec, int number) {
+    engine::App& app = s.app;
+    using L = Counter_Layout;
+    engine::Object* plate = app.create_object("goal_plate", &canvas);
+    kit::ui_rect(plate, {0.5f, 1}, {0, -L::kTopY - L::kPlate.y / 2}, L::kPlate);
+    kit::add_image(plate, ui_art::card_sprite(app), night().panel);
+    kit::themed(plate, night().panel, day().panel);
+    engine::Object* rim = app.create_object("rim", plate);
+    kit::stretch(rim);
+    kit::add_image(rim, ui_art::card_outline_sprite(app), night().panel_edge);
+    kit::themed(rim, night().panel_edge, day().panel_edge);
+
+    label(app, plate, "txt_levelNumber", "LEVEL " + std::to_string(number), {0, L::kCaptionY},
+          {L::kPlate.x, L::kCaptionSize * 1.4f}, L::kCaptionSize, true, night().text_dim, day().text_dim);
+    engine::Text* count = label(app, plate, "txt_goalCounter", "0/" + std::to_string(spec.score_goal),
+                                {0, L::kCountY}, {L::kPlate.x, L::kCountSize * 1.3f}, L::kCountSize, true,
+                                night().text, day().text);
+    s.publish("txt_goalCounter", &count->object());
+
+    engine::Text* info = label(app, plate, "txt_levelInfo", spec.info, {0, L::kInfoY}, L::kInfo, L::kInfoSize, false,
+                               night().text, day().text);
+    info->wrap = true;
+}
+
+void build_complete(MainScene& s, engine::Object& canvas, const Level_Spec& spec) {
+    engine::App& app = s.app;
+    popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelComplete", End_Layout::kCardHeight);
+    popup_kit::title(app, f, "txt_title", "LEVEL COMPLETE");
+    popup_kit::body(app, f, "txt_body", spec.info + " - done!", End_Layout::kBodyY);
+    auto* ok = popup_kit::button(app, f, "btn_OK", "OK", popup_kit::row_x(0, 1), true);
+    auto* p = f.root->add_component<PopUp_LevelComplete>();
+    p->go_PopUP = f.root;
+    p->cg_popup = f.group;
+    p->btn_OK = ok;
+    s.publish("PopUp_LevelComplete", f.root);
+}
+
+void build_fail(MainScene& s, engine::Object& canvas, const Level_Spec& spec) {
+    engine::App& app = s.app;
+    popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelFail", End_Layout::kCardHeight);
+    popup_kit::title(app, f, "txt_title", "LEVEL FAILED");
+    popup_kit::body(app, f, "txt_body", spec.info, End_Layout::kBodyY);
+    auto* cancel = popup_kit::button(app, f, "btn_Cancel", "MENU", popup_kit::row_x(0, 2), false);
+    auto* replay = popup_kit::button(app, f, "btn_Replay", "REPLAY", popup_kit::row_x(1, 2), true);
+    auto* p = f.root->add_component<PopUp_LevelFail>();
+    p->go_PopUP = f.root;
+    p->cg_popup = f.group;
+    p->btn_Cancel = cancel;
+    p->btn_Replay = replay;
+    s.publish("PopUp_LevelFail", f.root);
+}
+
+// The level's values, start points and own baskets on its controller.
+void configure_level(MainScene& s, const Level_Spec& spec) {
+    engine::App& app = s.app;
+    auto* gc = s.get_component<Game_Controller_1>("Game_Controller");
+    assert(gc && "a level scene plays with the level controller");
+    if (!gc) return;
+    gc->tap_zone_radius = spec.tap_zone_radius;
+    gc->gravity_world = spec.gravity_world;
+    gc->ball_gravity = spec.ball_gravity;
+    gc->ball_maxVelocity = spec.ball_maxVelocity;
+    gc->ball_forceY = spec.ball_forceY;
+    gc->ball_forceDir = spec.ball_forceDir;
+    gc->ball_forceUP = spec.ball_forceUP;
+    gc->ball_shadow_y = spec.ball_shadow_y;
+    gc->physMat2D = spec.physMat2D;
+    gc->ball_inverseMode = spec.ball_inverseMode;
+    gc->rect_GameArea = s.get_component<RectGizmo>("rect_GameArea");
+    gc->score_line = s.get_component<Score_Trigger>("score_line");
+    gc->id_level = spec.id_level;
+    gc->id_level_next = spec.id_level_next;
+    gc->score_goal = spec.score_goal;
+    gc->calc_Hit = spec.calc_Hit;
+    gc->calc_leftWall = spec.calc_leftWall;
+    gc->calc_rightWall = spec.calc_rightWall;
+    gc->calc_AllWalls = spec.calc_AllWalls;
+    gc->calc_DontHitWalls = spec.calc_DontHitWalls;
+    gc->calc_Throw = spec.calc_Throw;
+    gc->generate_baskets = spec.generate_baskets;
+    gc->pref_BasketLeft = kBasketLeft;
+    gc->pref_BasketRight = kBasketRight;
+    gc->pp_Complete = s.get_component<PopUp_LevelComplete>("PopUp_LevelComplete");
+    gc->pp_Fail = s.get_component<PopUp_LevelFail>("PopUp_LevelFail");
+    gc->txt_goalCounter = s.get_component<engine::Text>("txt_goalCounter");
+
+    engine::Object* starts = app.create_object("ball_starts");
+    for (size_t i = 0; i < spec.balls.size(); ++i) {
+        engine::Object* p = app.create_object("ball_start_" + std::to_string(i), starts);
+        p->set_local_position({spec.balls[i].x, spec.balls[i].y, 0});
+        gc->arr_trans_balls.emplace_back(p);
+    }
+    for (const Level_Basket& lb : spec.baskets) {
+        const float x = lb.left ? -Game_Controller_1::kBasketX : Game_Controller_1::kBasketX;
+        engine::Object* o = app.instantiate(lb.left ? kBasketLeft : kBasketRight, nullptr, {x, lb.y, 0});
+        Basket* b = o ? o->get_component<Basket>() : nullptr;
+        if (!b) continue;
+        b->auto_hide = lb.auto_hide;
+        gc->arr_baskets.emplace_back(b);
+    }
+}
+
+}  // namespace
+
+void build_level_in_game(MainScene& s, engine::Object& canvas) {
+    if (!s.level) return;
+    int number = 0;
+    const Level_Catalog& cat = level_catalog();
+    for (size_t i = 0; i < cat.levels.size(); ++i)
+        if (&cat.levels[i] == s.level) number = Level_Catalog::build_index(i);
+    build_counter(s, canvas, *s.level, number);
+    // Not on the screen flow's popup layer: the level scene's own canvas holds them.
+    build_complete(s, canvas, *s.level);
+    build_fail(s, canvas, *s.level);
+}
+
+void build_level_scene(engine::App& app, int build_index) {
+    const Level_Spec* spec = level_catalog().by_build_index(build_index);
+    if (!spec || !spec->valid()) {
+        // The catalog was read again since the scene was registered: play the main scene.
+        app.log().error("levels: no playable level " + std::to_string(build_index) + "; opening the main scene");
+        build_main_scene(app);
+        return;
+    }
+    MainScene s{app, {}, {}};
+    s.level = spec;
+    s.add_controller = [](engine::Object& o) { o.add_component<Game_Controller_1>(); };
+    build_field_scene(s);
+    build_skin_slots(s);
+    build_level_registry(s);
+    build_endless_scene(s);
+    build_effects_scene(s);
+    build_menu_screens(s);
+    link_field_scene(s);
+    link_skin_slots(s);
+    link_endless_scene(s);
+    link_effects_scene(s);
+    link_menu_screens(s);
+    configure_level(s, *spec);
+}
+
+}  // namespace rimshot::scenes
