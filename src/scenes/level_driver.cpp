@@ -17,6 +17,9 @@ namespace rimshot::scenes {
 
 namespace {
 
+// The menu's leaving fade lasts well under this.
+constexpr int kMenuLeaveFrames = 120;
+
 const Game_Controller_1* level_controller() {
     const _Game_Controller_* gc = _Game_Controller_::instance.get();
     const char* mode = gc ? gc->mode_name() : nullptr;
@@ -67,7 +70,10 @@ void add_level_commands(GameHooks& hooks) {
             if (spec) return "level " + std::to_string(n) + " cannot be played: " + spec->problems.front();
             return "no level " + std::to_string(n) + " (the game has " + std::to_string(cat.levels.size()) + ")";
         }
-        app.load_scene(int(n));
+        // As on the way through the levels screen, the menu has gone before the level opens.
+        leave_menu(app);
+        for (int i = 0; i < kMenuLeaveFrames && !menu_gone(app); ++i) ctx.run_frames(1);
+        open_level(app, int(n));
         ctx.run_frames(1);
         return "";
     }};

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "engine/ui_canvas.h"
 #include "levels/Game_Controller_1.h"
 #include "levels/PopUp_LevelComplete.h"
 #include "levels/PopUp_LevelFail.h"
@@ -21,6 +22,7 @@
 #include "scenes/popup_kit.h"
 #include "scenes/scene_kit.h"
 #include "scenes/ui_art.h"
+#include "ui/UI_Controller.h"
 
 namespace rimshot::scenes {
 
@@ -164,6 +166,12 @@ void configure_level(MainScene& s, const Level_Spec& spec) {
     }
 }
 
+// The menu's canvas is off once its leaving fade has ended.
+bool menu_gone_for(const UI_Controller& ui) {
+    const engine::Canvas* c = ui.canvas_Main.get();
+    return !c || !c->is_active_and_enabled();
+}
+
 }  // namespace
 
 void build_level_in_game(MainScene& s, engine::Object& canvas) {
@@ -176,6 +184,21 @@ void build_level_in_game(MainScene& s, engine::Object& canvas) {
     // Not on the screen flow's popup layer: the level scene's own canvas holds them.
     build_complete(s, canvas, *s.level);
     build_fail(s, canvas, *s.level);
+}
+
+void leave_menu(engine::App&) {
+    if (UI_Controller* ui = UI_Controller::instance.get(); ui && !menu_gone_for(*ui)) ui->Hide_Main();
+}
+
+bool menu_gone(const engine::App&) {
+    const UI_Controller* ui = UI_Controller::instance.get();
+    return !ui || menu_gone_for(*ui);
+}
+
+bool open_level(engine::App& app, int build_index) {
+    if (build_index < 1 || !app.has_scene(build_index)) return false;
+    app.load_scene(build_index);
+    return true;
 }
 
 void build_level_scene(engine::App& app, int build_index) {

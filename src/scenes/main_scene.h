@@ -65,6 +65,13 @@ void register_main_scene(engine::App& app);
 void register_scenes(engine::App& app);
 /// Builds the level scene shown as number `build_index` (1 is the first level file).
 void build_level_scene(engine::App& app, int build_index);
+/// Sends the menu away before a level opens, as leaving it for the levels screen does.
+void leave_menu(engine::App& app);
+/// No button of the menu can take a press any more (it has gone, or never showed).
+bool menu_gone(const engine::App& app);
+/// Opens the level scene at `build_index` as the levels screen's play button does (once the
+/// menu has gone): it loads at the end of this frame. False when no level plays there.
+bool open_level(engine::App& app, int build_index);
 /// The level's share of the in-game canvas: the goal counter and the two end popups.
 void build_level_in_game(MainScene& s, engine::Object& canvas);
 
