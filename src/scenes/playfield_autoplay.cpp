@@ -65,16 +65,31 @@ const Game_Controller_1* level_of(const _Game_Controller_* gc) {
 
 // Where a level wants the knocked ball to go: through the basket for throws, against the
 // wall that counts, or back over the middle where no wall is touched.
-Target level_target(engine::App& app, const Game_Controller_1& level, Vec2 ball) {
+Target level_target(engine::App& app, const Game_Controller_1& level, Vec2 ball, int balls) {
     if (level.calc_Throw) {
         Target t = current_target(app);
         if (t.basket) return t;
     }
-    const float beyond = field::kWallInner + Endless_Autoplay::kWallAimBeyond;
+    // Just past where the ball touches the wall, late in its flight: it meets the wall slowly
+    // and a lively bounce does not carry it over to the other one.
+    const float touch = field::kWallInner - BallBody::kRadius;
+    const float beyond = touch + Endless_Autoplay::kWallAimBeyond;
     const float high = ball.y + Endless_Autoplay::kWallAimRise;
-    if (level.calc_leftWall) return {{-beyond, high}, false};
-    if (level.calc_rightWall) return {{beyond, high}, false};
-    if (level.calc_AllWalls) return {{ball.x < 0 ? -beyond : beyond, high}, false};
+    float side = 0;
+    if (level.calc_leftWall) side = -1;
+    else if (level.calc_rightWall) side = 1;
+    else if (level.calc_AllWalls) side = ball.x < 0 ? -1.f : 1.f;
+    if (side != 0) {
+        // A ball that slides along the wall touches it only once: first it comes away.
+        if (std::abs(ball.x - side * touch) < Endless_Autoplay::kWallAway)
+            return {{side * (touch - Endless_Autoplay::kWallComeBack), field::kScoreLineY - 0.5f}, false};
+        return {{side * beyond, high}, false};
+    }
+    // Several balls keep to a lane each, so one press never knocks two of them.
+    // It comes back down its lane at the height where it is knocked again.
+    if (balls > 1)
+        return {{ball.x < 0 ? -Endless_Autoplay::kLaneX : Endless_Autoplay::kLaneX, field::kScoreLineY - 0.5f},
+                false};
     return {kRestTarget, false};
 }
 
@@ -120,7 +135,10 @@ void Endless_Autoplay::after_input() {
     const auto corners = area->Get_Points();
     const float left = corners[0].x + kEdgeMargin, right = corners[1].x - kEdgeMargin;
     const float top = corners[0].y, bottom = corners[3].y + kEdgeMargin;
-    const float dt = app_.time().real_delta > 0 ? app_.time().real_delta * app_.time_scale() : 1.f / 60.f;
+    // A press fed now is sampled on the next frame and handled after that frame's physics: the
+    // ball has moved on for this frame's physics and the next one's by then.
+    const float frame = app_.time().real_delta > 0 ? app_.time().real_delta * app_.time_scale() : 1.f / 60.f;
+    const float dt = 2 * frame;
     const float step = app_.time().fixed_step;
     const Vec2 gravity = app_.physics().gravity();
 
@@ -138,7 +156,7 @@ void Endless_Autoplay::after_input() {
         if (v.y > 0.5f) done = false;  // rising again: its next fall is a new chance
         seen[key] = done;
         if (done || v.y >= 0) continue;
-        // Where the ball will be when the press is handled, one frame from now.
+        // Where the ball will be when the press is handled.
         const float g = gravity.y * rb->gravity_scale();
         const Vec2 p = ch->position().xy() + v * dt + Vec2{0, 0.5f * g * dt * dt};
         if (p.y > top - kTapDepth || p.y < bottom || p.x < left || p.x > right) continue;
@@ -167,7 +185,7 @@ void Endless_Autoplay::after_input() {
     const float vy = pick->inverse_mode ? pick_vel.y + (pick->force_y + pick->force) * step / mass : pick->max_vel;
     const Vec2 start = pick_pos + Vec2{0, (pick->force_y * step / mass + pick_vel.y) * step};
     const Game_Controller_1* level = level_of(gc);
-    Target target = level ? level_target(app_, *level, pick_pos) : current_target(app_);
+    Target target = level ? level_target(app_, *level, pick_pos, int(decided_.size())) : current_target(app_);
     const float spread = kAimSpread * (1.f - std::clamp(skill, 0.f, 1.f));
     if (spread > 0) target.point.x += app_.random().range(-spread, spread);
     const float rise = target.point.y - start.y;

@@ -32,10 +32,15 @@ public:
     static constexpr float kAimSpread = 0.6f;
     /// Where the ball should cross the rim line on its way down: a little above it.
     static constexpr float kAimAboveRim = 0.1f;
-    /// In a level that counts wall hits the ball is aimed this far beyond the wall, at this
-    /// height above where it was knocked.
-    static constexpr float kWallAimBeyond = 1.0f;
+    /// In a level that counts wall hits the ball is aimed this far past where it touches the
+    /// wall, at this height above where it was knocked.
+    static constexpr float kWallAimBeyond = 0.3f;
     static constexpr float kWallAimRise = 1.5f;
+    /// A ball closer than this to the wall it should hit is first sent this far away from it.
+    static constexpr float kWallAway = 0.6f;
+    static constexpr float kWallComeBack = 1.5f;
+    /// With several balls and no wall to aim at, each ball is sent down its own lane at ± this x.
+    static constexpr float kLaneX = 1.3f;
 
     void after_input() override;
 
