@@ -131,6 +131,7 @@ void Game_Controller_1::Start_Game(Own) {
         line->Show_TapArea();
         line->Set_Ready(true);
     }
+    if (engine::Object* hint = go_TapToStart.get()) hint->set_active(false);
     Awake_Balls();
     Ignore_BallsCollisions();
     ready = true;

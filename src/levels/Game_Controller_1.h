@@ -63,6 +63,8 @@ public:
     engine::Ref<PopUp_LevelFail> pp_Fail;
     engine::Ref<PopUp_LevelComplete> pp_Complete;
     engine::Ref<engine::Text> txt_goalCounter;
+    /// The hint shown while the level waits for its first touch; optional.
+    engine::Ref<engine::Object> go_TapToStart;
 
     // ---- run state
     int direction_basket = -1;

@@ -38,9 +38,11 @@ struct Counter_Layout {
     static constexpr float kCaptionY = 50;
     static constexpr float kCountSize = 92;
     static constexpr float kCountY = -22;
-    static constexpr float kInfoY = -150;
-    static constexpr Vec2 kInfo{900, 90};
+    static constexpr float kInfoY = -165;
+    static constexpr Vec2 kInfo{740, 110};
     static constexpr float kInfoSize = 36;
+    static constexpr float kHintY = -520;
+    static constexpr float kHintSize = 44;
 };
 
 // The two end popups' cards.
@@ -86,13 +88,19 @@ void build_counter(MainScene& s, engine::Object& canvas, const Level_Spec& spec,
     engine::Text* info = label(app, plate, "txt_levelInfo", spec.info, {0, L::kInfoY}, L::kInfo, L::kInfoSize, false,
                                night().text, day().text);
     info->wrap = true;
+
+    engine::Text* hint = label(app, plate, "go_TapToStart", "TOUCH TO START", {0, L::kHintY}, {L::kInfo.x, 70},
+                               L::kHintSize, true, night().accent, day().accent);
+    s.publish("go_TapToStart", &hint->object());
 }
 
 void build_complete(MainScene& s, engine::Object& canvas, const Level_Spec& spec) {
     engine::App& app = s.app;
     popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelComplete", End_Layout::kCardHeight);
     popup_kit::title(app, f, "txt_title", "LEVEL COMPLETE");
-    popup_kit::body(app, f, "txt_body", spec.info + " - done!", End_Layout::kBodyY);
+    popup_kit::body(app, f, "txt_body", "Well played!", End_Layout::kBodyY + 40);
+    popup_kit::body(app, f, "txt_goal", spec.info, End_Layout::kBodyY - 50, popup_kit::Popup_Layout::kTextSize, 120,
+                    true);
     auto* ok = popup_kit::button(app, f, "btn_OK", "OK", popup_kit::row_x(0, 1), true);
     auto* p = f.root->add_component<PopUp_LevelComplete>();
     p->go_PopUP = f.root;
@@ -105,7 +113,9 @@ void build_fail(MainScene& s, engine::Object& canvas, const Level_Spec& spec) {
     engine::App& app = s.app;
     popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelFail", End_Layout::kCardHeight);
     popup_kit::title(app, f, "txt_title", "LEVEL FAILED");
-    popup_kit::body(app, f, "txt_body", spec.info, End_Layout::kBodyY);
+    popup_kit::body(app, f, "txt_body", "Not this time. Try again?", End_Layout::kBodyY + 40);
+    popup_kit::body(app, f, "txt_goal", spec.info, End_Layout::kBodyY - 50, popup_kit::Popup_Layout::kTextSize, 120,
+                    true);
     auto* cancel = popup_kit::button(app, f, "btn_Cancel", "MENU", popup_kit::row_x(0, 2), false);
     auto* replay = popup_kit::button(app, f, "btn_Replay", "REPLAY", popup_kit::row_x(1, 2), true);
     auto* p = f.root->add_component<PopUp_LevelFail>();
@@ -149,6 +159,7 @@ void configure_level(MainScene& s, const Level_Spec& spec) {
     gc->pp_Complete = s.get_component<PopUp_LevelComplete>("PopUp_LevelComplete");
     gc->pp_Fail = s.get_component<PopUp_LevelFail>("PopUp_LevelFail");
     gc->txt_goalCounter = s.get_component<engine::Text>("txt_goalCounter");
+    gc->go_TapToStart = s.get("go_TapToStart");
 
     engine::Object* starts = app.create_object("ball_starts");
     for (size_t i = 0; i < spec.balls.size(); ++i) {
