@@ -26,13 +26,14 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // What a level may hold. Start points keep the whole ball inside the field; baskets stand on a
-// wall between the score line and the top of the view.
+// wall between the score line and the goal counter.
 struct Limits {
     static constexpr float kBallX = field::kWallInner - field::kBallRadius;
     static constexpr float kBallLowY = field::kFloorTop + field::kBallRadius;
     static constexpr float kBallHighY = 12.4f;
     static constexpr float kBasketLowY = field::kScoreLineY + 0.6f;
-    static constexpr float kBasketHighY = 11.5f;
+    // As high as the endless mode's baskets go: above, they would meet the goal counter.
+    static constexpr float kBasketHighY = field::kBasketHigh;
     static constexpr int kMaxGoal = 999;
     static constexpr size_t kMaxBalls = 3;
     static constexpr size_t kMaxBaskets = 6;
@@ -345,11 +346,15 @@ private:
     // under falling and leftward ones: a cap of the wrong sign would throw the ball out of the
     // field (inverse) or hold it still (normal).
     void check_speed_cap() {
+        // A value already refused has its line; the default's sign says nothing about the file.
+        const std::string field = "physics.ball_maxVelocity";
+        for (const std::string& p : spec_.problems)
+            if (p.find(": " + field + ": ") != std::string::npos) return;
         const float v = spec_.ball_maxVelocity;
         if (!spec_.ball_inverseMode && v < 1.f)
-            problem("physics.ball_maxVelocity", "must be between 1 and 60 (got " + fmt(v) + ")");
+            problem(field, "must be between 1 and 60 (got " + fmt(v) + ")");
         if (spec_.ball_inverseMode && v > -1.f)
-            problem("physics.ball_maxVelocity", "with ball_inverseMode on, the cap is a floor under the falling speed: "
+            problem(field, "with ball_inverseMode on, the cap is a floor under the falling speed: "
                                                 "must be between -60 and -1 (got " + fmt(v) + ")");
     }
 

@@ -38,10 +38,17 @@ struct Counter_Layout {
     static constexpr float kCaptionY = 50;
     static constexpr float kCountSize = 92;
     static constexpr float kCountY = -22;
-    static constexpr float kInfoY = -165;
-    static constexpr Vec2 kInfo{740, 110};
-    static constexpr float kInfoSize = 36;
-    static constexpr float kHintY = -520;
+};
+
+// The opening card, a little above the middle of the screen.
+struct Intro_Layout {
+    static constexpr float kY = 180;
+    static constexpr Vec2 kCard{720, 300};
+    static constexpr float kCardAlpha = 0.92f;
+    static constexpr float kInfoY = 45;
+    static constexpr Vec2 kInfo{640, 120};
+    static constexpr float kInfoSize = 42;
+    static constexpr float kHintY = -85;
     static constexpr float kHintSize = 44;
 };
 
@@ -85,13 +92,26 @@ void build_counter(MainScene& s, engine::Object& canvas, const Level_Spec& spec,
                                 night().text, day().text);
     s.publish("txt_goalCounter", &count->object());
 
-    engine::Text* info = label(app, plate, "txt_levelInfo", spec.info, {0, L::kInfoY}, L::kInfo, L::kInfoSize, false,
+}
+
+// The card the level opens with: what to do, and that a touch starts it. It goes at the touch.
+void build_intro(MainScene& s, engine::Object& canvas, const Level_Spec& spec) {
+    engine::App& app = s.app;
+    using L = Intro_Layout;
+    engine::Object* card = app.create_object("go_TapToStart", &canvas);
+    kit::ui_rect(card, {0.5f, 0.5f}, {0, L::kY}, L::kCard);
+    kit::add_image(card, ui_art::card_sprite(app), night().panel.with_alpha(L::kCardAlpha));
+    kit::themed(card, night().panel.with_alpha(L::kCardAlpha), day().panel.with_alpha(L::kCardAlpha));
+    engine::Object* rim = app.create_object("rim", card);
+    kit::stretch(rim);
+    kit::add_image(rim, ui_art::card_outline_sprite(app), night().panel_edge);
+    kit::themed(rim, night().panel_edge, day().panel_edge);
+    engine::Text* info = label(app, card, "txt_levelInfo", spec.info, {0, L::kInfoY}, L::kInfo, L::kInfoSize, false,
                                night().text, day().text);
     info->wrap = true;
-
-    engine::Text* hint = label(app, plate, "go_TapToStart", "TOUCH TO START", {0, L::kHintY}, {L::kInfo.x, 70},
-                               L::kHintSize, true, night().accent, day().accent);
-    s.publish("go_TapToStart", &hint->object());
+    label(app, card, "txt_touch", "TOUCH TO START", {0, L::kHintY}, {L::kInfo.x, L::kHintSize * 1.5f}, L::kHintSize,
+          true, night().accent, day().accent);
+    s.publish("go_TapToStart", card);
 }
 
 void build_complete(MainScene& s, engine::Object& canvas, const Level_Spec& spec) {
@@ -192,6 +212,7 @@ void build_level_in_game(MainScene& s, engine::Object& canvas) {
     for (size_t i = 0; i < cat.levels.size(); ++i)
         if (&cat.levels[i] == s.level) number = Level_Catalog::build_index(i);
     build_counter(s, canvas, *s.level, number);
+    build_intro(s, canvas, *s.level);
     // Not on the screen flow's popup layer: the level scene's own canvas holds them.
     build_complete(s, canvas, *s.level);
     build_fail(s, canvas, *s.level);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "level_fixture.h"
+#include "app/options.h"
 #include "levels/Level_Controller.h"
 #include "scenes/level_files.h"
 
@@ -129,6 +130,34 @@ TEST(LevelFiles, AFolderChecksItsLevelsAgainstEachOther) {
         ASSERT_EQ(all.size(), 1u) << joined(all);
         EXPECT_EQ(all[0].rfind((dir.path / c.file).string() + ": " + c.field + ": ", 0), 0u) << all[0];
         EXPECT_NE(all[0].find(c.what), std::string::npos) << all[0];
+    }
+}
+
+TEST(LevelFiles, TheCommandLineTakesALevelsFolderAndAnOptionalFolderToCheck) {
+    struct Case {
+        std::vector<std::string> args;
+        bool check;
+        std::string check_dir, levels_dir;
+    };
+    const Case cases[] = {
+        {{"--check-levels"}, true, "", ""},
+        {{"--check-levels", "some/dir"}, true, "some/dir", ""},
+        {{"--check-levels=some/dir"}, true, "some/dir", ""},
+        {{"--check-levels", "--levels", "x"}, true, "", "x"},
+        {{"--headless", "--frames", "1", "--levels=x"}, false, "", "x"},
+    };
+    for (const Case& c : cases) {
+        const auto r = rimshot::parse_options(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.check_levels, c.check) << c.args[0];
+        EXPECT_EQ(r.options.check_levels_dir, c.check_dir) << c.args[0];
+        EXPECT_EQ(r.options.levels_dir, c.levels_dir) << c.args[0];
+    }
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--levels"}, {"--levels="}, {"--check-levels="}}) {
+        const auto r = rimshot::parse_options(bad);
+        EXPECT_FALSE(r.ok()) << bad[0];
+        EXPECT_NE(r.error.find(bad[0].substr(0, bad[0].find('='))), std::string::npos) << r.error;
     }
 }
 
