@@ -73,7 +73,7 @@ engine::Text* label(engine::App& app, engine::Object* parent, const char* name, 
     return t;
 }
 
-void build_counter(MainScene& s, engine::Object& canvas, const Level_Spec& spec, int number) {
+void build_counter(MainScene& s, engine::Object& canvas, const Level_Spec& def, int number) {
     engine::App& app = s.app;
     using L = Counter_Layout;
     engine::Object* plate = app.create_object("goal_plate", &canvas);
@@ -87,7 +87,7 @@ void build_counter(MainScene& s, engine::Object& canvas, const Level_Spec& spec,
 
     label(app, plate, "txt_levelNumber", "LEVEL " + std::to_string(number), {0, L::kCaptionY},
           {L::kPlate.x, L::kCaptionSize * 1.4f}, L::kCaptionSize, true, night().text_dim, day().text_dim);
-    engine::Text* count = label(app, plate, "txt_goalCounter", "0/" + std::to_string(spec.score_goal),
+    engine::Text* count = label(app, plate, "txt_goalCounter", "0/" + std::to_string(def.score_goal),
                                 {0, L::kCountY}, {L::kPlate.x, L::kCountSize * 1.3f}, L::kCountSize, true,
                                 night().text, day().text);
     s.publish("txt_goalCounter", &count->object());
@@ -95,7 +95,7 @@ void build_counter(MainScene& s, engine::Object& canvas, const Level_Spec& spec,
 }
 
 // The card the level opens with: what to do, and that a touch starts it. It goes at the touch.
-void build_intro(MainScene& s, engine::Object& canvas, const Level_Spec& spec) {
+void build_intro(MainScene& s, engine::Object& canvas, const Level_Spec& def) {
     engine::App& app = s.app;
     using L = Intro_Layout;
     engine::Object* card = app.create_object("go_TapToStart", &canvas);
@@ -106,7 +106,7 @@ void build_intro(MainScene& s, engine::Object& canvas, const Level_Spec& spec) {
     kit::stretch(rim);
     kit::add_image(rim, ui_art::card_outline_sprite(app), night().panel_edge);
     kit::themed(rim, night().panel_edge, day().panel_edge);
-    engine::Text* info = label(app, card, "txt_levelInfo", spec.info, {0, L::kInfoY}, L::kInfo, L::kInfoSize, false,
+    engine::Text* info = label(app, card, "txt_levelInfo", def.info, {0, L::kInfoY}, L::kInfo, L::kInfoSize, false,
                                night().text, day().text);
     info->wrap = true;
     label(app, card, "txt_touch", "TOUCH TO START", {0, L::kHintY}, {L::kInfo.x, L::kHintSize * 1.5f}, L::kHintSize,
@@ -114,12 +114,12 @@ void build_intro(MainScene& s, engine::Object& canvas, const Level_Spec& spec) {
     s.publish("go_TapToStart", card);
 }
 
-void build_complete(MainScene& s, engine::Object& canvas, const Level_Spec& spec) {
+void build_complete(MainScene& s, engine::Object& canvas, const Level_Spec& def) {
     engine::App& app = s.app;
     popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelComplete", End_Layout::kCardHeight);
     popup_kit::title(app, f, "txt_title", "LEVEL COMPLETE");
     popup_kit::body(app, f, "txt_body", "Well played!", End_Layout::kBodyY + 40);
-    popup_kit::body(app, f, "txt_goal", spec.info, End_Layout::kBodyY - 50, popup_kit::Popup_Layout::kTextSize, 120,
+    popup_kit::body(app, f, "txt_goal", def.info, End_Layout::kBodyY - 50, popup_kit::Popup_Layout::kTextSize, 120,
                     true);
     auto* ok = popup_kit::button(app, f, "btn_OK", "OK", popup_kit::row_x(0, 1), true);
     auto* p = f.root->add_component<PopUp_LevelComplete>();
@@ -129,12 +129,12 @@ void build_complete(MainScene& s, engine::Object& canvas, const Level_Spec& spec
     s.publish("PopUp_LevelComplete", f.root);
 }
 
-void build_fail(MainScene& s, engine::Object& canvas, const Level_Spec& spec) {
+void build_fail(MainScene& s, engine::Object& canvas, const Level_Spec& def) {
     engine::App& app = s.app;
     popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelFail", End_Layout::kCardHeight);
     popup_kit::title(app, f, "txt_title", "LEVEL FAILED");
     popup_kit::body(app, f, "txt_body", "Not this time. Try again?", End_Layout::kBodyY + 40);
-    popup_kit::body(app, f, "txt_goal", spec.info, End_Layout::kBodyY - 50, popup_kit::Popup_Layout::kTextSize, 120,
+    popup_kit::body(app, f, "txt_goal", def.info, End_Layout::kBodyY - 50, popup_kit::Popup_Layout::kTextSize, 120,
                     true);
     auto* cancel = popup_kit::button(app, f, "btn_Cancel", "MENU", popup_kit::row_x(0, 2), false);
     auto* replay = popup_kit::button(app, f, "btn_Replay", "REPLAY", popup_kit::row_x(1, 2), true);
@@ -147,33 +147,33 @@ void build_fail(MainScene& s, engine::Object& canvas, const Level_Spec& spec) {
 }
 
 // The level's values, start points and own baskets on its controller.
-void configure_level(MainScene& s, const Level_Spec& spec) {
+void configure_level(MainScene& s, const Level_Spec& def) {
     engine::App& app = s.app;
     auto* gc = s.get_component<Game_Controller_1>("Game_Controller");
     assert(gc && "a level scene plays with the level controller");
     if (!gc) return;
-    gc->tap_zone_radius = spec.tap_zone_radius;
-    gc->gravity_world = spec.gravity_world;
-    gc->ball_gravity = spec.ball_gravity;
-    gc->ball_maxVelocity = spec.ball_maxVelocity;
-    gc->ball_forceY = spec.ball_forceY;
-    gc->ball_forceDir = spec.ball_forceDir;
-    gc->ball_forceUP = spec.ball_forceUP;
-    gc->ball_shadow_y = spec.ball_shadow_y;
-    gc->physMat2D = spec.physMat2D;
-    gc->ball_inverseMode = spec.ball_inverseMode;
+    gc->tap_zone_radius = def.tap_zone_radius;
+    gc->gravity_world = def.gravity_world;
+    gc->ball_gravity = def.ball_gravity;
+    gc->ball_maxVelocity = def.ball_maxVelocity;
+    gc->ball_forceY = def.ball_forceY;
+    gc->ball_forceDir = def.ball_forceDir;
+    gc->ball_forceUP = def.ball_forceUP;
+    gc->ball_shadow_y = def.ball_shadow_y;
+    gc->physMat2D = def.physMat2D;
+    gc->ball_inverseMode = def.ball_inverseMode;
     gc->rect_GameArea = s.get_component<RectGizmo>("rect_GameArea");
     gc->score_line = s.get_component<Score_Trigger>("score_line");
-    gc->id_level = spec.id_level;
-    gc->id_level_next = spec.id_level_next;
-    gc->score_goal = spec.score_goal;
-    gc->calc_Hit = spec.calc_Hit;
-    gc->calc_leftWall = spec.calc_leftWall;
-    gc->calc_rightWall = spec.calc_rightWall;
-    gc->calc_AllWalls = spec.calc_AllWalls;
-    gc->calc_DontHitWalls = spec.calc_DontHitWalls;
-    gc->calc_Throw = spec.calc_Throw;
-    gc->generate_baskets = spec.generate_baskets;
+    gc->id_level = def.id_level;
+    gc->id_level_next = def.id_level_next;
+    gc->score_goal = def.score_goal;
+    gc->calc_Hit = def.calc_Hit;
+    gc->calc_leftWall = def.calc_leftWall;
+    gc->calc_rightWall = def.calc_rightWall;
+    gc->calc_AllWalls = def.calc_AllWalls;
+    gc->calc_DontHitWalls = def.calc_DontHitWalls;
+    gc->calc_Throw = def.calc_Throw;
+    gc->generate_baskets = def.generate_baskets;
     gc->pref_BasketLeft = kBasketLeft;
     gc->pref_BasketRight = kBasketRight;
     gc->pp_Complete = s.get_component<PopUp_LevelComplete>("PopUp_LevelComplete");
@@ -182,12 +182,12 @@ void configure_level(MainScene& s, const Level_Spec& spec) {
     gc->go_TapToStart = s.get("go_TapToStart");
 
     engine::Object* starts = app.create_object("ball_starts");
-    for (size_t i = 0; i < spec.balls.size(); ++i) {
+    for (size_t i = 0; i < def.balls.size(); ++i) {
         engine::Object* p = app.create_object("ball_start_" + std::to_string(i), starts);
-        p->set_local_position({spec.balls[i].x, spec.balls[i].y, 0});
+        p->set_local_position({def.balls[i].x, def.balls[i].y, 0});
         gc->arr_trans_balls.emplace_back(p);
     }
-    for (const Level_Basket& lb : spec.baskets) {
+    for (const Level_Basket& lb : def.baskets) {
         const float x = lb.left ? -Game_Controller_1::kBasketX : Game_Controller_1::kBasketX;
         engine::Object* o = app.instantiate(lb.left ? kBasketLeft : kBasketRight, nullptr, {x, lb.y, 0});
         Basket* b = o ? o->get_component<Basket>() : nullptr;
@@ -234,15 +234,15 @@ bool open_level(engine::App& app, int build_index) {
 }
 
 void build_level_scene(engine::App& app, int build_index) {
-    const Level_Spec* spec = level_catalog().by_build_index(build_index);
-    if (!spec || !spec->valid()) {
+    const Level_Spec* def = level_catalog().by_build_index(build_index);
+    if (!def || !def->valid()) {
         // The catalog was read again since the scene was registered: play the main scene.
         app.log().error("levels: no playable level " + std::to_string(build_index) + "; opening the main scene");
         build_main_scene(app);
         return;
     }
     MainScene s{app, {}, {}};
-    s.level = spec;
+    s.level = def;
     s.add_controller = [](engine::Object& o) { o.add_component<Game_Controller_1>(); };
     build_field_scene(s);
     build_skin_slots(s);
@@ -255,7 +255,7 @@ void build_level_scene(engine::App& app, int build_index) {
     link_endless_scene(s);
     link_effects_scene(s);
     link_menu_screens(s);
-    configure_level(s, *spec);
+    configure_level(s, *def);
 }
 
 }  // namespace rimshot::scenes

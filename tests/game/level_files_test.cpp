@@ -94,9 +94,9 @@ TEST(LevelFiles, EachBrokenFileGivesItsOneLineNamingFileAndField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = c.text.empty() ? (dir.path / "absent.json").string() : dir.write("case.json", c.text);
-        const Level_Spec spec = rimshot::scenes::read_level_file(path);
-        ASSERT_EQ(spec.problems.size(), 1u) << joined(spec.problems);
-        const std::string& line = spec.problems[0];
+        const Level_Spec def = rimshot::scenes::read_level_file(path);
+        ASSERT_EQ(def.problems.size(), 1u) << joined(def.problems);
+        const std::string& line = def.problems[0];
         EXPECT_EQ(line.rfind(path + ": " + c.field + ": ", 0), 0u) << line;
         EXPECT_NE(line.find(c.what), std::string::npos) << line;
     }
