@@ -15,6 +15,7 @@
 #include "app/windowed.h"
 #include "scenes/demo_scene.h"
 #include "scenes/game_hooks.h"
+#include "scenes/level_files.h"
 
 namespace {
 
@@ -58,6 +59,13 @@ int main(int argc, char** argv) {
                   << "renderer: " << probe_renderer(o.headless) << "\n";
         return kExitOk;
     }
+
+    if (o.check_levels) {
+        const std::string dir = o.check_levels_dir.empty() ? (o.levels_dir.empty() ? scenes::level_dir() : o.levels_dir)
+                                                           : o.check_levels_dir;
+        return scenes::check_levels(dir, std::cout);
+    }
+    if (!o.levels_dir.empty()) scenes::set_level_dir(o.levels_dir);
 
     // The script is opened before anything else, so a wrong file name costs nothing.
     std::ifstream script_file;

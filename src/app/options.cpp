@@ -72,9 +72,13 @@ std::string help_text() {
         "  --device-model TEXT    the device model the game sees\n"
         "  --no-videos            rewarded videos fail at once\n"
         "  --demo                 run the engine's demo scene instead of the game\n"
+        "  --levels DIR           read the level files from DIR instead of the game's folder\n"
+        "  --check-levels [DIR]   check the level files of DIR (default: the game's folder),\n"
+        "                         print every problem, one a line, and exit (1 if any)\n"
         "  --verbose              write the engine's debug lines to standard error\n"
         "\n"
-        "Exit codes: 0 fine; 1 an expect in the script failed; 2 bad command line or script;\n"
+        "Exit codes: 0 fine; 1 an expect in the script failed (or --check-levels found a\n"
+        "problem); 2 bad command line or script;\n"
         "3 the game could not start (no display, store or renderer).\n";
 }
 
@@ -151,6 +155,17 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             o.screen_given = true;
         } else if (a == "--device-model") {
             if (!take(o.device_model) || o.device_model.empty()) return fail("option --device-model needs a text");
+        } else if (a == "--levels") {
+            if (!take(o.levels_dir) || o.levels_dir.empty()) return fail("option --levels needs a folder");
+        } else if (a == "--check-levels") {
+            o.check_levels = true;
+            // The folder is optional: the next word, unless it is another option.
+            if (inline_value) {
+                if (value.empty()) return fail("option --check-levels= needs a folder");
+                o.check_levels_dir = value;
+            } else if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) {
+                o.check_levels_dir = args[++i];
+            }
         } else if (a == "--frames") {
             std::string v;
             long long n = 0;
@@ -163,7 +178,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             return fail("unexpected argument '" + a + "' (see rimshot --help)");
         }
     }
-    if (o.help || o.version) return r;
+    if (o.help || o.version || o.check_levels) return r;
     if (!o.script.empty() && !o.headless) return fail("option --script needs --headless");
     if (o.headless && o.script.empty() && o.frames < 0)
         return fail("--headless needs --script FILE or --frames N");

@@ -26,6 +26,9 @@ struct Options {
     bool screen_given = false;
     std::string device_model;           ///< empty: the real device's description
     int frames = -1;                    ///< run this many frames, then close (-1: no limit)
+    bool check_levels = false;          ///< check a folder of level files, print the problems, exit
+    std::string check_levels_dir;       ///< the folder to check; empty: the game's own
+    std::string levels_dir;             ///< read the levels from this folder; empty: the game's own
 };
 
 struct ParseResult {

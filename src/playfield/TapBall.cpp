@@ -157,6 +157,30 @@ void TapBall::fixed_update() {
         v = rb->velocity();
         if (v.y < max_vel) rb->set_velocity({v.x, max_vel});
     }
+    Check_Rest(*rb);
+}
+
+void TapBall::Check_Rest(engine::Rigidbody& rb) {
+    // Only a ball in play that gravity pulls can come to rest; a hanging (kinematic) or
+    // weightless ball is held on purpose, and one on the ground has the controller decide.
+    const engine::Vec2 p = object().position().xy();
+    if (!ready || rb.body_type() != engine::BodyType::Dynamic || rb.gravity_scale() == 0 || ground_contacts_ > 0) {
+        rest_timer_ = 0;
+        rest_anchor_ = p;
+        return;
+    }
+    if ((p - rest_anchor_).length() > kRestRadius) {
+        rest_timer_ = 0;
+        rest_anchor_ = p;
+        return;
+    }
+    rest_timer_ += app().time().fixed_step;
+    if (rest_timer_ < kRestTime) return;
+    // Off the ledge, towards the middle of the field, so the ball falls on.
+    const float side = p.x > 0 ? -1.f : 1.f;
+    rb.set_velocity({side * kRestNudge.x, kRestNudge.y});
+    rest_timer_ = 0;
+    rest_anchor_ = p;
 }
 
 void TapBall::update() {
@@ -197,6 +221,7 @@ void TapBall::on_collision_enter(const engine::Collision& c) {
             Force_Up(kIceKick);
             app().set_time_scale(1);
         }
+        if (o->tag() == kTagGround) ++ground_contacts_;
         if (o->tag() == kTagGround && ready) {
             Disable_Combo();
             if (_Game_Controller_* gc = _Game_Controller_::instance.get()) gc->BallHitGround_Process(this);
@@ -204,6 +229,11 @@ void TapBall::on_collision_enter(const engine::Collision& c) {
     }
     if (o->tag() == kTagBasket && Cooldown_Passed()) play(kSlotBounce, kVolBasket);
     collision_cooldown_timer = 0;
+}
+
+void TapBall::on_collision_exit(const engine::Collision& c) {
+    const engine::Object* o = c.other_object;
+    if (o && o->tag() == kTagGround && ground_contacts_ > 0) --ground_contacts_;
 }
 
 // ---------------------------------------------------------------- out of play

@@ -62,6 +62,11 @@ public:
     static constexpr float kBurnShrinkTime = 0.2f;
     static constexpr float kDestroyDelay = 1.0f;
     static constexpr float kIceKick = 10000.f;
+    /// A falling ball that stays within kRestRadius of one spot for kRestTime seconds anywhere
+    /// but on the ground (on a rim, a backboard's top) is nudged off towards the middle.
+    static constexpr float kRestTime = 2.f;
+    static constexpr float kRestRadius = 0.15f;
+    static constexpr engine::Vec2 kRestNudge{2.5f, 1.5f};
     /// Height above the shadow line at which the shadow has faded out, and its alpha scale.
     static constexpr float kShadowFadeHeight = 10.f;
     static constexpr float kShadowAlphaScale = 20.f;
@@ -98,6 +103,7 @@ public:
     void fixed_update() override;
     void update() override;
     void on_collision_enter(const engine::Collision& c) override;
+    void on_collision_exit(const engine::Collision& c) override;
     void on_destroy() override;
 
 private:
@@ -113,6 +119,11 @@ private:
     void Enable_Perfect();
     void Disable_Combo();
     bool Cooldown_Passed() const { return collision_cooldown_timer >= collision_cooldown_min; }
+    void Check_Rest(engine::Rigidbody& rb);
+
+    engine::Vec2 rest_anchor_{};
+    float rest_timer_ = 0;
+    int ground_contacts_ = 0;
 };
 
 }  // namespace rimshot

@@ -354,21 +354,27 @@ void build_endless_scene(MainScene& s) {
 
     engine::Object* line = build_score_line(s, look);
 
-    auto* score_text = kit::add_world_text(app, nullptr, "tmesh_score", "0", Field::kScoreTextPos, Field::kScoreTextSize,
-                                           Order::kScoreText, Color{1, 1, 1, 0});
-    theme_text(*score_text, palette::dark().score_faint, palette::light().score_faint, look);
-    s.publish("tmesh_score", &score_text->object());
+    // A level scene has the score line, the baskets' templates and their area; the faint score
+    // and the boosters' area belong to the endless mode alone.
+    engine::WorldText* score_text = nullptr;
+    if (!s.level) {
+        score_text = kit::add_world_text(app, nullptr, "tmesh_score", "0", Field::kScoreTextPos, Field::kScoreTextSize,
+                                         Order::kScoreText, Color{1, 1, 1, 0});
+        theme_text(*score_text, palette::dark().score_faint, palette::light().score_faint, look);
+        s.publish("tmesh_score", &score_text->object());
+    }
 
     const float basket_h = field::kBasketHigh - field::kBasketLow;
     RectGizmo* game_area = add_area(s, "rect_GameArea", {0, field::kBasketLow + basket_h / 2}, {field::kWidth, basket_h});
-    RectGizmo* boost_area = add_area(s, "rect_BoostArea", field::kBoostCentre, field::kBoostSize);
+    RectGizmo* boost_area =
+        s.level ? nullptr : add_area(s, "rect_BoostArea", field::kBoostCentre, field::kBoostSize);
 
     engine::Object* o = app.create_object("Game_Controller");
     assert(s.add_controller && "the scene's configuration names its controller");
     if (s.add_controller) s.add_controller(*o);
     s.publish("Game_Controller", o);
     auto* gc = o->get_component<Game_Controller>();
-    if (!gc) return;
+    if (!gc || s.level) return;
     gc->rect_GameArea = game_area;
     gc->rect_BoostArea = boost_area;
     gc->tmesh_score = score_text;

@@ -26,13 +26,14 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // What a level may hold. Start points keep the whole ball inside the field; baskets stand on a
-// wall between the score line and the top of the view.
+// wall between the score line and the goal counter.
 struct Limits {
     static constexpr float kBallX = field::kWallInner - field::kBallRadius;
     static constexpr float kBallLowY = field::kFloorTop + field::kBallRadius;
     static constexpr float kBallHighY = 12.4f;
     static constexpr float kBasketLowY = field::kScoreLineY + 0.6f;
-    static constexpr float kBasketHighY = 11.5f;
+    // As high as the endless mode's baskets go: above, they would meet the goal counter.
+    static constexpr float kBasketHighY = field::kBasketHigh;
     static constexpr int kMaxGoal = 999;
     static constexpr size_t kMaxBalls = 3;
     static constexpr size_t kMaxBaskets = 6;
@@ -51,7 +52,8 @@ constexpr PhysicsField kPhysics[] = {
     {"tap_zone_radius", 0.1f, 3.f, &Level_Spec::tap_zone_radius},
     {"gravity_world", -40.f, -1.f, &Level_Spec::gravity_world},
     {"ball_gravity", 0.1f, 10.f, &Level_Spec::ball_gravity},
-    {"ball_maxVelocity", 1.f, 60.f, &Level_Spec::ball_maxVelocity},
+    // Its sign follows ball_inverseMode (checked once both are read).
+    {"ball_maxVelocity", -60.f, 60.f, &Level_Spec::ball_maxVelocity},
     {"ball_forceY", 0.f, 100000.f, &Level_Spec::ball_forceY},
     {"ball_forceDir", 0.f, 50000.f, &Level_Spec::ball_forceDir},
     {"ball_forceUP", 0.f, 50000.f, &Level_Spec::ball_forceUP},
@@ -203,6 +205,7 @@ public:
         read_bool(doc, "generate_baskets", "generate_baskets", spec_.generate_baskets);
         read_bool(doc, "ball_inverseMode", "ball_inverseMode", spec_.ball_inverseMode);
         read_physics(doc);
+        check_speed_cap();
         read_bounce(doc);
         read_balls(doc);
         read_baskets(doc);
@@ -337,6 +340,22 @@ private:
             read_bool(b, "auto_hide", field + ".auto_hide", basket.auto_hide);
             if (ok) spec_.baskets.push_back(basket);
         }
+    }
+
+    // The speed cap is a ceiling on rising and rightward speeds, or in inverse mode a floor
+    // under falling and leftward ones: a cap of the wrong sign would throw the ball out of the
+    // field (inverse) or hold it still (normal).
+    void check_speed_cap() {
+        // A value already refused has its line; the default's sign says nothing about the file.
+        const std::string field = "physics.ball_maxVelocity";
+        for (const std::string& p : spec_.problems)
+            if (p.find(": " + field + ": ") != std::string::npos) return;
+        const float v = spec_.ball_maxVelocity;
+        if (!spec_.ball_inverseMode && v < 1.f)
+            problem(field, "must be between 1 and 60 (got " + fmt(v) + ")");
+        if (spec_.ball_inverseMode && v > -1.f)
+            problem(field, "with ball_inverseMode on, the cap is a floor under the falling speed: "
+                                                "must be between -60 and -1 (got " + fmt(v) + ")");
     }
 
     // Switches that no play could ever pass.

@@ -6,6 +6,7 @@
 #include "endless/Game_Controller.h"
 #include "engine/object.h"
 #include "engine/ui_graphic.h"
+#include "scenes/level_files.h"
 #include "scenes/sounds.h"
 #include "scenes/ui_art.h"
 #include "ui/UI_Controller.h"
@@ -54,6 +55,12 @@ void register_main_scene(engine::App& app) { app.register_scene(kMainScene, buil
 
 void register_scenes(engine::App& app) {
     for (const Scene_Entry& e : kScenes) app.register_scene(e.build_index, e.build);
+    const Level_Catalog& cat = level_catalog();
+    for (size_t i = 0; i < cat.levels.size(); ++i) {
+        if (!cat.levels[i].valid()) continue;
+        const int index = Level_Catalog::build_index(i);
+        app.register_scene(index, [index](engine::App& a) { build_level_scene(a, index); });
+    }
 }
 
 }  // namespace rimshot::scenes
@@ -77,11 +84,13 @@ GameHooks main_game_hooks() {
         add_feedback_state(app, state);
         add_ui_state(app, state);
         add_rewards_state(app, state);
+        add_level_state(app, state);
     };
     add_core_commands(h);
     add_feedback_commands(h);
     add_playfield_commands(h);
     add_ui_commands(h);
+    add_level_commands(h);
     return h;
 }
 

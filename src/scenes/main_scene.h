@@ -15,6 +15,8 @@ class UI_Controller;
 
 namespace rimshot::scenes {
 
+struct Level_Spec;
+
 /// Build index of the main scene.
 constexpr int kMainScene = 0;
 
@@ -27,6 +29,9 @@ struct MainScene {
     /// The scene's configuration: adds the game-mode controller this scene plays with to the
     /// controller's object (the endless scene makes the object and configures its controller).
     std::function<void(engine::Object&)> add_controller;
+    /// The level this scene plays; nullptr in the main scene. A level scene is built by the
+    /// same builders, which leave out what only the endless mode has.
+    const Level_Spec* level = nullptr;
 
     void publish(std::string name, engine::Object* o) { published[std::move(name)] = o; }
     /// The object published under `name`, or nullptr.
@@ -58,8 +63,21 @@ inline constexpr Scene_Entry kScenes[] = {
 
 /// Registers the main scene alone (harnesses that play only the main scene).
 void register_main_scene(engine::App& app);
-/// Registers every scene of kScenes with the application.
+/// Registers every scene of kScenes with the application, then every level of the game's
+/// levels folder that plays at its build index (a broken level registers nothing: loading it
+/// is refused).
 void register_scenes(engine::App& app);
+/// Builds the level scene shown as number `build_index` (1 is the first level file).
+void build_level_scene(engine::App& app, int build_index);
+/// Sends the menu away before a level opens, as leaving it for the levels screen does.
+void leave_menu(engine::App& app);
+/// No button of the menu can take a press any more (it has gone, or never showed).
+bool menu_gone(const engine::App& app);
+/// Opens the level scene at `build_index` as the levels screen's play button does (once the
+/// menu has gone): it loads at the end of this frame. False when no level plays there.
+bool open_level(engine::App& app, int build_index);
+/// The level's share of the in-game canvas: the goal counter and the two end popups.
+void build_level_in_game(MainScene& s, engine::Object& canvas);
 
 // Built in this order inside one build (components are created when all are done):
 void build_field_scene(MainScene& s);     // settings, camera, container, ground, walls, tap area, input, ball
@@ -94,10 +112,12 @@ void add_tutorial_state(engine::App& app, nlohmann::json& state);
 void add_feedback_state(engine::App& app, nlohmann::json& state);
 void add_ui_state(engine::App& app, nlohmann::json& state);
 void add_rewards_state(engine::App& app, nlohmann::json& state);
+void add_level_state(engine::App& app, nlohmann::json& state);
 void add_core_commands(GameHooks& hooks);
 void add_feedback_commands(GameHooks& hooks);
 void add_playfield_commands(GameHooks& hooks);
 void add_ui_commands(GameHooks& hooks);
+void add_level_commands(GameHooks& hooks);
 
 /// The driver hooks of the main game: scenes, state of every subsystem, commands, the player.
 GameHooks main_game_hooks();

@@ -441,11 +441,16 @@ void build_splash(MainScene& s, engine::Object& root, UI_Controller& ui) {
                     l.splash_title.with_alpha(0.8f));
 }
 
-// The overlay the endless controller shows outside play: the best score.
+// The overlay the endless controller shows outside play: the best score. A level's in-game
+// canvas holds its goal counter and its two end popups instead.
 void build_in_game(MainScene& s) {
     engine::App& app = s.app;
     engine::Canvas* c = canvas(app, "Canvas_InGame", nullptr, UiLayout::kInGameOrder);
     s.publish("Canvas_InGame", &c->object());
+    if (s.level) {
+        build_level_in_game(s, c->object());
+        return;
+    }
     engine::Object* group_obj = app.create_object("cgroup_inGame", &c->object());
     stretch(group_obj);
     auto* group = group_obj->add_component<engine::CanvasGroup>();

@@ -1,6 +1,7 @@
 #include "scenes/playfield_autoplay.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 #include <vector>
 
@@ -15,9 +16,11 @@
 #include "engine/rigidbody.h"
 #include "engine/ui.h"
 #include "engine/ui_button.h"
+#include "levels/Game_Controller_1.h"
 #include "playfield/Basket.h"
 #include "playfield/TapBall.h"
 #include "scenes/ball_template.h"
+#include "scenes/field_layout.h"
 #include "ui/UI_Controller.h"
 
 namespace rimshot::scenes {
@@ -53,10 +56,53 @@ Target current_target(engine::App& app) {
     return t;
 }
 
+// The level being played, or nullptr in the endless mode.
+const Game_Controller_1* level_of(const _Game_Controller_* gc) {
+    const char* mode = gc ? gc->mode_name() : nullptr;
+    if (!mode || std::string_view(mode) != "level") return nullptr;
+    return static_cast<const Game_Controller_1*>(gc);
+}
+
+// Where a level wants the knocked ball to go: through the basket for throws, against the
+// wall that counts, or back over the middle where no wall is touched.
+Target level_target(engine::App& app, const Game_Controller_1& level, Vec2 ball, int balls) {
+    if (level.calc_Throw) {
+        Target t = current_target(app);
+        if (t.basket) return t;
+    }
+    // Just past where the ball touches the wall, late in its flight: it meets the wall slowly
+    // and a lively bounce does not carry it over to the other one.
+    const float touch = field::kWallInner - BallBody::kRadius;
+    const float beyond = touch + Endless_Autoplay::kWallAimBeyond;
+    const float high = ball.y + Endless_Autoplay::kWallAimRise;
+    float side = 0;
+    if (level.calc_leftWall) side = -1;
+    else if (level.calc_rightWall) side = 1;
+    else if (level.calc_AllWalls) side = ball.x < 0 ? -1.f : 1.f;
+    if (side != 0) {
+        // A ball that slides along the wall touches it only once: first it comes away.
+        if (std::abs(ball.x - side * touch) < Endless_Autoplay::kWallAway)
+            return {{side * (touch - Endless_Autoplay::kWallComeBack), field::kScoreLineY - 0.5f}, false};
+        return {{side * beyond, high}, false};
+    }
+    // Several balls keep to a lane each, so one press never knocks two of them.
+    // It comes back down its lane at the height where it is knocked again.
+    if (balls > 1)
+        return {{ball.x < 0 ? -Endless_Autoplay::kLaneX : Endless_Autoplay::kLaneX, field::kScoreLineY - 0.5f},
+                false};
+    return {kRestTarget, false};
+}
+
 }  // namespace
 
 void Endless_Autoplay::start_run_if_waiting() {
     _Game_Controller_* gc = _Game_Controller_::instance.get();
+    // A level waits for the first touch anywhere: the player touches the middle of the screen.
+    if (const Game_Controller_1* level = level_of(gc)) {
+        if (!level->Is_Ready() && !level->session_end)
+            finger_.press(app_.input(), {float(app_.screen_width()) / 2, float(app_.screen_height()) / 2});
+        return;
+    }
     // The menu at launch: a run waits and none has been played yet.
     if (!gc || !gc->waits_for_first_run()) return;
     // With a screen flow the player presses its play button once the menu shows it.
@@ -89,7 +135,10 @@ void Endless_Autoplay::after_input() {
     const auto corners = area->Get_Points();
     const float left = corners[0].x + kEdgeMargin, right = corners[1].x - kEdgeMargin;
     const float top = corners[0].y, bottom = corners[3].y + kEdgeMargin;
-    const float dt = app_.time().real_delta > 0 ? app_.time().real_delta * app_.time_scale() : 1.f / 60.f;
+    // A press fed now is sampled on the next frame and handled after that frame's physics: the
+    // ball has moved on for this frame's physics and the next one's by then.
+    const float frame = app_.time().real_delta > 0 ? app_.time().real_delta * app_.time_scale() : 1.f / 60.f;
+    const float dt = 2 * frame;
     const float step = app_.time().fixed_step;
     const Vec2 gravity = app_.physics().gravity();
 
@@ -107,7 +156,7 @@ void Endless_Autoplay::after_input() {
         if (v.y > 0.5f) done = false;  // rising again: its next fall is a new chance
         seen[key] = done;
         if (done || v.y >= 0) continue;
-        // Where the ball will be when the press is handled, one frame from now.
+        // Where the ball will be when the press is handled.
         const float g = gravity.y * rb->gravity_scale();
         const Vec2 p = ch->position().xy() + v * dt + Vec2{0, 0.5f * g * dt * dt};
         if (p.y > top - kTapDepth || p.y < bottom || p.x < left || p.x > right) continue;
@@ -132,9 +181,11 @@ void Endless_Autoplay::after_input() {
     const float g = -gravity.y * rb->gravity_scale();
     const float mass = rb->mass() > 0 ? rb->mass() : 1.f;
     const float push = pick->force * step / mass;   // sideways speed of a flat push
-    const float vy = pick->max_vel;
+    // In inverse mode the cap is a floor under the falling speed: the kick is not trimmed.
+    const float vy = pick->inverse_mode ? pick_vel.y + (pick->force_y + pick->force) * step / mass : pick->max_vel;
     const Vec2 start = pick_pos + Vec2{0, (pick->force_y * step / mass + pick_vel.y) * step};
-    Target target = current_target(app_);
+    const Game_Controller_1* level = level_of(gc);
+    Target target = level ? level_target(app_, *level, pick_pos, int(decided_.size())) : current_target(app_);
     const float spread = kAimSpread * (1.f - std::clamp(skill, 0.f, 1.f));
     if (spread > 0) target.point.x += app_.random().range(-spread, spread);
     const float rise = target.point.y - start.y;

@@ -1,9 +1,11 @@
 #pragma once
-// The driver's built-in player for the endless mode: a fair player that sees the field and
+// The driver's built-in player, for the endless mode and the levels: a fair player that sees the field and
 // presses the screen like a person. It starts the run from the menu, then taps each falling
 // ball once it is well inside the tap area, from below and to one side, so that the knock
 // carries the ball over and down through the current basket (or back to the middle while no
-// basket is up). With probability 1 − skill per fall it misses that ball.
+// basket is up). In a level it touches the screen to start, then knocks each ball where the
+// level's goal wants it: through the basket for throws, against the wall that counts, or back
+// over the middle, away from the walls. With probability 1 − skill per fall it misses that ball.
 #include <cstdint>
 #include <map>
 
@@ -30,6 +32,15 @@ public:
     static constexpr float kAimSpread = 0.6f;
     /// Where the ball should cross the rim line on its way down: a little above it.
     static constexpr float kAimAboveRim = 0.1f;
+    /// In a level that counts wall hits the ball is aimed this far past where it touches the
+    /// wall, at this height above where it was knocked.
+    static constexpr float kWallAimBeyond = 0.3f;
+    static constexpr float kWallAimRise = 1.5f;
+    /// A ball closer than this to the wall it should hit is first sent this far away from it.
+    static constexpr float kWallAway = 0.6f;
+    static constexpr float kWallComeBack = 1.5f;
+    /// With several balls and no wall to aim at, each ball is sent down its own lane at ± this x.
+    static constexpr float kLaneX = 1.3f;
 
     void after_input() override;
 
