@@ -132,16 +132,7 @@ void UI_Controller::Late_Start() {
 }
 
 void UI_Controller::OnSceneLoaded(int build_index) {
-    if (build_index != 0) return;
-    MENU_To_LEVELS();
-    // Back from a level while too few skins open the levels screen (the store changed
-    // meanwhile): the info popup alone would leave the player on no screen at all, so the menu
-    // comes back under it.
-    if (screen_ == "levels" || screen_ == "menu") return;
-    Show_Main();
-    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
-    set_input(true);
-    screen_ = "menu";
+    if (build_index == 0) MENU_To_LEVELS();
 }
 
 void UI_Controller::set_input(bool on) {
