@@ -198,10 +198,10 @@ void configure_level(MainScene& s, const Level_Spec& def) {
 }
 
 // The menu's canvas is off once its leaving fade has ended.
-bool menu_gone_for(const UI_Controller& ui) {
-    const engine::Canvas* c = ui.canvas_Main.get();
-    return !c || !c->is_active_and_enabled();
-}
+bool canvas_gone(const engine::Ref<engine::Canvas>& c) { return !c || !c->is_active_and_enabled(); }
+
+// Neither the menu nor the levels screen can take a press any more.
+bool menu_gone_for(const UI_Controller& ui) { return canvas_gone(ui.canvas_Main) && canvas_gone(ui.canvas_Levels); }
 
 }  // namespace
 
@@ -219,7 +219,11 @@ void build_level_in_game(MainScene& s, engine::Object& canvas) {
 }
 
 void leave_menu(engine::App&) {
-    if (UI_Controller* ui = UI_Controller::instance.get(); ui && !menu_gone_for(*ui)) ui->Hide_Main();
+    UI_Controller* ui = UI_Controller::instance.get();
+    if (!ui) return;
+    if (!canvas_gone(ui->canvas_Main)) ui->Hide_Main();
+    // As the select popup's play button does: the levels screen goes as the level opens.
+    if (!canvas_gone(ui->canvas_Levels)) ui->Hide_Levels();
 }
 
 bool menu_gone(const engine::App&) {
