@@ -9,6 +9,8 @@
 
 #include "level_fixture.h"
 #include "levels/Level_Controller.h"
+#include "progression/Challange.h"
+#include "progression/Challange_System.h"
 #include "playfield/TapBall.h"
 #include "scenes/level_files.h"
 #include "scenes/playfield_autoplay.h"
@@ -59,6 +61,11 @@ TEST(LevelAutoplay, TheBuiltInPlayerPassesEveryShippedLevelWithinAFewAttempts) {
         ASSERT_FALSE(g.in_level());
     }
     std::fflush(stdout);
+    // Every first pass counted once: the three level challenges are reached.
+    EXPECT_EQ(g.store.get_int(rimshot::stat_keys::kLevelCount), int(count));
+    for (int goal : {5, 15, 21})
+        EXPECT_EQ(g.store.get_int(rimshot::Challange::Completion_Key(rimshot::groups::kLevels, goal)), 1)
+            << "the challenge of " << goal << " passed levels";
 }
 
 TEST(LevelAutoplay, EachKindOfLevelFailsByItsOwnRule) {
