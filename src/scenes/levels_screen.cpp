@@ -379,7 +379,10 @@ void build_markers(MainScene& s, engine::Object& root, UI_Controller& ui) {
     auto* notify = holder->add_component<Notify_UI>();
     notify->go_notify_skins = s.get("go_notify_skins");
     notify->go_notify_levels = s.get("go_notify_levels");
-    notify->arr_level_ui = ui.arr_level_ui;
+    // Only levels that play carry a marker: the first of them is the one the first start opens,
+    // and a broken file (maybe without an id) gets no stored marker key.
+    for (const auto& l : ui.arr_level_ui)
+        if (const Level_UI* b = l.get(); b && b->available) notify->arr_level_ui.push_back(l);
     if (const auto* slots = s.get_component<Skin_Slots>("Skin_Slots")) notify->arr_skin_ui = slots->arr_skin_ui;
     s.publish("Notify_UI", holder);
 }

@@ -579,6 +579,20 @@ TEST(Markers, AFreshInstallMarksTheLevelsButtonAndTheFirstLevelOnly) {
     EXPECT_TRUE(shown(markers().arr_level_ui[0]->go_notify)) << "seen the screen, not the level";
 }
 
+TEST(Markers, ABrokenFirstLevelFileLeavesTheFirstMarkToTheFirstLevelThatPlays) {
+    Level_Folder folder(3, {1});
+    Game g;
+    with_skins(g, 5);
+    at_menu(g);
+    // The registry opens the first level that plays, and the marker sits on the same level.
+    EXPECT_FALSE(registry().Is_Locked(Level_Folder::id(2)));
+    ASSERT_EQ(markers().arr_level_ui.size(), 2u);
+    EXPECT_EQ(markers().arr_level_ui[0]->ID_level, Level_Folder::id(2));
+    EXPECT_TRUE(shown(markers().arr_level_ui[0]->go_notify));
+    EXPECT_EQ(g.store.get_int("notify." + Level_Folder::id(2)), 1);
+    EXPECT_FALSE(g.store.has_key("notify." + Level_Folder::id(1))) << "a broken level gets no marker key";
+}
+
 // A reached challenge marks the skins button and its skin; the marks last across a restart
 // until the skins are cleared; the skins button's stored 0 hides it at the next start.
 TEST(Markers, SkinMarksSurviveARestartUntilCleared) {
