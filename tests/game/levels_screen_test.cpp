@@ -511,7 +511,7 @@ TEST(LevelSelect, PlayLoadsTheLevelsSceneAndTheWayBackLandsOnTheLevels) {
     with_skins(g, 5);
     at_menu(g);
     UI_Controller& ui = flow();
-    g.app->register_scene(1, [](engine::App&) {});  // no scene at 2
+    g.app->register_scene(1, [](engine::App& a) { rimshot::scenes::build_level_scene(a, 1); });  // none at 2
     ASSERT_TRUE(open_levels(g));
     registry().Unlock(Level_Folder::id(2));
 
