@@ -95,6 +95,47 @@ struct Console::Gui {
     uint64_t lines_seen = 0;
     std::vector<SDL_Event> events;  // keys and text waiting for the command line
 
+    // The log as wrapped rows, so only the rows in view are drawn (one line of state can
+    // wrap into hundreds). Made again when the width or the first line shown changes.
+    struct Row {
+        uint64_t line;  // the log line's number since the start
+        uint32_t begin, end;
+        uint8_t kind;   // 0 plain, 1 typed ("> "), 2 an error
+    };
+    std::vector<Row> rows;
+    uint64_t rows_from = 0, rows_upto = 0;
+    float rows_width = -1;
+
+    void wrap_rows(const Log& log, uint64_t from, float width) {
+        if (width != rows_width || from != rows_from || rows_upto < from) {
+            rows.clear();
+            rows_width = width;
+            rows_from = rows_upto = from;
+        }
+        const std::vector<std::string>& kept = log.lines();
+        const uint64_t first_kept = log.written() - kept.size();
+        const ImFont* font = ImGui::GetFont();
+        const float scale = ImGui::GetFontSize() / font->FontSize;
+        for (; rows_upto < log.written(); ++rows_upto) {
+            const std::string& line = kept[size_t(rows_upto - first_kept)];
+            const uint8_t kind = line.rfind("> ", 0) == 0 ? 1 : line.rfind("error: ", 0) == 0 ? 2 : 0;
+            const char* const start = line.data();
+            const char* s = start;
+            const char* const end = start + line.size();
+            if (s == end) rows.push_back({rows_upto, 0, 0, kind});
+            while (s < end) {
+                const char* e = font->CalcWordWrapPositionA(scale, s, end, width);
+                if (e <= s) {  // a character wider than the view: it takes a row of its own
+                    e = s + 1;
+                    while (e < end && (static_cast<unsigned char>(*e) & 0xc0) == 0x80) ++e;
+                }
+                rows.push_back({rows_upto, uint32_t(s - start), uint32_t(e - start), kind});
+                s = e;
+                while (s < end && *s == ' ') ++s;
+            }
+        }
+    }
+
     ~Gui() {
         if (!ctx) return;
         ImGui::SetCurrentContext(ctx);
@@ -294,6 +335,10 @@ void Console::close() {
         gui_->has_frame = false;
         gui_->events.clear();
         gui_->dragging_log = false;
+        // Keys held when it closed are let go: their releases will not come to it.
+        ImGui::SetCurrentContext(gui_->ctx);
+        ImGuiIO& io = ImGui::GetIO();
+        std::fill(std::begin(io.KeysDown), std::end(io.KeysDown), false);
     }
     app_.log().debug("console: closed");
 }
@@ -524,18 +569,21 @@ void Console::after_input() {
         const Log& log = app_.log();
         const std::vector<std::string>& kept = log.lines();
         const uint64_t first_kept = log.written() - kept.size();
-        const uint64_t from = std::max(shown_from_, first_kept);
-        ImGui::PushTextWrapPos(0.0f);
-        for (size_t i = size_t(from - first_kept); i < kept.size(); ++i) {
-            const std::string& line = kept[i];
-            const bool typed = line.rfind("> ", 0) == 0;
-            const bool failed = line.rfind("error: ", 0) == 0;
-            if (typed || failed)
-                ImGui::PushStyleColor(ImGuiCol_Text, typed ? ImVec4(0.55f, 0.85f, 1.f, 1.f) : ImVec4(1.f, 0.45f, 0.4f, 1.f));
-            ImGui::TextUnformatted(line.data(), line.data() + line.size());
-            if (typed || failed) ImGui::PopStyleColor();
+        g.wrap_rows(log, std::max(shown_from_, first_kept), ImGui::GetContentRegionAvail().x);
+        const ImVec4 colors[] = {ImGui::GetStyleColorVec4(ImGuiCol_Text), ImVec4(0.55f, 0.85f, 1.f, 1.f),
+                                 ImVec4(1.f, 0.45f, 0.4f, 1.f)};
+        ImGuiListClipper clipper;
+        clipper.Begin(int(g.rows.size()));
+        while (clipper.Step()) {
+            for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+                const Gui::Row& row = g.rows[size_t(i)];
+                const std::string& line = kept[size_t(row.line - first_kept)];
+                ImGui::PushStyleColor(ImGuiCol_Text, colors[row.kind]);
+                ImGui::TextUnformatted(line.data() + row.begin, line.data() + row.end);
+                ImGui::PopStyleColor();
+            }
         }
-        ImGui::PopTextWrapPos();
+        clipper.End();
         if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) g.dragging_log = true;
         if (!io.MouseDown[0]) g.dragging_log = false;
         if (g.dragging_log && io.MouseDelta.y != 0) ImGui::SetScrollY(ImGui::GetScrollY() - io.MouseDelta.y);
@@ -564,7 +612,10 @@ void Console::after_input() {
     ImGui::Render();
     g.has_frame = true;
     if (g.close_requested) {
+        // Escape drops the line being written; the console's key keeps it for the next time.
         g.close_requested = false;
+        input_.clear();
+        history_pos_ = -1;
         close();
     }
 }

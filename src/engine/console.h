@@ -39,8 +39,9 @@ public:
     static constexpr size_t kHistoryLines = 100;
     /// A history line longer than this is not kept (the file is read as damaged).
     static constexpr size_t kMaxLineBytes = 4096;
-    /// The share of the screen's height the console covers, from the top.
-    static constexpr float kHeightShare = 0.4f;
+    /// The share of the screen's height the console covers, from the top: a little over half,
+    /// so the log has room and the lower part of the play field stays in sight.
+    static constexpr float kHeightShare = 0.55f;
 
     explicit Console(App& app);
     ~Console() override;
