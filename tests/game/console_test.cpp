@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -12,10 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/driver.h"
-#include "app/options.h"
-#include "app/session.h"
-#include "scenes/main_scene.h"
+#include "script_fixture.h"
 #include "test_support.h"
 
 using nlohmann::json;
@@ -39,24 +35,8 @@ public:
     // Runs a script against a fresh session of the main game on this folder's store, as one
     // launch of the game would.
     Outcome run(const std::string& script) const {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        rimshot::Options o;
-        o.headless = true;
-        o.store = store();
-        o.screen_w = 270;  // every frame is drawn: a small screen of the same shape
-        o.screen_h = 480;
-        o.screen_given = true;
-        rimshot::Session session(o, rimshot::scenes::main_game_hooks());
-        std::string err;
-        int code = 0;
-        EXPECT_TRUE(session.open(err, code)) << err;
-        std::ostringstream out, errs;
-        rimshot::ScenarioDriver driver(session, out, errs);
-        std::istringstream in(script);
-        Outcome r;
-        r.code = driver.run(in);
-        r.out = out.str();
-        r.err = errs.str();
+        const script_test::ScriptRun run = script_test::run_game_script(script, store());
+        Outcome r{run.code, run.out, run.err, {}};
         std::istringstream lines(r.out);
         for (std::string line; std::getline(lines, line);) r.printed.push_back(json::parse(line, nullptr, false));
         return r;
