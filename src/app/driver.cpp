@@ -668,6 +668,8 @@ ScenarioDriver::Result ScenarioDriver::cmd_console(Words& w) {
         for (int i = 1; i < kMaxTypingFrames && session_.running() && console.typing_pending(); ++i) frame();
         if (session_.running() && console.typing_pending())
             return Result::error("console: the command line did not take the keys");
+        // One frame more shows what they did (a completion's list, a line's answer).
+        if (session_.running()) frame();
         return Result::ok();
     };
     if (what == "open" || what == "close") {
