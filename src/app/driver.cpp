@@ -7,12 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/console_commands.h"
 #include "app/json_path.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "app/state.h"
 #include "engine/camera.h"
 #include "engine/clock.h"
+#include "engine/console.h"
 #include "engine/gfx.h"
 #include "engine/platform.h"
 #include "engine/sprite.h"
@@ -52,7 +54,7 @@ bool text_value(const std::string& rest, std::string& out) {
 }  // namespace
 
 ScenarioDriver::ScenarioDriver(Session& session, std::ostream& out, std::ostream& err)
-    : session_(session), out_(out), err_(err) {
+    : session_(session), out_(out.rdbuf()), err_(err) {
     add_commands();
 }
 
@@ -84,6 +86,8 @@ void ScenarioDriver::add_commands() {
     add("draw", "draw", true, &ScenarioDriver::cmd_draw);
     add("autoplay", "autoplay on|off [SKILL]", true, &ScenarioDriver::cmd_autoplay);
     add("use", "use demo|game", false, &ScenarioDriver::cmd_use);
+    add("console", "console open|close | console type TEXT | console key enter|tab|up|down|escape", true,
+        &ScenarioDriver::cmd_console);
 
     // The game's commands come after the driver's; a game may not take a driver command's name.
     for (const auto& [name, gc] : session_.hooks().commands) {
@@ -173,6 +177,7 @@ ScenarioDriver::Result ScenarioDriver::ensure_running() {
     std::string err;
     if (!session_.launch(err)) return {session_.failure_code(), "cannot launch the game: " + err};
     pointer_down_ = false;
+    attach_console();
     return Result::ok();
 }
 
@@ -184,15 +189,18 @@ void ScenarioDriver::frame() {
     const bool draw = !session_.options().no_draw;
     session_.step(kFrameSeconds, draw);
     if (draw) session_.app().module<engine::Renderer>().present();
+    // Lines entered in the console run between frames, as a script's do.
+    if (auto* console = session_.app().find_module<engine::Console>()) console->run_submitted();
     // The game asked to end (a quit button): that is a clean end; a later command launches again.
-    if (session_.app().quit_requested()) {
+    // Not under a console command still running: it ends once that is done.
+    if (session_.app().quit_requested() && live_depth_ == 0) {
         session_.close();
         pointer_down_ = false;
     }
 }
 
 void ScenarioDriver::run_frames(int n) {
-    for (int i = 0; i < n && session_.running() && !stop_signal; ++i) frame();
+    for (int i = 0; i < n && session_.running() && !session_.app().quit_requested() && !stop_signal; ++i) frame();
 }
 
 void ScenarioDriver::tap(Vec2 px) {
@@ -608,6 +616,87 @@ ScenarioDriver::Result ScenarioDriver::cmd_autoplay(Words& w) {
     if (!session_.hooks().autoplay) return Result::error("autoplay: this game has no built-in player");
     session_.set_autoplay(word == "on", float(skill));
     return Result::ok();
+}
+
+// ---------------------------------------------------------------- the developer console
+
+void ScenarioDriver::attach_console() {
+    if (!session_.running()) return;
+    auto& console = session_.app().module<engine::Console>();
+    engine::CommandRegistry& reg = console.commands();
+    auto live = [this](const engine::CommandCall& call) { return run_live(call); };
+    for (const LiveCommand& c : live_driver_commands()) {
+        auto it = commands_.find(c.name);
+        if (it != commands_.end()) reg.add(c.name, it->second.usage + ": " + c.about, live);
+    }
+    for (const auto& [name, gc] : session_.hooks().commands)
+        if (commands_.count(name)) reg.add(name, commands_.at(name).usage, live);
+    console.set_history_file(session_.console_history_path());
+}
+
+std::string ScenarioDriver::run_live(const engine::CommandCall& call) {
+    auto it = commands_.find(call.name);
+    if (it == commands_.end()) return "unknown command '" + call.name + "'";
+    if (!session_.running()) return "the game is not running";
+    const std::string line = call.name + " " + call.rest;
+    Words w(line);
+    w.next();
+    // While it runs, the command's output goes to the console and a quit waits for its end.
+    struct Scope {
+        ScenarioDriver& d;
+        const Command* current;
+        std::streambuf* out;
+        ~Scope() {
+            d.out_.rdbuf(out);
+            d.current_ = current;
+            --d.live_depth_;
+        }
+    } scope{*this, current_, out_.rdbuf(call.out.rdbuf())};
+    ++live_depth_;
+    current_ = &it->second;
+    Result r = it->second.run(w);
+    return r.code == 0 ? std::string() : r.message;
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_console(Words& w) {
+    const std::string what = w.next();
+    auto& console = session_.app().module<engine::Console>();
+    // Keys and text reach the command line over the next frames; a few are plenty.
+    constexpr int kMaxTypingFrames = 30;
+    auto type_through = [&]() -> Result {
+        frame();
+        for (int i = 1; i < kMaxTypingFrames && session_.running() && console.typing_pending(); ++i) frame();
+        if (session_.running() && console.typing_pending())
+            return Result::error("console: the command line did not take the keys");
+        // One frame more shows what they did (a completion's list, a line's answer).
+        if (session_.running()) frame();
+        return Result::ok();
+    };
+    if (what == "open" || what == "close") {
+        if (Result r = expect_end(w, *current_); r.code) return r;
+        what == "open" ? console.open() : console.close();
+        frame();
+        return Result::ok();
+    }
+    if (what == "type") {
+        std::string text;
+        if (w.at_end()) return Result::error("console type: missing text (usage: " + current_->usage + ")");
+        if (!text_value(w.rest(), text)) return Result::error("console type: bad quoted text " + w.rest());
+        if (!console.type(text)) return Result::error("console type: the console is closed (console open first)");
+        return type_through();
+    }
+    if (what == "key") {
+        const std::string name = w.next();
+        engine::ConsoleKey key{};
+        if (!engine::parse_console_key(name, key))
+            return Result::error(name.empty() ? "console key: missing key (enter, tab, up, down or escape)"
+                                              : "console key: unknown key '" + name + "' (enter, tab, up, down or escape)");
+        if (Result r = expect_end(w, *current_); r.code) return r;
+        if (!console.press_key(key)) return Result::error("console key: the console is closed (console open first)");
+        return type_through();
+    }
+    return Result::error(what.empty() ? "missing action (usage: " + current_->usage + ")"
+                                      : "console: unknown action '" + what + "' (usage: " + current_->usage + ")");
 }
 
 }  // namespace rimshot

@@ -13,6 +13,7 @@
 
 #include "app/json_path.h"
 #include "app/script.h"
+#include "engine/commands.h"
 #include "engine/math.h"
 #include "scenes/game_hooks.h"
 
@@ -35,6 +36,12 @@ public:
     void run_frames(int n) override;
     void tap(engine::Vec2 screen_px) override;
     std::ostream& out() override { return out_; }
+
+    /// Gives the running game's developer console the commands that also run typed live (the
+    /// driver's own, each with its script meaning, and all of the game's) and its history
+    /// file beside the store. Every launch the driver makes does it; a windowed run calls it
+    /// after its launch.
+    void attach_console();
 
     /// Real seconds of one headless frame.
     static constexpr float kFrameSeconds = 1.f / 60.f;
@@ -103,9 +110,12 @@ private:
     Result cmd_launch(Words& w);
     Result cmd_quit(Words& w);
     Result cmd_restart(Words& w);
+    Result cmd_console(Words& w);
+    /// Runs a driver command typed into the console: its output to the call's stream.
+    std::string run_live(const engine::CommandCall& call);
 
     Session& session_;
-    std::ostream& out_;
+    std::ostream out_;  // on the caller's stream; a command typed into the console writes to it
     std::ostream& err_;
     std::map<std::string, Command> commands_;
     const Command* current_ = nullptr;
@@ -113,6 +123,7 @@ private:
     bool pointer_down_ = false;
     bool store_error_shown_ = false;
     bool commands_stale_ = false;  // the game changed: its commands are read again
+    int live_depth_ = 0;  // console commands running (a quit waits until they are done)
 };
 
 }  // namespace rimshot

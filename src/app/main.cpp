@@ -106,5 +106,9 @@ int main(int argc, char** argv) {
                   << "; without a display, run rimshot --headless --script FILE (see --help)\n";
         return kExitCannotStart;
     }
+    // What the developer console runs in the window is the driver's vocabulary, with the
+    // meaning it has on a script line.
+    ScenarioDriver console_driver(session, std::cout, std::cerr);
+    console_driver.attach_console();
     return run_windowed(session, o.frames);
 }

@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/video_break.h"
 #include "engine/audio.h"
@@ -33,6 +34,11 @@ int Session::screen_w() const {
 int Session::screen_h() const {
     if (options_.screen_given) return options_.screen_h;
     return options_.headless ? kHeadlessScreenH : options_.screen_h;
+}
+
+std::string Session::console_history_path() const {
+    if (store_path_.empty()) return {};
+    return (std::filesystem::path(store_path_).parent_path() / "console_history.txt").string();
 }
 
 bool Session::open_store(std::string& error, int* code) {

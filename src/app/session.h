@@ -77,6 +77,8 @@ public:
     const GameHooks& hooks() const { return hooks_; }
     /// Runs another game from the next launch on (only while not running).
     void set_hooks(GameHooks h) { hooks_ = std::move(h); }
+    /// The developer console's history file, beside the store ("" for a store in memory).
+    std::string console_history_path() const;
     /// The screen size a launch uses (headless: pixels; windowed: window units).
     int screen_w() const;
     int screen_h() const;

@@ -1,5 +1,6 @@
 #include "app/state.h"
 
+#include "app/console_commands.h"
 #include "app/session.h"
 #include "app/version.h"
 #include "engine/audio.h"
@@ -67,6 +68,7 @@ json build_state(Session& session) {
     s["clock"] = now;
     s["renderer"] = app.module<engine::Renderer>().renderer_name();
     s["autoplay"] = {{"on", session.autoplay_on()}, {"skill", session.autoplay_skill()}};
+    s["console"] = console_state(app);
 
     if (session.hooks().add_state) session.hooks().add_state(app, s);
     return s;

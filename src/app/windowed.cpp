@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/session.h"
+#include "engine/console.h"
 #include "engine/gfx.h"
 #include "engine/window_events.h"
 
@@ -48,6 +49,8 @@ int run_windowed(Session& session, int max_frames) {
 
         session.step(float(dt), true);
         gfx.present();
+        // Lines entered in the developer console run between frames.
+        if (auto* console = app.find_module<engine::Console>()) console->run_submitted();
         ++frames;
         if (app.quit_requested()) break;
 

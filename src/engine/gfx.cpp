@@ -249,7 +249,15 @@ Renderer::~Renderer() { close(); }
 void Renderer::shutdown() { close(); }
 
 void Renderer::close() {
-    if (impl_) impl_->close();
+    if (!impl_) return;
+    if (impl_->sdl && tool_.release) tool_.release();
+    impl_->close();
+}
+
+Vec2 Renderer::output_size() const {
+    if (!impl_->sdl) return {};
+    impl_->compute_letterbox();
+    return {float(impl_->out_w), float(impl_->out_h)};
 }
 
 bool Renderer::ready() const { return impl_->sdl != nullptr; }
@@ -753,6 +761,10 @@ void Renderer::draw() {
     if (overlay_) {
         overlay_(*this);
         flush();
+    }
+    if (tool_.draw) {
+        SDL_RenderSetClipRect(impl_->sdl, nullptr);
+        tool_.draw(*this, impl_->scale, impl_->offset);
     }
     if (!impl_->clip_stack.empty()) {
         impl_->clip_stack.clear();

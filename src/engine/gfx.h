@@ -184,8 +184,20 @@ public:
     // ---- frame --------------------------------------------------------------------------
     /// The UI's pass, called after the world has been drawn, each drawn frame.
     void set_overlay_pass(std::function<void(Renderer&)> pass) { overlay_ = std::move(pass); }
+    /// A layer over everything, UI included, that draws on the SDL renderer itself (developer
+    /// tools: the console). `draw` runs last in every drawn frame, after the batches are sent,
+    /// with the letterbox's scale and offset (drawable pixels per logical pixel, and where the
+    /// logical screen starts); `release` runs before the SDL renderer closes, so what the layer
+    /// made on it goes first. Empty functions: no layer.
+    struct ToolLayer {
+        std::function<void(Renderer&, float scale, Vec2 offset)> draw;
+        std::function<void()> release;
+    };
+    void set_tool_layer(ToolLayer layer) { tool_ = std::move(layer); }
+    /// The drawable's size in pixels (the window's, bars included); {0,0} before init.
+    Vec2 output_size() const;
     /// Frame step 7: clear with the main camera's background, the world in sorting order, the
-    /// overlay. Does nothing before init.
+    /// overlay, the tool layer. Does nothing before init.
     void draw() override;
     void shutdown() override;
     const DrawStats& stats() const { return stats_; }
@@ -209,6 +221,7 @@ private:
     App& app_;
     std::unique_ptr<Impl> impl_;
     std::function<void(Renderer&)> overlay_;
+    ToolLayer tool_;
     std::vector<Drawable*> drawables_;
     std::vector<Camera*> cameras_;
     bool drawables_dirty_ = false;

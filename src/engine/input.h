@@ -1,6 +1,8 @@
 #pragma once
 // The primary pointer: the left mouse button and the first touch finger. Runners feed raw
 // events; the frame's first step latches them, so every callback of one frame sees the same.
+#include <functional>
+
 #include "engine/math.h"
 
 namespace engine {
@@ -23,15 +25,34 @@ public:
     void feed_move(Vec2 px) { pending_pos_ = px; }
     /// Frame step 1: what was fed since the last frame becomes this frame's pointer.
     void sample() {
-        now_.went_down = pending_down_;
-        now_.went_up = pending_up_;
-        now_.held = pending_held_;
-        now_.position = pending_pos_;
+        Pointer raw{pending_down_, pending_up_, pending_held_, pending_pos_};
         pending_down_ = pending_up_ = false;
+        // A press that lands on the overlay is the overlay's until it is lifted: the game
+        // sees neither the press, nor its moves, nor its release.
+        if (raw.went_down && overlay_hit_ && overlay_hit_(raw.position)) overlay_owns_ = true;
+        if (overlay_owns_) {
+            overlay_ = raw;
+            now_ = Pointer{false, false, false, now_.position};
+            if (!raw.held) overlay_owns_ = false;
+        } else {
+            overlay_ = Pointer{false, false, false, raw.position};
+            now_ = raw;
+        }
     }
+
+    /// Something drawn over the game that takes the presses landing on it (the console):
+    /// `hit` says whether a screen point is on it; empty: nothing is over the game.
+    void set_overlay_hit(std::function<bool(Vec2)> hit) { overlay_hit_ = std::move(hit); }
+    /// This frame's pointer as the overlay sees it: the presses it took, and where the pointer is.
+    const Pointer& overlay_pointer() const { return overlay_; }
+    /// Whether the overlay holds the current press.
+    bool overlay_owns_press() const { return overlay_owns_; }
 
 private:
     Pointer now_;
+    Pointer overlay_;
+    std::function<bool(Vec2)> overlay_hit_;
+    bool overlay_owns_ = false;
     bool pending_down_ = false, pending_up_ = false, pending_held_ = false;
     Vec2 pending_pos_{};
 };

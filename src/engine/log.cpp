@@ -9,6 +9,7 @@ void Log::debug(std::string line) {
     // Bounded: a long soak run must not grow without end.
     if (lines_.size() >= 1000) lines_.erase(lines_.begin(), lines_.begin() + 500);
     lines_.push_back(std::move(line));
+    ++written_;
 }
 
 void Log::error(std::string line) {

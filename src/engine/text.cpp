@@ -16,8 +16,6 @@
 
 namespace engine {
 
-namespace {
-
 std::string fontconfig_match(const char* pattern) {
     std::string out;
     // The process-wide configuration: loaded once, shared by every application after it.
@@ -39,6 +37,8 @@ std::string fontconfig_match(const char* pattern) {
     }
     return out;
 }
+
+namespace {
 
 bool file_exists(const std::string& p) {
     if (p.empty()) return false;

@@ -11,6 +11,10 @@
 
 namespace engine {
 
+/// The font file fontconfig picks for a pattern ("DejaVu Sans Mono", "DejaVu Sans:bold"), or
+/// "" when there is none.
+std::string fontconfig_match(const char* pattern);
+
 /// Rendered text textures keyed by (raster size, text, bold, alignment, wrap width). Owned by
 /// the Renderer; entries unused for `max_idle_frames` drawn frames are freed.
 class TextCache {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/app.h"
+#include "engine/console.h"
 #include "engine/gfx.h"
 
 namespace engine {
@@ -42,8 +43,33 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
                         std::to_string(int(std::lround(p.x))) + "," + std::to_string(int(std::lround(p.y))));
         app.input().feed_press(p);
     };
+    // The developer console's key opens and closes it; while it is open, the keyboard and the
+    // wheel are its own (the text the key itself types is not).
+    auto& console = app.module<Console>();
+    bool toggled = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+            (e.key.keysym.sym == SDLK_BACKQUOTE || e.key.keysym.scancode == SDL_SCANCODE_GRAVE ||
+             e.key.keysym.sym == SDLK_F1)) {
+            console.toggle();
+            toggled = true;
+            continue;
+        }
+        if (e.type == SDL_TEXTINPUT && toggled) {
+            toggled = false;
+            continue;
+        }
+        if (console.is_open() && e.type != SDL_KEYDOWN && console.take_event(e)) continue;
+        if (console.is_open() && e.type == SDL_KEYDOWN) {
+            const bool fullscreen_key = e.key.keysym.sym == SDLK_F11 ||
+                                        ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                                         (e.key.keysym.mod & KMOD_ALT));
+            if (!fullscreen_key) {
+                console.take_event(e);
+                continue;
+            }
+        }
         switch (e.type) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING:

@@ -1,8 +1,9 @@
 #pragma once
 // The window's event queue, read once per frame by the windowed runner: the primary pointer
 // (the left mouse button and the first touch finger, in logical screen pixels through the
-// letterbox), the fullscreen keys (F11, Alt+Enter), closing, and whether the window can be
-// seen at all. Mouse events that SDL makes up from touches are ignored, so one press never
+// letterbox), the fullscreen keys (F11, Alt+Enter), the developer console's keys (backquote or
+// F1 opens and closes it; while it is open, the keyboard and the wheel go to it), closing, and
+// whether the window can be seen at all. Mouse events that SDL makes up from touches are ignored, so one press never
 // counts twice.
 #include <cstdint>
 #include <string>

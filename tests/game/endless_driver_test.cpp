@@ -17,40 +17,17 @@
 #include "progression/Challange_System.h"
 #include "scenes/main_scene.h"
 #include "scenes/playfield_autoplay.h"
+#include "script_fixture.h"
 
 using endless_test::Endless;
 using nlohmann::json;
 
 namespace {
 
-struct Script_Result {
-    int code = 0;
-    std::string out;
-    std::string err;
-};
+using Script_Result = script_test::ScriptRun;
 
 // Runs a script against a fresh headless session of the main game.
-Script_Result run_script(const std::string& text) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    rimshot::Options o;
-    o.headless = true;
-    o.store = ":memory:";
-    o.screen_w = 270;  // every frame is drawn: a small screen of the same shape
-    o.screen_h = 480;
-    o.screen_given = true;
-    rimshot::Session session(o, rimshot::scenes::main_game_hooks());
-    std::string err;
-    int code = 0;
-    EXPECT_TRUE(session.open(err, code)) << err;
-    std::ostringstream out, errs;
-    rimshot::ScenarioDriver driver(session, out, errs);
-    std::istringstream in(text);
-    Script_Result r;
-    r.code = driver.run(in);
-    r.out = out.str();
-    r.err = errs.str();
-    return r;
-}
+Script_Result run_script(const std::string& text) { return script_test::run_game_script(text); }
 
 // The lines of printed output, each a JSON value.
 std::vector<json> printed(const std::string& out) {

@@ -31,23 +31,10 @@ std::string level_text(const std::string& id, const std::string& next, const std
            "\"balls\": [[0, 4]]" + extra + "}";
 }
 
-class TempDir {
+// A folder of the test's own.
+class TempDir : public ScratchDir {
 public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = fs::temp_directory_path() / ("rimshot-levels-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(path / name) << text;
-        return (path / name).string();
-    }
-    fs::path path;
+    TempDir() : ScratchDir(std::string("levels-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 };
 
 std::string joined(const std::vector<std::string>& lines) {

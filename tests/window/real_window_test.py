@@ -2,12 +2,13 @@
 """The game in a real X window, on a private Xvfb display with no window manager.
 
 It starts the real binary windowed (SDL's x11 driver, a fresh store in a temporary folder),
-clicks Play, presses near the ball, switches to full screen and back (F11), resizes the window
-and closes it the way a window manager does (WM_DELETE_WINDOW). After every toggle or resize it
-checks, against the X window's real size, that the game draws there (its log line, and the
-letterbox bars and picture in a capture of the window) and that a press maps through the
-letterbox (the logged screen point, and a press near the ball knocks it). At the end the store
-must show the one run.
+clicks Play, presses near the ball, switches to full screen and back (F11), resizes the window,
+opens the developer console on its key, types lines into it and closes it (F1), and closes the
+window the way a window manager does (WM_DELETE_WINDOW). After every toggle or resize it checks,
+against the X window's real size, that the game draws there (its log line, and the letterbox
+bars and picture in a capture of the window) and that a press maps through the letterbox (the
+logged screen point, and a press near the ball knocks it). At the end the store must show the
+one run.
 
 Usage: real_window_test.py RIMSHOT_BINARY
 A missing Xvfb, xdotool or xwd is a failure: scripts/setup installs them.
@@ -339,6 +340,30 @@ def knock_ball(game, view, scale, ball_pt, step):
         check(time.monotonic() < end, step + ": no press near the ball knocked it")
 
 
+def console_live(game, tmp):
+    """The developer console in the window: its key opens it, typed lines run with the driver's
+    meaning, F1 closes it, and what was typed is kept beside the store."""
+    since = game.mark()
+    game.key("grave")
+    wait_for("the console to open on its key", lambda: game.find_line("console: open", since))
+    for line, answer in (("help", "help: lists the commands"), ("print store.Play_Count", "1"),
+                         ("bogus", "error: unknown command 'bogus' (help lists them)")):
+        since = game.mark()
+        game.tool("type", "--delay", 30, line)
+        game.key("Return")
+        # The key that opened the console typed nothing: the line is echoed exactly as typed.
+        wait_for("the console to echo '%s'" % line, lambda: game.find_line("> " + line, since))
+        wait_for("the console's answer to '%s'" % line, lambda: game.find_line(answer, since))
+        check(game.alive(), "the game ended after the console ran '%s'" % line)
+    since = game.mark()
+    game.key("F1")
+    wait_for("the console to close on F1", lambda: game.find_line("console: closed", since))
+    history = os.path.join(tmp, "console_history.txt")
+    with open(history) as f:
+        kept = f.read()
+    check(kept == "help\nprint store.Play_Count\nbogus\n", "the console's history file holds %r" % kept)
+
+
 def run(binary, tmp):
     for tool in ("Xvfb", "xdotool", "xwd"):
         check(shutil.which(tool), tool + " is missing: run scripts/setup (it installs xvfb, xdotool, x11-apps)")
@@ -379,6 +404,8 @@ def run(binary, tmp):
                 check((g[0], g[1]) == (0, 0), "full screen: the window is at %d,%d, not over the display" % g[:2])
             knock_ball(game, view, scale, ball_pt, step)
 
+        console_live(game, tmp)
+
         # The close a window manager would send: the game must end by itself, cleanly.
         x.close_window(game.window)
         try:
@@ -413,7 +440,7 @@ def main():
         except Failure as f:
             print("real window: FAIL: %s" % f)
             return 1
-    print("real window: start, play, full screen and back, resize, close: all drawn and mapped to the window")
+    print("real window: start, play, full screen and back, resize, the console, close: all drawn and mapped to the window")
     return 0
 
 
