@@ -196,11 +196,11 @@ def capture(display, window):
 # ------------------------------------------------------------------------------ the game
 
 class Game:
-    def __init__(self, binary, display, store):
+    def __init__(self, binary, display, store, extra=(), stdout=subprocess.DEVNULL):
         env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
         self.display = display
-        self.proc = subprocess.Popen([binary, "--verbose", "--store", store], env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.proc = subprocess.Popen([binary, "--verbose", "--store", store, *extra], env=env,
+                                     stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE, text=True)
         self.lines = []
         self.lock = threading.Lock()
         self.reader = threading.Thread(target=self._read, daemon=True)

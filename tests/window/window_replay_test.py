@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""A session recorded in a real X window replays headless to the same end.
+
+The real binary runs windowed with --record on a private Xvfb display (no window manager, a
+fresh store file): Play is clicked, the ball is knocked until a press lands, a few more presses
+and moves go in, and the window is closed as a window manager closes it. The game prints its
+end's digest as its last line; the recording, replayed headless (and checked with
+--expect-digest), must reach the same digest.
+
+Usage: window_replay_test.py RIMSHOT_BINARY
+A missing Xvfb, xdotool or xwd is a failure: scripts/setup installs them.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from real_window_test import (WAIT, PRESS_GAP, Failure, Game, X, Xvfb, check, expect_drawn_to_window,  # noqa: E402
+                              headless_layout, knock_ball, to_window, wait_for)
+
+DIGEST_RE = re.compile(r"^digest ([0-9a-f]{16})$")
+
+
+def last_digest(text, who):
+    lines = text.strip().splitlines()
+    m = DIGEST_RE.match(lines[-1]) if lines else None
+    check(m, "%s: the last line of standard output is not 'digest HEX': %r" % (who, lines[-1:] or text))
+    return m.group(1)
+
+
+def run(binary, tmp):
+    for tool in ("Xvfb", "xdotool", "xwd"):
+        check(shutil.which(tool), tool + " is missing: run scripts/setup (it installs xvfb, xdotool, x11-apps)")
+    play_pt, ball_pt = headless_layout(binary)
+    recording = os.path.join(tmp, "window.rec")
+
+    xvfb = Xvfb(os.path.join(tmp, "xvfb.log"))
+    game = x = None
+    try:
+        game = Game(binary, xvfb.display, os.path.join(tmp, "store.db"), extra=["--record", recording],
+                    stdout=subprocess.PIPE)
+        x = X(xvfb.display)
+        game.window = wait_for("the game's window", lambda: game.alive() and game.find_window())
+        view, scale = expect_drawn_to_window(game, x, 0, "at start")
+
+        def started():
+            mark = game.mark()
+            game.click(*to_window(view, scale, play_pt))
+            time.sleep(PRESS_GAP)
+            return game.find_line("run: start (run 1)", mark)
+        wait_for("a click on btn_Play to start the run", started, every=0)
+        knock_ball(game, view, scale, ball_pt, "recorded")
+        # Presses and moves anywhere on the field, a key the game only uses for full screen.
+        for dx, dy in ((-120, 40), (90, -60), (0, 200)):
+            game.click(*to_window(view, scale, (ball_pt[0] + dx, ball_pt[1] + dy)))
+            game.tool("mousemove", "--window", game.window, int(play_pt[0]), int(play_pt[1] + dy))
+            time.sleep(PRESS_GAP)
+
+        x.close_window(game.window)
+        try:
+            game.proc.wait(WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not end after the window was closed")
+        game.reader.join(5)
+        out = game.proc.stdout.read()
+        check(game.proc.returncode == 0, "the recorded window ended with exit code %d" % game.proc.returncode)
+        recorded = last_digest(out, "the recorded window")
+
+        with open(recording) as f:
+            lines = f.read().splitlines()
+        check("services window" in lines, "the recording does not say the window's stand-ins served it")
+        check(sum(1 for l in lines if l.startswith("press ")) >= 2, "the recording holds no presses")
+        check(lines[-1].startswith("end "), "the recording has no end line")
+
+        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+        r = subprocess.run([binary, "--replay", recording, "--expect-digest", recorded], capture_output=True,
+                           text=True, timeout=WAIT * 4, env=env)
+        check(r.returncode == 0, "the headless replay ended with exit code %d: %s" % (r.returncode, r.stderr))
+        replayed = last_digest(r.stdout, "the headless replay")
+        check(replayed == recorded, "the headless replay ended at digest %s, the window at %s" % (replayed, recorded))
+        return recorded
+    except Failure:
+        if game:
+            sys.stdout.write("the game's log:\n" + "\n".join(game.log()) + "\n")
+        raise
+    finally:
+        if game:
+            game.stop()
+        if x:
+            x.close()
+        xvfb.close()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: window_replay_test.py RIMSHOT_BINARY")
+        return 2
+    with tempfile.TemporaryDirectory(prefix="rimshot-window-replay-") as tmp:
+        try:
+            digest = run(os.path.abspath(sys.argv[1]), tmp)
+        except Failure as f:
+            print("window replay: FAIL: %s" % f)
+            return 1
+    print("window replay: a window recording replayed headless to its digest %s" % digest)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
