@@ -28,6 +28,7 @@ constexpr const char* kMagic = "rimshot-replay";
 constexpr float kMaxStep = 1.f;           // seconds: a window clamps its steps far below this
 constexpr float kMaxCoordinate = 1e6f;    // screen pixels
 constexpr size_t kMaxText = 4096;         // model, folder and command texts
+constexpr uint64_t kFlushFrames = 60;
 
 // ---------------------------------------------------------------- texts and numbers
 
@@ -500,7 +501,9 @@ void SessionRecorder::stepping(Session& session, float real_dt) {
     (void)session;
     if (inside_command_) return;
     line("frame " + number(real_dt));
-    ++frames_;
+    // About once a second of play the lines reach the file, so a session that ends without
+    // its end line (a crash) still shows what led there.
+    if (++frames_ % kFlushFrames == 0 && header_written_) file_.flush();
 }
 
 void SessionRecorder::ending(Session& session, bool clean) {

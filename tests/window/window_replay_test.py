@@ -82,6 +82,26 @@ def run(binary, tmp):
         check(r.returncode == 0, "the headless replay ended with exit code %d: %s" % (r.returncode, r.stderr))
         replayed = last_digest(r.stdout, "the headless replay")
         check(replayed == recorded, "the headless replay ended at digest %s, the window at %s" % (replayed, recorded))
+
+        # Shown in a window of its own, at the recorded pace, the window's pointer left out.
+        shown = subprocess.Popen([binary, "--replay", recording, "--window"], env=dict(
+            os.environ, DISPLAY=xvfb.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy"),
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        # Clicks into it reach nothing: a replay's pointer is the recording's.
+        shown_window = wait_for("the replay's window", lambda: shown.poll() is None and game.find_window())
+        for _ in range(3):
+            try:
+                game.tool("mousemove", "--window", shown_window, 270, 600, "click", "1")
+            except subprocess.CalledProcessError:
+                break  # the replay has ended and its window is gone
+            time.sleep(PRESS_GAP)
+        try:
+            out, err = shown.communicate(timeout=WAIT * 4)
+        except subprocess.TimeoutExpired:
+            shown.kill()
+            raise Failure("the replay in a window did not end")
+        check(shown.returncode == 0, "the replay in a window ended with exit code %d: %s" % (shown.returncode, err))
+        check(last_digest(out, "the replay in a window") == recorded, "the replay in a window ended elsewhere")
         return recorded
     except Failure:
         if game:
