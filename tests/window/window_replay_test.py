@@ -87,14 +87,19 @@ def run(binary, tmp):
         shown = subprocess.Popen([binary, "--replay", recording, "--window"], env=dict(
             os.environ, DISPLAY=xvfb.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy"),
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        # Clicks into it reach nothing: a replay's pointer is the recording's.
+        # Clicks into it reach nothing: a replay's pointer is the recording's. (They go where
+        # they would matter, Play and the ball, for as long as the replay runs.)
         shown_window = wait_for("the replay's window", lambda: shown.poll() is None and game.find_window())
-        for _ in range(3):
+        end = time.monotonic() + WAIT * 2
+        targets = [play_pt, ball_pt]
+        while shown.poll() is None and time.monotonic() < end:
+            px, py = targets[0]
+            targets.reverse()
             try:
-                game.tool("mousemove", "--window", shown_window, 270, 600, "click", "1")
+                game.tool("mousemove", "--window", shown_window, int(px), int(py), "click", "1")
             except subprocess.CalledProcessError:
                 break  # the replay has ended and its window is gone
-            time.sleep(PRESS_GAP)
+            time.sleep(PRESS_GAP / 2)
         try:
             out, err = shown.communicate(timeout=WAIT * 4)
         except subprocess.TimeoutExpired:
