@@ -15,12 +15,11 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from real_window_test import (WAIT, PRESS_GAP, Failure, Game, X, Xvfb, check, expect_drawn_to_window,  # noqa: E402
-                              headless_layout, knock_ball, to_window, wait_for)
+from real_window_test import (WAIT, PRESS_GAP, Failure, check, expect_drawn_to_window, headless_layout,  # noqa: E402
+                              knock_ball, start_run, test_main, to_window, wait_for, windowed_game)
 
 DIGEST_RE = re.compile(r"^digest ([0-9a-f]{16})$")
 
@@ -38,23 +37,12 @@ def run(binary, tmp):
     play_pt, ball_pt = headless_layout(binary)
     recording = os.path.join(tmp, "window.rec")
 
-    xvfb = Xvfb(os.path.join(tmp, "xvfb.log"))
-    game = x = None
-    try:
-        game = Game(binary, xvfb.display, os.path.join(tmp, "store.db"), extra=["--record", recording],
-                    stdout=subprocess.PIPE)
-        x = X(xvfb.display)
-        game.window = wait_for("the game's window", lambda: game.alive() and game.find_window())
+    with windowed_game(binary, tmp, extra=["--record", recording], stdout=subprocess.PIPE) as (xvfb, game, x):
         view, scale = expect_drawn_to_window(game, x, 0, "at start")
 
-        def started():
-            mark = game.mark()
-            game.click(*to_window(view, scale, play_pt))
-            time.sleep(PRESS_GAP)
-            return game.find_line("run: start (run 1)", mark)
-        wait_for("a click on btn_Play to start the run", started, every=0)
+        start_run(game, view, scale, play_pt)
         knock_ball(game, view, scale, ball_pt, "recorded")
-        # Presses and moves anywhere on the field, a key the game only uses for full screen.
+        # Presses and moves elsewhere on the field.
         for dx, dy in ((-120, 40), (90, -60), (0, 200)):
             game.click(*to_window(view, scale, (ball_pt[0] + dx, ball_pt[1] + dy)))
             game.tool("mousemove", "--window", game.window, int(play_pt[0]), int(play_pt[1] + dy))
@@ -107,32 +95,8 @@ def run(binary, tmp):
             raise Failure("the replay in a window did not end")
         check(shown.returncode == 0, "the replay in a window ended with exit code %d: %s" % (shown.returncode, err))
         check(last_digest(out, "the replay in a window") == recorded, "the replay in a window ended elsewhere")
-        return recorded
-    except Failure:
-        if game:
-            sys.stdout.write("the game's log:\n" + "\n".join(game.log()) + "\n")
-        raise
-    finally:
-        if game:
-            game.stop()
-        if x:
-            x.close()
-        xvfb.close()
-
-
-def main():
-    if len(sys.argv) != 2:
-        print("usage: window_replay_test.py RIMSHOT_BINARY")
-        return 2
-    with tempfile.TemporaryDirectory(prefix="rimshot-window-replay-") as tmp:
-        try:
-            digest = run(os.path.abspath(sys.argv[1]), tmp)
-        except Failure as f:
-            print("window replay: FAIL: %s" % f)
-            return 1
-    print("window replay: a window recording replayed headless to its digest %s" % digest)
-    return 0
+        return "a window recording replayed headless and in a window to its digest " + recorded
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(test_main(run, "window replay"))
