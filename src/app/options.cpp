@@ -205,14 +205,16 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     if (!o.replay.empty()) {
         // The recording brings its own seed, clock, screen, device, store and game.
         if (!o.record.empty()) return fail("option --record cannot be used with --replay");
-        if (o.headless) return fail("option --headless cannot be used with --replay (it replays headless unless --window)");
+        if (o.headless)
+            return fail("option --headless cannot be used with --replay (it replays headless unless --window)");
         const std::pair<bool, const char*> own[] = {
             {!o.script.empty(), "--script"}, {o.store.has_value(), "--store"}, {seed_given, "--seed"},
             {o.clock.has_value(), "--clock"}, {o.screen_given, "--screen"}, {!o.device_model.empty(), "--device-model"},
             {o.no_videos, "--no-videos"}, {o.demo, "--demo"}, {!o.levels_dir.empty(), "--levels"},
             {o.frames >= 0, "--frames"}, {o.fullscreen && !o.window, "--fullscreen"}};
         for (const auto& [given, name] : own)
-            if (given) return fail(std::string("option ") + name + " cannot be used with --replay (the recording has its own)");
+            if (given)
+                return fail(std::string("option ") + name + " cannot be used with --replay (the recording has its own)");
         o.headless = !o.window;
         return r;
     }

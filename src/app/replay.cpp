@@ -25,9 +25,9 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kMagic = "rimshot-replay";
-constexpr float kMaxStep = 1.f;           // seconds: a window clamps its steps far below this
-constexpr float kMaxCoordinate = 1e6f;    // screen pixels
-constexpr size_t kMaxText = 4096;         // model, folder and command texts
+constexpr float kMaxStep = 1.f;         // seconds: a window clamps its steps far below this
+constexpr float kMaxCoordinate = 1e6f;  // screen pixels
+constexpr size_t kMaxText = 4096;       // model, folder and command texts
 constexpr uint64_t kFlushFrames = 60;
 
 // ---------------------------------------------------------------- texts and numbers
@@ -177,7 +177,8 @@ bool read_u64(std::string_view w, uint64_t& out) {
 // ---------------------------------------------------------------- the file's parts
 
 // The header's lines, each needed once, in this order in what the game writes (any order reads).
-const char* const kHeaderKinds[] = {"game", "seed", "clock", "screen", "device", "model", "services", "videos", "levels"};
+const char* const kHeaderKinds[] = {"game",  "seed",     "clock",  "screen", "device",
+                                    "model", "services", "videos", "levels"};
 
 struct Parser {
     ReplayFile& f;
@@ -193,8 +194,10 @@ struct Parser {
     }
 
     bool header_line(int n, std::string_view kind, LineReader& r) {
-        if (in_events || !f.store.empty()) return fail(n, "the header line '" + std::string(kind) + "' comes after the store or the events");
-        if (!header_seen.insert(std::string(kind)).second) return fail(n, "the header line '" + std::string(kind) + "' comes twice");
+        if (in_events || !f.store.empty())
+            return fail(n, "the header line '" + std::string(kind) + "' comes after the store or the events");
+        if (!header_seen.insert(std::string(kind)).second)
+            return fail(n, "the header line '" + std::string(kind) + "' comes twice");
         ReplayHeader& h = f.header;
         std::string_view a, b;
         std::string why;
@@ -214,14 +217,21 @@ struct Parser {
             if (!r.word(a) || !r.word(b) || !read_int(a, lo, 16384, w) || !read_int(b, lo, 16384, hh))
                 return fail(n, std::string(kind) + ": a width and a height in pixels expected (" + std::to_string(lo) +
                                    "..16384)");
-            if (kind == "screen") { h.screen_w = int(w); h.screen_h = int(hh); }
-            else { h.device_w = int(w); h.device_h = int(hh); }
+            if (kind == "screen") {
+                h.screen_w = int(w);
+                h.screen_h = int(hh);
+            } else {
+                h.device_w = int(w);
+                h.device_h = int(hh);
+            }
         } else if (kind == "model" || kind == "levels") {
             std::string& t = kind == "model" ? h.model : h.levels;
             if (!r.text(t, why)) return fail(n, std::string(kind) + ": " + why);
-            if (t.size() > kMaxText) return fail(n, std::string(kind) + ": longer than " + std::to_string(kMaxText) + " bytes");
+            if (t.size() > kMaxText)
+                return fail(n, std::string(kind) + ": longer than " + std::to_string(kMaxText) + " bytes");
         } else if (kind == "services") {
-            if (!r.word(a) || (a != "window" && a != "headless")) return fail(n, "services: 'window' or 'headless' expected");
+            if (!r.word(a) || (a != "window" && a != "headless"))
+                return fail(n, "services: 'window' or 'headless' expected");
             h.window = a == "window";
         } else {  // videos
             if (!r.word(a) || (a != "on" && a != "off")) return fail(n, "videos: 'on' or 'off' expected");
@@ -270,15 +280,17 @@ struct Parser {
         std::string_view a, b;
         if (kind == "launch" || kind == "kill" || kind == "close") {
             e.kind = kind == "launch" ? ReplayEvent::Kind::Launch
-                     : kind == "kill" ? ReplayEvent::Kind::Kill : ReplayEvent::Kind::Close;
+                     : kind == "kill" ? ReplayEvent::Kind::Kill
+                                      : ReplayEvent::Kind::Close;
         } else if (kind == "frame") {
             e.kind = ReplayEvent::Kind::Frame;
             if (!r.word(a) || !read_float(a, e.x) || e.x < 0 || e.x > kMaxStep)
                 return fail(n, "frame: a step of 0.." + number(kMaxStep) + " seconds expected");
             ++frames;
         } else if (kind == "press" || kind == "move" || kind == "release") {
-            e.kind = kind == "press" ? ReplayEvent::Kind::Press
-                     : kind == "move" ? ReplayEvent::Kind::Move : ReplayEvent::Kind::Release;
+            e.kind = kind == "press"  ? ReplayEvent::Kind::Press
+                     : kind == "move" ? ReplayEvent::Kind::Move
+                                      : ReplayEvent::Kind::Release;
             if (!r.word(a) || !r.word(b) || !read_float(a, e.x) || !read_float(b, e.y) ||
                 std::fabs(e.x) > kMaxCoordinate || std::fabs(e.y) > kMaxCoordinate)
                 return fail(n, std::string(kind) + ": a screen point X Y expected");
@@ -303,8 +315,8 @@ bool replays_as_command(std::string_view name) {
     // These act through what is recorded anyway (launches, ends, frames, the pointer) or only
     // look; every other command, the game's own among them, is kept as itself.
     static const std::set<std::string, std::less<>> through_the_session = {
-        "launch", "quit", "restart", "frames", "wait", "until", "press", "move", "release", "tap", "tapw",
-        "click", "find", "state", "print", "expect", "screenshot", "draw"};
+        "launch", "quit", "restart", "frames", "wait",  "until", "press",  "move",       "release",
+        "tap",    "tapw", "click",   "find",   "state", "print", "expect", "screenshot", "draw"};
     return !through_the_session.count(name);
 }
 
@@ -364,8 +376,8 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
             return false;
         }
         bool ok = true;
-        if (std::find_if(std::begin(kHeaderKinds), std::end(kHeaderKinds),
-                         [&](const char* k) { return kind == k; }) != std::end(kHeaderKinds)) {
+        if (std::find_if(std::begin(kHeaderKinds), std::end(kHeaderKinds), [&](const char* k) { return kind == k; }) !=
+            std::end(kHeaderKinds)) {
             ok = p.header_line(n, kind, r);
         } else if (kind == "store") {
             ok = p.store_line(n, r);

@@ -51,15 +51,15 @@ std::string end_digest(const nlohmann::json& end_state, const engine::Store& sto
 
 /// How a recorded session started.
 struct ReplayHeader {
-    bool demo = false;                 ///< the first launch ran the engine's demo scene
+    bool demo = false;  ///< the first launch ran the engine's demo scene
     uint64_t seed = 1;
-    engine::DateTime clock;            ///< the game's clock at the start
-    int screen_w = 0, screen_h = 0;    ///< the game's screen in pixels
-    int device_w = 0, device_h = 0;    ///< the device's screen as the game sees it
-    std::string model;                 ///< the device model text
-    bool window = false;               ///< the window's stand-ins (the in-game video break)
-    bool videos = true;                ///< false: rewarded videos failed at once
-    std::string levels;                ///< the folder the levels were read from
+    engine::DateTime clock;          ///< the game's clock at the start
+    int screen_w = 0, screen_h = 0;  ///< the game's screen in pixels
+    int device_w = 0, device_h = 0;  ///< the device's screen as the game sees it
+    std::string model;               ///< the device model text
+    bool window = false;             ///< the window's stand-ins (the in-game video break)
+    bool videos = true;              ///< false: rewarded videos failed at once
+    std::string levels;              ///< the folder the levels were read from
 };
 
 /// One recorded happening, in order.
@@ -75,7 +75,7 @@ struct ReplayFile {
     ReplayHeader header;
     std::vector<engine::StoreEntry> store;  ///< the store at the start
     std::vector<ReplayEvent> events;
-    std::vector<std::string> texts;         ///< the commands' lines
+    std::vector<std::string> texts;  ///< the commands' lines
 };
 
 /// Limits of what a recording may be: larger files and longer lines are refused.
@@ -125,9 +125,9 @@ private:
     std::ofstream file_;
     ReplayHeader header_;
     std::vector<engine::StoreEntry> snapshot_;
-    std::ostringstream early_;   // what happened before the first launch, which completes the header
+    std::ostringstream early_;  // what happened before the first launch, which completes the header
     bool header_written_ = false;
-    int inside_command_ = 0;     // what a recorded command does is not recorded again
+    int inside_command_ = 0;  // what a recorded command does is not recorded again
     uint64_t frames_ = 0;
     std::string digest_;
 };

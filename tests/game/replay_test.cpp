@@ -95,9 +95,9 @@ protected:
 
     /// Runs the script headless at the tests' quarter size, recording it to `recording`.
     Outcome record(const std::string& script, const fs::path& recording, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--headless", "--screen", "270x480", "--no-draw",
-                                         "--script", write("script.txt", script).string(), "--record",
-                                         recording.string()};
+        std::vector<std::string> args = {"--headless", "--screen",        "270x480",
+                                         "--no-draw",  "--script",        write("script.txt", script).string(),
+                                         "--record",   recording.string()};
         if (extra.empty()) extra = {"--store", ":memory:"};
         args.insert(args.end(), extra.begin(), extra.end());
         return exec(args);
@@ -135,14 +135,16 @@ TEST_F(Replay, RecordedSessionsReplayToTheDigestTheirRecordingPrinted) {
     };
     const Case cases[] = {
         {"autoplay run with a booster, perfect mode and a game over", "", kAutoplayRun, {"--seed", kAutoplaySeed}},
-        {"store writes, a clock jump, a game command, kills and relaunches", "",
+        {"store writes, a clock jump, a game command, kills and relaunches",
+         "",
          "set Sound int 0\nwait 1\nclick btn_Play\nwait 2\ntap 100 250\nmove 120 260\nclock add 1d\n"
          "set note text \"a # b\"\nrestart\nwait 1\nunset Sound\nevent wrongtap\nquit\nlaunch\nwait 0.5\n",
          {"--seed", "7", "--clock", "2026-03-01T23:59:30"}},
         {"a start from a store of odd texts, floats and keys",
          "set k\"e\\y\xc3\xa9 text \"\\u0001\\\\x\\\"\\u00e9 # \"\nset f float 0.7\nset big int -2147483648\n"
          "launch\nwait 0.2\n",
-         "wait 1\nclick btn_Play\nwait 1\n", {"--seed", "1"}},
+         "wait 1\nclick btn_Play\nwait 1\n",
+         {"--seed", "1"}},
         {"the demo scene with its built-in player", "", "autoplay on 1\nwait 3\n", {"--demo", "--seed", "5"}},
     };
     for (const Case& c : cases) {
@@ -249,13 +251,15 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
         {"missing header", without(seed), "the header line 'seed' is missing"},
         {"a header line twice", inserted(seed, good[seed]), n(seed + 1) + "the header line 'seed' comes twice"},
         {"a bad store type", with(store, "store blob \"a\" 1"), n(store) + "store: unknown type 'blob'"},
-        {"a bad escape", with(store, "store text \"a\\q\" \"b\""), n(store) + "store: the key: a quoted text has a bad escape"},
+        {"a bad escape", with(store, "store text \"a\\q\" \"b\""),
+         n(store) + "store: the key: a quoted text has a bad escape"},
         {"an int out of range", with(store, "store int \"a\" 2147483648"), n(store) + "store: an int value"},
         {"text after a line", with(frame, good[frame] + " 1"), n(frame) + "unexpected text after the frame line"},
         {"a line after the end", join_lines(good) + "frame 0.1\n", n(end + 1) + "a line after the end line"},
         {"an empty line", inserted(frame, ""), n(frame) + "an empty line"},
         {"a line too long", inserted(frame, "cmd \"" + std::string(2 << 20, 'x') + "\""), n(frame) + "longer than"},
-        {"a launch while running", inserted(frame, "launch"), n(frame) + "the recording does not fit: a launch while the game runs"},
+        {"a launch while running", inserted(frame, "launch"),
+         n(frame) + "the recording does not fit: a launch while the game runs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,7 +290,8 @@ TEST_F(Replay, TheCommandLineAroundRecordingsIsChecked) {
         {{"--replay", rec.string(), "--expect-digest", "xyz"}, 2, "is not a digest of 16 hex digits"},
         {{"--window"}, 2, "option --window needs --replay"},
         {{"--headless", "--frames", "1", "--expect-digest", "0123456789abcdef"}, 2, "needs --replay"},
-        {{"--headless", "--frames", "1", "--store", ":memory:", "--record", dir_.string()}, 2,
+        {{"--headless", "--frames", "1", "--store", ":memory:", "--record", dir_.string()},
+         2,
          "cannot write the recording"},
     };
     for (const Case& c : cases) {
