@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -301,6 +302,11 @@ struct Parser {
             if (text.empty() || text.size() > kMaxText ||
                 std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
                 return fail(n, "cmd: a one-line command of 1.." + std::to_string(kMaxText) + " bytes expected");
+            // Only what a recording holds as a command runs again (a made-up file must not make
+            // the replay write screenshots, say).
+            const std::string name = text.substr(0, text.find(' '));
+            if (!replays_as_command(name))
+                return fail(n, "cmd: '" + name.substr(0, 40) + "' is not a command a recording keeps as itself");
             e.text = uint32_t(f.texts.size());
             f.texts.push_back(std::move(text));
         }
@@ -586,7 +592,13 @@ int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
     o.screen_h = h.screen_h;
     o.screen_given = true;
     o.no_videos = !h.videos;
-    if (!h.levels.empty()) scenes::set_level_dir(h.levels);
+    // A recording made on another machine names a folder that may not be here: the game's own
+    // levels are the best stand-in.
+    std::error_code ec;
+    if (!h.levels.empty() && std::filesystem::is_directory(h.levels, ec)) scenes::set_level_dir(h.levels);
+    else if (!h.levels.empty())
+        err << "rimshot: the recording's levels folder " << h.levels
+            << " is not here; the game's own levels are read\n";
 
     EndStateKeeper keeper;  // outlives the session, which may still end on its way out
     Session session(o, h.demo ? scenes::demo_hooks() : game_hooks());

@@ -258,6 +258,8 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
         {"a line after the end", join_lines(good) + "frame 0.1\n", n(end + 1) + "a line after the end line"},
         {"an empty line", inserted(frame, ""), n(frame) + "an empty line"},
         {"a line too long", inserted(frame, "cmd \"" + std::string(2 << 20, 'x') + "\""), n(frame) + "longer than"},
+        {"a command a recording never keeps", inserted(frame, "cmd \"screenshot x.png\""),
+         n(frame) + "cmd: 'screenshot' is not a command a recording keeps as itself"},
         {"a launch while running", inserted(frame, "launch"),
          n(frame) + "the recording does not fit: a launch while the game runs"},
     };
@@ -301,4 +303,19 @@ TEST_F(Replay, TheCommandLineAroundRecordingsIsChecked) {
         EXPECT_NE(p.err.find(c.says), std::string::npos) << p.err;
         EXPECT_EQ(p.out, "");
     }
+}
+
+TEST_F(Replay, ARecordingWhoseLevelsFolderIsGoneReplaysWithTheGamesOwnLevels) {
+    const fs::path copy = dir_ / "levels";
+    fs::copy(RIMSHOT_SHIPPED_LEVELS, copy);
+    const fs::path rec = dir_ / "levels.rec";
+    Outcome r = record("wait 1\nlevel 1\nwait 1\ntap 135 240\nwait 2\n", rec,
+                       {"--store", ":memory:", "--levels", copy.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    fs::remove_all(copy);
+
+    Outcome p = replay(rec, {"--expect-digest", r.digest()});
+    EXPECT_EQ(p.code, 0) << p.err;
+    EXPECT_EQ(p.err, "rimshot: the recording's levels folder " + copy.string() +
+                         " is not here; the game's own levels are read\n");
 }
