@@ -378,7 +378,7 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
         LineReader r(line);
         std::string_view kind;
         if (!r.word(kind)) {
-            error = std::to_string(n) + ": an empty line";
+            error = std::to_string(n) + ": an empty line, or one that starts with a blank";
             return false;
         }
         bool ok = true;
@@ -398,12 +398,12 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
                 ok = p.fail(n, "end: the number of frames expected");
             else if (uint64_t(frames) != p.frames)
                 ok = p.fail(n, "end: " + std::to_string(frames) + " frames said, " + std::to_string(p.frames) +
-                                   " recorded (lines are missing)");
+                                   " recorded (lines were lost or changed)");
             ended = true;
         } else {
-            ok = p.fail(n, "unknown line kind '" + std::string(kind.substr(0, 40)) + "'");
+            ok = p.fail(n, "unknown line kind " + quote(kind.substr(0, 40)));
         }
-        if (ok && !r.at_end()) ok = p.fail(n, "unexpected text after the " + std::string(kind.substr(0, 40)) + " line");
+        if (ok && !r.at_end()) ok = p.fail(n, "unexpected text after the " + std::string(kind) + " line");
         if (!ok) {
             error = p.error;
             return false;
