@@ -10,6 +10,7 @@
 #include "app/console_commands.h"
 #include "app/json_path.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "app/session.h"
 #include "app/state.h"
 #include "engine/camera.h"
@@ -162,7 +163,10 @@ ScenarioDriver::Result ScenarioDriver::run_line(const std::string& text) {
     if (it->second.needs_game) {
         if (Result r = ensure_running(); r.code != 0) return r;
     }
+    SessionObserver* recording = replays_as_command(name) ? session_.observer() : nullptr;
+    if (recording) recording->command_begins(text);
     Result r = it->second.run(w);
+    if (recording) recording->command_ends();
     current_ = nullptr;
     if (commands_stale_) {
         commands_stale_ = false;
@@ -170,6 +174,12 @@ ScenarioDriver::Result ScenarioDriver::run_line(const std::string& text) {
         add_commands();
     }
     return r;
+}
+
+int ScenarioDriver::run_one(const std::string& line, std::string& message) {
+    Result r = run_line(line);
+    message = r.message;
+    return r.code;
 }
 
 ScenarioDriver::Result ScenarioDriver::ensure_running() {

@@ -30,6 +30,9 @@ public:
     /// running at the end is closed cleanly (the store synced); with `extra_frames` >= 0 that
     /// many frames run first.
     int run(std::istream& script, int extra_frames = -1);
+    /// Runs one script line now, as run() would (a replay's recorded commands); returns its
+    /// exit code, 0 when it went well, with the message in `message` otherwise.
+    int run_one(const std::string& line, std::string& message);
 
     // What game commands may use.
     engine::App& app() override;

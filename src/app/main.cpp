@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/driver.h"
 #include "app/options.h"
 #include "app/probe.h"
+#include "app/replay.h"
 #include "app/session.h"
 #include "app/version.h"
 #include "app/windowed.h"
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
                                                            : o.check_levels_dir;
         return scenes::check_levels(dir, std::cout);
     }
+    if (!o.replay.empty()) return run_replay(o, std::cout, std::cerr);
     if (!o.levels_dir.empty()) scenes::set_level_dir(o.levels_dir);
 
     // The script is opened before anything else, so a wrong file name costs nothing.
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
 
     // Before SDL starts: it only takes over signals that nobody handles.
     if (o.headless) stop_cleanly_on_signals();
+    std::unique_ptr<SessionRecorder> recorder;  // outlives the session, which tells it of its end
     Session session(o, o.demo ? scenes::demo_hooks() : game_hooks());
     std::string error;
     int code = kExitOk;
@@ -93,22 +97,39 @@ int main(int argc, char** argv) {
         return code;
     }
     if (!session.notice().empty()) std::cerr << "rimshot: " << session.notice() << "\n";
+    if (!o.record.empty()) {
+        recorder = SessionRecorder::start(o.record, session, error);
+        if (!recorder) {
+            std::cerr << "rimshot: " << error << "\n";
+            return kExitUsage;
+        }
+        session.set_observer(recorder.get());
+    }
+    // A recorded session ends with its digest as the last line of standard output.
+    auto finish = [&](int exit_code) {
+        if (!recorder) return exit_code;
+        std::string why;
+        const bool whole = recorder->finish(session, why);
+        if (!recorder->digest().empty()) std::cout << "digest " << recorder->digest() << std::endl;
+        if (whole) return exit_code;
+        std::cerr << "rimshot: " << why << "\n";
+        return exit_code == kExitOk ? int(kExitCannotStart) : exit_code;
+    };
 
     if (o.headless) {
         ScenarioDriver driver(session, std::cout, std::cerr);
-        if (script) return driver.run(*script, o.frames);
         std::istringstream empty;
-        return driver.run(empty, o.frames);
+        return finish(driver.run(script ? *script : empty, o.frames));
     }
 
     if (!session.launch(error)) {
         std::cerr << "rimshot: cannot open a window: " << error
                   << "; without a display, run rimshot --headless --script FILE (see --help)\n";
-        return kExitCannotStart;
+        return finish(kExitCannotStart);
     }
     // What the developer console runs in the window is the driver's vocabulary, with the
     // meaning it has on a script line.
     ScenarioDriver console_driver(session, std::cout, std::cerr);
     console_driver.attach_console();
-    return run_windowed(session, o.frames);
+    return finish(run_windowed(session, o.frames));
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace rimshot {
 
@@ -75,16 +76,25 @@ std::string help_text() {
         "  --levels DIR           read the level files from DIR instead of the game's folder\n"
         "  --check-levels [DIR]   check the level files of DIR (default: the game's folder),\n"
         "                         print every problem, one a line, and exit (1 if any)\n"
+        "  --record FILE          record the session (window or headless) to FILE; at the\n"
+        "                         end print its digest as the last line: digest HEX\n"
+        "  --replay FILE          play a recorded session back headless from its own store\n"
+        "                         snapshot (the real store is not touched) and print the\n"
+        "                         end's digest as the last line\n"
+        "  --window               with --replay: show the replay in a window\n"
+        "  --expect-digest HEX    with --replay: exit 1 when the end's digest differs\n"
         "  --verbose              write the engine's debug lines to standard error\n"
         "\n"
         "Exit codes: 0 fine; 1 an expect in the script failed (or --check-levels found a\n"
-        "problem); 2 bad command line or script;\n"
+        "problem, or a replay ended at another digest); 2 bad command line, script or\n"
+        "recording;\n"
         "3 the game could not start (no display, store or renderer).\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    bool seed_given = false;
     auto fail = [&](std::string msg) { r.error = std::move(msg); return r; };
     for (size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
@@ -131,6 +141,18 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         } else if (a == "--no-videos") {
             if (!flag()) return fail("option " + a + " takes no value");
             o.no_videos = true;
+        } else if (a == "--window") {
+            if (!flag()) return fail("option " + a + " takes no value");
+            o.window = true;
+        } else if (a == "--record") {
+            if (!take(o.record) || o.record.empty()) return fail("option --record needs a file name");
+        } else if (a == "--replay") {
+            if (!take(o.replay) || o.replay.empty()) return fail("option --replay needs a file name");
+        } else if (a == "--expect-digest") {
+            if (!take(o.expect_digest)) return fail("option --expect-digest needs a digest");
+            if (o.expect_digest.size() != 16 ||
+                o.expect_digest.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                return fail("option --expect-digest: '" + o.expect_digest + "' is not a digest of 16 hex digits");
         } else if (a == "--script") {
             if (!take(o.script) || o.script.empty()) return fail("option --script needs a file name (or - for standard input)");
         } else if (a == "--store") {
@@ -143,6 +165,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             if (!take(v)) return fail("option --seed needs a number");
             if (!parse_int(v, n) || n < 0) return fail("option --seed: '" + v + "' is not a whole number >= 0");
             o.seed = uint64_t(n);
+            seed_given = true;
         } else if (a == "--clock") {
             std::string v;
             if (!take(v) || v.empty()) return fail("option --clock needs a time YYYY-MM-DDTHH:MM:SS");
@@ -179,6 +202,24 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         }
     }
     if (o.help || o.version || o.check_levels) return r;
+    if (!o.replay.empty()) {
+        // The recording brings its own seed, clock, screen, device, store and game.
+        if (!o.record.empty()) return fail("option --record cannot be used with --replay");
+        if (o.headless)
+            return fail("option --headless cannot be used with --replay (it replays headless unless --window)");
+        const std::pair<bool, const char*> own[] = {
+            {!o.script.empty(), "--script"}, {o.store.has_value(), "--store"}, {seed_given, "--seed"},
+            {o.clock.has_value(), "--clock"}, {o.screen_given, "--screen"}, {!o.device_model.empty(), "--device-model"},
+            {o.no_videos, "--no-videos"}, {o.demo, "--demo"}, {!o.levels_dir.empty(), "--levels"},
+            {o.frames >= 0, "--frames"}, {o.fullscreen && !o.window, "--fullscreen"}};
+        for (const auto& [given, name] : own)
+            if (given)
+                return fail(std::string("option ") + name + " cannot be used with --replay (the recording has its own)");
+        o.headless = !o.window;
+        return r;
+    }
+    if (o.window) return fail("option --window needs --replay");
+    if (!o.expect_digest.empty()) return fail("option --expect-digest needs --replay");
     if (!o.script.empty() && !o.headless) return fail("option --script needs --headless");
     if (o.headless && o.script.empty() && o.frames < 0)
         return fail("--headless needs --script FILE or --frames N");

@@ -29,6 +29,10 @@ struct Options {
     bool check_levels = false;          ///< check a folder of level files, print the problems, exit
     std::string check_levels_dir;       ///< the folder to check; empty: the game's own
     std::string levels_dir;             ///< read the levels from this folder; empty: the game's own
+    std::string record;                 ///< write the session to this file; empty: no recording
+    std::string replay;                 ///< play this recorded session back; empty: none
+    std::string expect_digest;          ///< with replay: the end digest it must reach
+    bool window = false;                ///< with replay: show it in a window
 };
 
 struct ParseResult {

@@ -83,31 +83,21 @@ bool Session::open(std::string& error, int& code) {
     }
     if (!open_store(error, &code)) return false;
 
-    if (options_.headless) {
-        // Headless time is the script's: it starts at --clock (or now) and runs with the frames.
-        engine::DateTime start = engine::RealClock().now();
-        if (options_.clock) {
-            auto t = engine::parse_iso_date_time(*options_.clock);
-            if (!t) {
-                error = "option --clock: '" + *options_.clock + "' is not a date and time YYYY-MM-DDTHH:MM:SS";
-                code = kExitUsage;
-                return false;
-            }
-            start = *t;
-        }
-        auto m = std::make_unique<engine::ManualClock>(start);
-        manual_ = m.get();
-        clock_ = std::move(m);
-    } else if (options_.clock) {
-        auto t = engine::parse_iso_date_time(*options_.clock);
-        if (!t) {
+    // Headless time is the script's: it starts at --clock (or now) and runs with the frames. A
+    // window may start at a given time too (to look at a day's challenge); it then runs with real
+    // time like any clock. A recorded window runs on its frames' steps as well, so that the clock
+    // the game reads is the start plus the recorded steps, in the recording and in its replay.
+    std::optional<engine::DateTime> start;
+    if (options_.clock) {
+        start = engine::parse_iso_date_time(*options_.clock);
+        if (!start) {
             error = "option --clock: '" + *options_.clock + "' is not a date and time YYYY-MM-DDTHH:MM:SS";
             code = kExitUsage;
             return false;
         }
-        // A window may start at a given time too (to look at a day's challenge); it then runs
-        // with real time like any clock.
-        auto m = std::make_unique<engine::ManualClock>(*t);
+    }
+    if (options_.headless || start || !options_.record.empty()) {
+        auto m = std::make_unique<engine::ManualClock>(start ? *start : engine::RealClock().now());
         manual_ = m.get();
         clock_ = std::move(m);
     } else {
@@ -155,10 +145,16 @@ bool Session::launch(std::string& error) {
     } else {
         device = engine::DeviceInfo::detect();
         if (options_.screen_given) device.set_screen_size(options_.screen_w, options_.screen_h);
-        platform.set_url_opener(std::make_unique<engine::SystemUrlOpener>());
+        // A replay shown in a window opens no links: it only shows what happened.
+        if (!recipe_) platform.set_url_opener(std::make_unique<engine::SystemUrlOpener>());
     }
     if (!options_.device_model.empty()) device.set_model(options_.device_model);
-    if (!options_.headless || options_.no_videos) {
+    const bool window_services = recipe_ ? recipe_->window_services : !options_.headless;
+    if (recipe_) {
+        device.set_screen_size(recipe_->device_w, recipe_->device_h);
+        device.set_model(recipe_->device_model);
+    }
+    if (window_services || options_.no_videos) {
         auto video = std::make_unique<engine::InGameVideoService>();
         video->set_disabled(options_.no_videos);
         platform.set_video_service(std::move(video));
@@ -170,13 +166,15 @@ bool Session::launch(std::string& error) {
     startup_batch_ = store_->begin_batch();
     if (hooks_.setup) hooks_.setup(a);
     // The break is the window's video service; headless, the script answers instead.
-    if (!options_.headless) build_video_break(a);
+    if (window_services) build_video_break(a);
     a.load_scene_now(hooks_.first_scene);
+    if (observer_) observer_->launched(*this);
     return true;
 }
 
 void Session::end_app(bool clean) {
     if (!app_) return;
+    if (observer_) observer_->ending(*this, clean);
     startup_batch_ = false;
     if (clean) {
         store_->sync();
@@ -198,6 +196,7 @@ void Session::close() { end_app(true); }
 void Session::kill() { end_app(false); }
 
 void Session::step(float real_dt, bool draw) {
+    if (observer_) observer_->stepping(*this, real_dt);
     clock_->advance(real_dt);
     app_->frame(real_dt, draw);
     commit_startup();

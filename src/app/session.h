@@ -8,6 +8,7 @@
 // frame write (every component's first-run defaults among them) is committed together at the
 // end of the first frame, or earlier by a sync; a kill before that leaves the store as it was.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/gated_store.h"
@@ -26,6 +27,31 @@ enum ExitCode : int {
     kExitUsage = 2,          ///< a bad command line or script line
     kExitCannotStart = 3,    ///< no display, no usable store, no renderer
     kExitStoreInUse = 4,     ///< another copy of the game has the settings store open
+};
+
+class Session;
+
+/// Hears what a session does, to record it (src/app/replay.h): every launch, every frame's
+/// step before it runs, every end while the application still stands, and the driver's
+/// commands that act on the game otherwise than through the pointer and the frames.
+class SessionObserver {
+public:
+    virtual ~SessionObserver() = default;
+    virtual void launched(Session&) {}
+    virtual void stepping(Session&, float real_dt) { (void)real_dt; }
+    virtual void ending(Session&, bool clean) { (void)clean; }
+    /// A driver command begins; until command_ends(), what it launches, steps, feeds and ends
+    /// is its own doing.
+    virtual void command_begins(const std::string& text) { (void)text; }
+    virtual void command_ends() {}
+};
+
+/// What a replay fixes about the platform whatever runs it: the device the game sees, and
+/// whether the window's stand-ins serve it (the in-game video break instead of scripted answers).
+struct PlatformRecipe {
+    int device_w = 0, device_h = 0;
+    std::string device_model;
+    bool window_services = false;
 };
 
 class Session {
@@ -88,6 +114,12 @@ public:
     float autoplay_skill() const { return autoplay_skill_; }
     void set_autoplay(bool on, float skill);
 
+    /// The observer of this session (not owned; nullptr: none).
+    void set_observer(SessionObserver* o) { observer_ = o; }
+    SessionObserver* observer() const { return observer_; }
+    /// Fixes the platform of every later launch (a replay).
+    void set_platform(PlatformRecipe p) { recipe_ = std::move(p); }
+
 private:
     bool open_store(std::string& error, int* code = nullptr);
     int failure_code_ = kExitCannotStart;
@@ -105,6 +137,8 @@ private:
     std::string notice_;
     bool autoplay_on_ = false;
     float autoplay_skill_ = 1;
+    SessionObserver* observer_ = nullptr;
+    std::optional<PlatformRecipe> recipe_;
 };
 
 }  // namespace rimshot

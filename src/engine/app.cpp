@@ -325,6 +325,8 @@ void App::frame(float real_dt, bool draw) {
     time_.real += real_dt;
     time_.game += time_.delta;
     ++time_.frame;
+    // What the game feeds the pointer from here to the frame's end is its own doing.
+    input_.set_frame_running(true);
 
     // 1. input
     input_.sample();
@@ -394,6 +396,7 @@ void App::frame(float real_dt, bool draw) {
         pending_scene_ = -1;
         do_scene_load(s);
     }
+    input_.set_frame_running(false);
 }
 
 void App::draw_now() {

@@ -1,6 +1,7 @@
 #pragma once
 // The primary pointer: the left mouse button and the first touch finger. Runners feed raw
 // events; the frame's first step latches them, so every callback of one frame sees the same.
+#include <cstdint>
 #include <functional>
 
 #include "engine/math.h"
@@ -14,15 +15,42 @@ struct Pointer {
     Vec2 position{};         ///< screen pixels, origin top-left
 };
 
+/// One press, release or move as a runner fed it.
+struct PointerEvent {
+    enum class Kind : uint8_t { Press, Release, Move };
+    Kind kind = Kind::Press;
+    Vec2 position{};  ///< screen pixels, origin top-left
+};
+
 class Input {
 public:
     /// This frame's pointer (valid from the frame's input step on).
     const Pointer& pointer() const { return now_; }
 
     /// Runner side: a press, release or move at a screen position (pixels, top-left origin).
-    void feed_press(Vec2 px) { pending_down_ = true; pending_held_ = true; pending_pos_ = px; }
-    void feed_release(Vec2 px) { pending_up_ = true; pending_held_ = false; pending_pos_ = px; }
-    void feed_move(Vec2 px) { pending_pos_ = px; }
+    void feed_press(Vec2 px) {
+        pending_down_ = true;
+        pending_held_ = true;
+        pending_pos_ = px;
+        tell(PointerEvent::Kind::Press, px);
+    }
+    void feed_release(Vec2 px) {
+        pending_up_ = true;
+        pending_held_ = false;
+        pending_pos_ = px;
+        tell(PointerEvent::Kind::Release, px);
+    }
+    void feed_move(Vec2 px) {
+        pending_pos_ = px;
+        tell(PointerEvent::Kind::Move, px);
+    }
+    /// Runner side: hears every press, release and move fed between frames, in order (a
+    /// session recording). What is fed while a frame runs comes from the game itself (a
+    /// built-in player's finger), follows from its own state, and is not passed on. An empty
+    /// function stops listening.
+    void set_feed_listener(std::function<void(const PointerEvent&)> l) { listener_ = std::move(l); }
+    /// Frame side: App::frame says when a frame starts and ends.
+    void set_frame_running(bool on) { in_frame_ = on; }
     /// Frame step 1: what was fed since the last frame becomes this frame's pointer.
     void sample() {
         Pointer raw{pending_down_, pending_up_, pending_held_, pending_pos_};
@@ -49,12 +77,17 @@ public:
     bool overlay_owns_press() const { return overlay_owns_; }
 
 private:
+    void tell(PointerEvent::Kind kind, Vec2 px) {
+        if (listener_ && !in_frame_) listener_(PointerEvent{kind, px});
+    }
     Pointer now_;
     Pointer overlay_;
     std::function<bool(Vec2)> overlay_hit_;
     bool overlay_owns_ = false;
     bool pending_down_ = false, pending_up_ = false, pending_held_ = false;
     Vec2 pending_pos_{};
+    std::function<void(const PointerEvent&)> listener_;
+    bool in_frame_ = false;
 };
 
 /// A built-in player's finger: a press on one frame, lifted where it is on the next.

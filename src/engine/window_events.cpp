@@ -27,6 +27,8 @@ bool window_unseen(SDL_Window* w) {
 WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
     WindowEvents out;
     SDL_Window* win = window_of(renderer);
+    Input unheard;  // where the pointer goes while it does not reach the game
+    Input& input = pointer_to_game_ ? app.input() : unheard;
     // Touch positions come normalised to the window; the letterbox map takes window units.
     auto finger_window_point = [&](float nx, float ny) {
         int ww = 0, wh = 0;
@@ -41,7 +43,7 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
         app.log().debug("pointer: press at window " + std::to_string(int(std::lround(window_pt.x))) + "," +
                         std::to_string(int(std::lround(window_pt.y))) + ", screen " +
                         std::to_string(int(std::lround(p.x))) + "," + std::to_string(int(std::lround(p.y))));
-        app.input().feed_press(p);
+        input.feed_press(p);
     };
     // The developer console's key opens and closes it; while it is open, the keyboard and the
     // wheel are its own (the text the key itself types is not).
@@ -99,11 +101,11 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 if (!mouse_down_) break;
                 mouse_down_ = false;
-                app.input().feed_release(renderer.window_to_screen({float(e.button.x), float(e.button.y)}));
+                input.feed_release(renderer.window_to_screen({float(e.button.x), float(e.button.y)}));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || finger_down_) break;
-                app.input().feed_move(renderer.window_to_screen({float(e.motion.x), float(e.motion.y)}));
+                input.feed_move(renderer.window_to_screen({float(e.motion.x), float(e.motion.y)}));
                 break;
             case SDL_FINGERDOWN:
                 // Only the first finger is the pointer; others are ignored until it lifts.
@@ -114,12 +116,12 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
                 break;
             case SDL_FINGERMOTION:
                 if (finger_down_ && int64_t(e.tfinger.fingerId) == finger_id_)
-                    app.input().feed_move(finger_point(e.tfinger.x, e.tfinger.y));
+                    input.feed_move(finger_point(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERUP:
                 if (!finger_down_ || int64_t(e.tfinger.fingerId) != finger_id_) break;
                 finger_down_ = false;
-                app.input().feed_release(finger_point(e.tfinger.x, e.tfinger.y));
+                input.feed_release(finger_point(e.tfinger.x, e.tfinger.y));
                 break;
             default:
                 break;
@@ -132,7 +134,7 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
         // A press held when the window vanished will never see its release.
         if (mouse_down_ || finger_down_) {
             mouse_down_ = finger_down_ = false;
-            app.input().feed_release(app.input().pointer().position);
+            input.feed_release(input.pointer().position);
         }
     }
     if (!now_hidden && hidden_) out.went_visible = true;

@@ -1,5 +1,5 @@
 // The engine's object model and frame loop: lifecycle order, handles, destruction, scenes,
-// templates, routines, delayed calls, observer lists and the seeded generator.
+// templates, routines, delayed calls, observer lists, the seeded generator and who hears the pointer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -398,4 +398,38 @@ TEST(CoreFrameOrder, DelayedCallDueWithATweenCompletionRunsAfterIt) {
     for (int i = 0; i < 40 && order.size() < 2; ++i) app.frame(kFrame);
     EXPECT_EQ(order, (std::vector<std::string>{"tween", "call"}));
     EXPECT_EQ(v, 1.f);
+}
+
+TEST(CoreInput, TheListenerHearsWhatRunnersFeedNotWhatTheGameFeedsDuringAFrame) {
+    App app;
+    // The game's own finger, as a built-in player presses: during the frame.
+    struct Player : Component {
+        TapFinger finger;
+        int frames = 0;
+        void update() override {
+            if (++frames == 1) finger.press(app().input(), {7, 8});
+            else finger.lift_if_held(app().input());
+        }
+    };
+    app.build([&] { app.create_object("player")->add_component<Player>(); });
+    std::vector<std::pair<PointerEvent::Kind, Vec2>> heard;
+    app.input().set_feed_listener([&](const PointerEvent& e) { heard.emplace_back(e.kind, e.position); });
+
+    app.input().feed_move({1, 2});
+    app.input().feed_press({3, 4});
+    app.frame(kFrame);  // the player presses
+    app.frame(kFrame);  // which this frame sees; the player lifts
+    EXPECT_TRUE(app.input().pointer().went_down);
+    EXPECT_EQ(app.input().pointer().position.x, 7);
+    app.input().feed_release({5, 6});
+    app.frame(kFrame);
+
+    using K = PointerEvent::Kind;
+    ASSERT_EQ(heard.size(), 3u);
+    const std::pair<K, Vec2> want[] = {{K::Move, {1, 2}}, {K::Press, {3, 4}}, {K::Release, {5, 6}}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(heard[i].first, want[i].first) << i;
+        EXPECT_EQ(heard[i].second.x, want[i].second.x) << i;
+        EXPECT_EQ(heard[i].second.y, want[i].second.y) << i;
+    }
 }

@@ -13,6 +13,7 @@ one run.
 Usage: real_window_test.py RIMSHOT_BINARY
 A missing Xvfb, xdotool or xwd is a failure: scripts/setup installs them.
 """
+import contextlib
 import ctypes
 import json
 import math
@@ -197,11 +198,11 @@ def capture(display, window):
 # ------------------------------------------------------------------------------ the game
 
 class Game:
-    def __init__(self, binary, display, store):
+    def __init__(self, binary, display, store, extra=(), stdout=subprocess.DEVNULL):
         env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
         self.display = display
-        self.proc = subprocess.Popen([binary, "--verbose", "--store", store], env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.proc = subprocess.Popen([binary, "--verbose", "--store", store, *extra], env=env,
+                                     stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE, text=True)
         self.lines = []
         self.lock = threading.Lock()
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -364,31 +365,31 @@ def console_live(game, tmp):
     check(kept == "help\nprint store.Play_Count\nbogus\n", "the console's history file holds %r" % kept)
 
 
+def start_run(game, view, scale, play_pt):
+    """Clicks Play until the run starts: the menu comes up a moment after start, and a click
+    before it does nothing."""
+    def started():
+        mark = game.mark()
+        game.click(*to_window(view, scale, play_pt))
+        time.sleep(PRESS_GAP)
+        return game.find_line("run: start (run 1)", mark)
+    wait_for("a click on btn_Play to start the run", started, every=0)
+
+
 def run(binary, tmp):
     for tool in ("Xvfb", "xdotool", "xwd"):
         check(shutil.which(tool), tool + " is missing: run scripts/setup (it installs xvfb, xdotool, x11-apps)")
     play_pt, ball_pt = headless_layout(binary)
 
-    xvfb = Xvfb(os.path.join(tmp, "xvfb.log"))
-    game = x = None
-    try:
+    with windowed_game(binary, tmp) as (xvfb, game, x):
         store = os.path.join(tmp, "store.db")
-        game = Game(binary, xvfb.display, store)
-        x = X(xvfb.display)
-        game.window = wait_for("the game's window", lambda: game.alive() and game.find_window())
         check(game.alive(), "the game ended at start:\n" + "\n".join(game.log()))
 
         since = 0
         view, scale = expect_drawn_to_window(game, x, since, "at start")
         check(view == (0, 0) + WINDOW, "at start: the %dx%d window is not the whole viewport: %s" % (WINDOW + (view,)))
 
-        # Play: the menu comes up a moment after start; a click before it does nothing.
-        def started():
-            mark = game.mark()
-            game.click(*to_window(view, scale, play_pt))
-            time.sleep(PRESS_GAP)
-            return game.find_line("run: start (run 1)", mark)
-        wait_for("a click on btn_Play to start the run", started, every=0)
+        start_run(game, view, scale, play_pt)
         knock_ball(game, view, scale, ball_pt, "windowed")
 
         steps = [("full screen", lambda: game.key("F11"), SCREEN),
@@ -418,6 +419,21 @@ def run(binary, tmp):
             rows = dict(db.execute("SELECT key, value FROM settings WHERE key IN ('Play_Count', 'Launch_Count')"))
         check(rows.get("Play_Count") == 1 and rows.get("Launch_Count") == 1,
               "the store after the close: %s, expected one launch and one run" % rows)
+    return "start, play, full screen and back, resize, the console, close: all drawn and mapped to the window"
+
+
+@contextlib.contextmanager
+def windowed_game(binary, tmp, extra=(), stdout=subprocess.DEVNULL):
+    """A private Xvfb display, the game in its window there (its store tmp/store.db) and the X
+    requests, as (xvfb, game, x) once the window is up. On a failure the game's log is shown;
+    at the end everything is stopped."""
+    xvfb = Xvfb(os.path.join(tmp, "xvfb.log"))
+    game = x = None
+    try:
+        game = Game(binary, xvfb.display, os.path.join(tmp, "store.db"), extra, stdout)
+        x = X(xvfb.display)
+        game.window = wait_for("the game's window", lambda: game.alive() and game.find_window())
+        yield xvfb, game, x
     except Failure:
         if game:
             sys.stdout.write("the game's log:\n" + "\n".join(game.log()) + "\n")
@@ -430,19 +446,20 @@ def run(binary, tmp):
         xvfb.close()
 
 
-def main():
+def test_main(run, name):
+    """Runs run(binary, tmp) with the binary named on the command line; prints one line."""
     if len(sys.argv) != 2:
-        print("usage: real_window_test.py RIMSHOT_BINARY")
+        print("usage: %s RIMSHOT_BINARY" % os.path.basename(sys.argv[0]))
         return 2
     with tempfile.TemporaryDirectory(prefix="rimshot-window-") as tmp:
         try:
-            run(os.path.abspath(sys.argv[1]), tmp)
+            said = run(os.path.abspath(sys.argv[1]), tmp)
         except Failure as f:
-            print("real window: FAIL: %s" % f)
+            print("%s: FAIL: %s" % (name, f))
             return 1
-    print("real window: start, play, full screen and back, resize, the console, close: all drawn and mapped to the window")
+    print("%s: %s" % (name, said))
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(test_main(run, "real window"))

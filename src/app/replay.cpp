@@ -1,0 +1,696 @@
+#include "app/replay.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "app/driver.h"
+#include "app/state.h"
+#include "engine/gfx.h"
+#include "engine/platform.h"
+#include "engine/window_events.h"
+#include "scenes/demo_scene.h"
+#include "scenes/game_hooks.h"
+#include "scenes/level_files.h"
+
+namespace rimshot {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kMagic = "rimshot-replay";
+constexpr float kMaxStep = 1.f;         // seconds: a window clamps its steps far below this
+constexpr float kMaxCoordinate = 1e6f;  // screen pixels
+constexpr size_t kMaxText = 4096;       // model, folder and command texts
+constexpr uint64_t kFlushFrames = 60;
+
+// ---------------------------------------------------------------- texts and numbers
+
+// A text in double quotes: printable ASCII as it is, `\` and `"` escaped, every other byte as
+// \xHH, so any bytes survive and a line never breaks.
+std::string quote(std::string_view s) {
+    static const char* hex = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += char(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out + "\"";
+}
+
+// The shortest text that reads back as the same float.
+std::string number(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string iso(const engine::DateTime& t) {
+    std::string s = engine::format_date_time(t);
+    if (s.size() > 10) s[10] = 'T';
+    return s;
+}
+
+std::string store_line(const engine::StoreEntry& e) {
+    std::string v;
+    switch (e.type) {
+        case engine::StoreType::Int: v = std::to_string(e.int_value); break;
+        case engine::StoreType::Float: v = number(float(e.float_value)); break;
+        case engine::StoreType::Text: v = quote(e.text_value); break;
+    }
+    return std::string(engine::store_type_name(e.type)) + " " + quote(e.key) + " " + v;
+}
+
+// ---------------------------------------------------------------- reading one line
+
+// The words of one line: separated by single blanks, a quoted text being one word.
+class LineReader {
+public:
+    explicit LineReader(std::string_view line) : s_(line) {}
+
+    bool at_end() const { return i_ >= s_.size(); }
+
+    // The next plain word; false at the end of the line.
+    bool word(std::string_view& out) {
+        if (!begin()) return false;
+        size_t j = s_.find(' ', i_);
+        if (j == std::string_view::npos) j = s_.size();
+        out = s_.substr(i_, j - i_);
+        i_ = j;
+        return !out.empty();
+    }
+
+    // The next quoted text, unescaped; false with `why` when it is not one.
+    bool text(std::string& out, std::string& why) {
+        if (!begin() || s_[i_] != '"') {
+            why = "a quoted text is missing";
+            return false;
+        }
+        out.clear();
+        for (size_t j = i_ + 1; j < s_.size(); ++j) {
+            const char c = s_[j];
+            if (c == '"') {
+                i_ = j + 1;
+                if (!at_end() && s_[i_] != ' ') {
+                    why = "a quoted text runs into the next word";
+                    return false;
+                }
+                return true;
+            }
+            if (c != '\\') {
+                if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) {
+                    why = "a quoted text holds a byte that must be written as \\xHH";
+                    return false;
+                }
+                out += c;
+                continue;
+            }
+            if (j + 1 >= s_.size()) break;
+            const char e = s_[++j];
+            if (e == '\\' || e == '"') {
+                out += e;
+            } else if (e == 'x' && j + 2 < s_.size() && std::isxdigit(static_cast<unsigned char>(s_[j + 1])) &&
+                       std::isxdigit(static_cast<unsigned char>(s_[j + 2]))) {
+                out += char(std::stoi(std::string(s_.substr(j + 1, 2)), nullptr, 16));
+                j += 2;
+            } else {
+                why = "a quoted text has a bad escape (\\\\, \\\" or \\xHH)";
+                return false;
+            }
+        }
+        why = "a quoted text is not closed";
+        return false;
+    }
+
+private:
+    // Steps over the one blank between words; false at the end.
+    bool begin() {
+        if (i_ > 0) {
+            if (at_end() || s_[i_] != ' ') return false;
+            ++i_;
+        }
+        return !at_end();
+    }
+    std::string_view s_;
+    size_t i_ = 0;
+};
+
+bool read_float(std::string_view w, float& out) {
+    if (w.empty() || w.front() == '+') return false;
+    float v = 0;
+    auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool read_int(std::string_view w, long long lo, long long hi, long long& out) {
+    long long v = 0;
+    auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (w.empty() || r.ec != std::errc() || r.ptr != w.data() + w.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool read_u64(std::string_view w, uint64_t& out) {
+    uint64_t v = 0;
+    auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (w.empty() || r.ec != std::errc() || r.ptr != w.data() + w.size()) return false;
+    out = v;
+    return true;
+}
+
+// ---------------------------------------------------------------- the file's parts
+
+// The header's lines, each needed once, in this order in what the game writes (any order reads).
+const char* const kHeaderKinds[] = {"game",  "seed",     "clock",  "screen", "device",
+                                    "model", "services", "videos", "levels"};
+
+struct Parser {
+    ReplayFile& f;
+    std::string error;
+    std::set<std::string, std::less<>> header_seen;
+    std::set<std::string, std::less<>> store_keys;
+    bool in_events = false;
+    uint64_t frames = 0;
+
+    bool fail(int line, std::string why) {
+        error = std::to_string(line) + ": " + std::move(why);
+        return false;
+    }
+
+    bool header_line(int n, std::string_view kind, LineReader& r) {
+        if (in_events || !f.store.empty())
+            return fail(n, "the header line '" + std::string(kind) + "' comes after the store or the events");
+        if (!header_seen.insert(std::string(kind)).second)
+            return fail(n, "the header line '" + std::string(kind) + "' comes twice");
+        ReplayHeader& h = f.header;
+        std::string_view a, b;
+        std::string why;
+        long long w = 0, hh = 0;
+        if (kind == "game") {
+            if (!r.word(a) || (a != "game" && a != "demo")) return fail(n, "game: 'game' or 'demo' expected");
+            h.demo = a == "demo";
+        } else if (kind == "seed") {
+            if (!r.word(a) || !read_u64(a, h.seed)) return fail(n, "seed: a whole number >= 0 expected");
+        } else if (kind == "clock") {
+            std::optional<engine::DateTime> t;
+            if (r.word(a)) t = engine::parse_iso_date_time(a);
+            if (!t) return fail(n, "clock: a date and time YYYY-MM-DDTHH:MM:SS expected");
+            h.clock = *t;
+        } else if (kind == "screen" || kind == "device") {
+            const long long lo = kind == "screen" ? 1 : 0;
+            if (!r.word(a) || !r.word(b) || !read_int(a, lo, 16384, w) || !read_int(b, lo, 16384, hh))
+                return fail(n, std::string(kind) + ": a width and a height in pixels expected (" + std::to_string(lo) +
+                                   "..16384)");
+            if (kind == "screen") {
+                h.screen_w = int(w);
+                h.screen_h = int(hh);
+            } else {
+                h.device_w = int(w);
+                h.device_h = int(hh);
+            }
+        } else if (kind == "model" || kind == "levels") {
+            std::string& t = kind == "model" ? h.model : h.levels;
+            if (!r.text(t, why)) return fail(n, std::string(kind) + ": " + why);
+            if (t.size() > kMaxText)
+                return fail(n, std::string(kind) + ": longer than " + std::to_string(kMaxText) + " bytes");
+        } else if (kind == "services") {
+            if (!r.word(a) || (a != "window" && a != "headless"))
+                return fail(n, "services: 'window' or 'headless' expected");
+            h.window = a == "window";
+        } else {  // videos
+            if (!r.word(a) || (a != "on" && a != "off")) return fail(n, "videos: 'on' or 'off' expected");
+            h.videos = a == "on";
+        }
+        return true;
+    }
+
+    bool header_complete(int n) {
+        for (const char* k : kHeaderKinds)
+            if (!header_seen.count(k)) return fail(n, std::string("the header line '") + k + "' is missing");
+        return true;
+    }
+
+    bool store_line(int n, LineReader& r) {
+        if (in_events) return fail(n, "a store line after the events began");
+        if (!header_complete(n)) return false;
+        std::string_view type, value;
+        std::string key, why;
+        if (!r.word(type)) return fail(n, "store: a type (int, float or text) expected");
+        if (!r.text(key, why)) return fail(n, "store: the key: " + why);
+        if (!store_keys.insert(key).second) return fail(n, "store: the key " + quote(key) + " comes twice");
+        if (type == "int") {
+            long long v = 0;
+            if (!r.word(value) || !read_int(value, INT_MIN, INT_MAX, v)) return fail(n, "store: an int value expected");
+            f.store.push_back(engine::StoreEntry::of_int(key, int(v)));
+        } else if (type == "float") {
+            float v = 0;
+            if (!r.word(value) || !read_float(value, v)) return fail(n, "store: a float value expected");
+            f.store.push_back(engine::StoreEntry::of_float(key, v));
+        } else if (type == "text") {
+            std::string v;
+            if (!r.text(v, why)) return fail(n, "store: the value: " + why);
+            f.store.push_back(engine::StoreEntry::of_text(key, std::move(v)));
+        } else {
+            return fail(n, "store: unknown type '" + std::string(type) + "' (int, float or text)");
+        }
+        return true;
+    }
+
+    bool event_line(int n, std::string_view kind, LineReader& r) {
+        if (!in_events && !header_complete(n)) return false;
+        in_events = true;
+        ReplayEvent e;
+        e.line = n;
+        std::string_view a, b;
+        if (kind == "launch" || kind == "kill" || kind == "close") {
+            e.kind = kind == "launch" ? ReplayEvent::Kind::Launch
+                     : kind == "kill" ? ReplayEvent::Kind::Kill
+                                      : ReplayEvent::Kind::Close;
+        } else if (kind == "frame") {
+            e.kind = ReplayEvent::Kind::Frame;
+            if (!r.word(a) || !read_float(a, e.x) || e.x < 0 || e.x > kMaxStep)
+                return fail(n, "frame: a step of 0.." + number(kMaxStep) + " seconds expected");
+            ++frames;
+        } else if (kind == "press" || kind == "move" || kind == "release") {
+            e.kind = kind == "press"  ? ReplayEvent::Kind::Press
+                     : kind == "move" ? ReplayEvent::Kind::Move
+                                      : ReplayEvent::Kind::Release;
+            if (!r.word(a) || !r.word(b) || !read_float(a, e.x) || !read_float(b, e.y) ||
+                std::fabs(e.x) > kMaxCoordinate || std::fabs(e.y) > kMaxCoordinate)
+                return fail(n, std::string(kind) + ": a screen point X Y expected");
+        } else {  // cmd
+            e.kind = ReplayEvent::Kind::Command;
+            std::string text, why;
+            if (!r.text(text, why)) return fail(n, "cmd: " + why);
+            if (text.empty() || text.size() > kMaxText ||
+                std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+                return fail(n, "cmd: a one-line command of 1.." + std::to_string(kMaxText) + " bytes expected");
+            // Only what a recording holds as a command runs again (a made-up file must not make
+            // the replay write screenshots, say).
+            const std::string name = text.substr(0, text.find(' '));
+            if (!replays_as_command(name))
+                return fail(n, "cmd: '" + name.substr(0, 40) + "' is not a command a recording keeps as itself");
+            e.text = uint32_t(f.texts.size());
+            f.texts.push_back(std::move(text));
+        }
+        f.events.push_back(e);
+        return true;
+    }
+};
+
+}  // namespace
+
+bool replays_as_command(std::string_view name) {
+    // These act through what is recorded anyway (launches, ends, frames, the pointer) or only
+    // look; every other command, the game's own among them, is kept as itself.
+    static const std::set<std::string, std::less<>> through_the_session = {
+        "launch", "quit", "restart", "frames", "wait",  "until", "press",  "move",       "release",
+        "tap",    "tapw", "click",   "find",   "state", "print", "expect", "screenshot", "draw"};
+    return !through_the_session.count(name);
+}
+
+bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
+    out = ReplayFile{};
+    std::string data;
+    char buf[1 << 16];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        data.append(buf, size_t(in.gcount()));
+        if (data.size() > kMaxReplayBytes) {
+            error = "1: larger than " + std::to_string(kMaxReplayBytes >> 20) + " MiB: not a recording this game makes";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = "1: cannot read the file";
+        return false;
+    }
+    Parser p{out, {}, {}, {}, false, 0};
+    size_t pos = 0;
+    int n = 0;
+    bool ended = false;
+    while (pos < data.size()) {
+        size_t eol = data.find('\n', pos);
+        if (eol == std::string::npos) eol = data.size();
+        std::string_view line(data.data() + pos, eol - pos);
+        pos = eol + 1;
+        ++n;
+        if (line.size() > kMaxReplayLine) {
+            error = std::to_string(n) + ": longer than " + std::to_string(kMaxReplayLine) + " bytes";
+            return false;
+        }
+        if (n == 1) {
+            LineReader r(line);
+            std::string_view magic, v;
+            long long version = 0;
+            if (!r.word(magic) || magic != kMagic || !r.word(v) || !read_int(v, 1, LLONG_MAX, version) || !r.at_end()) {
+                error = "1: not a recording (the first line must be '" + std::string(kMagic) + " " +
+                        std::to_string(kReplayVersion) + "')";
+                return false;
+            }
+            if (version > kReplayVersion) {
+                error = "1: a recording of version " + std::to_string(version) + ", newer than this game reads (" +
+                        std::to_string(kReplayVersion) + ")";
+                return false;
+            }
+            continue;
+        }
+        if (ended) {
+            error = std::to_string(n) + ": a line after the end line";
+            return false;
+        }
+        LineReader r(line);
+        std::string_view kind;
+        if (!r.word(kind)) {
+            error = std::to_string(n) + ": an empty line, or one that starts with a blank";
+            return false;
+        }
+        bool ok = true;
+        if (std::find_if(std::begin(kHeaderKinds), std::end(kHeaderKinds), [&](const char* k) { return kind == k; }) !=
+            std::end(kHeaderKinds)) {
+            ok = p.header_line(n, kind, r);
+        } else if (kind == "store") {
+            ok = p.store_line(n, r);
+        } else if (kind == "launch" || kind == "kill" || kind == "close" || kind == "frame" || kind == "press" ||
+                   kind == "move" || kind == "release" || kind == "cmd") {
+            ok = p.event_line(n, kind, r);
+        } else if (kind == "end") {
+            std::string_view count;
+            long long frames = -1;
+            if (!p.in_events && !p.header_complete(n)) ok = false;
+            else if (!r.word(count) || !read_int(count, 0, LLONG_MAX, frames))
+                ok = p.fail(n, "end: the number of frames expected");
+            else if (uint64_t(frames) != p.frames)
+                ok = p.fail(n, "end: " + std::to_string(frames) + " frames said, " + std::to_string(p.frames) +
+                                   " recorded (lines were lost or changed)");
+            ended = true;
+        } else {
+            ok = p.fail(n, "unknown line kind " + quote(kind.substr(0, 40)));
+        }
+        if (ok && !r.at_end()) ok = p.fail(n, "unexpected text after the " + std::string(kind) + " line");
+        if (!ok) {
+            error = p.error;
+            return false;
+        }
+    }
+    if (n == 0) {
+        error = "1: an empty file, not a recording";
+        return false;
+    }
+    if (!ended) {
+        error = std::to_string(n) + ": the recording is truncated (no end line after it)";
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the digest
+
+json game_state(Session& session) {
+    json s = build_state(session);
+    s.erase("version");
+    s.erase("renderer");
+    s.erase("urls_opened");
+    if (s.contains("audio") && s["audio"].is_object()) s["audio"] = {{"master", s["audio"].value("master", 0.0)}};
+    return s;
+}
+
+std::string end_digest(const json& end_state, const engine::Store& store) {
+    std::string text = std::string("rimshot-digest 1\nstate ") + end_state.dump() + "\n";
+    for (const engine::StoreEntry& e : store.keys()) text += "store " + store_line(e) + "\n";
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    static const char* hex = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4) out[size_t(i)] = hex[h & 15];
+    return out;
+}
+
+void EndStateKeeper::ending(Session& session, bool clean) {
+    (void)clean;
+    end_state_ = game_state(session);
+}
+
+// ---------------------------------------------------------------- recording
+
+SessionRecorder::SessionRecorder(std::string path, Session& session) : path_(std::move(path)) {
+    const Options& o = session.options();
+    header_.demo = o.demo;
+    header_.seed = o.seed;
+    header_.clock = session.clock().now();
+    header_.window = !o.headless;
+    header_.videos = !o.no_videos;
+    header_.levels = scenes::level_dir();
+    // Until a launch says better: what a launch of these options would have.
+    header_.screen_w = header_.device_w = session.screen_w();
+    header_.screen_h = header_.device_h = session.screen_h();
+    header_.model = o.device_model;
+}
+
+std::unique_ptr<SessionRecorder> SessionRecorder::start(const std::string& path, Session& session, std::string& error) {
+    std::unique_ptr<SessionRecorder> r(new SessionRecorder(path, session));
+    r->file_.open(path, std::ios::binary | std::ios::trunc);
+    if (!r->file_) {
+        error = "cannot write the recording " + path;
+        return nullptr;
+    }
+    r->snapshot_ = session.store().keys();
+    return r;
+}
+
+void SessionRecorder::line(const std::string& text) {
+    if (header_written_) file_ << text << '\n';
+    else early_ << text << '\n';
+}
+
+void SessionRecorder::write_header(Session& session) {
+    if (session.running()) {
+        engine::App& app = session.app();
+        const engine::DeviceInfo& d = app.module<engine::Platform>().device();
+        header_.screen_w = app.screen_width();
+        header_.screen_h = app.screen_height();
+        header_.device_w = d.screen_width();
+        header_.device_h = d.screen_height();
+        header_.model = d.model();
+    }
+    const ReplayHeader& h = header_;
+    file_ << kMagic << ' ' << kReplayVersion << '\n'
+          << "game " << (h.demo ? "demo" : "game") << '\n'
+          << "seed " << h.seed << '\n'
+          << "clock " << iso(h.clock) << '\n'
+          << "screen " << h.screen_w << ' ' << h.screen_h << '\n'
+          << "device " << h.device_w << ' ' << h.device_h << '\n'
+          << "model " << quote(h.model) << '\n'
+          << "services " << (h.window ? "window" : "headless") << '\n'
+          << "videos " << (h.videos ? "on" : "off") << '\n'
+          << "levels " << quote(h.levels) << '\n';
+    for (const engine::StoreEntry& e : snapshot_) file_ << "store " << store_line(e) << '\n';
+    file_ << early_.str();
+    early_.str({});
+    header_written_ = true;
+}
+
+void SessionRecorder::launched(Session& session) {
+    session.app().input().set_feed_listener([this](const engine::PointerEvent& e) { pointer(e); });
+    if (!header_written_) write_header(session);
+    if (!inside_command_) line("launch");
+}
+
+void SessionRecorder::stepping(Session& session, float real_dt) {
+    (void)session;
+    if (inside_command_) return;
+    line("frame " + number(real_dt));
+    // About once a second of play the lines reach the file, so a session that ends without
+    // its end line (a crash) still shows what led there.
+    if (++frames_ % kFlushFrames == 0 && header_written_) file_.flush();
+}
+
+void SessionRecorder::ending(Session& session, bool clean) {
+    EndStateKeeper::ending(session, clean);
+    if (!inside_command_) line(clean ? "close" : "kill");
+}
+
+void SessionRecorder::command_begins(const std::string& text) {
+    if (!inside_command_) line("cmd " + quote(text));
+    ++inside_command_;
+}
+
+void SessionRecorder::command_ends() {
+    if (inside_command_ > 0) --inside_command_;
+}
+
+void SessionRecorder::pointer(const engine::PointerEvent& e) {
+    if (inside_command_) return;
+    const char* kind = e.kind == engine::PointerEvent::Kind::Press     ? "press"
+                       : e.kind == engine::PointerEvent::Kind::Release ? "release"
+                                                                       : "move";
+    line(std::string(kind) + " " + number(e.position.x) + " " + number(e.position.y));
+}
+
+bool SessionRecorder::finish(Session& session, std::string& error) {
+    if (!header_written_) write_header(session);
+    file_ << "end " << frames_ << '\n';
+    file_.close();
+    const bool written = !file_.fail();
+    std::string why;
+    if (!session.ensure_store(why)) {
+        error = "the end's digest needs the store: " + why;
+        return false;
+    }
+    digest_ = end_digest(end_state(), session.store());
+    if (!written) error = "the recording " + path_ + " could not be written whole";
+    return written;
+}
+
+// ---------------------------------------------------------------- playing back
+
+int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
+    const std::string& path = cli.replay;
+    ReplayFile rf;
+    {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            err << "rimshot: cannot read the recording " << path << "\n";
+            return kExitUsage;
+        }
+        std::string why;
+        if (!read_replay(file, rf, why)) {
+            err << "rimshot: " << path << ":" << why << "\n";
+            return kExitUsage;
+        }
+    }
+    const ReplayHeader& h = rf.header;
+    Options o;
+    o.headless = !cli.window;
+    o.fullscreen = cli.fullscreen;
+    o.verbose = cli.verbose;
+    o.no_draw = cli.no_draw;
+    o.demo = h.demo;
+    o.store = ":memory:";
+    o.seed = h.seed;
+    o.clock = iso(h.clock);
+    o.screen_w = h.screen_w;
+    o.screen_h = h.screen_h;
+    o.screen_given = true;
+    o.no_videos = !h.videos;
+    // A recording made on another machine names a folder that may not be here: the game's own
+    // levels are the best stand-in.
+    std::error_code ec;
+    if (!h.levels.empty() && std::filesystem::is_directory(h.levels, ec)) scenes::set_level_dir(h.levels);
+    else if (!h.levels.empty())
+        err << "rimshot: the recording's levels folder " << h.levels
+            << " is not here; the game's own levels are read\n";
+
+    EndStateKeeper keeper;  // outlives the session, which may still end on its way out
+    Session session(o, h.demo ? scenes::demo_hooks() : game_hooks());
+    session.set_platform({h.device_w, h.device_h, h.model, h.window});
+    std::string error;
+    int code = kExitOk;
+    if (!session.open(error, code)) {
+        err << "rimshot: " << error << "\n";
+        return code;
+    }
+    for (const engine::StoreEntry& e : rf.store) {
+        engine::Store& s = session.store();
+        switch (e.type) {
+            case engine::StoreType::Int: s.set_int(e.key, e.int_value); break;
+            case engine::StoreType::Float: s.set_float(e.key, float(e.float_value)); break;
+            case engine::StoreType::Text: s.set_text(e.key, e.text_value); break;
+        }
+    }
+    session.set_observer(&keeper);
+    std::ostringstream unseen;  // what replayed commands print is not the replay's
+    ScenarioDriver driver(session, unseen, unseen);
+
+    // Shown in a window: each frame takes its recorded time; the window's own pointer is not
+    // the game's. Closing the window stops the replay short of its end.
+    engine::WindowEventPump pump;
+    pump.set_pointer_to_game(false);
+    using Steady = std::chrono::steady_clock;
+    Steady::time_point due = Steady::now();
+
+    const bool draw = !o.no_draw || cli.window;
+    for (const ReplayEvent& ev : rf.events) {
+        auto unfit = [&](const char* what) {
+            err << "rimshot: " << path << ":" << ev.line << ": " << what << "\n";
+            if (session.running()) session.kill();
+            return kExitUsage;
+        };
+        const bool needs_game = ev.kind != ReplayEvent::Kind::Launch && ev.kind != ReplayEvent::Kind::Command;
+        if (needs_game && !session.running()) return unfit("the recording does not fit: the game is not running here");
+        switch (ev.kind) {
+            case ReplayEvent::Kind::Launch:
+                if (session.running()) return unfit("the recording does not fit: a launch while the game runs");
+                if (!session.launch(error)) {
+                    err << "rimshot: cannot launch the game: " << error << "\n";
+                    return session.failure_code();
+                }
+                due = Steady::now();
+                break;
+            case ReplayEvent::Kind::Frame: {
+                engine::App& app = session.app();
+                auto& gfx = app.module<engine::Renderer>();
+                if (cli.window) {
+                    engine::WindowEvents we = pump.poll(app, gfx);
+                    if (we.quit) {
+                        err << "rimshot: the replay was closed at line " << ev.line << ", before its end\n";
+                        session.close();
+                        return cli.expect_digest.empty() ? kExitOk : kExitExpectFailed;
+                    }
+                    if (we.toggle_fullscreen) gfx.toggle_fullscreen();
+                    due += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(ev.x));
+                    std::this_thread::sleep_until(due);
+                }
+                session.step(ev.x, draw);
+                if (draw) gfx.present();
+                break;
+            }
+            case ReplayEvent::Kind::Press: session.app().input().feed_press({ev.x, ev.y}); break;
+            case ReplayEvent::Kind::Move: session.app().input().feed_move({ev.x, ev.y}); break;
+            case ReplayEvent::Kind::Release: session.app().input().feed_release({ev.x, ev.y}); break;
+            case ReplayEvent::Kind::Command: {
+                // It did what it did when recorded, failures included; here it does the same.
+                std::string message;
+                driver.run_one(rf.texts[ev.text], message);
+                break;
+            }
+            case ReplayEvent::Kind::Kill: session.kill(); break;
+            case ReplayEvent::Kind::Close: session.close(); break;
+        }
+    }
+    if (session.running()) session.close();
+    if (!session.ensure_store(error)) {
+        err << "rimshot: " << error << "\n";
+        return kExitCannotStart;
+    }
+    const std::string digest = end_digest(keeper.end_state(), session.store());
+    out << "digest " << digest << std::endl;
+    std::string want = cli.expect_digest;
+    std::transform(want.begin(), want.end(), want.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (!want.empty() && want != digest) {
+        err << "rimshot: the replay ended at digest " << digest << ", not the expected " << want << "\n";
+        return kExitExpectFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace rimshot

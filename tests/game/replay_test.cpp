@@ -1,0 +1,324 @@
+// Recorded sessions through the real binary: sessions recorded headless replay to the digest
+// their recording printed, a changed press lands elsewhere, and every damaged file is refused
+// with one line naming where it breaks. (A window recording is replayed in tests/window/.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+    std::vector<std::string> lines() const {
+        std::vector<std::string> v;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        return v;
+    }
+    /// The HEX of a last stdout line `digest HEX`, or "".
+    std::string digest() const {
+        auto l = lines();
+        if (l.empty() || l.back().rfind("digest ", 0) != 0) return {};
+        return l.back().substr(7);
+    }
+};
+
+std::string shell_quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+}
+
+class Replay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("rimshot-replay-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    Outcome exec(const std::vector<std::string>& args) {
+        std::string cmd = shell_quote(RIMSHOT_BINARY);
+        for (const std::string& a : args) cmd += " " + shell_quote(a);
+        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        cmd += " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string()) + " </dev/null";
+        const int status = std::system(cmd.c_str());
+        Outcome r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        r.out = read_file(out);
+        r.err = read_file(err);
+        return r;
+    }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+    /// Runs the script headless at the tests' quarter size, recording it to `recording`.
+    Outcome record(const std::string& script, const fs::path& recording, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--headless", "--screen",        "270x480",
+                                         "--no-draw",  "--script",        write("script.txt", script).string(),
+                                         "--record",   recording.string()};
+        if (extra.empty()) extra = {"--store", ":memory:"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return exec(args);
+    }
+
+    Outcome replay(const fs::path& recording, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--replay", recording.string(), "--no-draw"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return exec(args);
+    }
+
+    fs::path dir_;
+};
+
+// A run started by the script's own click, then played to its end by the built-in player: a
+// booster brings a second ball, perfect mode comes, the run ends on the game-over screen.
+const char* const kAutoplayRun =
+    "wait 1\n"
+    "click btn_Play\n"
+    "autoplay on 0.9\n"
+    "until 300 balls[1] != null\n"
+    "until 900 screen == \"over\"\n"
+    "expect stats.perfect_count > 0\n"
+    "expect game.session_end == true\n";
+const char* const kAutoplaySeed = "4";
+
+}  // namespace
+
+TEST_F(Replay, RecordedSessionsReplayToTheDigestTheirRecordingPrinted) {
+    struct Case {
+        const char* name;
+        const char* prepare;  // run first on the file store the session starts from ("" : none)
+        const char* script;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"autoplay run with a booster, perfect mode and a game over", "", kAutoplayRun, {"--seed", kAutoplaySeed}},
+        {"store writes, a clock jump, a game command, kills and relaunches",
+         "",
+         "set Sound int 0\nwait 1\nclick btn_Play\nwait 2\ntap 100 250\nmove 120 260\nclock add 1d\n"
+         "set note text \"a # b\"\nrestart\nwait 1\nunset Sound\nevent wrongtap\nquit\nlaunch\nwait 0.5\n",
+         {"--seed", "7", "--clock", "2026-03-01T23:59:30"}},
+        {"a start from a store of odd texts, floats and keys",
+         "set k\"e\\y\xc3\xa9 text \"\\u0001\\\\x\\\"\\u00e9 # \"\nset f float 0.7\nset big int -2147483648\n"
+         "launch\nwait 0.2\n",
+         "wait 1\nclick btn_Play\nwait 1\n",
+         {"--seed", "1"}},
+        {"the demo scene with its built-in player", "", "autoplay on 1\nwait 3\n", {"--demo", "--seed", "5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = c.options;
+        if (*c.prepare) {
+            const fs::path store = dir_ / "store.db";
+            fs::remove(store);
+            Outcome p = exec({"--headless", "--screen", "270x480", "--no-draw", "--store", store.string(), "--script",
+                              write("prepare.txt", c.prepare).string()});
+            ASSERT_EQ(p.code, 0) << p.err;
+            options.insert(options.end(), {"--store", store.string()});
+        } else {
+            options.insert(options.end(), {"--store", ":memory:"});
+        }
+        const fs::path rec = dir_ / "session.rec";
+        Outcome r = record(c.script, rec, options);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string recorded = r.digest();
+        ASSERT_EQ(recorded.size(), 16u) << r.out;
+
+        Outcome p = replay(rec, {"--expect-digest", recorded});
+        EXPECT_EQ(p.code, 0) << p.err;
+        EXPECT_EQ(p.digest(), recorded);
+        EXPECT_EQ(p.lines().size(), 1u) << "the digest is all a replay prints:\n" << p.out;
+    }
+}
+
+TEST_F(Replay, AChangedByteInAPressLineEndsElsewhere) {
+    const fs::path rec = dir_ / "run.rec";
+    Outcome r = record(kAutoplayRun, rec, {"--store", ":memory:", "--seed", kAutoplaySeed});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // The script's click on Play is the one press recorded: the built-in player's presses are
+    // its own doing, made again by the replay.
+    std::vector<std::string> lines = split_lines(read_file(rec));
+    auto is_press = [](const std::string& l) { return l.rfind("press ", 0) == 0; };
+    const auto press = std::find_if(lines.begin(), lines.end(), is_press);
+    ASSERT_NE(press, lines.end());
+    EXPECT_EQ(std::count_if(press + 1, lines.end(), is_press), 0);
+    ASSERT_EQ(press->rfind("press 135 ", 0), 0u) << *press;
+    (*press)[6] = '2';  // x 135 -> 235: beside the button, so the built-in player starts the run later
+    const fs::path changed = write("changed.rec", join_lines(lines));
+
+    Outcome p = replay(changed);
+    ASSERT_EQ(p.code, 0) << p.err;
+    ASSERT_EQ(p.digest().size(), 16u) << p.out;
+    EXPECT_NE(p.digest(), r.digest());
+
+    Outcome expect = replay(changed, {"--expect-digest", r.digest()});
+    EXPECT_EQ(expect.code, 1);
+    EXPECT_EQ(expect.digest(), p.digest()) << "the digest reached is printed all the same";
+    EXPECT_NE(expect.err.find("not the expected " + r.digest()), std::string::npos) << expect.err;
+}
+
+TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
+    const fs::path rec = dir_ / "good.rec", db = dir_ / "store.db";
+    Outcome made = exec({"--headless", "--store", db.string(), "--script", write("a.txt", "set a int 1\n").string()});
+    ASSERT_EQ(made.code, 0) << made.err;
+    Outcome r = record("set b int 2\nwait 0.5\ntap 100 200\nwait 0.5\n", rec, {"--store", db.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<std::string> good = split_lines(read_file(rec));
+    ASSERT_GE(good.size(), 20u);
+    auto find = [&](const std::string& prefix) {
+        for (size_t i = 0; i < good.size(); ++i)
+            if (good[i].rfind(prefix, 0) == 0) return i;
+        ADD_FAILURE() << "no line " << prefix;
+        return size_t(0);
+    };
+    const size_t seed = find("seed "), frame = find("frame "), store = find("store "), end = good.size() - 1;
+    auto with = [&](size_t i, std::string line) {
+        auto v = good;
+        v[i] = std::move(line);
+        return join_lines(v);
+    };
+    auto without = [&](size_t i) {
+        auto v = good;
+        v.erase(v.begin() + long(i));
+        return join_lines(v);
+    };
+    auto inserted = [&](size_t i, std::string line) {
+        auto v = good;
+        v.insert(v.begin() + long(i), std::move(line));
+        return join_lines(v);
+    };
+    auto n = [](size_t i) { return ":" + std::to_string(i + 1) + ": "; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string says;  // what the one line holds
+    };
+    const Case cases[] = {
+        {"empty file", "", ":1: an empty file"},
+        {"bad version line", with(0, "rimshot-replay one"), ":1: not a recording"},
+        {"another program's file", with(0, "P3 270 480"), ":1: not a recording"},
+        {"newer version", with(0, "rimshot-replay 2"), ":1: a recording of version 2, newer than this game reads (1)"},
+        {"truncated in the events", join_lines({good.begin(), good.begin() + long(frame) + 3}),
+         n(frame + 2) + "the recording is truncated"},
+        {"truncated in the last line", read_file(rec).substr(0, read_file(rec).size() - 2), n(end) + "end: "},
+        {"a lost frame line", without(frame), n(end - 1) + "end: "},
+        {"bad number", with(frame, "frame 0.01x"), n(frame) + "frame: a step"},
+        {"a step out of range", with(frame, "frame 5"), n(frame) + "frame: a step"},
+        {"a point that is no number", inserted(frame, "press nan 3"), n(frame) + "press: a screen point"},
+        {"unknown kind", inserted(frame, "jump 1 2"), n(frame) + "unknown line kind \"jump\""},
+        {"binary bytes", inserted(frame, "\x89PNG\r"), n(frame) + "unknown line kind \"\\x89PNG\\x0d\""},
+        {"missing header", without(seed), "the header line 'seed' is missing"},
+        {"a header line twice", inserted(seed, good[seed]), n(seed + 1) + "the header line 'seed' comes twice"},
+        {"a bad store type", with(store, "store blob \"a\" 1"), n(store) + "store: unknown type 'blob'"},
+        {"a bad escape", with(store, "store text \"a\\q\" \"b\""),
+         n(store) + "store: the key: a quoted text has a bad escape"},
+        {"an int out of range", with(store, "store int \"a\" 2147483648"), n(store) + "store: an int value"},
+        {"text after a line", with(frame, good[frame] + " 1"), n(frame) + "unexpected text after the frame line"},
+        {"a line after the end", join_lines(good) + "frame 0.1\n", n(end + 1) + "a line after the end line"},
+        {"an empty line", inserted(frame, ""), n(frame) + "an empty line"},
+        {"a line that starts with a blank", inserted(frame, " frame 0.1"),
+         n(frame) + "an empty line, or one that starts"},
+        {"a line too long", inserted(frame, "cmd \"" + std::string(2 << 20, 'x') + "\""), n(frame) + "longer than"},
+        {"a command a recording never keeps", inserted(frame, "cmd \"screenshot x.png\""),
+         n(frame) + "cmd: 'screenshot' is not a command a recording keeps as itself"},
+        {"a launch while running", inserted(frame, "launch"),
+         n(frame) + "the recording does not fit: a launch while the game runs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path f = write("damaged.rec", c.text);
+        Outcome p = replay(f);
+        EXPECT_EQ(p.code, 2);
+        EXPECT_EQ(p.out, "") << "no digest for a file that does not replay";
+        EXPECT_EQ(split_lines(p.err).size(), 1u) << p.err.substr(0, 400);
+        EXPECT_EQ(p.err.rfind("rimshot: " + f.string(), 0), 0u) << p.err.substr(0, 400);
+        EXPECT_NE(p.err.find(c.says), std::string::npos) << "wanted '" << c.says << "' in: " << p.err.substr(0, 400);
+    }
+}
+
+TEST_F(Replay, TheCommandLineAroundRecordingsIsChecked) {
+    const fs::path rec = dir_ / "r.rec";
+    ASSERT_EQ(record("wait 0.2\n", rec).code, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--replay", (dir_ / "none.rec").string()}, 2, "cannot read the recording"},
+        {{"--replay", rec.string(), "--seed", "2"}, 2, "option --seed cannot be used with --replay"},
+        {{"--replay", rec.string(), "--store", ":memory:"}, 2, "option --store cannot be used with --replay"},
+        {{"--replay", rec.string(), "--headless"}, 2, "option --headless cannot be used with --replay"},
+        {{"--replay", rec.string(), "--record", "x.rec"}, 2, "option --record cannot be used with --replay"},
+        {{"--replay", rec.string(), "--expect-digest", "xyz"}, 2, "is not a digest of 16 hex digits"},
+        {{"--window"}, 2, "option --window needs --replay"},
+        {{"--headless", "--frames", "1", "--expect-digest", "0123456789abcdef"}, 2, "needs --replay"},
+        {{"--headless", "--frames", "1", "--store", ":memory:", "--record", dir_.string()},
+         2,
+         "cannot write the recording"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 2 ? c.args[2] : ""));
+        Outcome p = exec(c.args);
+        EXPECT_EQ(p.code, c.code) << p.err;
+        EXPECT_NE(p.err.find(c.says), std::string::npos) << p.err;
+        EXPECT_EQ(p.out, "");
+    }
+}
+
+TEST_F(Replay, ARecordingWhoseLevelsFolderIsGoneReplaysWithTheGamesOwnLevels) {
+    const fs::path copy = dir_ / "levels";
+    fs::copy(RIMSHOT_SHIPPED_LEVELS, copy);
+    const fs::path rec = dir_ / "levels.rec";
+    Outcome r = record("wait 1\nlevel 1\nwait 1\ntap 135 240\nwait 2\n", rec,
+                       {"--store", ":memory:", "--levels", copy.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    fs::remove_all(copy);
+
+    Outcome p = replay(rec, {"--expect-digest", r.digest()});
+    EXPECT_EQ(p.code, 0) << p.err;
+    EXPECT_EQ(p.err, "rimshot: the recording's levels folder " + copy.string() +
+                         " is not here; the game's own levels are read\n");
+}
