@@ -427,6 +427,9 @@ json game_state(Session& session) {
     s.erase("version");
     s.erase("renderer");
     s.erase("urls_opened");
+    // The console shows the log, which says how the input came (a window, a script): a tool's
+    // view, not the game's.
+    s.erase("console");
     if (s.contains("audio") && s["audio"].is_object()) s["audio"] = {{"master", s["audio"].value("master", 0.0)}};
     return s;
 }
