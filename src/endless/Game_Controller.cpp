@@ -337,7 +337,7 @@ void Game_Controller::BallHitGround_Process(TapBall* _ball) {
 }
 
 void Game_Controller::BallMultiply_Process(engine::Vec3 pos_newBall) {
-    if (TapBall* b = Create_and_Get_Ball(pos_newBall)) b->Force_Up(kMultiplyKick);
+    if (TapBall* b = Create_and_Get_Ball(pos_newBall)) b->Force_Up(b->Force_ToPeak(kMultiplyKick, peak_newBall));
     if (Effect_Manager* fx = effects()) fx->Do_SlowMotion(kMultiplySlowAmount, kMultiplySlowTime);
 }
 

@@ -6,6 +6,7 @@
 // performs the game over. Scene building sets every reference and template name.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "core/_Game_Controller_.h"
@@ -71,6 +72,9 @@ public:
     float ball_maxVelocity = 0;
     float ball_forceY = 0;
     float ball_gravity = 0;
+    /// Highest point a ball brought in by a multiplier may rise to (set by the scene below
+    /// the view's top edge, so the new ball stays on screen).
+    float peak_newBall = std::numeric_limits<float>::infinity();
     bool session_end = false;
     bool usedContinue = false;
     bool in_combo = false;

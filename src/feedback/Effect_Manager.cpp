@@ -126,9 +126,9 @@ void Effect_Manager::Do_SlowMotion(float amount, float duration) {
     tw.to_float(key, get, set, 1.f, kSlowOutSeconds).delay(duration).ease(Ease::OutCubic).unscaled();
 }
 
-void Effect_Manager::Fade_Alpha(engine::SpriteRenderer& r, float alpha, float seconds) {
+engine::Tween& Effect_Manager::Fade_Alpha(engine::SpriteRenderer& r, float alpha, float seconds) {
     engine::Ref<engine::SpriteRenderer> ref(&r);
-    app().tweens()
+    return app().tweens()
         .to_float(ref.key(), alpha_get(ref), alpha_set(ref), alpha, seconds)
         .ease(Ease::OutCubic);
 }
@@ -144,16 +144,34 @@ void Effect_Manager::Start_Fade() {
     if (engine::SpriteRenderer* fade = sRend_Fade.get()) {
         tw.kill(engine::key_of(fade));
         fade->set_enabled(true);
-        fade->color = {0, 0, 0, 0};
+        fade->color = (menu_look() == Theme::Light ? color_FadeLight : color_FadeDark).with_alpha(0);
         Fade_Alpha(*fade, kFadeAlpha, kDimSeconds);
     }
     update_lightFade = true;
 }
 
 void Effect_Manager::Stop_Fade() {
-    if (engine::SpriteRenderer* fade = sRend_Fade.get()) fade->set_enabled(false);
-    if (engine::SpriteRenderer* light = sRend_Light.get()) light->set_enabled(false);
+    // Switched off at once the field would jump back to full brightness in one frame: it
+    // brightens back instead, and only a clear layer is switched off.
+    engine::TweenManager& tw = app().tweens();
+    for (engine::SpriteRenderer* r : {sRend_Fade.get(), sRend_Light.get()}) {
+        if (!r) continue;
+        tw.kill(engine::key_of(r));
+        if (!r->enabled() || r->color.a <= 0) {
+            r->set_enabled(false);
+            continue;
+        }
+        engine::Ref<engine::SpriteRenderer> ref(r);
+        Fade_Alpha(*r, 0, kUndimSeconds).on_complete([ref] {
+            if (engine::SpriteRenderer* done = ref.get()) done->set_enabled(false);
+        });
+    }
     update_lightFade = false;
+}
+
+bool Effect_Manager::Is_Dimmed() const {
+    const engine::SpriteRenderer* fade = sRend_Fade.get();
+    return fade && fade->enabled();
 }
 
 void Effect_Manager::Set_BlurMenu() {

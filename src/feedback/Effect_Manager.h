@@ -15,6 +15,7 @@ namespace engine {
 class Object;
 class ParticleEmitter;
 class SpriteRenderer;
+class Tween;
 class WorldText;
 }  // namespace engine
 
@@ -37,6 +38,10 @@ public:
     bool update_lightFade = false;
     /// The ball the light follows.
     engine::Ref<engine::Object> tr_activeBall;
+    /// The dimming's colour, night and day (its alpha is the dimming's own): a pale court
+    /// darkens towards a deep tone of its own rather than towards grey.
+    engine::Color color_FadeDark{0, 0, 0, 1};
+    engine::Color color_FadeLight{0, 0, 0, 1};
     /// The background tint (the blur).
     engine::Ref<engine::SpriteRenderer> sRend_Blur;
     /// The tint in the menu, night and day.
@@ -70,6 +75,8 @@ public:
     static constexpr float kDimSeconds = 2.f;
     static constexpr float kLightAlpha = 0.2f;
     static constexpr float kFadeAlpha = 0.4f;
+    /// How long the dimming and the light take to clear when the next run is prepared.
+    static constexpr float kUndimSeconds = 0.4f;
 
     void on_create() override;
     void on_start() override;
@@ -82,8 +89,11 @@ public:
     void Do_SlowMotion(float amount, float duration);
     /// Dims the field and lights the first ball, which the light then follows.
     void Start_Fade();
-    /// Ends the dimming.
+    /// Ends the dimming: the field brightens back within kUndimSeconds, then the dimming and
+    /// the light are switched off.
     void Stop_Fade();
+    /// Whether the dimming is drawn (dimmed, or brightening back).
+    bool Is_Dimmed() const;
     /// The throw flash: the tint brightens for an instant and settles back.
     void Do_Blur();
     /// The menu's tint for the current look.
@@ -101,7 +111,7 @@ public:
 private:
     void Find_Camera();
     void On_SceneLoaded(int build_index);
-    void Fade_Alpha(engine::SpriteRenderer& r, float alpha, float seconds);
+    engine::Tween& Fade_Alpha(engine::SpriteRenderer& r, float alpha, float seconds);
 };
 
 }  // namespace rimshot

@@ -1,5 +1,6 @@
 #include "playfield/TapBall.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/_Game_Controller_.h"
@@ -106,6 +107,20 @@ void TapBall::Force_Stop() {
 void TapBall::Force_Up(float _force) {
     if (!rb_ball) rb_ball = object().get_component<engine::Rigidbody>();
     if (rb_ball) rb_ball->add_force({0, _force});
+}
+
+float TapBall::Force_ToPeak(float most, float peak_y) {
+    if (!rb_ball) rb_ball = object().get_component<engine::Rigidbody>();
+    const engine::Rigidbody* rb = rb_ball.get();
+    if (!rb || !std::isfinite(peak_y)) return most;
+    const float g = -app().physics().gravity().y * rb->gravity_scale();
+    const float step = app().time().fixed_step;
+    if (g <= 0 || step <= 0) return most;  // nothing pulls it back: no peak to keep
+    // Rising at v, the ball climbs v² / 2g more; the kick adds force · step / mass to v.
+    const float room = std::max(0.f, peak_y - object().position().y);
+    const float v = std::sqrt(2 * g * room);
+    const float f = (v - rb->velocity().y) * rb->mass() / step;
+    return std::clamp(f, 0.f, most);
 }
 
 // ---------------------------------------------------------------- knock

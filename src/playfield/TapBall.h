@@ -88,6 +88,9 @@ public:
     void Hit(engine::Vec3 p);
     /// Adds an upward force (acting during the next physics step).
     void Force_Up(float _force);
+    /// The upward force, at most `most`, whose kick lifts the ball no higher than `peak_y`
+    /// under its own gravity (0 when it is already rising that high).
+    float Force_ToPeak(float most, float peak_y);
     /// Takes the ball out of play: it burns out and is destroyed 1 s later.
     void Hit_Out();
     void Force_Start();

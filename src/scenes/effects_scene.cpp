@@ -70,6 +70,11 @@ struct FeedbackOrder {
     static constexpr int kLight = 61;
 };
 
+// The game-over dimming's colours: black at night; by day a deep warm plum, so the pale court
+// goes dusky and keeps its warmth instead of turning grey.
+constexpr Color kNightDim = Color::hex(0x000000);
+constexpr Color kDayDim = Color::hex(0x6e2040);
+
 // The game-over dimming: full strength at the screen's edges, half in the middle, so the
 // field darkens around the game-over screen without turning a pale court muddy.
 engine::Bitmap dim_picture(int w, int h) {
@@ -109,6 +114,8 @@ void build_effects(MainScene& s, engine::Object& root) {
     em->color_MenuDark = night.menu_tint;
     em->color_MenuLight = day.menu_tint;
     em->tap_init_color = night.tap_ring;
+    em->color_FadeDark = kNightDim;
+    em->color_FadeLight = kDayDim;
     s.publish("Effect_Manager", o);
 
     const Vec3 centre = field::kCentre;

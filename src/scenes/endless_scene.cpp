@@ -101,6 +101,8 @@ struct Order {
 
 constexpr float kArtPpu = 128.f;  // texels per world unit of the field's pieces
 constexpr Color kWarning = Color::hex(0xff4060);
+/// How far under the view's top edge a ball brought in by a multiplier tops out.
+constexpr float kNewBallHeadroom = 0.4f;
 
 using kit::add_sprite;
 using kit::fit;
@@ -135,8 +137,8 @@ engine::Object* build_score_line(MainScene& s, Theme look) {
 
     const float width = field::kWidth;
     auto* zone = add_sprite(app, root, "zone_grad", fade_down_sprite(app),
-                            {0, -field::kTapAreaHeight / 2, 0}, Order::kZone, kWarning.with_alpha(0));
-    fit(*zone, {width, field::kTapAreaHeight});
+                            {0, -field::kPlayBandHeight / 2, 0}, Order::kZone, kWarning.with_alpha(0));
+    fit(*zone, {width, field::kPlayBandHeight});
     auto* zone_wrong = add_sprite(app, root, "zone_grad_wrong", fade_up_sprite(app),
                                   {0, Field::kWrongZoneAboveHeight / 2, 0}, Order::kZone, kWarning.with_alpha(0));
     fit(*zone_wrong, {width, Field::kWrongZoneAboveHeight});
@@ -384,6 +386,7 @@ void build_endless_scene(MainScene& s) {
     gc->pref_Multiplier = kMultiplierTemplate;
     gc->color_Perfect = palette::kPerfectYellow;
     gc->pref_Ice = kIceTemplate;
+    gc->peak_newBall = field::kViewTop - field::kBallRadius - kNewBallHeadroom;
     // A ball a multiplier brings before the first point plays like the waiting ball.
     gc->ball_maxVelocity = Game_Controller::kFirstMaxVelocity;
     gc->ball_forceY = Game_Controller::kFirstForceY;

@@ -110,7 +110,7 @@ void build_field(MainScene& s) {
         s.publish(name, wall);
     }
 
-    // The tap area: across the field, from the floor to the score line.
+    // The tap area: across the field, from just under the floor's top edge to the score line.
     engine::Object* rect = app.create_object(Input_Controller::kTapAreaName, court);
     rect->set_local_position(field::kTapAreaCentre);
     auto* gizmo = rect->add_component<RectGizmo>();

@@ -3,10 +3,10 @@
 // overlay with the best score (one per load of the main scene, for the endless controller).
 //
 // Reference layout: 1080 × 1920 units, y up, positions from each element's anchor. The menu's
-// header sits a little left of centre, clear of the column of round switches on the right
-// edge; the promotion icon sits in the top-left corner, the best score between them; the
-// play button lies under the waiting ball, and the bottom bar (skins, levels, ranking) on the
-// floor line. The game-over screen puts the run's score where the header was and the replay
+// name stands on the screen's middle, over the best score and the play button, clear of the
+// column of round switches on the right edge; the switches and the promotion icon in the
+// top-left corner stay inside the walls; the play button lies under the waiting ball, and the
+// bottom bar (skins, levels, ranking) just above the floor line. The game-over screen puts the run's score where the header was and the replay
 // button where the play button was. Every element is built in its hidden state (switches
 // slid out to the side, labels and groups clear), so the start-up hide moves nothing in view.
 #include <string>
@@ -49,15 +49,19 @@ struct UiLayout {
     // Round buttons: a disc with a thin rim and a centred icon.
     static constexpr float kRound = 136;
     static constexpr float kIcon = 68;
-    // The column of switches on the right edge and the promotion corner on the left.
-    static constexpr float kEdgeX = 112;
+    // The column of switches on the right edge and the promotion corner on the left, both
+    // inside the walls (whose inner faces lie about 104 units in from the screen's sides).
+    static constexpr float kEdgeX = 186;
     static constexpr float kTopY = 150;
     static constexpr float kRowStep = 168;
 
-    // The header (moved by the core on tall screens to (-84, 598)).
+    // The header (moved by the core on tall screens to (-84, 598)). Its wordmark and tagline
+    // stand on the middle of the screen, over BEST and PLAY, whatever the header's own x.
     static constexpr Vec2 kHeaderPos{-84, 478};
     static constexpr Vec2 kHeaderSize{820, 260};
-    static constexpr float kMarkHeight = 128;
+    static constexpr float kHeaderContentX = -kHeaderPos.x;
+    // Small enough to keep clear of the switch column beside it.
+    static constexpr float kMarkHeight = 100;
     static constexpr float kMarkY = 34;
     static constexpr float kTaglineY = -78;
     static constexpr float kTaglineSize = 32;
@@ -71,11 +75,11 @@ struct UiLayout {
     static constexpr float kPlayIconX = -100, kPlayLabelX = 45;
     static constexpr float kReplayIconX = -150, kReplayLabelX = 46;
 
-    // The bottom bar, on the floor line.
+    // The bottom bar, just above the floor line: its captions stay over the floor's edge.
     static constexpr Vec2 kBottomSize{900, 240};
     static constexpr float kBottomStep = 280;
-    static constexpr float kBottomButtonY = 34;
-    static constexpr float kBottomLabelY = -88;
+    static constexpr float kBottomButtonY = 72;
+    static constexpr float kBottomLabelY = -30;
     static constexpr float kBottomLabelSize = 28;
 
     // The best score, at the top between the corners.
@@ -98,7 +102,7 @@ struct UiLayout {
 
     // The game-over promotion card, in the top-left corner.
     static constexpr Vec2 kCardSize{280, 112};
-    static constexpr float kCardX = 30;
+    static constexpr float kCardX = 120;
     static constexpr float kCardIcon = 52;
     static constexpr float kCardTextSize = 30;
 
@@ -252,7 +256,7 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
 
     engine::Object* mark = app.create_object("img_wordmark", cg);
     const float mark_w = UiLayout::kMarkHeight * ui_art::wordmark_aspect();
-    rect(mark, {0.5f, 0.5f}, {0, UiLayout::kMarkY}, {mark_w, UiLayout::kMarkHeight});
+    rect(mark, {0.5f, 0.5f}, {UiLayout::kHeaderContentX, UiLayout::kMarkY}, {mark_w, UiLayout::kMarkHeight});
     kit::add_image(mark, ui_art::wordmark_sprite(app, Theme::Dark), {1, 1, 1, 1});
     auto* mark_theme = mark->add_component<Theme_Helper>();
     mark_theme->change_Sprite = true;
@@ -260,7 +264,7 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     mark_theme->sp_Light = ui_art::wordmark_sprite(app, Theme::Light);
 
     engine::Object* tagline = app.create_object("txt_tagline", cg);
-    rect(tagline, {0.5f, 0.5f}, {0, UiLayout::kTaglineY}, {UiLayout::kHeaderSize.x, 50});
+    rect(tagline, {0.5f, 0.5f}, {UiLayout::kHeaderContentX, UiLayout::kTaglineY}, {UiLayout::kHeaderSize.x, 50});
     text(tagline, "KNOCK IT UP  \u00b7  SINK IT", UiLayout::kTaglineSize, true, night().text_dim, day().text_dim);
 
     // The switches down the right edge.

@@ -34,6 +34,7 @@ Look make_dark() {
     l.zone = Color::hex(0x4fd1c5, 0.12f);
     l.zone_edge = Color::hex(0x4fd1c5, 0.7f);
     l.zone_mote = Color::hex(0x7ff5e6, 0.9f);
+    l.zone_shade = Color::hex(0x07041a, 0.6f);
     l.ice = Color::hex(0x9fe8ff, 0.55f);
     l.ice_edge = Color::hex(0xe6fbff, 0.9f);
 
@@ -82,7 +83,8 @@ Look make_light() {
     l.basket_board = Color::hex(0xffffff, 0.95f);
     l.zone = Color::hex(0x2bb3a3, 0.14f);
     l.zone_edge = Color::hex(0x1f8f83, 0.75f);
-    l.zone_mote = Color::hex(0x178f82, 0.9f);
+    l.zone_mote = Color::hex(0xffb428, 0.95f);  // warm sparks of light on the pale court
+    l.zone_shade = Color::hex(0x8c3a2a, 0.38f);
     l.ice = Color::hex(0x7fd3ef, 0.6f);
     l.ice_edge = Color::hex(0xffffff, 0.95f);
 

@@ -42,6 +42,7 @@ struct Look {
     engine::Color zone;           ///< the slow-motion zone's fill
     engine::Color zone_edge;      ///< the slow-motion zone's border
     engine::Color zone_mote;      ///< the slow-motion zone's drifting motes
+    engine::Color zone_shade;     ///< the shade over the screen's edges while the zone slows time
     engine::Color ice;            ///< the ice block's body
     engine::Color ice_edge;       ///< the ice block's highlight
 

@@ -46,4 +46,8 @@ struct MotePicture {
 };
 engine::Bitmap zone_mote();
 
+/// The slowed look's shade: clear in the middle, full at the edges and corners (white; the
+/// zone tints it), for a cover of 1:2.
+engine::Bitmap slow_vignette(int w, int h);
+
 }  // namespace rimshot::scenes::art

@@ -20,6 +20,7 @@
 #include "scenes/field_layout.h"
 #include "scenes/main_scene.h"
 #include "scenes/palette.h"
+#include "scenes/playfield_art.h"
 #include "scenes/scene_kit.h"
 #include "scenes/tutorial_art.h"
 #include "themes/Theme_Helper_SPRITE.h"
@@ -40,10 +41,16 @@ struct TutorLayout {
     // The zone's motes: rows and columns of small emitters across the lower field.
     static constexpr float kMoteRows[2] = {2.3f, 3.9f};
     static constexpr float kMoteColumns[4] = {-2.2f, -0.75f, 0.75f, 2.2f};
+    // The slowed look: a shade over more than the tallest view, and a line across the field
+    // at the zone's entry height.
+    static constexpr float kVignetteW = 8.f, kVignetteH = 16.f;
+    static constexpr float kEdgeThickness = 0.08f;
 };
 
 struct TutorOrder {
     static constexpr int kMotes = 2;    // over the floor and walls, under the balls' shadows
+    static constexpr int kEdge = 2;
+    static constexpr int kVignette = 30;  // over the balls, under the hand
     static constexpr int kText = 3;
     static constexpr int kHand = 36;    // over the balls
     static constexpr int kRipple = 37;
@@ -126,6 +133,22 @@ void build_zone(MainScene& s, int layer) {
             configure_mote_emitter(*o->add_component<engine::ParticleEmitter>(), mote, sm->mat_Psys);
         }
     sm->psys = root;
+
+    // The slowed look, in world places (the zone object stands at the field's foot).
+    const engine::Sprite& shade = art.get("tutorial.zone.vignette", 64.f / TutorLayout::kVignetteW,
+                                          [] { return art::slow_vignette(64, 128); });
+    auto* vignette = kit::add_sprite(app, zone, "vignette", shade, field::kCentre, TutorOrder::kVignette);
+    vignette->set_enabled(false);
+    sm->sRend_Vignette = vignette;
+    sm->vignette_color_dark = palette::dark().zone_shade;
+    sm->vignette_color_light = palette::light().zone_shade;
+    const engine::Sprite& bar = art.get("tutorial.zone.edge", 128.f, [] { return art::soft_bar(512, 16, 0.04f); });
+    auto* edge = kit::add_sprite(app, zone, "edge", bar, {0, first.topY, 0}, TutorOrder::kEdge);
+    kit::fit(*edge, {field::kWidth, TutorLayout::kEdgeThickness});
+    edge->set_enabled(false);
+    sm->sRend_Edge = edge;
+    sm->edge_color_dark = palette::dark().zone_mote.with_alpha(0.7f);
+    sm->edge_color_light = palette::light().zone_mote.with_alpha(0.85f);
     s.publish("slow_motion", zone);
 }
 
@@ -164,6 +187,10 @@ void build_tutor(MainScene& s, int layer) {
     hand_look->sp_Dark = hand_dark;
     hand_look->sp_Light = hand_light;
     tc->tr_hand = hand;
+    // The hand keeps inside the walls at the height of its pulse.
+    const float reach = float(hand_w) / hand_ppu / 2 * Tutor_Controller::kHandPulseScale;
+    tc->hand_minX = -field::kWallInner + reach;
+    tc->hand_maxX = field::kWallInner - reach;
 
     engine::Object* tip = app.create_object("hand_point", hand);
     const engine::Vec2 t = art::HandPicture::tip_local();

@@ -1,5 +1,6 @@
 #include "tutorial/Slow_Motion.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/sSettings.h"
@@ -8,6 +9,8 @@
 #include "engine/object.h"
 #include "engine/particles.h"
 #include "engine/rigidbody.h"
+#include "engine/sprite.h"
+#include "engine/tween.h"
 #include "themes/Theme_Controller.h"
 
 namespace rimshot {
@@ -37,9 +40,19 @@ void Slow_Motion::Activate() {
     if (Stored_Level() == 0) return;
     if (engine::BoxCollider* c = coll_zone.get()) c->set_enabled(true);
     Set_Tint(kTintIdle);
+    // The look is read only when the zone switches on: a run keeps its colours.
+    const bool dark = Theme_Controller::Current_Look() == Theme::Dark;
+    if (engine::SpriteRenderer* v = sRend_Vignette.get()) {
+        const engine::Color c = dark ? vignette_color_dark : vignette_color_light;
+        vignette_alpha_ = c.a;
+        v->color = c.with_alpha(0);
+    }
+    if (engine::SpriteRenderer* e = sRend_Edge.get()) {
+        const engine::Color c = dark ? edge_color_dark : edge_color_light;
+        edge_alpha_ = c.a;
+        e->color = c.with_alpha(0);
+    }
     if (engine::ParticleEmitter* p = psys.get()) {
-        // The look is read only when the zone switches on: a run keeps its colours.
-        const bool dark = Theme_Controller::Current_Look() == Theme::Dark;
         const engine::Color colour = dark ? psys_color_dark : psys_color_light;
         std::vector<engine::ParticleEmitter*> emitters;
         p->object().get_components_in_children(emitters);
@@ -70,6 +83,7 @@ void Slow_Motion::Stop_SlowMO() {
     slowed_ = false;
     app().set_time_scale(1);
     Set_Tint(kTintIdle);
+    Show_Look(false);
 }
 
 void Slow_Motion::Start_SlowMO() {
@@ -77,6 +91,43 @@ void Slow_Motion::Start_SlowMO() {
     app().set_time_scale(timeScale);
     applied_scale_ = app().time_scale();
     Set_Tint(kTintSlowed);
+    Show_Look(true);
+}
+
+void Slow_Motion::update() {
+    // Someone else set the speed meanwhile (a ball breaking the ice): the game is no longer
+    // slowed by the zone, so it no longer looks it.
+    if (look_on_ && !Is_Slowed()) Show_Look(false);
+}
+
+void Slow_Motion::Show_Look(bool on) {
+    look_on_ = on;
+    engine::TweenManager& tw = app().tweens();
+    const std::pair<engine::SpriteRenderer*, float> parts[] = {{sRend_Vignette.get(), vignette_alpha_},
+                                                               {sRend_Edge.get(), edge_alpha_}};
+    for (const auto& [r, full] : parts) {
+        if (!r) continue;
+        tw.kill(engine::key_of(r));
+        if (!on && (!r->enabled() || r->color.a <= 0)) {
+            r->set_enabled(false);  // nothing shows: nothing to fade
+            continue;
+        }
+        r->set_enabled(true);
+        engine::Ref<engine::SpriteRenderer> ref(r);
+        engine::Tween& t = tw.to_float(
+                                 ref.key(), [ref] { const auto* s = ref.get(); return s ? s->color.a : 0.f; },
+                                 [ref](float a) { if (auto* s = ref.get()) s->color.a = a; }, on ? full : 0.f,
+                                 on ? kLookInSeconds : kLookOutSeconds)
+                               .ease(engine::Ease::OutCubic)
+                               .unscaled();
+        if (!on) t.on_complete([ref] { if (auto* s = ref.get()) s->set_enabled(false); });
+    }
+}
+
+float Slow_Motion::Look_Strength() const {
+    const engine::SpriteRenderer* v = sRend_Vignette.get();
+    if (!v || !v->enabled() || vignette_alpha_ <= 0) return 0;
+    return v->color.a / vignette_alpha_;
 }
 
 void Slow_Motion::Set_TutorMode(int mode) {
@@ -87,6 +138,11 @@ void Slow_Motion::Set_TutorMode(int mode) {
         c->set_size(m.size);
     }
     _topY = m.topY;
+    // The line that shows the zone's edge stands where an entry slows the game.
+    if (engine::SpriteRenderer* e = sRend_Edge.get()) {
+        const engine::Vec3 p = e->object().position();
+        e->object().set_position({p.x, _topY, p.z});
+    }
     // Only the next entry feels the new speed; a slow-down under way keeps its own.
     const int level = Stored_Level();
     if (level >= 1 && level <= kMaxLevel) timeScale = m.timeScale[level - 1];

@@ -13,6 +13,7 @@ namespace engine {
 class BoxCollider;
 class Collider;
 class ParticleEmitter;
+class SpriteRenderer;
 }  // namespace engine
 
 namespace rimshot {
@@ -26,6 +27,15 @@ public:
     /// Particles' start colour in the dark look and in any other look.
     engine::Color psys_color_dark{1, 1, 1, 1};
     engine::Color psys_color_light{1, 1, 1, 1};
+    /// What shows that the game is slowed: a shade over the screen's edges and a line at the
+    /// entry height. Drawn only while they show or fade; each look has its own colours (the
+    /// alpha is the full strength), read when the zone switches on, like the particles'.
+    engine::Ref<engine::SpriteRenderer> sRend_Vignette;
+    engine::Ref<engine::SpriteRenderer> sRend_Edge;
+    engine::Color vignette_color_dark{0, 0, 0, 0.5f};
+    engine::Color vignette_color_light{0, 0, 0, 0.3f};
+    engine::Color edge_color_dark{1, 1, 1, 0.6f};
+    engine::Color edge_color_light{1, 1, 1, 0.6f};
     /// The zone itself, found on the same object on the first frame; on only while active.
     engine::Ref<engine::BoxCollider> coll_zone;
     /// Global time scale while the game is slowed.
@@ -56,8 +66,12 @@ public:
     /// Particle tints: faint while the zone waits, full while the game is slowed.
     static constexpr engine::Color kTintIdle{0.5f, 0.5f, 0.5f, 0.5f};
     static constexpr engine::Color kTintSlowed{0.5f, 0.5f, 0.5f, 1.0f};
+    /// How fast the slowed look comes and goes (real time: the game's own is slowed).
+    static constexpr float kLookInSeconds = 0.25f;
+    static constexpr float kLookOutSeconds = 0.3f;
 
     void on_start() override;
+    void update() override;
     void on_trigger_enter(engine::Collider& other) override;
 
     /// Switches the zone on for a run (nothing once the zone is off for good).
@@ -82,16 +96,21 @@ public:
     /// Whether the zone's slow-down is in force: it slowed the game, nothing has restored it,
     /// and no one else (a ball breaking the ice, a screen effect) has set another speed since.
     bool Is_Slowed() const;
+    /// Strength of the slowed look now, 0 (none) to 1 (full).
+    float Look_Strength() const;
 
 private:
     void Start_SlowMO();
     void Set_TutorMode(int mode);
     void Set_Tint(engine::Color c);
+    void Show_Look(bool on);
     int Stored_Level() const;
 
     int mode_ = 0;
     bool slowed_ = false;
     float applied_scale_ = 1;
+    bool look_on_ = false;
+    float vignette_alpha_ = 0, edge_alpha_ = 0;  ///< full strengths for the run's look
 };
 
 }  // namespace rimshot

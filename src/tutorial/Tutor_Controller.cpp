@@ -1,5 +1,7 @@
 #include "tutorial/Tutor_Controller.h"
 
+#include <algorithm>
+
 #include "core/sSettings.h"
 #include "engine/app.h"
 #include "engine/collider.h"
@@ -29,7 +31,10 @@ void Tutor_Controller::on_create() {
     if (!instance) instance = this;
 }
 
-void Tutor_Controller::on_start() { show(content, false); }
+void Tutor_Controller::on_start() {
+    show(content, false);
+    if (const engine::Object* tip = hand_point.get()) tip_x_ = tip->local_position().x;
+}
 
 void Tutor_Controller::Start_Tutor(bool withText) {
     if (engine::Collider* c = coll_zone.get()) c->set_enabled(true);
@@ -50,7 +55,19 @@ void Tutor_Controller::Pass_Tutor() {
 }
 
 void Tutor_Controller::Place_Hand(engine::Vec3 body) {
-    if (engine::Object* h = tr_hand.get()) h->set_position({body.x + kHandOffsetX, body.y + kHandOffsetY, 0});
+    if (engine::Object* h = tr_hand.get()) {
+        float x = body.x + kHandOffsetX;
+        hand_turned_ = x > hand_maxX;
+        if (hand_turned_) x = body.x - kHandOffsetX;
+        x = std::max(hand_minX, std::min(x, hand_maxX));
+        h->set_position({x, body.y + kHandOffsetY, 0});
+        if (auto* picture = h->get_component<engine::SpriteRenderer>()) picture->flip_x = hand_turned_;
+        if (engine::Object* tip = hand_point.get()) {
+            engine::Vec3 p = tip->local_position();
+            p.x = hand_turned_ ? -tip_x_ : tip_x_;
+            tip->set_local_position(p);
+        }
+    }
     engine::SpriteRenderer* ripple = sRend_Circle.get();
     const engine::Object* tip = hand_point.get();
     if (ripple && tip) ripple->object().set_position(tip->position());

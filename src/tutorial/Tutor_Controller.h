@@ -3,6 +3,8 @@
 // with a ripple at its fingertip appears under every ball that falls into the tutorial area,
 // follows it down and vanishes as soon as the ball rises again. An instruction text goes with it
 // on those first runs. The endless mode starts, stops and passes it.
+#include <limits>
+
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -36,7 +38,13 @@ public:
     /// Last seen position of a ball in the area (one value, whichever ball reported last).
     engine::Vec3 oldPos{};
 
-    // Where the hand waits: a little right of the ball and below it, pointing up at it.
+    /// The range the hand's centre keeps to (set by the scene), so that the hand, pulsing
+    /// included, never reaches past a wall.
+    float hand_minX = -std::numeric_limits<float>::infinity();
+    float hand_maxX = std::numeric_limits<float>::infinity();
+
+    // Where the hand waits: a little right of the ball and below it, pointing up at it. Where
+    // that would take it past hand_maxX, it turns round and waits a little left of the ball.
     static constexpr float kHandOffsetX = 0.17f;
     static constexpr float kHandOffsetY = -1.5f;
     // The hand's pulse and the ripple's fade.
@@ -64,9 +72,14 @@ public:
     bool Is_HandVisible() const;
     /// Whether the instruction text is on screen now.
     bool Is_TextVisible() const;
+    /// Whether the hand has turned round to point from the ball's left.
+    bool Is_HandTurned() const { return hand_turned_; }
 
 private:
     void Place_Hand(engine::Vec3 body);
+
+    float tip_x_ = 0;  ///< the fingertip's x on the hand as drawn, unturned
+    bool hand_turned_ = false;
 };
 
 }  // namespace rimshot

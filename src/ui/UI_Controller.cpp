@@ -352,14 +352,19 @@ void UI_Controller::Hide_Splash() {
     auto parts = std::make_shared<std::vector<Part>>();
     for (engine::SpriteRenderer* r : found) parts->push_back({engine::Ref<engine::SpriteRenderer>(r), r->color.a});
     engine::Ref<engine::SpriteRenderer> ref(splash);
+    const uint64_t splash_key = ref.key();
     engine::TweenManager& t = app().tweens();
     t.kill(ref.key());
     t.to_float(
          ref.key(), [ref] { auto* s = ref.get(); return s ? s->color.a : 0.f; },
-         [parts, from = splash->color.a](float a) {
-             // Each part keeps its share of the splash's own alpha.
+         [parts, splash_key, from = splash->color.a](float a) {
+             // Each part keeps its share of the splash's own alpha, but what stands on the
+             // splash (its name) leaves within the first few frames: the menu's own name
+             // fading in meanwhile must never show beside a ghost of it.
+             const float share = from > 0 ? a / from : a;
              for (Part& p : *parts)
-                 if (auto* s = p.r.get()) s->color.a = from > 0 ? p.alpha * a / from : a;
+                 if (auto* s = p.r.get())
+                     s->color.a = p.alpha * (p.r.key() == splash_key ? share : share * share * share * share);
          },
          0, kSplashFade)
         .ease(Ease::OutCubic)

@@ -14,10 +14,14 @@ void UI_Shake_Effect::Hide() { shake(strenght_hide, duration_hide, tween_ease_hi
 void UI_Shake_Effect::shake(float strength, float duration, engine::Ease ease, float delay) {
     engine::RectTransform* r = rect.get();
     if (!r) return;
-    ui_tweens::stop(app().tweens(), r);
-    ui_tweens::shake(app().tweens(), *r, duration, strength, kVibrato, kRandomness, false, true)
-        .ease(ease)
-        .delay(delay);
+    engine::TweenManager& tw = app().tweens();
+    if (tw.is_alive(shaking_)) r->set_anchored_position(home_);
+    else home_ = r->anchored_position();
+    ui_tweens::stop(tw, r);
+    shaking_ = ui_tweens::shake(tw, *r, duration, strength, kVibrato, kRandomness, false, true)
+                   .ease(ease)
+                   .delay(delay)
+                   .handle();
 }
 
 }  // namespace rimshot

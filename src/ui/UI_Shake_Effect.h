@@ -1,6 +1,7 @@
 #pragma once
 // Shakes the target rectangle's position and brings it back. The target is chosen once, at
 // creation.
+#include "engine/tween.h"
 #include "ui/UI_Effect_Base.h"
 
 namespace rimshot {
@@ -28,6 +29,11 @@ public:
 
 private:
     void shake(float strength, float duration, engine::Ease ease, float delay);
+
+    /// The shake under way, and the place it shakes around: a shake started while another
+    /// still runs shakes around the same place, so the target always comes back to it.
+    engine::TweenHandle shaking_;
+    engine::Vec2 home_{};
 };
 
 }  // namespace rimshot

@@ -641,8 +641,12 @@ TEST(FeedbackEffects, AfterTheGameOverTheLightFollowsTheFirstBallUnderTheContain
     g.app->destroy(&first->object());
     g.frames(3);
     EXPECT_EQ(em.sRend_Light->object().position(), last->object().position());
-    // The next run's preparation ends the dimming.
+    // The next run's preparation ends the dimming: the field brightens back, then it is off.
     em.Stop_Fade();
+    EXPECT_FALSE(em.update_lightFade);
+    g.frames(1);
+    EXPECT_GT(em.sRend_Fade->color.a, 0.2f) << "no jump to full brightness";
+    g.run_for(Effect_Manager::kUndimSeconds + 0.05f);
     EXPECT_FALSE(em.sRend_Light->enabled());
     EXPECT_FALSE(em.sRend_Fade->enabled());
     EXPECT_FALSE(em.update_lightFade);
@@ -715,9 +719,9 @@ TEST(FeedbackEffects, ARunEndsWithTheFieldDimmedAndTheLightOnTheBallUntilReplay)
     g.run_for(2.1f);
     EXPECT_NEAR(em.sRend_Fade->color.a, 0.4f, kTol);
     click(g, "btn_Replay");
+    g.run_for(Effect_Manager::kUndimSeconds + 0.05f);
     EXPECT_FALSE(em.sRend_Fade->enabled());
     EXPECT_FALSE(em.sRend_Light->enabled());
-    g.run_for(0.4f);
     EXPECT_TRUE(colors_near(em.sRend_Blur->color, em.color_MenuDark));
 }
 

@@ -186,13 +186,25 @@ TEST(UiFlow, AtLaunchTheMenuShowsHalfASecondAfterTheFirstFrameWhileTheSplashFade
     EXPECT_NEAR(ui.rect_Bottom->anchored_position().y, UI_Controller::kBottomHiddenY, kPosTol);
     EXPECT_GT(ui.sRend_Splash->color.a, 0);
     EXPECT_LT(ui.sRend_Splash->color.a, 1);
-    // The name and the line on the splash fade with it, each from its own alpha.
+    // The name and the line on the splash fade with it, each from its own alpha, and faster:
+    // by the time the menu's own name shows, the splash's has gone (no ghost beside it).
     const float share = ui.sRend_Splash->color.a;
-    for (size_t i = 0; i < on_splash.size(); ++i)
-        EXPECT_NEAR(on_splash[i]->color.a, start_alpha[i] * share, kTol) << on_splash[i]->object().name();
+    for (size_t i = 0; i < on_splash.size(); ++i) {
+        const bool splash = on_splash[i] == ui.sRend_Splash.get();
+        const float expected = start_alpha[i] * (splash ? share : std::pow(share, 4.f));
+        EXPECT_NEAR(on_splash[i]->color.a, expected, kTol) << on_splash[i]->object().name();
+    }
 
-    // The splash is gone after its 0.3 s fade, and all that stood on it.
-    g.run_for(0.25f);
+    // The splash is gone after its 0.3 s fade, and all that stood on it; while it goes, the
+    // splash's name has all but gone whenever the menu's own shows.
+    for (int f = 0; f < 15; ++f) {
+        g.frames(1);
+        if (ui.cg_header->alpha < 0.3f) continue;
+        for (size_t i = 0; i < on_splash.size(); ++i) {
+            if (on_splash[i] == ui.sRend_Splash.get() || !on_splash[i]->enabled()) continue;
+            EXPECT_LT(on_splash[i]->color.a, 0.15f * start_alpha[i]) << on_splash[i]->object().name();
+        }
+    }
     for (engine::SpriteRenderer* r : on_splash) EXPECT_FALSE(r->enabled()) << r->object().name();
 
     g.run_for(0.8f);
@@ -643,7 +655,7 @@ TEST(UiEffects, AHideDuringAShowContinuesFromWhereTheShowStopped) {
     }
 }
 
-TEST(UiEffects, AShakeHiddenDuringItsShowSettlesWhereTheShowStopped) {
+TEST(UiEffects, AShakeHiddenDuringItsShowShakesAroundThePlaceTheShowStartedFrom) {
     Game g;
     boot(g);
     Stage s = stage(g);
@@ -653,16 +665,18 @@ TEST(UiEffects, AShakeHiddenDuringItsShowSettlesWhereTheShowStopped) {
         e->strenght_show = 30, e->duration_show = 1;
         e->strenght_hide = 10, e->duration_hide = 0.5f;
     });
+    const Vec2 home = rt(s.a)->anchored_position();
     e->Show();
     g.run_for(0.3f);
     const Vec2 stopped = rt(s.a)->anchored_position();
-    ASSERT_GT(stopped.length(), 0.01f) << "the show shake has moved it";
+    ASSERT_GT((stopped - home).length(), 0.01f) << "the show shake has moved it";
+    // A shake settling where the last one was cut off would leave the element off its place.
     e->Hide();
     g.run_for(0.2f);
-    EXPECT_LE((rt(s.a)->anchored_position() - stopped).length(), 10 + kTol);
+    EXPECT_LE((rt(s.a)->anchored_position() - home).length(), 10 + kTol);
     g.run_for(0.4f);
-    EXPECT_NEAR(rt(s.a)->anchored_position().x, stopped.x, kTol);
-    EXPECT_NEAR(rt(s.a)->anchored_position().y, stopped.y, kTol);
+    EXPECT_NEAR(rt(s.a)->anchored_position().x, home.x, kTol);
+    EXPECT_NEAR(rt(s.a)->anchored_position().y, home.y, kTol);
 }
 
 TEST(UiEffects, TheMaskEffectAnimatesOnlyItsFlaggedAxesAndStartsAtOnce) {
