@@ -29,7 +29,6 @@
 #include "levels/PopUp_LevelSelect.h"
 #include "levels/PopUp_LevelsInfo.h"
 #include "progression/Notify_UI.h"
-#include "progression/Skin_Slots.h"
 #include "progression/Skin_UI.h"
 #include "scenes/field_art.h"
 #include "scenes/level_files.h"
@@ -383,7 +382,7 @@ void build_markers(MainScene& s, engine::Object& root, UI_Controller& ui) {
     // and a broken file (maybe without an id) gets no stored marker key.
     for (const auto& l : ui.arr_level_ui)
         if (const Level_UI* b = l.get(); b && b->available) notify->arr_level_ui.push_back(l);
-    if (const auto* slots = s.get_component<Skin_Slots>("Skin_Slots")) notify->arr_skin_ui = slots->arr_skin_ui;
+    notify->arr_skin_ui = ui.arr_skin_ui;
     s.publish("Notify_UI", holder);
 }
 

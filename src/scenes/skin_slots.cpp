@@ -17,12 +17,12 @@
 #include "progression/Challange.h"
 #include "progression/Challange_System.h"
 #include "progression/Skin_Controller.h"
-#include "progression/Skin_Slots.h"
 #include "progression/Skin_UI.h"
 #include "scenes/field_art.h"
 #include "scenes/main_scene.h"
 #include "scenes/scene_kit.h"
 #include "scenes/skin_looks.h"
+#include "scenes/skin_rewards.h"
 
 namespace rimshot::scenes {
 
@@ -203,6 +203,7 @@ engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine:
     ui->optional = optional;
     ui->img_fill_2 = fill_2;
     ui->txt_progress_2 = count;
+    add_skin_reward(*slot, n);
     return slot;
 }
 
@@ -263,21 +264,13 @@ void build_skin_slots(MainScene& s) {
     content_rt->set_anchors({0, 0}, {1, 1});
     content_rt->set_size_delta({0, 0});
 
-    std::vector<engine::Ref<Challange>> challanges;
-    std::vector<engine::Ref<Skin_UI>> buttons;
     for (int n = 1; n <= kSkinCount; ++n) {
         const int i = n - 1, col = i % SlotLayout::kColumns, row = i / SlotLayout::kColumns;
         const engine::Vec2 pos{(float(col) - 1) * SlotLayout::kCell,
                                SlotLayout::kTop - SlotLayout::kReferenceH / 2 - float(row) * SlotLayout::kCell};
-        engine::Object* slot = build_slot(s, *content, n, pos);
-        challanges.emplace_back(slot->get_component<Challange>());
-        buttons.emplace_back(slot->get_component<Skin_UI>());
+        build_slot(s, *content, n, pos);
     }
-    // Added after the buttons, so every challenge has loaded its completion (and subscribed
-    // its own Complete first) when the slots are wired.
-    auto* wiring = slots->add_component<Skin_Slots>();
-    wiring->arr_skin_challange = std::move(challanges);
-    wiring->arr_skin_ui = std::move(buttons);
+    // The screen flow wires the slots once, on its first frame.
     publish_slots(s, *slots);
 }
 

@@ -834,7 +834,7 @@ TEST(UiLayout, TallScreensMatchTheWidthAndLiftTheHeader) {
             EXPECT_EQ(sc->match, c.tall ? 0.f : 1.f) << sc->object().name();
         }
         const std::vector<std::string> expected{"Canvas_InGame", "canvas_Main", "canvas_Over", "canvas_Levels",
-                                                "Canvas_PopUPs"};
+                                                "Canvas_PopUPs", "Canvas_Banner"};
         EXPECT_EQ(scaled, expected);
     }
 }

@@ -1,0 +1,55 @@
+#include "progression/Reward_Skin.h"
+
+#include "engine/app.h"
+#include "engine/object.h"
+#include "engine/store.h"
+#include "progression/Skin_Controller.h"
+#include "progression/Skin_UI.h"
+#include "rewards/Monetization_System.h"
+
+namespace rimshot {
+
+void Reward_Skin::on_create() {
+    if (ID.empty()) return;
+    engine::Store& st = app().store();
+    if (!st.has_key(ID)) st.set_int(ID, 0);
+}
+
+void Reward_Skin::on_start() {
+    count = ID.empty() ? 0 : app().store().get_int(ID);
+    if (subscribed_) return;
+    if (Monetization_System* hub = Monetization_System::instance.get()) {
+        hub->OnRewardFinish_Skins.add(this, &Reward_Skin::On_RewardFinish);
+        subscribed_ = true;
+    }
+}
+
+void Reward_Skin::on_destroy() {
+    if (!subscribed_) return;
+    if (Monetization_System* hub = Monetization_System::instance.get())
+        hub->OnRewardFinish_Skins.remove(this, &Reward_Skin::On_RewardFinish);
+}
+
+void Reward_Skin::On_RewardFinish(Reward_Skin* reward) {
+    // Every counter hears every skin video; only the one it was asked for counts it.
+    if (reward == this) Complete();
+}
+
+void Reward_Skin::Process() {
+    if (Monetization_System* hub = Monetization_System::instance.get()) hub->Show_RewardVideoSkin(this);
+}
+
+void Reward_Skin::Complete() {
+    ++count;
+    if (!ID.empty()) app().store().set_int(ID, count);
+    if (count < max) {
+        OnRewardUpdate.announce(this);
+        return;
+    }
+    // Earned by video: the registry alone, so it is no challenge unlock and no goal.
+    const Skin_UI* ui = object().get_component<Skin_UI>();
+    if (Skin_Controller* reg = Skin_Controller::instance.get(); reg && ui) reg->Unlock(ui->ID_skin);
+    OnRewardComplete.announce(this);
+}
+
+}  // namespace rimshot
