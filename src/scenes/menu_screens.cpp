@@ -477,7 +477,7 @@ void build_in_game(MainScene& s) {
 
 // The canvases whose scalers the settings switch on tall screens.
 constexpr const char* kScaledCanvases[] = {"Canvas_InGame", "canvas_Main", "canvas_Over", "canvas_Levels",
-                                          "canvas_PopUps"};
+                                          "canvas_Skins", "canvas_PopUps"};
 
 }  // namespace
 
@@ -495,6 +495,7 @@ void build_menu_screens(MainScene& s) {
     build_over(s, *root, *ui);
     build_popup_layer(s, *root, *ui);
     build_levels_screen(s, *root, *ui);
+    build_skins_screen(s, *root, *ui);
 }
 
 void link_menu_screens(MainScene& s) {
