@@ -477,7 +477,7 @@ void build_in_game(MainScene& s) {
 
 // The canvases whose scalers the settings switch on tall screens.
 constexpr const char* kScaledCanvases[] = {"Canvas_InGame", "canvas_Main", "canvas_Over", "canvas_Levels",
-                                          "canvas_PopUps", "Canvas_Banner"};
+                                          "canvas_Skins", "canvas_PopUps", "Canvas_Banner"};
 
 }  // namespace
 
@@ -502,9 +502,11 @@ void build_menu_screens(MainScene& s) {
     build_popup_layer(s, *root, *ui);
     build_skin_popups(s, *root, *ui);
     build_levels_screen(s, *root, *ui);
+    build_skins_screen(s, *root, *ui);
 }
 
 void link_menu_screens(MainScene& s) {
+    link_skin_popups(s);
     // The settings lay the canvases out for tall screens on their first frame and after every
     // load; the live settings object takes this load's scalers beside the ones it has.
     sSettings* settings = sSettings::instance.get();

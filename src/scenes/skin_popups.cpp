@@ -193,4 +193,16 @@ void build_skin_popups(MainScene& s, engine::Object& root, UI_Controller& ui) {
     s.publish("Canvas_Banner", &ui.banner_skinChallange->object());
 }
 
+void link_skin_popups(MainScene& s) {
+    // Only the load that built the screens (the first) hands the skins screen's parts over.
+    auto* ui = s.get_component<UI_Controller>("UI_Controller");
+    if (!ui || !s.get("canvas_Skins")) return;
+    ui->rect_SkinHeader = s.get_component<engine::RectTransform>("rect_SkinHeader");
+    ui->cg_scroller = s.get_component<engine::CanvasGroup>("cg_scroller");
+    ui->cg_progress = s.get_component<engine::CanvasGroup>("cg_progress");
+    ui->img_selection = s.get_component<engine::Image>("img_selection");
+    ui->img_skinsFill = s.get_component<engine::Image>("img_skinsFill");
+    ui->txt_counterSkins = s.get_component<engine::Text>("txt_counterSkins");
+}
+
 }  // namespace rimshot::scenes

@@ -209,9 +209,10 @@ engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine:
 
 void publish_slots(MainScene& s, engine::Object& slots) {
     s.publish("Skin_Slots", &slots);
-    // Each button also under its own name, for the parts built after this one to wire.
-    if (engine::Object* content = slots.find_child("content"))
-        for (engine::Object* b : content->children()) s.publish(b->name(), b);
+    // Each button also under its own name, for the parts built after this one to wire, wherever
+    // it is now (the skins screen takes them into its list).
+    for (int n = 1; n <= kSkinCount; ++n)
+        if (engine::Object* b = s.app.find_any("Skin_" + std::to_string(n))) s.publish(b->name(), b);
 }
 
 }  // namespace
