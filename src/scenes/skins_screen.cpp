@@ -109,6 +109,21 @@ engine::Object* top_frame(engine::App& app, engine::Object* parent) {
     return o;
 }
 
+// ---------------------------------------------------------------- the icons
+
+// Thirty-three icons that only this screen shows all of: painted by the workers once the menu
+// is up (the start-up has the main thread and the workers busy enough), so that the screen's
+// first opening finds them ready. Its work done, it goes.
+class Paint_Icons_At_Menu : public engine::Component {
+public:
+    void update() override {
+        const UI_Controller* ui = UI_Controller::instance.get();
+        if (!ui || ui->Current_Screen() != "menu") return;
+        for (int n = 1; n <= kSkinCount; ++n) prepare_skin_icon(app(), n);
+        app().destroy(this);
+    }
+};
+
 // ---------------------------------------------------------------- the parts
 
 void build_header(MainScene& s, engine::Object* canvas) {
@@ -237,6 +252,7 @@ void build_skins_screen(MainScene& s, engine::Object& root, UI_Controller& ui) {
     build_header(s, o);
     build_list(s, o);
     build_bottom(s, o, ui);
+    o->add_component<Paint_Icons_At_Menu>();
 }
 
 }  // namespace rimshot::scenes
