@@ -15,6 +15,7 @@
 #include "engine/platform.h"
 #include "engine/store.h"
 #include "engine/ui.h"
+#include "engine/ui_scroll.h"
 #include "playfield/TapBall.h"
 #include "progression/Banner_SkinChallange.h"
 #include "progression/Challange.h"
@@ -81,8 +82,10 @@ std::shared_ptr<int> count_clicks(Endless& g) {
     return n;
 }
 
-// Stored statistics the statistics load as they are (their first run done).
+// Stored statistics and skins the game loads as they are (their first runs done).
 void with_stats(Endless& g, int unlocked, int plays = 0, int throws = 0) {
+    g.store.set_int("skins", 1);
+    g.store.set_int(skin(1), 1);
     g.store.set_int(stat_keys::kMarker, 0);
     g.store.set_int(stat_keys::kUnlockSkinCount, unlocked);
     g.store.set_int(stat_keys::kPlayCount, plays);
@@ -103,7 +106,23 @@ testing::AssertionResult open_skins(Endless& g) {
     return testing::AssertionSuccess();
 }
 
+// Scrolls the list, as a drag would, until skin button n lies whole inside its viewport.
+void reveal(Endless& g, const std::string& name) {
+    engine::Object* b = g.app->find_any(name);
+    engine::Object* view = g.app->find_any("Skin_Scroll");
+    auto* scroll = view ? view->get_component<engine::ScrollRect>() : nullptr;
+    if (!b || !scroll || !b->is_child_of(view)) return;
+    const auto inside = [&] {
+        const engine::Rect r = b->get_component<engine::RectTransform>()->screen_rect();
+        const engine::Rect v = view->get_component<engine::RectTransform>()->screen_rect();
+        return r.y >= v.y && r.y + r.h <= v.y + v.h;
+    };
+    for (float y = 0; !inside() && y <= scroll->max_offset(); y += 50) scroll->set_offset(y);
+    g.frames(1);
+}
+
 testing::AssertionResult press(Endless& g, const std::string& name, float then = 0.4f) {
+    if (name.rfind("Skin_", 0) == 0) reveal(g, name);
     if (!g.click(name.c_str())) return testing::AssertionFailure() << name << " cannot be pressed";
     g.run_for(then);
     return testing::AssertionSuccess();
@@ -177,7 +196,7 @@ TEST(SkinsScreen, ALockedSkinOpensItsChallengeAndAnUnlockedOneBecomesTheBall) {
             EXPECT_EQ(open_popups(), std::vector<std::string>{});
             EXPECT_EQ(registry().Get_currentSkinID(), skin(c.n));
             EXPECT_EQ(g.store.get_text("skins.current"), skin(c.n));
-            EXPECT_EQ(c.n != 1, !waiting) << "the waiting ball is replaced by one of the new skin";
+            EXPECT_FALSE(waiting) << "the waiting ball is replaced by one of the chosen skin";
             ASSERT_EQ(g.balls().size(), 1u);
             EXPECT_TRUE(g.balls()[0]->object().get_component<rimshot::TapBall>());
         } else {
@@ -449,8 +468,11 @@ TEST(SkinBanner, TwoGoalsAtOnceShowItTwiceInARowWithTheLastSkin) {
     g.start(true);
     g.gc().Throw_Process(g.gc().ball.get());
     EXPECT_EQ(g.stats().unlockSkin_count, 11);
+    // The tenth ball's goal is reached inside the first one's announcement, so it is shown and
+    // stacked before the first goal's own turn comes.
     ASSERT_EQ(flow().list_tempSkinUI.size(), 2u);
-    EXPECT_EQ(flow().list_tempSkinUI[1]->ID_skin, skin(kUnlock10));
+    EXPECT_EQ(flow().list_tempSkinUI[0]->ID_skin, skin(kUnlock10));
+    EXPECT_EQ(flow().list_tempSkinUI[1]->ID_skin, skin(kThrows30));
     EXPECT_TRUE(banner_shown());
     EXPECT_EQ(flow().banner_skinChallange->img_skin->sprite.texture, button(kUnlock10).Get_Sprite().texture);
     g.run_for(2.5f);
