@@ -760,6 +760,8 @@ void UI_Controller::Show_AfterRewardPP(Reward_Skin* reward) {
     // was closed would otherwise show it on a layer that is off.
     Show_PP_Canvas();
     New_SkinPopUp(button.get_component<Skin_UI>(), button.get_component<Challange>());
+    // The screen under it counts the new skin at once.
+    Update_SkinsCount();
 }
 
 }  // namespace rimshot

@@ -322,6 +322,7 @@ TEST(SkinChallengePopup, EachFinishedVideoCountsForItsOwnSkinAndTheLastEarnsIt) 
     EXPECT_EQ(g.store.get_int(flow().arr_skin_challange[kPoints300 - 1]->Completion_Key()), 1);
     EXPECT_EQ(open_popups(), std::vector<std::string>{"PopUp_SkinChallange2"});
     EXPECT_NEAR(button(kPoints300).img_iconFill->fill_amount, 1, kTol);
+    EXPECT_EQ(flow().txt_counterSkins->text, "2/33") << "the screen counts it at once";
     // Earned by video: no challenge unlock counted, nothing stacked, no mark, no banner.
     EXPECT_EQ(g.stats().unlockSkin_count, unlocks);
     EXPECT_TRUE(flow().list_tempSkinUI.empty());
