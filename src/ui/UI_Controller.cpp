@@ -473,58 +473,48 @@ void UI_Controller::set_container_scale(float x) {
     if (field) field->set_local_scale({x, 1, 1});
 }
 
-void UI_Controller::Show_Levels() {
+// The skins and levels screens come and go alike: the close button and the header slide, the
+// list and the progress block fade; the canvas goes off once the header is out of view.
+void UI_Controller::Slide_Screen(const Screen_Parts& p, bool in) {
     engine::TweenManager& t = app().tweens();
-    set_canvas(canvas_Levels, true);
+    if (in) set_canvas(p.canvas, true);
+    if (engine::RectTransform* r = p.close ? p.close->rect_transform() : nullptr) {
+        tw::stop(t, r);
+        tw::move_anchored_y(t, *r, in ? kCloseShownY : kCloseHiddenY, kScreenTime).ease(Ease::OutQuint);
+    }
+    // A button pressed while the screen slides away would open its popup over the menu.
+    if (engine::CanvasGroup* g = p.scroller.get()) {
+        g->interactable = in;
+        tw::stop(t, g);
+        tw::fade(t, *g, in ? 1.f : 0.f, kScreenTime).ease(Ease::OutQuint);
+    }
+    const float delay = in ? kLevelsDelay : 0.f;
+    if (engine::CanvasGroup* g = p.progress.get()) {
+        tw::stop(t, g);
+        tw::fade(t, *g, in ? 1.f : 0.f, kScreenTime).ease(Ease::OutQuint).delay(delay);
+    }
+    engine::RectTransform* header = p.header.get();
+    if (!header) {
+        if (!in) set_canvas(p.canvas, false);
+        return;
+    }
+    tw::stop(t, header);
+    engine::Tween& move =
+        tw::move_anchored_y(t, *header, in ? kHeaderShownY : kHeaderHiddenY, kScreenTime).ease(Ease::OutQuint).delay(delay);
+    if (!in) move.on_complete([this, canvas = p.canvas] { set_canvas(canvas, false); });
+}
+
+void UI_Controller::Show_Levels() {
     set_container_scale(0);
-    if (engine::RectTransform* r = btn_OK_2 ? btn_OK_2->rect_transform() : nullptr) {
-        tw::stop(t, r);
-        tw::move_anchored_y(t, *r, kCloseShownY, kScreenTime).ease(Ease::OutQuint);
-    }
-    if (engine::CanvasGroup* g = cg_scroller_2.get()) {
-        g->interactable = true;
-        tw::stop(t, g);
-        tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutQuint);
-    }
-    if (engine::CanvasGroup* g = cg_progress_2.get()) {
-        tw::stop(t, g);
-        tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutQuint).delay(kLevelsDelay);
-    }
-    if (engine::RectTransform* r = rect_LevelHeader.get()) {
-        tw::stop(t, r);
-        tw::move_anchored_y(t, *r, kHeaderShownY, kScreenTime).ease(Ease::OutQuint).delay(kLevelsDelay);
-    }
+    Slide_Screen({canvas_Levels, btn_OK_2, cg_scroller_2, cg_progress_2, rect_LevelHeader}, true);
     Update_LevelsUI();
     if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_NotifyLEVELS();
 }
 
 void UI_Controller::Hide_Levels() {
-    engine::TweenManager& t = app().tweens();
     set_container_scale(1);
-    if (engine::RectTransform* r = btn_OK_2 ? btn_OK_2->rect_transform() : nullptr) {
-        tw::stop(t, r);
-        tw::move_anchored_y(t, *r, kCloseHiddenY, kScreenTime).ease(Ease::OutQuint);
-    }
-    // A level pressed while the screen slides away would open its popup over the menu.
-    if (engine::CanvasGroup* g = cg_scroller_2.get()) {
-        g->interactable = false;
-        tw::stop(t, g);
-        tw::fade(t, *g, 0, kScreenTime).ease(Ease::OutQuint);
-    }
-    if (engine::CanvasGroup* g = cg_progress_2.get()) {
-        tw::stop(t, g);
-        tw::fade(t, *g, 0, kScreenTime).ease(Ease::OutQuint);
-    }
     if (screen_ == "levels") screen_ = "level";
-    engine::RectTransform* header = rect_LevelHeader.get();
-    if (!header) {
-        set_canvas(canvas_Levels, false);
-        return;
-    }
-    tw::stop(t, header);
-    tw::move_anchored_y(t, *header, kHeaderHiddenY, kScreenTime).ease(Ease::OutQuint).on_complete([this] {
-        set_canvas(canvas_Levels, false);
-    });
+    Slide_Screen({canvas_Levels, btn_OK_2, cg_scroller_2, cg_progress_2, rect_LevelHeader}, false);
 }
 
 void UI_Controller::Update_LevelsUI() {
@@ -587,56 +577,16 @@ void UI_Controller::Init_SkinsUI() {
 }
 
 void UI_Controller::Show_Skins() {
-    engine::TweenManager& t = app().tweens();
-    set_canvas(canvas_Skins, true);
     if (Game_Controller* gc = endless_controller()) gc->HideContainer();
-    if (engine::RectTransform* r = btn_OK ? btn_OK->rect_transform() : nullptr) {
-        tw::stop(t, r);
-        tw::move_anchored_y(t, *r, kCloseShownY, kScreenTime).ease(Ease::OutQuint);
-    }
-    if (engine::CanvasGroup* g = cg_scroller.get()) {
-        g->interactable = true;
-        tw::stop(t, g);
-        tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutQuint);
-    }
-    if (engine::CanvasGroup* g = cg_progress.get()) {
-        tw::stop(t, g);
-        tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutQuint).delay(kLevelsDelay);
-    }
-    if (engine::RectTransform* r = rect_SkinHeader.get()) {
-        tw::stop(t, r);
-        tw::move_anchored_y(t, *r, kHeaderShownY, kScreenTime).ease(Ease::OutQuint).delay(kLevelsDelay);
-    }
+    Slide_Screen({canvas_Skins, btn_OK, cg_scroller, cg_progress, rect_SkinHeader}, true);
     Update_Fill_All();
     Update_Selection();
     if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_NotifySKINS();
 }
 
 void UI_Controller::Hide_Skins(bool clear_notify) {
-    engine::TweenManager& t = app().tweens();
-    if (engine::RectTransform* r = btn_OK ? btn_OK->rect_transform() : nullptr) {
-        tw::stop(t, r);
-        tw::move_anchored_y(t, *r, kCloseHiddenY, kScreenTime).ease(Ease::OutQuint);
-    }
-    // A skin pressed while the screen slides away would open its popup over the menu.
-    if (engine::CanvasGroup* g = cg_scroller.get()) {
-        g->interactable = false;
-        tw::stop(t, g);
-        tw::fade(t, *g, 0, kScreenTime).ease(Ease::OutQuint);
-    }
     if (Game_Controller* gc = endless_controller()) gc->ShowContainer();
-    if (engine::CanvasGroup* g = cg_progress.get()) {
-        tw::stop(t, g);
-        tw::fade(t, *g, 0, kScreenTime).ease(Ease::OutQuint);
-    }
-    if (engine::RectTransform* header = rect_SkinHeader.get()) {
-        tw::stop(t, header);
-        tw::move_anchored_y(t, *header, kHeaderHiddenY, kScreenTime).ease(Ease::OutQuint).on_complete([this] {
-            set_canvas(canvas_Skins, false);
-        });
-    } else {
-        set_canvas(canvas_Skins, false);
-    }
+    Slide_Screen({canvas_Skins, btn_OK, cg_scroller, cg_progress, rect_SkinHeader}, false);
     if (clear_notify)
         if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_All_NotifyLocalSkin();
 }

@@ -157,7 +157,7 @@ public:
     static constexpr float kBottomHiddenY = -800;
     /// Unlocked skins needed for the levels screen.
     static constexpr int kLevelsSkins = 5;
-    // The levels screen's resting and hidden positions.
+    // The skins and levels screens' resting and hidden positions.
     static constexpr float kCloseShownY = -627;
     static constexpr float kCloseHiddenY = -1200;
     static constexpr float kHeaderShownY = 851;
@@ -258,6 +258,14 @@ private:
     void set_vibro_icons(const engine::Sprite& sp);
     void wire(engine::Ref<engine::Button>& b, const char* command);
     void set_container_scale(float x);
+    /// The parts of the skins or the levels screen that come and go.
+    struct Screen_Parts {
+        engine::Ref<engine::Canvas> canvas;
+        engine::Ref<engine::Button> close;
+        engine::Ref<engine::CanvasGroup> scroller, progress;
+        engine::Ref<engine::RectTransform> header;
+    };
+    void Slide_Screen(const Screen_Parts& p, bool in);
     void Close_StackedSkins();
     PopUp_Base* New_SkinPopUp(Skin_UI* skin_ui, Challange* challange);
     void Update_SkinsCount();
