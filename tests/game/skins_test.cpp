@@ -139,6 +139,7 @@ engine::Vec3 container_pos(Endless& g) { return g.gc().transContainer->position(
 
 TEST(SkinsScreen, OpeningMovesThePlayFieldAwayAndClosingBringsItBackClearingTheSkinMarks) {
     Endless g;
+    with_stats(g, 1, 4);
     // Marks left from earlier challenges: the menu's and two skins'.
     g.store.set_int("_Notify", 1);
     g.store.set_int("notify.skins", 1);
@@ -158,6 +159,12 @@ TEST(SkinsScreen, OpeningMovesThePlayFieldAwayAndClosingBringsItBackClearingTheS
     EXPECT_EQ(g.store.get_int("notify.skins"), 0);
     EXPECT_TRUE(shown(button(3).go_notify)) << "the skins' marks wait for the close";
     EXPECT_EQ(flow().cg_scroller->alpha, 1.f);
+    // The buttons fill with their challenges' progress; the block counts the unlocked balls.
+    EXPECT_EQ(flow().txt_counterSkins->text, "1/33");
+    EXPECT_NEAR(flow().img_skinsFill->fill_amount, 1.f / 33, kTol);
+    EXPECT_NEAR(button(1).img_iconFill->fill_amount, 1, kTol);
+    EXPECT_NEAR(button(kPlays10).img_iconFill->fill_amount, 0.4f, kTol);
+    EXPECT_EQ(button(kPlays10).txt_progress_2->text, "4/10");
 
     ASSERT_TRUE(press(g, "btn_OK", 0.7f));
     EXPECT_EQ(g.screen(), "menu");
