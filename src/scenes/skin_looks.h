@@ -46,6 +46,10 @@ std::string skin_ball_template(int n);
 inline constexpr int kSkinIconPx = 192;
 inline constexpr float kSkinIconWorldSize = 1.0f;
 
+/// The skin buttons' card: its side and corner radius in the skins screen's reference units.
+inline constexpr float kSkinButtonSize = 250;
+inline constexpr float kSkinButtonCorner = 44;
+
 /// Paints the icon of skin n: its ball on a badge that shows its tier.
 engine::Bitmap paint_skin_icon(int n, int size_px = kSkinIconPx);
 /// Starts painting skin n's icon on the application's workers, for a picture wanted soon (the

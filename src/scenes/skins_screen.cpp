@@ -50,11 +50,10 @@ struct SkinsLayout {
     static constexpr float kListBottom = -392;
     static constexpr float kListWidth = 960;
     static constexpr int kColumns = 3;
-    static constexpr float kCell = 300;
-    static constexpr float kButton = 270;
-    static constexpr float kPad = 18;  // above the first row and below the last
-    static constexpr float kSelection = 292;
-    static constexpr float kSelectionRim = 9;
+    static constexpr float kCell = 280;
+    static constexpr float kPad = 20;  // above the first row and below the last
+    static constexpr float kSelection = kSkinButtonSize + 22;
+    static constexpr float kSelectionRim = 8;
 
     // The progress block above the close button.
     static constexpr float kProgressY = -468;
@@ -65,11 +64,6 @@ struct SkinsLayout {
 
     static constexpr Vec2 kCloseSize{300, 124};
     static constexpr float kCloseTextSize = 46;
-
-    // Pictures, in pixels.
-    static constexpr int kCardPx = 270;
-    static constexpr float kCardCorner = 46;
-    static constexpr float kCardRim = 6;
 };
 
 using L = SkinsLayout;
@@ -96,8 +90,8 @@ const engine::Sprite& bar_picture(engine::App& app) {
 const engine::Sprite& selection_picture(engine::App& app) {
     return art::cache(app).get("skins.selection", 1.f, [] {
         const int px = int(L::kSelection);
-        return engine::procedural::rounded_rect_outline(px, px, L::kCardCorner + (L::kSelection - L::kButton) / 2,
-                                                        L::kSelectionRim, {1, 1, 1, 1});
+        return engine::procedural::rounded_rect_outline(
+            px, px, kSkinButtonCorner + (L::kSelection - kSkinButtonSize) / 2, L::kSelectionRim, {1, 1, 1, 1});
     });
 }
 
@@ -155,7 +149,7 @@ void take_skin_buttons(MainScene& s, engine::Object* content) {
         }
         b->set_parent(content, false);
         if (auto* rt = b->get_component<engine::RectTransform>())
-            rt->place({0.5f, 1}, {0.5f, 0.5f}, slot_position(n), {L::kButton, L::kButton});
+            rt->place({0.5f, 1}, {0.5f, 0.5f}, slot_position(n), {kSkinButtonSize, kSkinButtonSize});
         s.publish(name, b);
     }
 }
