@@ -14,6 +14,7 @@
 // the icon on a soft disc, the challenge's bar and count, and the new-item marker.
 #include <string>
 
+#include "engine/gfx.h"
 #include "engine/object.h"
 #include "engine/procedural.h"
 #include "engine/ui.h"
@@ -106,16 +107,31 @@ engine::Object* top_frame(engine::App& app, engine::Object* parent) {
 // ---------------------------------------------------------------- the icons
 
 // Thirty-three icons that only this screen shows all of: painted by the workers once the menu
-// is up (the start-up has the main thread and the workers busy enough), so that the screen's
-// first opening finds them ready. Its work done, it goes.
+// is up (the start-up keeps the main thread and the workers busy enough), then uploaded a few a
+// frame as they come in, so the screen's first opening finds them all ready to draw. Its work
+// done, it goes; without a renderer to upload to there is nothing to wait for.
 class Paint_Icons_At_Menu : public engine::Component {
 public:
+    static constexpr int kUploadsPerFrame = 2;
+
     void update() override {
-        const UI_Controller* ui = UI_Controller::instance.get();
-        if (!ui || ui->Current_Screen() != "menu") return;
-        for (int n = 1; n <= kSkinCount; ++n) prepare_skin_icon(app(), n);
-        app().destroy(this);
+        if (!asked_) {
+            const UI_Controller* ui = UI_Controller::instance.get();
+            if (!ui || ui->Current_Screen() != "menu") return;
+            for (int n = 1; n <= kSkinCount; ++n) prepare_skin_icon(app(), n);
+            asked_ = true;
+            return;
+        }
+        if (!app().module<engine::Renderer>().ready()) next_ = kSkinCount + 1;
+        // In skin order: the first rows are the first seen.
+        for (int done = 0; done < kUploadsPerFrame && next_ <= kSkinCount && upload_skin_icon(app(), next_); ++done)
+            ++next_;
+        if (next_ > kSkinCount) app().destroy(this);
     }
+
+private:
+    bool asked_ = false;
+    int next_ = 1;
 };
 
 // ---------------------------------------------------------------- the parts
