@@ -14,6 +14,7 @@
 // the icon on a soft disc, the challenge's bar and count, and the new-item marker.
 #include <string>
 
+#include "engine/gfx.h"
 #include "engine/object.h"
 #include "engine/procedural.h"
 #include "engine/ui.h"
@@ -50,11 +51,10 @@ struct SkinsLayout {
     static constexpr float kListBottom = -392;
     static constexpr float kListWidth = 960;
     static constexpr int kColumns = 3;
-    static constexpr float kCell = 300;
-    static constexpr float kButton = 270;
-    static constexpr float kPad = 18;  // above the first row and below the last
-    static constexpr float kSelection = 292;
-    static constexpr float kSelectionRim = 9;
+    static constexpr float kCell = 280;
+    static constexpr float kPad = 20;  // above the first row and below the last
+    static constexpr float kSelection = kSkinButtonSize + 22;
+    static constexpr float kSelectionRim = 8;
 
     // The progress block above the close button.
     static constexpr float kProgressY = -468;
@@ -65,11 +65,6 @@ struct SkinsLayout {
 
     static constexpr Vec2 kCloseSize{300, 124};
     static constexpr float kCloseTextSize = 46;
-
-    // Pictures, in pixels.
-    static constexpr int kCardPx = 270;
-    static constexpr float kCardCorner = 46;
-    static constexpr float kCardRim = 6;
 };
 
 using L = SkinsLayout;
@@ -96,8 +91,8 @@ const engine::Sprite& bar_picture(engine::App& app) {
 const engine::Sprite& selection_picture(engine::App& app) {
     return art::cache(app).get("skins.selection", 1.f, [] {
         const int px = int(L::kSelection);
-        return engine::procedural::rounded_rect_outline(px, px, L::kCardCorner + (L::kSelection - L::kButton) / 2,
-                                                        L::kSelectionRim, {1, 1, 1, 1});
+        return engine::procedural::rounded_rect_outline(
+            px, px, kSkinButtonCorner + (L::kSelection - kSkinButtonSize) / 2, L::kSelectionRim, {1, 1, 1, 1});
     });
 }
 
@@ -112,16 +107,31 @@ engine::Object* top_frame(engine::App& app, engine::Object* parent) {
 // ---------------------------------------------------------------- the icons
 
 // Thirty-three icons that only this screen shows all of: painted by the workers once the menu
-// is up (the start-up has the main thread and the workers busy enough), so that the screen's
-// first opening finds them ready. Its work done, it goes.
+// is up (the start-up keeps the main thread and the workers busy enough), then uploaded a few a
+// frame as they come in, so the screen's first opening finds them all ready to draw. Its work
+// done, it goes; without a renderer to upload to there is nothing to wait for.
 class Paint_Icons_At_Menu : public engine::Component {
 public:
+    static constexpr int kUploadsPerFrame = 2;
+
     void update() override {
-        const UI_Controller* ui = UI_Controller::instance.get();
-        if (!ui || ui->Current_Screen() != "menu") return;
-        for (int n = 1; n <= kSkinCount; ++n) prepare_skin_icon(app(), n);
-        app().destroy(this);
+        if (!asked_) {
+            const UI_Controller* ui = UI_Controller::instance.get();
+            if (!ui || ui->Current_Screen() != "menu") return;
+            for (int n = 1; n <= kSkinCount; ++n) prepare_skin_icon(app(), n);
+            asked_ = true;
+            return;
+        }
+        if (!app().module<engine::Renderer>().ready()) next_ = kSkinCount + 1;
+        // In skin order: the first rows are the first seen.
+        for (int done = 0; done < kUploadsPerFrame && next_ <= kSkinCount && upload_skin_icon(app(), next_); ++done)
+            ++next_;
+        if (next_ > kSkinCount) app().destroy(this);
     }
+
+private:
+    bool asked_ = false;
+    int next_ = 1;
 };
 
 // ---------------------------------------------------------------- the parts
@@ -155,7 +165,7 @@ void take_skin_buttons(MainScene& s, engine::Object* content) {
         }
         b->set_parent(content, false);
         if (auto* rt = b->get_component<engine::RectTransform>())
-            rt->place({0.5f, 1}, {0.5f, 0.5f}, slot_position(n), {L::kButton, L::kButton});
+            rt->place({0.5f, 1}, {0.5f, 0.5f}, slot_position(n), {kSkinButtonSize, kSkinButtonSize});
         s.publish(name, b);
     }
 }
