@@ -1,6 +1,10 @@
 #include "progression/Reward_Skin.h"
 
+#include <limits>
+#include <string>
+
 #include "engine/app.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/store.h"
 #include "progression/Skin_Controller.h"
@@ -17,6 +21,13 @@ void Reward_Skin::on_create() {
 
 void Reward_Skin::on_start() {
     count = ID.empty() ? 0 : app().store().get_int(ID);
+    // Nobody watches fewer than no videos: a damaged value counts from 0 (and is written over
+    // by the next video).
+    if (count < 0) {
+        app().log().debug("rewards: stored video count " + ID + " = " + std::to_string(count) +
+                          " is below 0; counting from 0");
+        count = 0;
+    }
     if (subscribed_) return;
     if (Monetization_System* hub = Monetization_System::instance.get()) {
         hub->OnRewardFinish_Skins.add(this, &Reward_Skin::On_RewardFinish);
@@ -40,7 +51,8 @@ void Reward_Skin::Process() {
 }
 
 void Reward_Skin::Complete() {
-    ++count;
+    // The count only grows, and stops growing where an integer ends.
+    if (count < std::numeric_limits<int32_t>::max()) ++count;
     if (!ID.empty()) app().store().set_int(ID, count);
     if (count < max) {
         OnRewardUpdate.announce(this);

@@ -4,6 +4,7 @@
 // the game-over screen, and the banner that a reached challenge slides over the play field.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -348,6 +349,38 @@ TEST(SkinChallengePopup, EachFinishedVideoCountsForItsOwnSkinAndTheLastEarnsIt) 
     // An earned skin is selected, not offered again.
     ASSERT_TRUE(press(g, "Skin_" + std::to_string(kPoints300)));
     EXPECT_EQ(open_popups(), std::vector<std::string>{});
+}
+
+TEST(SkinChallengePopup, AStoredVideoCountOutsideItsRangeCountsOnWithoutHarm) {
+    struct Case {
+        int stored;
+        int loaded, after;  // the count as loaded, and after one more finished video
+        bool earned;
+    };
+    const Case cases[] = {
+        {-5, 0, 1, false},
+        {2, 2, 3, true},
+        {7, 7, 8, true},
+        {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
+         std::numeric_limits<int32_t>::max(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Endless g;
+        g.store.set_int(rimshot::scenes::skin_reward_key(kPoints300), c.stored);
+        open(g);
+        EXPECT_EQ(reward(kPoints300).count, c.loaded);
+        ASSERT_TRUE(open_skins(g));
+        ASSERT_TRUE(press(g, "Skin_" + std::to_string(kPoints300)));
+        ASSERT_TRUE(press(g, "PopUp_SkinChallange.btn_VIDEO", 0));
+        ASSERT_TRUE(videos(g).answer_oldest(R::Finished));
+        g.run_for(0.4f);
+        EXPECT_EQ(reward(kPoints300).count, c.after);
+        EXPECT_EQ(g.store.get_int(rimshot::scenes::skin_reward_key(kPoints300)), c.after);
+        EXPECT_EQ(registry().Is_Locked(skin(kPoints300)), !c.earned);
+        EXPECT_EQ(open_popups(), c.earned ? std::vector<std::string>{"PopUp_SkinChallange2"}
+                                          : std::vector<std::string>{"PopUp_SkinChallange"});
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
