@@ -40,7 +40,9 @@ void PopUp_SkinChallange::Show(Skin_UI* skin_ui, Challange* challange, Reward_Sk
 }
 
 void PopUp_SkinChallange::UpdateRewardUI(Reward_Skin* reward) {
-    if (!reward) return;
+    // A video answered after the player moved on to another skin counts for its own skin, but
+    // the popup keeps telling about the skin it shows.
+    if (!reward || reward != reward_skin.get()) return;
     if (engine::Text* t = txt_countReward.get())
         t->set_text(std::to_string(reward->Get_LeftRewardCount()) + kLeftSuffix);
 }

@@ -44,7 +44,7 @@ public:
     /// Opens the popup for a locked skin: its icon, its challenge's task and progress, and,
     /// for a skin earnable by video, the videos still needed.
     void Show(Skin_UI* skin_ui, Challange* challange, Reward_Skin* _reward_skin);
-    /// The videos still needed, "N  Left".
+    /// The videos still needed, "N  Left", when `reward` is the skin shown.
     void UpdateRewardUI(Reward_Skin* reward);
     /// The skin has just been earned by video: its challenge completes, its button shows a
     /// full icon, it is selected, and the popup closes leaving the popup layer on for the

@@ -286,37 +286,46 @@ TEST(SkinChallengePopup, EachFinishedVideoCountsForItsOwnSkinAndTheLastEarnsIt) 
     ASSERT_TRUE(open_skins(g));
     const int unlocks = g.stats().unlockSkin_count;
 
-    // Each step opens a skin's popup (when `open` is set), asks for a video and answers it.
+    // Each step opens a skin's popup (when `open` is set), asks for a video, opens the popup of
+    // `then` while it plays (when set) and answers it.
     struct Step {
         int open;  // 0: the popup stays as it is
         R answer;
         int count300, count600;
         const char* left;  // the popup's videos-left text after the answer
+        int then = 0;
     };
     const Step steps[] = {
         {kPoints300, R::Finished, 1, 0, "2  Left"},
         {0, R::Skipped, 1, 0, "2  Left"},
         {0, R::Failed, 1, 0, "2  Left"},
         {kPoints600, R::Finished, 1, 1, "4  Left"},
-        {kPoints300, R::Finished, 2, 1, "1  Left"},
+        {0, R::Finished, 1, 2, "2  Left", kPoints300},
+        {kPoints300, R::Finished, 2, 2, "1  Left"},
+    };
+    const auto show = [&g](int n) -> testing::AssertionResult {
+        if (challenge_popup().Is_Shown())
+            if (auto r = press(g, "PopUp_SkinChallange.btn_OK"); !r) return r;
+        return press(g, "Skin_" + std::to_string(n));
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(s.count300) + "/" + std::to_string(s.count600));
         if (s.open) {
-            if (challenge_popup().Is_Shown()) {
-                ASSERT_TRUE(press(g, "PopUp_SkinChallange.btn_OK"));
-            }
-            ASSERT_TRUE(press(g, "Skin_" + std::to_string(s.open)));
+            ASSERT_TRUE(show(s.open));
         }
         ASSERT_TRUE(press(g, "PopUp_SkinChallange.btn_VIDEO", 0));
         ASSERT_EQ(videos(g).pending(), 1u);
+        if (s.then) {
+            ASSERT_TRUE(show(s.then));
+            ASSERT_EQ(challenge_popup().txt_countReward->text, "2  Left");
+        }
         ASSERT_TRUE(videos(g).answer_oldest(s.answer));
         g.frames(1);
         EXPECT_EQ(reward(kPoints300).count, s.count300);
         EXPECT_EQ(reward(kPoints600).count, s.count600);
         EXPECT_EQ(g.store.get_int(rimshot::scenes::skin_reward_key(kPoints300)), s.count300);
         EXPECT_EQ(g.store.get_int(rimshot::scenes::skin_reward_key(kPoints600)), s.count600);
-        EXPECT_EQ(challenge_popup().txt_countReward->text, s.left);
+        EXPECT_EQ(challenge_popup().txt_countReward->text, s.left) << "it tells of the skin it shows";
         EXPECT_TRUE(registry().Is_Locked(skin(kPoints300)));
     }
 
@@ -344,7 +353,7 @@ TEST(SkinChallengePopup, EachFinishedVideoCountsForItsOwnSkinAndTheLastEarnsIt) 
     EXPECT_EQ(open_popups(), std::vector<std::string>{});
     EXPECT_EQ(g.app->find_any("PopUp_SkinChallange2"), nullptr) << "made for one showing";
     EXPECT_EQ(g.screen(), "skins") << "closing it does not leave the screen";
-    EXPECT_EQ(reward(kPoints600).count, 1);
+    EXPECT_EQ(reward(kPoints600).count, 2);
 
     // An earned skin is selected, not offered again.
     ASSERT_TRUE(press(g, "Skin_" + std::to_string(kPoints300)));
