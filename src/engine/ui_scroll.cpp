@@ -58,7 +58,9 @@ void ScrollRect::pointer_down(Vec2 px) {
 }
 
 bool ScrollRect::past_threshold(Vec2 px) const {
-    return vertical && std::abs(px.y - press_px_.y) > drag_threshold * pixels_per_unit();
+    // A pointer off the number line (a broken event) never starts a drag.
+    return vertical && std::isfinite(px.y) && std::isfinite(press_px_.y) &&
+           std::abs(px.y - press_px_.y) > drag_threshold * pixels_per_unit();
 }
 
 void ScrollRect::begin_drag(Vec2 px) {
@@ -69,7 +71,7 @@ void ScrollRect::begin_drag(Vec2 px) {
 }
 
 void ScrollRect::drag_to(Vec2 px, float dt) {
-    if (!dragging_) return;
+    if (!dragging_ || !std::isfinite(px.y)) return;
     // Screen y grows downwards: a finger moving up pulls the content up, towards its bottom.
     const float before = offset_;
     offset_ = std::clamp(offset_ + (last_drag_y_ - px.y) / pixels_per_unit(), 0.f, max_offset());

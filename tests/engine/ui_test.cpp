@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -1041,6 +1042,30 @@ TEST_F(UiScroll, ItsCanvasGroupAndTheDispatcherSwitchItOff) {
     EXPECT_FALSE(scroll->dragging());
     EXPECT_EQ(scroll->offset(), settled);
     EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(UiScroll, PointerPositionsOffTheNumberLineMoveNothing) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float bad : {inf, -inf, nan}) {
+        SCOPED_TRACE(bad);
+        scroll->set_offset(500);
+        // A drag under way meets a broken position, then goes on from where it was.
+        const Vec2 finger = swipe(at({0, -300}), {0, -60}, 3, true);
+        const float before = scroll->offset();
+        app.input().feed_move({finger.x, bad});
+        app.frame(kFrame);
+        EXPECT_EQ(scroll->offset(), before);
+        app.input().feed_move(finger + Vec2{0, -60});
+        app.frame(kFrame);
+        EXPECT_NEAR(scroll->offset(), before + 60, 0.05f);
+        app.input().feed_release(finger + Vec2{0, -60});
+        app.frame(kFrame);
+        // A press that starts at one never becomes a drag.
+        swipe({finger.x, bad}, {0, -60}, 3);
+        run(2);
+        EXPECT_TRUE(std::isfinite(scroll->offset()));
+        EXPECT_TRUE(std::isfinite(scroll->velocity()));
+    }
 }
 
 TEST_F(UiScroll, ContentThatShrinksPullsTheOffsetBackAndOneThatFitsDoesNotScroll) {
