@@ -36,6 +36,19 @@ float ScrollRect::normalized() const {
 
 void ScrollRect::set_normalized(float t) { set_offset(clamp01(t) * max_offset()); }
 
+void ScrollRect::reveal(const RectTransform& item, float margin) {
+    const RectTransform* view = rect_transform();
+    if (!view) return;
+    // Screen pixels, y down: how far the item sticks out above or below the viewport.
+    const Rect v = view->screen_rect(), r = item.screen_rect();
+    const float ppu = pixels_per_unit();
+    const float above = (v.y - r.y) / ppu + margin, below = (r.y + r.h - (v.y + v.h)) / ppu + margin;
+    float to = offset_;
+    if (below > 0) to += below;
+    if (above > 0 || r.h / ppu + 2 * margin > v.h / ppu) to = offset_ - above;
+    set_offset(to);
+}
+
 float ScrollRect::pixels_per_unit() const {
     const RectTransform* view = rect_transform();
     const Canvas* c = view ? view->canvas() : nullptr;

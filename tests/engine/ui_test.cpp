@@ -1044,6 +1044,40 @@ TEST_F(UiScroll, ItsCanvasGroupAndTheDispatcherSwitchItOff) {
     EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(UiScroll, RevealScrollsAsLittleAsItTakesToShowAnItem) {
+    struct Case {
+        const char* what;
+        float start;
+        int row;
+        float margin;
+        float expected;
+    };
+    // Row i spans 200 i + 20 … 200 i + 180 of the content; the viewport shows 1000 of it.
+    const Case cases[] = {
+        {"the last row from the top", 0, 14, 0, 14 * kRow + 180 - kViewH},
+        {"the first row from the bottom", kMax, 0, 0, 20},
+        {"a row already in view", 300, 3, 0, 300},
+        {"a row cut at the top", 700, 3, 0, 620},
+        {"a row cut at the bottom, with a margin", 0, 5, 30, 5 * kRow + 180 - kViewH + 30},
+        {"a margin past the end stops at the end", 0, 14, 100, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scroll->set_offset(c.start);
+        app.frame(kFrame);
+        Button* b = ui().find_button("B" + std::to_string(c.row));
+        ASSERT_NE(b, nullptr);
+        scroll->reveal(*b->rect_transform(), c.margin);
+        EXPECT_NEAR(scroll->offset(), c.expected, 0.05f);
+    }
+    // On a half-size screen the same units.
+    app.set_screen_size(540, 960);
+    scroll->set_offset(0);
+    app.frame(kFrame);
+    scroll->reveal(*ui().find_button("B14")->rect_transform());
+    EXPECT_NEAR(scroll->offset(), 14 * kRow + 180 - kViewH, 0.05f);
+}
+
 TEST_F(UiScroll, PointerPositionsOffTheNumberLineMoveNothing) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     for (const float bad : {inf, -inf, nan}) {
