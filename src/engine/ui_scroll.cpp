@@ -36,6 +36,19 @@ float ScrollRect::normalized() const {
 
 void ScrollRect::set_normalized(float t) { set_offset(clamp01(t) * max_offset()); }
 
+void ScrollRect::reveal(const RectTransform& item, float margin) {
+    const RectTransform* view = rect_transform();
+    if (!view) return;
+    // Screen pixels, y down: how far the item sticks out above or below the viewport.
+    const Rect v = view->screen_rect(), r = item.screen_rect();
+    const float ppu = pixels_per_unit();
+    const float above = (v.y - r.y) / ppu + margin, below = (r.y + r.h - (v.y + v.h)) / ppu + margin;
+    float to = offset_;
+    if (below > 0) to += below;
+    if (above > 0 || r.h / ppu + 2 * margin > v.h / ppu) to = offset_ - above;
+    set_offset(to);
+}
+
 float ScrollRect::pixels_per_unit() const {
     const RectTransform* view = rect_transform();
     const Canvas* c = view ? view->canvas() : nullptr;
@@ -58,7 +71,9 @@ void ScrollRect::pointer_down(Vec2 px) {
 }
 
 bool ScrollRect::past_threshold(Vec2 px) const {
-    return vertical && std::abs(px.y - press_px_.y) > drag_threshold * pixels_per_unit();
+    // A pointer off the number line (a broken event) never starts a drag.
+    return vertical && std::isfinite(px.y) && std::isfinite(press_px_.y) &&
+           std::abs(px.y - press_px_.y) > drag_threshold * pixels_per_unit();
 }
 
 void ScrollRect::begin_drag(Vec2 px) {
@@ -69,7 +84,7 @@ void ScrollRect::begin_drag(Vec2 px) {
 }
 
 void ScrollRect::drag_to(Vec2 px, float dt) {
-    if (!dragging_) return;
+    if (!dragging_ || !std::isfinite(px.y)) return;
     // Screen y grows downwards: a finger moving up pulls the content up, towards its bottom.
     const float before = offset_;
     offset_ = std::clamp(offset_ + (last_drag_y_ - px.y) / pixels_per_unit(), 0.f, max_offset());

@@ -44,6 +44,10 @@ public:
     /// 0 at the top, 1 at the bottom (0 when the content fits).
     float normalized() const;
     void set_normalized(float t);
+    /// Scrolls as little as it takes to show all of `item` (a rectangle in the content) inside
+    /// the viewport, with `margin` units to spare where there is room; stops any glide. An
+    /// item taller than the viewport shows its top.
+    void reveal(const RectTransform& item, float margin = 0);
     /// The glide's speed, reference units a second (positive: towards the bottom).
     float velocity() const { return velocity_; }
     /// Whether a drag holds the list now.

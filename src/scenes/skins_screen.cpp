@@ -2,16 +2,14 @@
 // progress block (the unlocked skins as a bar and a count) and the close button.
 //
 // It sits under the screen flow's object on a canvas of its own, over the menu, at the levels
-// screen's order (the two are never open together), and it follows that screen's layout: the
-// header hangs from a frame of the reference screen's size pinned to the top edge, the close
-// button and the progress block keep their places from the middle, as the floor does, and the
-// list's viewport stretches between the header and the progress block. The list itself is a
-// grid of three columns that scrolls; the selection frame moves with it.
+// screen's order (the two are never open together), and shares that screen's header, progress
+// block and close button (screen_kit.h) and its way with taller screens: the list's viewport
+// stretches between the header and the progress block. The list itself is a grid of three
+// columns that scrolls; the selection frame is in it and moves with it.
 //
 // The skin buttons are the progression's: they are built with their challenges before the
 // screens (so every challenge follows its statistic from the first frame) and move into the
-// list here. Their art is the game's for both looks: a card in the button colour with a rim,
-// the icon on a soft disc, the challenge's bar and count, and the new-item marker.
+// list here (their art is skin_slots.cpp's).
 #include <string>
 
 #include "engine/gfx.h"
@@ -23,8 +21,8 @@
 #include "scenes/main_scene.h"
 #include "scenes/palette.h"
 #include "scenes/scene_kit.h"
+#include "scenes/screen_kit.h"
 #include "scenes/skin_looks.h"
-#include "scenes/ui_art.h"
 #include "ui/UI_Controller.h"
 
 namespace rimshot::scenes {
@@ -35,18 +33,10 @@ using engine::Color;
 using engine::Vec2;
 
 struct SkinsLayout {
-    static constexpr Vec2 kReference{1080, 1920};
-    static constexpr int kOrder = 30;  // the levels screen's: over the menu, under the popups
+    static constexpr Vec2 kReference = screen_kit::Screen_Layout::kReference;
 
-    // The header, centred at UI_Controller::kHeaderShownY above the reference screen's middle.
-    static constexpr Vec2 kHeaderSize{1080, 200};
-    static constexpr float kTitleSize = 76;
-    static constexpr float kTitleY = 18;
-    static constexpr float kSubtitleSize = 30;
-    static constexpr float kSubtitleY = -52;
-
-    // The list's viewport: its top as far below the top edge as in the reference layout, its
-    // bottom from the middle, above the progress block.
+    // The list's viewport: its top as far below the top edge as in the reference layout (under
+    // the header), its bottom from the middle (over the progress block).
     static constexpr float kListTop = 728;
     static constexpr float kListBottom = -392;
     static constexpr float kListWidth = 960;
@@ -55,16 +45,6 @@ struct SkinsLayout {
     static constexpr float kPad = 20;  // above the first row and below the last
     static constexpr float kSelection = kSkinButtonSize + 22;
     static constexpr float kSelectionRim = 8;
-
-    // The progress block above the close button.
-    static constexpr float kProgressY = -468;
-    static constexpr float kCountY = 24;
-    static constexpr float kCountSize = 40;
-    static constexpr Vec2 kBarSize{560, 22};
-    static constexpr float kBarY = -30;
-
-    static constexpr Vec2 kCloseSize{300, 124};
-    static constexpr float kCloseTextSize = 46;
 };
 
 using L = SkinsLayout;
@@ -81,12 +61,6 @@ Vec2 slot_position(int n) {
     return {(float(col) - float(L::kColumns - 1) / 2) * L::kCell, -(L::kPad + L::kCell / 2 + float(row) * L::kCell)};
 }
 
-const engine::Sprite& bar_picture(engine::App& app) {
-    return art::cache(app).get("skins.bar", 1.f, [] {
-        return engine::procedural::rounded_rect(int(L::kBarSize.x), int(L::kBarSize.y), L::kBarSize.y / 2);
-    });
-}
-
 // The frame around the current skin's button, white (tinted by its image).
 const engine::Sprite& selection_picture(engine::App& app) {
     return art::cache(app).get("skins.selection", 1.f, [] {
@@ -94,14 +68,6 @@ const engine::Sprite& selection_picture(engine::App& app) {
         return engine::procedural::rounded_rect_outline(
             px, px, kSkinButtonCorner + (L::kSelection - kSkinButtonSize) / 2, L::kSelectionRim, {1, 1, 1, 1});
     });
-}
-
-// A frame of the reference screen's size pinned to the canvas's top edge: positions in it are
-// those of the reference layout.
-engine::Object* top_frame(engine::App& app, engine::Object* parent) {
-    engine::Object* o = app.create_object("top", parent);
-    kit::ui_rect(o, {0.5f, 1}, {0, -L::kReference.y / 2}, L::kReference);
-    return o;
 }
 
 // ---------------------------------------------------------------- the icons
@@ -137,20 +103,8 @@ private:
 // ---------------------------------------------------------------- the parts
 
 void build_header(MainScene& s, engine::Object* canvas) {
-    engine::App& app = s.app;
-    engine::Object* frame = top_frame(app, canvas);
-    engine::Object* header = app.create_object("rect_SkinHeader", frame);
-    kit::ui_rect(header, {0.5f, 0.5f}, {0, UI_Controller::kHeaderHiddenY}, L::kHeaderSize);
-    s.publish("rect_SkinHeader", header);
-
-    engine::Object* title = app.create_object("txt_skinsTitle", header);
-    kit::ui_rect(title, {0.5f, 0.5f}, {0, L::kTitleY}, {L::kHeaderSize.x, L::kTitleSize * 1.4f});
-    kit::add_label(title, "BALLS", L::kTitleSize, true, night().text);
-    kit::themed(title, night().text, day().text);
-    engine::Object* sub = app.create_object("txt_skinsSubtitle", header);
-    kit::ui_rect(sub, {0.5f, 0.5f}, {0, L::kSubtitleY}, {L::kHeaderSize.x, 50});
-    kit::add_label(sub, "MEET A CHALLENGE TO EARN ITS BALL", L::kSubtitleSize, true, night().text_dim);
-    kit::themed(sub, night().text_dim, day().text_dim);
+    screen_kit::header(s, canvas, "rect_SkinHeader", "txt_skinsTitle", "BALLS", "txt_skinsSubtitle",
+                       "MEET A CHALLENGE TO EARN ITS BALL");
 }
 
 // Moves the progression's skin buttons into the list, in skin order, and publishes them.
@@ -206,58 +160,18 @@ void build_list(MainScene& s, engine::Object* canvas) {
 }
 
 void build_bottom(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
-    engine::App& app = s.app;
-    engine::Object* progress = app.create_object("cg_progress", canvas);
-    kit::ui_rect(progress, {0.5f, 0.5f}, {0, L::kProgressY}, {L::kBarSize.x, 120});
-    auto* group = progress->add_component<engine::CanvasGroup>();
-    group->alpha = 0;
-    group->blocks_raycasts = false;
-    s.publish("cg_progress", progress);
-
-    engine::Object* count = app.create_object("txt_counterSkins", progress);
-    kit::ui_rect(count, {0.5f, 0.5f}, {0, L::kCountY}, {L::kBarSize.x, 60});
-    kit::add_label(count, "1/" + std::to_string(kSkinCount), L::kCountSize, true, night().text);
-    kit::themed(count, night().text, day().text);
-    s.publish("txt_counterSkins", count);
-
-    engine::Object* bar_back = app.create_object("bar_back", progress);
-    kit::ui_rect(bar_back, {0.5f, 0.5f}, {0, L::kBarY}, L::kBarSize);
-    kit::add_image(bar_back, bar_picture(app), night().button_edge);
-    kit::themed(bar_back, night().button_edge, day().button_edge);
-    engine::Object* fill = app.create_object("img_skinsFill", progress);
-    kit::ui_rect(fill, {0.5f, 0.5f}, {0, L::kBarY}, L::kBarSize);
-    auto* fill_img = kit::add_image(fill, bar_picture(app), night().accent2);
-    fill_img->type = engine::ImageType::filled;
-    fill_img->fill_method = engine::FillMethod::horizontal;
-    fill_img->set_fill_amount(0);
-    kit::themed(fill, night().accent2, day().accent2);
-    s.publish("img_skinsFill", fill);
-
-    engine::Button* close = kit::add_button(app, canvas, "btn_OK", {0.5f, 0.5f}, {0, UI_Controller::kCloseHiddenY},
-                                            L::kCloseSize, ui_art::pill_sprite(app), night().accent);
-    kit::themed(&close->object(), night().accent, day().accent);
-    engine::Object* label = app.create_object("label", &close->object());
-    kit::stretch(label);
-    kit::add_label(label, "OK", L::kCloseTextSize, true, night().accent_text);
-    kit::themed(label, night().accent_text, day().accent_text);
-    ui.btn_OK = close;
-    s.publish("btn_OK", &close->object());
+    screen_kit::progress(s, canvas, "cg_progress", "txt_counterSkins", "1/" + std::to_string(kSkinCount),
+                         "img_skinsFill");
+    ui.btn_OK = screen_kit::close_button(s, canvas, "btn_OK");
 }
 
 }  // namespace
 
 void build_skins_screen(MainScene& s, engine::Object& root, UI_Controller& ui) {
-    engine::App& app = s.app;
-    engine::Object* o = app.create_object("canvas_Skins", &root);
-    auto* c = o->add_component<engine::Canvas>();
-    c->sort_order = L::kOrder;
-    auto* sc = o->add_component<engine::CanvasScaler>();
-    sc->reference_resolution = L::kReference;
-    sc->match = 1;
     // Off until the screen opens; the buttons' challenges run all the same.
-    c->set_enabled(false);
+    engine::Canvas* c = screen_kit::canvas(s, root, "canvas_Skins");
+    engine::Object* o = &c->object();
     ui.canvas_Skins = c;
-    s.publish("canvas_Skins", o);
 
     build_header(s, o);
     build_list(s, o);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -1041,6 +1042,64 @@ TEST_F(UiScroll, ItsCanvasGroupAndTheDispatcherSwitchItOff) {
     EXPECT_FALSE(scroll->dragging());
     EXPECT_EQ(scroll->offset(), settled);
     EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(UiScroll, RevealScrollsAsLittleAsItTakesToShowAnItem) {
+    struct Case {
+        const char* what;
+        float start;
+        int row;
+        float margin;
+        float expected;
+    };
+    // Row i spans 200 i + 20 … 200 i + 180 of the content; the viewport shows 1000 of it.
+    const Case cases[] = {
+        {"the last row from the top", 0, 14, 0, 14 * kRow + 180 - kViewH},
+        {"the first row from the bottom", kMax, 0, 0, 20},
+        {"a row already in view", 300, 3, 0, 300},
+        {"a row cut at the top", 700, 3, 0, 620},
+        {"a row cut at the bottom, with a margin", 0, 5, 30, 5 * kRow + 180 - kViewH + 30},
+        {"a margin past the end stops at the end", 0, 14, 100, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scroll->set_offset(c.start);
+        app.frame(kFrame);
+        Button* b = ui().find_button("B" + std::to_string(c.row));
+        ASSERT_NE(b, nullptr);
+        scroll->reveal(*b->rect_transform(), c.margin);
+        EXPECT_NEAR(scroll->offset(), c.expected, 0.05f);
+    }
+    // On a half-size screen the same units.
+    app.set_screen_size(540, 960);
+    scroll->set_offset(0);
+    app.frame(kFrame);
+    scroll->reveal(*ui().find_button("B14")->rect_transform());
+    EXPECT_NEAR(scroll->offset(), 14 * kRow + 180 - kViewH, 0.05f);
+}
+
+TEST_F(UiScroll, PointerPositionsOffTheNumberLineMoveNothing) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float bad : {inf, -inf, nan}) {
+        SCOPED_TRACE(bad);
+        scroll->set_offset(500);
+        // A drag under way meets a broken position, then goes on from where it was.
+        const Vec2 finger = swipe(at({0, -300}), {0, -60}, 3, true);
+        const float before = scroll->offset();
+        app.input().feed_move({finger.x, bad});
+        app.frame(kFrame);
+        EXPECT_EQ(scroll->offset(), before);
+        app.input().feed_move(finger + Vec2{0, -60});
+        app.frame(kFrame);
+        EXPECT_NEAR(scroll->offset(), before + 60, 0.05f);
+        app.input().feed_release(finger + Vec2{0, -60});
+        app.frame(kFrame);
+        // A press that starts at one never becomes a drag.
+        swipe({finger.x, bad}, {0, -60}, 3);
+        run(2);
+        EXPECT_TRUE(std::isfinite(scroll->offset()));
+        EXPECT_TRUE(std::isfinite(scroll->velocity()));
+    }
 }
 
 TEST_F(UiScroll, ContentThatShrinksPullsTheOffsetBackAndOneThatFitsDoesNotScroll) {
