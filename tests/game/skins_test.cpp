@@ -107,18 +107,13 @@ testing::AssertionResult open_skins(Endless& g) {
     return testing::AssertionSuccess();
 }
 
-// Scrolls the list, as a drag would, until skin button n lies whole inside its viewport.
+// Scrolls the list, as a drag would, until the skin button lies whole inside its viewport.
 void reveal(Endless& g, const std::string& name) {
     engine::Object* b = g.app->find_any(name);
     engine::Object* view = g.app->find_any("Skin_Scroll");
     auto* scroll = view ? view->get_component<engine::ScrollRect>() : nullptr;
     if (!b || !scroll || !b->is_child_of(view)) return;
-    const auto inside = [&] {
-        const engine::Rect r = b->get_component<engine::RectTransform>()->screen_rect();
-        const engine::Rect v = view->get_component<engine::RectTransform>()->screen_rect();
-        return r.y >= v.y && r.y + r.h <= v.y + v.h;
-    };
-    for (float y = 0; !inside() && y <= scroll->max_offset(); y += 50) scroll->set_offset(y);
+    scroll->reveal(*b->get_component<engine::RectTransform>());
     g.frames(1);
 }
 
