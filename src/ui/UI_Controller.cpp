@@ -488,7 +488,7 @@ void UI_Controller::Slide_Screen(const Screen_Parts& p, bool in) {
         tw::stop(t, g);
         tw::fade(t, *g, in ? 1.f : 0.f, kScreenTime).ease(Ease::OutQuint);
     }
-    const float delay = in ? kLevelsDelay : 0.f;
+    const float delay = in ? kScreenPartsDelay : 0.f;
     if (engine::CanvasGroup* g = p.progress.get()) {
         tw::stop(t, g);
         tw::fade(t, *g, in ? 1.f : 0.f, kScreenTime).ease(Ease::OutQuint).delay(delay);

@@ -162,7 +162,8 @@ public:
     static constexpr float kCloseHiddenY = -1200;
     static constexpr float kHeaderShownY = 851;
     static constexpr float kHeaderHiddenY = 1200;
-    static constexpr float kLevelsDelay = 0.1f;
+    /// The progress block and the header follow the list this much later as a screen opens.
+    static constexpr float kScreenPartsDelay = 0.1f;
     /// Unlocked skins (through challenges) from which closing the new-skin popups asks for a
     /// rating, day or not.
     static constexpr int kStackRateSkins = 5;
