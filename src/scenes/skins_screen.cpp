@@ -88,7 +88,7 @@ public:
             asked_ = true;
             return;
         }
-        if (!app().module<engine::Renderer>().ready()) next_ = kSkinCount + 1;
+        if (const engine::Renderer* r = app().find_module<engine::Renderer>(); !r || !r->ready()) next_ = kSkinCount + 1;
         // In skin order: the first rows are the first seen.
         for (int done = 0; done < kUploadsPerFrame && next_ <= kSkinCount && upload_skin_icon(app(), next_); ++done)
             ++next_;
