@@ -72,6 +72,8 @@ void ScenarioDriver::add_commands() {
     add("move", "move X Y", true, &ScenarioDriver::cmd_move);
     add("release", "release [X Y]", true, &ScenarioDriver::cmd_release);
     add("tap", "tap X Y", true, &ScenarioDriver::cmd_tap);
+    add("drag", "drag X1 Y1 X2 Y2 [SECONDS]", true, &ScenarioDriver::cmd_drag);
+    add("wheel", "wheel NOTCHES", true, &ScenarioDriver::cmd_wheel);
     add("tapw", "tapw X Y", true, &ScenarioDriver::cmd_tapw);
     add("click", "click NAME", true, &ScenarioDriver::cmd_click);
     add("find", "find NAME", true, &ScenarioDriver::cmd_find);
@@ -336,6 +338,45 @@ ScenarioDriver::Result ScenarioDriver::cmd_tap(Words& w) {
         return Result::error(a.empty() ? "missing coordinate (usage: tap X Y)" : "bad coordinate '" + a + "'");
     if (Result r = expect_end(w, *current_); r.code) return r;
     tap({float(x), float(y)});
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_drag(Words& w) {
+    double c[4] = {};
+    std::string a;
+    for (double& v : c)
+        if (!number_arg(w, v, a))
+            return Result::error(a.empty() ? "missing coordinate (usage: drag X1 Y1 X2 Y2 [SECONDS])"
+                                           : "bad coordinate '" + a + "'");
+    double seconds = 0.25;
+    if (!w.at_end()) {
+        if (!number_arg(w, seconds, a)) return Result::error("bad number of seconds '" + a + "'");
+        if (seconds < 0 || seconds > 60) return Result::error("seconds out of range: '" + a + "' (0..60)");
+    }
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    const Vec2 from{float(c[0]), float(c[1])}, to{float(c[2]), float(c[3])};
+    if (Result r = press(from); r.code) return r;
+    // One step a frame, evenly along the line; the last lands on the end point.
+    const int steps = std::max(1, int(std::ceil(seconds * 60.0 - 1e-9)));
+    for (int i = 1; i <= steps && session_.running() && !stop_signal; ++i) {
+        const float t = float(i) / float(steps);
+        pointer_ = from + (to - from) * t;
+        session_.app().input().feed_move(pointer_);
+        frame();
+    }
+    if (!session_.running()) return Result::ok();
+    return release();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_wheel(Words& w) {
+    double n = 0;
+    std::string a;
+    if (!number_arg(w, n, a))
+        return Result::error(a.empty() ? "missing notches (usage: wheel NOTCHES)" : "bad number of notches '" + a + "'");
+    if (!std::isfinite(n) || std::abs(n) > 1000) return Result::error("notches out of range: '" + a + "' (-1000..1000)");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    session_.app().input().feed_wheel(float(n));
+    frame();
     return Result::ok();
 }
 
