@@ -129,7 +129,10 @@ TEST(PlayTransitions, ReplayBrightensTheFieldBackWithoutAJumpAndTheDayDimmingKee
         const float dimmed = fade.color.a;
         ASSERT_GT(dimmed, 0.3f);
 
-        ASSERT_TRUE(g.click("btn_Replay"));
+        // A first run finished by day unlocks a ball: its popup takes the player to the menu.
+        const char* back = day ? "PopUp_SkinChallange2.btn_OK" : "btn_Replay";
+        ASSERT_TRUE(g.wait_for_button(back, "over", 2)) << back;
+        ASSERT_TRUE(g.click(back));
         float last = dimmed;
         int frames = 0;
         while (fx.Is_Dimmed() && frames < 120) {
