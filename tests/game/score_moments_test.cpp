@@ -32,6 +32,14 @@ int new_best_sounds(const Endless& g) {
                              [](const core_test::Sound& s) { return s.slot == rimshot::scenes::sounds::kNewBest; }));
 }
 
+// A run started from the menu in the night (1) or day (-1) look, held still.
+void start_in_look(Endless& g, int look) {
+    g.open();
+    g.calm();
+    if (look == -1) rimshot::Theme_Controller::instance->Switch_Theme();
+    g.start(true);
+}
+
 bool flash_shown(const Endless& g) { return g.fx().NewBest_Shown(); }
 
 bool card_marked(const Endless& g) {
@@ -174,10 +182,7 @@ TEST(ScoreMoments, TheScoreNumberIsQuieterByDayThanAtNight) {
     float rest[2] = {0, 0};
     for (int look : {1, -1}) {
         Endless g;
-        g.open();
-        g.calm();
-        if (look == -1) rimshot::Theme_Controller::instance->Switch_Theme();
-        g.start(true);
+        start_in_look(g, look);
         g.run_for(1.2f);  // the number has faded in for play
         g.cross(3);
         g.run_for(1.f);
@@ -221,10 +226,7 @@ TEST(ScoreMoments, PlusScoresOfOneMomentShowAboveTheBallAndClearOfEachOther) {
 TEST(ScoreMoments, PlusScoresDrawOverTheBasketsAndFadeClearInTheirLooksColour) {
     for (int look : {1, -1}) {
         Endless g;
-        g.open();
-        g.calm();
-        if (look == -1) rimshot::Theme_Controller::instance->Switch_Theme();
-        g.start(true);
+        start_in_look(g, look);
         g.run_for(5.5f);  // the first basket comes
         ASSERT_FALSE(g.baskets().empty());
         int basket_top = -1000;
