@@ -112,6 +112,7 @@ void Game_Controller::Init_Game() {
     }
     Update_FirstBall();
     Reset_TapZone();
+    Show_NewBestMark(false);
     ready = false;
     timer_generation = 0;
     first_basket_generated = false;
@@ -180,6 +181,9 @@ int Game_Controller::Get_ActiveBallCount() const {
 void Game_Controller::Start_Game() {
     session_end = false;
     usedContinue = false;
+    best_runStart = score_best;
+    new_best_passed = false;
+    new_best_stored = false;
     Disable_PerfectMode();
     if (Input_Controller* in = Input_Controller::instance.get()) {
         in->Set_Ready(false);
@@ -199,7 +203,7 @@ void Game_Controller::Start_Game() {
         app().tweens()
             .to_color(engine::key_of(t), [ref] { const auto* x = ref.get(); return x ? x->color : engine::Color{}; },
                       [ref](engine::Color c) { if (auto* x = ref.get()) x->color = c; },
-                      t->color.with_alpha(kScoreAlphaInGame), kScoreFadeTime)
+                      t->color.with_alpha(Score_Rest().a * (kScoreAlphaInGame / kPulseRestAlpha)), kScoreFadeTime)
             .ease(engine::Ease::OutCubic);
     }
     if (Slow_Motion* zone = slow_motion.get()) zone->Activate();
@@ -269,6 +273,17 @@ void Game_Controller::GameOver() {
         line->Hide_TapArea();
         line->Set_Ready(false);
     }
+    // The run's number leaves the field with the line: the game-over card shows it.
+    if (engine::WorldText* t = tmesh_score.get()) {
+        engine::Ref<engine::WorldText> ref(t);
+        app().tweens().kill(engine::key_of(t));
+        app().tweens()
+            .to_color(engine::key_of(t), [ref] { const auto* x = ref.get(); return x ? x->color : engine::Color{}; },
+                      [ref](engine::Color c) { if (auto* x = ref.get()) x->color = c; }, t->color.with_alpha(0),
+                      kLineHideTime)
+            .ease(engine::Ease::OutCubic);
+    }
+    new_best_stored = new_best && new_best_passed;
     Check_Best();
     Remove_Baskets();
     Remove_Boosters();
@@ -289,6 +304,7 @@ void Game_Controller::GameOver() {
 engine::Routine Game_Controller::IE_GameOver() {
     co_await engine::WaitSeconds{kGameOverDelay};
     if (UI_Controller* ui = UI_Controller::instance.get()) ui->GAME_To_OVER();
+    if (new_best_stored) Show_NewBestMark(true);
 }
 
 void Game_Controller::Show_inGameUI() {
@@ -380,6 +396,8 @@ void Game_Controller::describe(std::vector<Run_Fact>& out) const {
     out.insert(out.end(), {{"score", score},
                            {"best", score_best},
                            {"new_best", new_best},
+                           {"new_best_passed", new_best_passed},
+                           {"new_best_mark", go_NewBest.get() && go_NewBest->active_self()},
                            {"perfect", perfect_mode},
                            {"combo", count_combo},
                            {"in_combo", in_combo},
@@ -424,6 +442,7 @@ void Game_Controller::Add_Score(int s) {
     OnScoreChange.announce(score);
     if (Challange_System* counters = stats()) counters->Calc_Points(s);
     Do_Score_Effect();
+    Check_NewBestPassed();
     Updat_TapZone(score);
     Update_ScoreBasedPhysics(float(score));
     Update_SlowMotionStage();
@@ -452,14 +471,51 @@ void Game_Controller::Do_Score_Effect() {
     tw.scale(o, kPulseScale, kPulseUpTime).ease(engine::Ease::OutQuint);
     tw.scale(o, 1.f, kPulseDownTime).delay(kPulseUpTime).ease(engine::Ease::OutQuint);
 
-    const float a = Theme_Controller::Current_Look() == Theme::Dark ? 1.f : 0.f;
+    // White at night, dark by day: it flashes and settles back to its faint resting colour.
+    const engine::Color rest = Score_Rest();
     engine::Ref<engine::WorldText> ref(t);
     auto get = [ref] { const auto* x = ref.get(); return x ? x->color : engine::Color{}; };
     auto set = [ref](engine::Color c) { if (auto* x = ref.get()) x->color = c; };
-    tw.to_color(engine::key_of(t), get, set, t->color.with_alpha(kPulseFlashAlpha), kPulseUpTime);
-    tw.to_color(engine::key_of(t), get, set, engine::Color{a, a, a, kPulseRestAlpha}, kPulseDownTime)
+    tw.to_color(engine::key_of(t), get, set, t->color.with_alpha(rest.a * (kPulseFlashAlpha / kPulseRestAlpha)),
+                kPulseUpTime);
+    tw.to_color(engine::key_of(t), get, set, rest, kPulseDownTime)
         .delay(kPulseUpTime)
         .ease(engine::Ease::OutQuint);
+}
+
+engine::Color Game_Controller::Score_Rest() const {
+    return Theme_Controller::Current_Look() == Theme::Dark ? color_ScoreDark : color_ScoreLight;
+}
+
+void Game_Controller::Check_NewBestPassed() {
+    if (new_best_passed || best_runStart < 1 || score <= best_runStart) return;
+    new_best_passed = true;
+    if (Effect_Manager* fx = effects()) fx->Do_NewBest();
+}
+
+void Game_Controller::Show_NewBestMark(bool on) {
+    engine::Object* mark = go_NewBest.get();
+    if (!mark) return;
+    mark->set_active(on);
+    if (!on) return;
+    auto& tw = app().tweens();
+    // The ribbon pops onto the card as the screen comes in; the burst behind it spreads and fades.
+    mark->set_local_scale(engine::Vec3::one() * kMarkPopScale);
+    tw.kill(engine::key_of(mark));
+    tw.scale(*mark, 1.f, kMarkPopSeconds).delay(kMarkDelay).ease(engine::Ease::OutBack);
+    if (engine::Object* burst = mark->find_child("burst")) {
+        tw.kill(engine::key_of(burst));
+        burst->set_local_scale(engine::Vec3::one() * 0.5f);
+        tw.scale(*burst, kBurstScale, kBurstSeconds).delay(kMarkDelay).ease(engine::Ease::OutCubic);
+        if (auto* g = burst->get_component<engine::Graphic>()) {
+            engine::Ref<engine::Graphic> ref(g);
+            g->color.a = 1;
+            tw.to_float(engine::key_of(g), [ref] { const auto* x = ref.get(); return x ? x->color.a : 0.f; },
+                        [ref](float a) { if (auto* x = ref.get()) x->color.a = a; }, 0.f, kBurstSeconds)
+                .delay(kMarkDelay)
+                .ease(engine::Ease::InQuad);
+        }
+    }
 }
 
 void Game_Controller::Add_Combo() {

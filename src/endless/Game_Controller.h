@@ -49,6 +49,12 @@ public:
     std::string pref_Ice;
     /// The perfect mode's colour (score text flash, score line); white until the scene sets it.
     engine::Color color_Perfect{1, 1, 1, 1};
+    /// The faint score's resting colour at night and by day; its flash and its first fade-in
+    /// scale with the resting alpha.
+    engine::Color color_ScoreDark{1, 1, 1, 0.16f};
+    engine::Color color_ScoreLight{0, 0, 0, 0.16f};
+    /// The game-over card's mark of a new best (a ribbon and its burst); hidden otherwise.
+    engine::Ref<engine::Object> go_NewBest;
 
     // ---- run state
     int score = 0;
@@ -81,6 +87,12 @@ public:
     int count_combo = 0;
     float timer_combo = 0;
     float time_perfectCoolDown = 5;
+    /// The best as the run started, and whether this run has passed it (shown once per run);
+    /// a first run, with no best yet, has nothing to pass.
+    int best_runStart = 0;
+    bool new_best_passed = false;
+    /// The last game over stored a new best (its card carries the mark).
+    bool new_best_stored = false;
     engine::Signal<int32_t> OnScoreChange;
     engine::Signal<int32_t> OnBestChange;
 
@@ -124,6 +136,12 @@ public:
     static constexpr float kPulseDownTime = 0.3f;
     static constexpr float kPulseFlashAlpha = 0.46f;
     static constexpr float kPulseRestAlpha = 0.16f;
+    // The game-over card's mark: pops in with the screen, its burst spreads and fades.
+    static constexpr float kMarkPopScale = 1.6f;
+    static constexpr float kMarkPopSeconds = 0.45f;
+    static constexpr float kMarkDelay = 0.25f;
+    static constexpr float kBurstScale = 2.4f;
+    static constexpr float kBurstSeconds = 0.9f;
     // Tap radius over runs.
     static constexpr int kTapShrinkScore = 30;
     static constexpr float kTapShrinkStep = 0.03f;
@@ -216,6 +234,10 @@ private:
     void Update_BallsCombo(int combo);
     void Update_BallsPhysics(float max_velocity, float force_y, float gravity);
     void Do_Score_Effect();
+    /// The faint score's resting colour in the current look.
+    engine::Color Score_Rest() const;
+    void Check_NewBestPassed();
+    void Show_NewBestMark(bool on);
     void Update_SlowMotionStage();
     void Check_TimerGeneration();
     void Generate_Basket();

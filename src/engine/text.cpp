@@ -325,18 +325,38 @@ size_t TextCache::size() const { return impl_->entries.size(); }
 
 // ---------------------------------------------------------------- WorldText
 
-void WorldText::draw(Renderer& r, const Camera& cam) {
-    if (text.empty() || color.a <= 0.f || font_size <= 0.f) return;
+float WorldText::drawn_size_px(Renderer& r, const Camera& cam) const {
+    if (text.empty() || font_size <= 0.f) return 0.f;
     const Object& o = object();
-    const float px = font_size * cam.pixels_per_unit() * std::fabs(o.lossy_scale().y);
-    if (px < 1.f) return;
+    const float ppu = cam.pixels_per_unit();
+    const float px = font_size * ppu * std::fabs(o.lossy_scale().y);
+    if (px < 1.f) return 0.f;
+    if (max_width <= 0.f) return px;
+    TextStyle st;
+    st.size_px = px;
+    st.bold = bold;
+    st.align = alignment;
+    const float wide = r.measure_text(text, st).x;
+    const float room = max_width * ppu;
+    const float fitted = wide > room && wide > 0.f ? px * room / wide : px;
+    return fitted < 1.f ? 0.f : fitted;
+}
+
+Vec2 WorldText::drawn_anchor(const Camera& cam) const {
+    const Object& o = object();
+    return cam.world_to_screen(o.position() + Vec3{offset.x, offset.y, 0}).xy();
+}
+
+void WorldText::draw(Renderer& r, const Camera& cam) {
+    if (text.empty() || color.a <= 0.f) return;
+    const float px = drawn_size_px(r, cam);
+    if (px <= 0.f) return;
     TextStyle st;
     st.size_px = px;
     st.bold = bold;
     st.align = alignment;
     const float pivot_x = alignment == TextAlign::Left ? 0.f : alignment == TextAlign::Right ? 1.f : 0.5f;
-    const Vec2 anchor = cam.world_to_screen(o.position()).xy();
-    r.draw_text(text, anchor, st, color, {pivot_x, 0.5f}, o.rotation());
+    r.draw_text(text, drawn_anchor(cam), st, color, {pivot_x, 0.5f}, object().rotation());
 }
 
 }  // namespace engine

@@ -61,7 +61,18 @@ public:
     float font_size = 0.5f;
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
+    /// Widest the text may draw, in world units whatever the object's scale (a pulse does not
+    /// push it past); a longer text is drawn smaller to fit. 0: no limit.
+    float max_width = 0;
+    /// Where the text draws, in world units from its object's position (the object itself
+    /// stays where it is put).
+    Vec2 offset{};
 
+    /// The text's pixel size as drawn through `cam` (after the width limit); 0 when nothing
+    /// draws.
+    float drawn_size_px(Renderer& r, const Camera& cam) const;
+    /// The screen point the text is placed on.
+    Vec2 drawn_anchor(const Camera& cam) const;
     void draw(Renderer& r, const Camera& cam) override;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "engine/tween.h"
+#include "feedback/AudioManager.h"
 #include "playfield/TapBall.h"
 #include "progression/Skin_Controller.h"
 #include "themes/Theme_Controller.h"
@@ -237,10 +238,11 @@ void Effect_Manager::Do_ScoreEffect(int score, engine::Vec3 pos, engine::Color c
         engine::WorldText* t = arr_text[i].get();
         if (!t) continue;
         arr_state_text[i] = false;
+        color = Look_Color(color);
         t->color = color;
         t->text = "+" + std::to_string(score);
         engine::Object& o = t->object();
-        o.set_position(pos);
+        o.set_position(Free_Place(i, pos));
 
         engine::TweenManager& tw = app().tweens();
         engine::Ref<engine::WorldText> ref(t);
@@ -255,6 +257,60 @@ void Effect_Manager::Do_ScoreEffect(int score, engine::Vec3 pos, engine::Color c
             });
         return;
     }
+}
+
+engine::Color Effect_Manager::Look_Color(engine::Color c) const {
+    if (Theme_Controller::Current_Look() != Theme::Light) return c;
+    constexpr float kSame = 0.02f;
+    for (const auto& [night, day] : color_DayScore)
+        if (std::fabs(night.r - c.r) < kSame && std::fabs(night.g - c.g) < kSame && std::fabs(night.b - c.b) < kSame)
+            return day.with_alpha(c.a);
+    return c;
+}
+
+engine::Vec3 Effect_Manager::Free_Place(size_t self, engine::Vec3 pos) const {
+    if (score_text_gap <= 0) return pos;
+    // Texts scored in the same moment climb above each other instead of piling up; each pass
+    // settles on one text in the way, so as many passes as texts settle every one.
+    for (size_t pass = 0; pass < arr_text.size(); ++pass) {
+        bool moved = false;
+        for (size_t j = 0; j < arr_text.size(); ++j) {
+            if (j == self || arr_state_text[j]) continue;
+            const engine::WorldText* other = arr_text[j].get();
+            if (!other) continue;
+            const engine::Vec3 q = other->object().position();
+            if (std::fabs(q.x - pos.x) < score_text_gap * kStackWidth && std::fabs(q.y - pos.y) < score_text_gap) {
+                pos.y = q.y + score_text_gap;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+    return pos;
+}
+
+void Effect_Manager::Do_NewBest() {
+    if (engine::WorldText* t = txt_newBest.get()) {
+        engine::TweenManager& tw = app().tweens();
+        engine::Object& o = t->object();
+        engine::Ref<engine::WorldText> ref(t);
+        tw.kill(ref.key());
+        tw.kill(engine::key_of(&o));
+        t->color.a = 0;
+        o.set_local_scale(engine::Vec3::one() * kNewBestPopScale);
+        tw.scale(o, 1.f, kNewBestInSeconds * 2).ease(Ease::OutBack);
+        tw.to_float(ref.key(), alpha_get(ref), alpha_set(ref), 1.f, kNewBestInSeconds).ease(Ease::OutCubic);
+        tw.to_float(ref.key(), alpha_get(ref), alpha_set(ref), 0.f, kNewBestOutSeconds)
+            .delay(kNewBestInSeconds + kNewBestHoldSeconds)
+            .ease(Ease::InCubic);
+    }
+    if (clip_newBest >= 0)
+        if (AudioManager* am = AudioManager::instance.get()) am->_Play(clip_newBest, kNewBestVolume);
+}
+
+bool Effect_Manager::NewBest_Shown() const {
+    const engine::WorldText* t = txt_newBest.get();
+    return t && t->color.a > 0;
 }
 
 int Effect_Manager::Busy_ScoreTexts() const {

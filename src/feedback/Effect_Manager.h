@@ -5,6 +5,7 @@
 // ball at the game over. Every animation runs on real time, so effects keep their speed while
 // game time is slowed.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
@@ -57,6 +58,15 @@ public:
     std::vector<engine::Ref<engine::WorldText>> arr_text;
     /// One per text: true while it is free.
     std::vector<bool> arr_state_text;
+    /// Height of one plus-score line (world units): a text that would land on another still
+    /// showing goes up above it. 0: texts land where they are scored.
+    float score_text_gap = 0;
+    /// By day a plus-score asked in the first colour of a pair shows in the second: the pale
+    /// court wants deeper colours than the night's white and yellow.
+    std::vector<std::pair<engine::Color, engine::Color>> color_DayScore;
+    /// The "NEW BEST" flash by the score, and the sound slot it plays (-1: silent).
+    engine::Ref<engine::WorldText> txt_newBest;
+    int clip_newBest = -1;
 
     // The feel of each effect.
     static constexpr float kQuakeVibrato = 100;
@@ -77,6 +87,12 @@ public:
     static constexpr float kFadeAlpha = 0.4f;
     /// How long the dimming and the light take to clear when the next run is prepared.
     static constexpr float kUndimSeconds = 0.4f;
+    static constexpr float kStackWidth = 1.6f;  // of a line's height: texts closer than this side by side stack
+    static constexpr float kNewBestInSeconds = 0.15f;
+    static constexpr float kNewBestHoldSeconds = 1.2f;
+    static constexpr float kNewBestOutSeconds = 0.5f;
+    static constexpr float kNewBestPopScale = 1.35f;
+    static constexpr float kNewBestVolume = 0.8f;
 
     void on_create() override;
     void on_start() override;
@@ -105,13 +121,23 @@ public:
     /// A "+score" text in `color` rising and fading at `pos`; nothing when every text is busy.
     void Do_ScoreEffect(int score, engine::Vec3 pos, engine::Color color);
 
+    /// The moment a run passes the best: "NEW BEST" pops up by the score, holds and fades,
+    /// with its sound.
+    void Do_NewBest();
+
     /// Number of plus-score texts showing now.
     int Busy_ScoreTexts() const;
+    /// The "NEW BEST" flash is showing.
+    bool NewBest_Shown() const;
 
 private:
     void Find_Camera();
     void On_SceneLoaded(int build_index);
     engine::Tween& Fade_Alpha(engine::SpriteRenderer& r, float alpha, float seconds);
+    /// Where text `self` shows when scored at `pos`: there, or above the texts in the way.
+    engine::Vec3 Free_Place(size_t self, engine::Vec3 pos) const;
+    /// The colour a plus-score asked in `c` shows in, in the current look.
+    engine::Color Look_Color(engine::Color c) const;
 };
 
 }  // namespace rimshot

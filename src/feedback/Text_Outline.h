@@ -15,7 +15,7 @@ class Text_Outline : public engine::Drawable {
 public:
     /// The text outlined (on this object or another); nothing is drawn without it.
     engine::Ref<engine::WorldText> source;
-    /// The outline's colour; its alpha is multiplied by the text's own alpha.
+    /// The outline's colour; its alpha follows the text's own alpha, ahead of it as it fades.
     engine::Color color{0, 0, 0, 0.5f};
     /// Width of the outline in world units.
     float width = 0.03f;

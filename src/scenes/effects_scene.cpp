@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/sSettings.h"
 #include "engine/app.h"
@@ -55,6 +56,8 @@ struct FeedbackLayout {
     static constexpr float kLightSize = 3.2f;      // across, world units
     static constexpr float kRingSize = 1.f;        // across at scale 1 (0.8 → 2.5 as it grows)
     static constexpr float kScoreTextSize = 0.55f; // em height, world units
+    static constexpr float kScoreTextLift = 0.75f; // drawn above the scoring ball, clear of it
+    static constexpr float kScoreTextGap = 0.6f;   // one line: texts of one moment stack by it
     static constexpr float kOutlineWidth = 0.035f;
 };
 
@@ -172,8 +175,12 @@ void build_effects(MainScene& s, engine::Object& root) {
         outline->color = night.score_outline;
         outline->width = FeedbackLayout::kOutlineWidth;
         outline->sorting_order = FeedbackOrder::kScoreOutline;
+        text->offset = {0, FeedbackLayout::kScoreTextLift};
         em->arr_text.emplace_back(text);
     }
+    em->score_text_gap = FeedbackLayout::kScoreTextGap;
+    em->color_DayScore = {{night.score_plus, day.score_plus}, {night.score_plus_perfect, day.score_plus_perfect}};
+    em->clip_newBest = sounds::kNewBest;
 }
 
 // A picture of the field, given its day-court twin.
@@ -241,7 +248,9 @@ void follow_look_with_press_effect(MainScene& s) {
             const palette::Look& l = palette::of(t);
             m->tap_init_color = l.tap_ring;
             if (engine::ParticleEmitter* p = m->psys_tap.get()) p->start_color = l.tap_spark;
-            for (const auto& text : m->arr_text)
+            std::vector<engine::Ref<engine::WorldText>> texts = m->arr_text;
+            texts.push_back(m->txt_newBest);
+            for (const auto& text : texts)
                 if (const engine::WorldText* w = text.get())
                     if (auto* rim = w->object().get_component<Text_Outline>()) rim->color = l.score_outline;
         },
@@ -273,6 +282,10 @@ void build_effects_scene(MainScene& s) {
 }
 
 void link_effects_scene(MainScene& s) {
+    // Every load of the main scene brings its own "NEW BEST" flash.
+    Effect_Manager* em = Effect_Manager::instance.get();
+    if (!em) em = s.get_component<Effect_Manager>("Effect_Manager");
+    if (em) em->txt_newBest = s.get_component<engine::WorldText>("txt_newBestFlash");
     theme_field(s);
     theme_score_text(s);
     // Only the build that made the effects dresses them; a later load finds them dressed.

@@ -14,6 +14,7 @@
 #include "core/sSettings.h"
 #include "endless/Game_Controller.h"
 #include "endless/Score_Trigger.h"
+#include "feedback/Text_Outline.h"
 #include "engine/collider.h"
 #include "engine/object.h"
 #include "engine/particles.h"
@@ -65,6 +66,11 @@ struct Field {
     static constexpr float kLabelSize = 0.26f;
     static constexpr Vec3 kScoreTextPos{0, 9.4f, 0};
     static constexpr float kScoreTextSize = 3.2f;
+    static constexpr float kScoreTextMargin = 0.45f;  // clear of each wall
+    // The flash of a new best, just under the score's digits.
+    static constexpr Vec3 kNewBestPos{0, 7.45f, 0};
+    static constexpr float kNewBestSize = 0.62f;
+    static constexpr float kNewBestOutline = 0.04f;
 };
 
 // The right basket's geometry, relative to its root on the rim line; the left one mirrors it.
@@ -88,6 +94,8 @@ struct Hoop {
 
 struct Order {
     static constexpr int kScoreText = -60;
+    static constexpr int kNewBestOutline = 46;
+    static constexpr int kNewBest = 47;
     static constexpr int kZone = -4;
     static constexpr int kBasketBack = -3;
     static constexpr int kLine = 2;
@@ -337,6 +345,20 @@ void register_templates(engine::App& app) {
     app.register_template(kIceTemplate, build_ice);
 }
 
+// "NEW BEST" under the faint score, clear until a run passes the best.
+engine::WorldText* build_new_best_flash(MainScene& s, Theme look) {
+    auto* t = kit::add_world_text(s.app, nullptr, "txt_newBestFlash", "NEW BEST", Field::kNewBestPos,
+                                  Field::kNewBestSize, Order::kNewBest, palette::of(look).accent.with_alpha(0));
+    theme_text(*t, palette::dark().accent, palette::light().accent, look);
+    auto* rim = t->object().add_component<Text_Outline>();
+    rim->source = t;
+    rim->color = palette::of(look).score_outline;
+    rim->width = Field::kNewBestOutline;
+    rim->sorting_order = Order::kNewBestOutline;
+    s.publish("txt_newBestFlash", &t->object());
+    return t;
+}
+
 RectGizmo* add_area(MainScene& s, const char* name, Vec2 centre, Vec2 size) {
     engine::Object* o = s.app.create_object(name);
     o->set_position({centre.x, centre.y, 0});
@@ -363,8 +385,11 @@ void build_endless_scene(MainScene& s) {
         score_text = kit::add_world_text(app, nullptr, "tmesh_score", "0", Field::kScoreTextPos, Field::kScoreTextSize,
                                          Order::kScoreText, Color{1, 1, 1, 0});
         theme_text(*score_text, palette::dark().score_faint, palette::light().score_faint, look);
+        // Three digits and more shrink to stay between the walls.
+        score_text->max_width = field::kWidth - 2 * Field::kScoreTextMargin;
         s.publish("tmesh_score", &score_text->object());
     }
+    if (!s.level) build_new_best_flash(s, look);
 
     const float basket_h = field::kBasketHigh - field::kBasketLow;
     RectGizmo* game_area = add_area(s, "rect_GameArea", {0, field::kBasketLow + basket_h / 2}, {field::kWidth, basket_h});
@@ -385,6 +410,8 @@ void build_endless_scene(MainScene& s) {
     gc->pref_BasketRight = kBasketRightTemplate;
     gc->pref_Multiplier = kMultiplierTemplate;
     gc->color_Perfect = palette::kPerfectYellow;
+    gc->color_ScoreDark = palette::dark().score_faint.with_alpha(palette::dark().score_faint_alpha);
+    gc->color_ScoreLight = palette::light().score_faint.with_alpha(palette::light().score_faint_alpha);
     gc->pref_Ice = kIceTemplate;
     gc->peak_newBall = field::kViewTop - field::kBallRadius - kNewBallHeadroom;
     // A ball a multiplier brings before the first point plays like the waiting ball.
@@ -403,6 +430,7 @@ void link_endless_scene(MainScene& s) {
     gc->cgroup_inGame = s.get_component<engine::CanvasGroup>("cgroup_inGame");
     gc->txt_scoreBest = s.get_component<engine::Text>("txt_scoreBest");
     gc->slow_motion = s.get_component<Slow_Motion>("slow_motion");
+    gc->go_NewBest = s.get("img_newBest");
 }
 
 }  // namespace rimshot::scenes

@@ -52,6 +52,7 @@ void add_feedback_state(engine::App& app, nlohmann::json& state) {
     fx["fade_alpha"] = fade && fade->enabled() ? fade->color.a : 0.f;
     fx["light_on"] = light && light->enabled();
     fx["score_texts_busy"] = em ? em->Busy_ScoreTexts() : 0;
+    fx["new_best_flash"] = em && em->NewBest_Shown();
     const Vec3 lp = light ? light->object().position() : Vec3{};
     fx["light_pos"] = {{"x", lp.x}, {"y", lp.y}};
     fx["ring_alpha"] = ring ? ring->color.a : 0.f;

@@ -98,6 +98,9 @@ struct UiLayout {
     static constexpr float kScoreCaptionY = 92;
     static constexpr float kScoreCaptionSize = 36;
     static constexpr float kScoreY = -28;
+    static constexpr Vec2 kRibbonSize{260, 64};
+    static constexpr float kRibbonTextSize = 34;
+    static constexpr float kRibbonRise = 12;  // above the card's top edge, clear of its caption
     static constexpr float kScoreSize = 150;
 
     // The game-over promotion card, in the top-left corner.
@@ -335,6 +338,27 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     s.publish("img_vibro", &vibro.icon->object());
 }
 
+// The mark of a new best on the score card: a ribbon across its top edge with a burst behind
+// it. Hidden until a game over stores a new best; the endless controller shows it.
+void build_new_best_mark(MainScene& s, engine::Object& card, engine::Graphic* fade_with) {
+    engine::App& app = s.app;
+    engine::Object* mark = app.create_object("img_newBest", &card);
+    rect(mark, {0.5f, 1}, {0, UiLayout::kRibbonRise}, UiLayout::kRibbonSize);
+    engine::Object* burst = app.create_object("burst", mark);
+    rect(burst, {0.5f, 0.5f}, {}, {UiLayout::kRibbonSize.x, UiLayout::kRibbonSize.x});
+    image(burst, ui_art::ring_sprite(app), night().accent, day().accent);
+    engine::Object* pill = app.create_object("ribbon", mark);
+    stretch(pill);
+    kit::add_image<Linked_Image>(pill, ui_art::pill_sprite(app), night().accent)->alpha_source = fade_with;
+    themed(pill, night().accent, day().accent);
+    engine::Object* words = app.create_object("txt_newBest", mark);
+    stretch(words);
+    text<Linked_Text>(words, "NEW BEST", UiLayout::kRibbonTextSize, true, night().accent_text, day().accent_text)
+        ->alpha_source = fade_with;
+    mark->set_active(false);
+    s.publish("img_newBest", mark);
+}
+
 void build_over(MainScene& s, engine::Object& root, UI_Controller& ui) {
     engine::App& app = s.app;
     engine::Canvas* c = canvas(app, "canvas_Over", &root, UiLayout::kOverOrder);
@@ -367,6 +391,7 @@ void build_over(MainScene& s, engine::Object& root, UI_Controller& ui) {
     auto* score_text = text<Linked_Text>(score, "0", UiLayout::kScoreSize, true, night().text, day().text);
     score_text->alpha_source = replay_label;
     s.publish("txt_scoreOver", score);
+    build_new_best_mark(s, *card_obj, replay_label);
 
     RoundButton sound = edge_switch(app, co, "btn_Sound2", 0, Glyph::SoundOn, "img_audio2");
     RoundButton vibro = edge_switch(app, co, "btn_Vibro2", 1, Glyph::VibroOn, "img_vibro2");

@@ -24,6 +24,9 @@ Look make_dark() {
     l.tap_spark = Color::hex(0xffd36b);
 
     l.score_faint = Color::hex(0xffffff);
+    l.score_faint_alpha = 0.16f;
+    l.score_plus = kScoreWhite;
+    l.score_plus_perfect = kPerfectYellow;
     l.score_outline = Color::hex(0x07060f, 0.35f);
     l.line = Color::hex(0xffffff);
     l.line_perfect = kPerfectYellow;
@@ -73,8 +76,13 @@ Look make_light() {
     l.tap_ring = Color::hex(0xe8674a, 0.85f);
     l.tap_spark = Color::hex(0x2bb3a3);
 
-    l.score_faint = Color::hex(0x000000);
-    l.score_outline = Color::hex(0x5a2a1e, 0.6f);
+    // A warm brown well under the night's alpha: on the pale court the number stays a watermark.
+    l.score_faint = Color::hex(0x6b3a2c);
+    l.score_faint_alpha = 0.085f;
+    // Deep ink and amber with a pale rim: white and yellow would melt into the court.
+    l.score_plus = Color::hex(0x3a2548);
+    l.score_plus_perfect = Color::hex(0xe88600);
+    l.score_outline = Color::hex(0xfff8f0, 0.75f);
     l.line = Color::hex(0x000000);
     l.line_perfect = kPerfectYellow;
     l.tap_area = Color::hex(0x8a6f7f, 0.6f);

@@ -32,6 +32,9 @@ struct Look {
 
     // Play-field marks.
     engine::Color score_faint;    ///< the big faint score number in the field (rgb; alpha animated)
+    float score_faint_alpha;      ///< its resting alpha between points
+    engine::Color score_plus;     ///< a floating plus-score
+    engine::Color score_plus_perfect;  ///< a floating plus-score in perfect mode
     engine::Color score_outline;  ///< the rim around the floating plus-scores
     engine::Color line;           ///< the score line outside perfect mode
     engine::Color line_perfect;   ///< the score line in perfect mode

@@ -82,6 +82,36 @@ synth::Buffer chime() {
     return b;
 }
 
+// A new best: two bright rising steps and a held major chord under a soft shimmer, warmer
+// and longer than the perfect chime, so the moment is heard once and not mistaken for it.
+synth::Buffer fanfare() {
+    synth::Buffer b;
+    const float steps[] = {659.f, 880.f};
+    for (int i = 0; i < 2; ++i) {
+        synth::Buffer n = synth::sine(steps[i], 0.16f, 0.5f);
+        synth::add(n, synth::sine(steps[i] * 2.f, 0.16f, 0.1f));
+        synth::apply_adsr(n, {0.006f, 0.05f, 0.5f, 0.08f});
+        synth::add(b, n, 1.f, 0.09f * float(i));
+    }
+    const float chord[] = {1047.f, 1319.f, 1568.f};
+    for (float f : chord) {
+        synth::Buffer n = synth::sine(f, 0.55f, 0.32f);
+        synth::Buffer partial = synth::sine(f * 2.005f, 0.55f, 0.06f);
+        synth::apply_decay(partial, 0.12f);
+        synth::add(n, partial);
+        synth::apply_adsr(n, {0.01f, 0.12f, 0.45f, 0.3f});
+        synth::add(b, n, 1.f, 0.18f);
+    }
+    synth::Buffer shimmer = synth::noise(0.4f, 0.12f, 61);
+    synth::high_pass(shimmer, 6000);
+    synth::apply_adsr(shimmer, {0.05f, 0.1f, 0.4f, 0.2f});
+    synth::add(b, shimmer, 1.f, 0.18f);
+    synth::fade_in(b, 0.001f);
+    synth::fade_out(b, 0.08f);
+    synth::normalize(b, 0.8f);
+    return b;
+}
+
 // The ice block breaking: a crunch of bright noise, a few cracks after it, and a glassy
 // tinkle on top.
 synth::Buffer ice_break() {
@@ -150,6 +180,7 @@ Synthesized synthesize() {
     out.game[kBounce] = synth::make_clip("bounce", bounce());
     out.game[kPerfect] = synth::make_clip("perfect", chime());
     out.game[kIceBreak] = synth::make_clip("ice_break", ice_break());
+    out.game[kNewBest] = synth::make_clip("new_best", fanfare());
     out.click = synth::make_clip("click", click());
     return out;
 }

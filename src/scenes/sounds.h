@@ -1,7 +1,7 @@
 #pragma once
 // Every sound of the game, synthesized at start (there are no sound files): the knock of a
 // tap, a ball meeting the ground or the ice, a bounce off a wall or a rim, the perfect-mode
-// chime, the ice breaking and the interface click. Each is short and sits in its own range of
+// chime, the ice breaking, the fanfare of a new best and the interface click. Each is short and sits in its own range of
 // pitch and colour, so that a busy moment still tells its sounds apart.
 #include <memory>
 #include <string>
@@ -22,7 +22,8 @@ enum Slot : int {
     kBounce = 3,
     kPerfect = 4,
     kIceBreak = 5,
-    kSlotCount = 6,
+    kNewBest = 6,  ///< the run passes the best score
+    kSlotCount = 7,
 };
 
 /// Starts synthesizing every clip on the application's workers, unless that is done or under way.

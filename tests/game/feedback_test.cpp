@@ -122,7 +122,7 @@ TEST(FeedbackSound, TheClipTableHoldsShortDistinctClipsAndSlotTwoIsEmpty) {
         for (const auto& n : names) EXPECT_NE(n, c->name());
         names.push_back(c->name());
     };
-    for (int slot : {0, 1, 3, 4, 5}) check(am.clips[size_t(slot)]);
+    for (int slot : {0, 1, 3, 4, 5, 6}) check(am.clips[size_t(slot)]);
     check(am.clip_ui);
 }
 
@@ -208,7 +208,7 @@ TEST(FeedbackSound, UnknownAndEmptySlotsPlayNothing) {
     boot(g);
     AudioManager& am = sound(g);
     const uint64_t started = audio(g).started(), dropped = audio(g).dropped();
-    for (int slot : {-1, 2, 6, 99}) am._Play(slot, 1);
+    for (int slot : {-1, 2, int(rimshot::scenes::sounds::kSlotCount), 99}) am._Play(slot, 1);
     EXPECT_EQ(audio(g).started(), started);
     EXPECT_EQ(audio(g).dropped(), dropped);
     EXPECT_EQ(busy_sources(am), 0);
