@@ -1,6 +1,7 @@
 // Recorded sessions through the real binary: sessions recorded headless replay to the digest
-// their recording printed, a changed press lands elsewhere, and every damaged file is refused
-// with one line naming where it breaks. (A window recording is replayed in tests/window/.)
+// their recording printed, a changed press lands elsewhere, what the developer console does is
+// replayed, a session killed on the way replays to where it stopped, and every damaged file is
+// refused with one line naming where it breaks. (A window recording is replayed in tests/window/.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,14 +96,21 @@ protected:
         return p;
     }
 
-    /// Runs the script headless at the tests' quarter size, recording it to `recording`.
-    Outcome record(const std::string& script, const fs::path& recording, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--headless", "--screen",        "270x480",
-                                         "--no-draw",  "--script",        write("script.txt", script).string(),
-                                         "--record",   recording.string()};
+    /// The options that run the script headless at the tests' quarter size, recording it to
+    /// `recording`; `drawn` draws every frame offscreen, as a window would (the console shows).
+    std::vector<std::string> record_args(const std::string& script, const fs::path& recording,
+                                         std::vector<std::string> extra, bool drawn = false) {
+        std::vector<std::string> args = {
+            "--headless", "--screen",        "270x480", "--script", write("script.txt", script).string(),
+            "--record",   recording.string()};
+        if (!drawn) args.push_back("--no-draw");
         if (extra.empty()) extra = {"--store", ":memory:"};
         args.insert(args.end(), extra.begin(), extra.end());
-        return exec(args);
+        return args;
+    }
+    Outcome record(const std::string& script, const fs::path& recording, std::vector<std::string> extra = {},
+                   bool drawn = false) {
+        return exec(record_args(script, recording, std::move(extra), drawn));
     }
 
     Outcome replay(const fs::path& recording, std::vector<std::string> extra = {}) {
@@ -240,8 +250,13 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
         {"bad version line", with(0, "rimshot-replay one"), ":1: not a recording"},
         {"another program's file", with(0, "P3 270 480"), ":1: not a recording"},
         {"newer version", with(0, "rimshot-replay 2"), ":1: a recording of version 2, newer than this game reads (1)"},
-        {"truncated in the events", join_lines({good.begin(), good.begin() + long(frame) + 3}),
-         n(frame + 2) + "the recording is truncated"},
+        {"stops without its end (played, then refused)", join_lines({good.begin(), good.begin() + long(frame) + 3}),
+         n(frame + 2) + "the recording stops without its end (the session did not end cleanly)"},
+        {"stops in its header", join_lines({good.begin(), good.begin() + long(seed) + 1}),
+         "the header line 'clock' is missing"},
+        {"cut inside a line", join_lines({good.begin(), good.begin() + long(frame) + 3}) + good[frame + 3].substr(0, 7),
+         n(frame + 3) + "the recording is cut inside this line"},
+        {"cut inside its first line", "rimshot-replay 1", ":1: the recording is cut inside this line"},
         {"truncated in the last line", read_file(rec).substr(0, read_file(rec).size() - 2), n(end) + "end: "},
         {"a lost frame line", without(frame), n(end - 1) + "end: "},
         {"bad number", with(frame, "frame 0.01x"), n(frame) + "frame: a step"},
@@ -263,6 +278,10 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
         {"a line too long", inserted(frame, "cmd \"" + std::string(2 << 20, 'x') + "\""), n(frame) + "longer than"},
         {"a command a recording never keeps", inserted(frame, "cmd \"screenshot x.png\""),
          n(frame) + "cmd: 'screenshot' is not a command a recording keeps as itself"},
+        {"the console's keys as a command", inserted(frame, "cmd \"console type screenshot x.png\""),
+         n(frame) + "cmd: 'console' is not a command a recording keeps as itself"},
+        {"the console neither opening nor closing", inserted(frame, "console ajar"),
+         n(frame) + "console: 'open' or 'close' expected"},
         {"a launch while running", inserted(frame, "launch"),
          n(frame) + "the recording does not fit: a launch while the game runs"},
     };
@@ -321,4 +340,138 @@ TEST_F(Replay, ARecordingWhoseLevelsFolderIsGoneReplaysWithTheGamesOwnLevels) {
     EXPECT_EQ(p.code, 0) << p.err;
     EXPECT_EQ(p.err, "rimshot: the recording's levels folder " + copy.string() +
                          " is not here; the game's own levels are read\n");
+}
+
+// As a window session would go: the console opens over the falling ball, a press on the ball
+// lands on the console, a line typed there writes a stored value, the console closes and the
+// next press knocks the ball. The console's opening and closing and the line it ran are what
+// the recording keeps of it, and a replay without a window ends where the session did.
+TEST_F(Replay, WhatTheConsoleDidIsReplayedWithoutItsWindow) {
+    const char* const script =
+        "wait 1\n"
+        "click btn_Play\n"
+        "wait 1.6\n"  // the tutorial's slow motion holds the ball under the console's edge
+        "console open\n"
+        "tapw 0 5.95\n"
+        "expect stats.hitBall_count == 0\n"
+        "console type set note text over the console\n"
+        "console key enter\n"
+        "console close\n"
+        "expect store.note == \"over the console\"\n"
+        "tapw 0 5.6\n"
+        "expect stats.hitBall_count == 1\n"
+        "wait 1\n";
+    const fs::path rec = dir_ / "console.rec";
+    Outcome r = record(script, rec, {}, true);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.digest().size(), 16u) << r.out;
+
+    const std::vector<std::string> lines = split_lines(read_file(rec));
+    auto at = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l); };
+    const auto opened = at("console open"), ran = at("cmd \"set note text over the console\""),
+               closed = at("console close");
+    ASSERT_NE(opened, lines.end());
+    ASSERT_NE(ran, lines.end());
+    ASSERT_NE(closed, lines.end());
+    EXPECT_LT(opened, ran);
+    EXPECT_LT(ran, closed);
+    auto is_press = [](const std::string& l) { return l.rfind("press ", 0) == 0; };
+    EXPECT_NE(std::find_if(opened, ran, is_press), ran) << "the press the console took";
+    EXPECT_NE(std::find_if(closed, lines.end(), is_press), lines.end()) << "the knock";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("cmd \"console", 0) == 0; }),
+              0)
+        << "the console's keys are not the game's: what they did is recorded";
+
+    struct Case {
+        const char* name;
+        bool console_lines;  // the recording as made, or without the console's opening and closing
+        bool same;           // whether the replay ends at the recorded digest
+    };
+    const Case cases[] = {
+        {"as recorded", true, true},
+        {"without the console, the first press knocks the ball", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> v = lines;
+        if (!c.console_lines) std::erase_if(v, [](const std::string& l) { return l.rfind("console ", 0) == 0; });
+        Outcome p = replay(write("played.rec", join_lines(v)));
+        EXPECT_EQ(p.code, 0) << p.err;
+        ASSERT_EQ(p.digest().size(), 16u) << p.out;
+        EXPECT_EQ(p.digest() == r.digest(), c.same) << p.digest() << " vs " << r.digest();
+    }
+}
+
+// A session killed while it plays (as a crash would end it) leaves a recording of whole lines
+// up to the moment it died; it plays to its last line and says it has no end, and the same
+// lines with an end are a whole recording.
+TEST_F(Replay, ASessionKilledOnTheWayReplaysToWhereItStopped) {
+    const fs::path rec = dir_ / "killed.rec";
+    const std::vector<std::string> args =
+        record_args("wait 1\nclick btn_Play\nset a int 3\nautoplay on 0.9\nwait 100000\n", rec, {"--seed", "3"});
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> argv = {const_cast<char*>(RIMSHOT_BINARY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(RIMSHOT_BINARY, argv.data());
+        _exit(127);
+    }
+    // Killed once it has played a few seconds under the built-in player.
+    auto frames_recorded = [&] {
+        const std::string text = read_file(rec);
+        size_t count = 0;
+        for (size_t i = text.find("\nframe "); i != std::string::npos; i = text.find("\nframe ", i + 1)) ++count;
+        return count;
+    };
+    int status = 0;
+    bool exited = false;
+    while (frames_recorded() < 400 && !exited) {
+        usleep(20'000);
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    ASSERT_FALSE(exited) << "the recorded session ended by itself";
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+
+    const std::string text = read_file(rec);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "the recording ends on a whole line";
+    const std::vector<std::string> lines = split_lines(text);
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "end"), lines.end());
+    const size_t frames = frames_recorded();
+    auto n = [](size_t line) { return ":" + std::to_string(line) + ": "; };
+
+    struct Case {
+        const char* name;
+        std::string tail;  // written after what the killed session left
+        int code;
+        std::string says;  // the one line on stderr ("": none, and a digest on stdout)
+    };
+    const Case cases[] = {
+        {"as it was left", "", 2,
+         n(lines.size()) + "the recording stops without its end (the session did not end cleanly)"},
+        {"played to its last line, which does not fit", "launch\n", 2,
+         n(lines.size() + 1) + "the recording does not fit: a launch while the game runs"},
+        {"with an end", "kill\nend " + std::to_string(frames) + "\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path f = c.tail.empty() ? rec : write("tailed.rec", text + c.tail);
+        Outcome p = replay(f);
+        EXPECT_EQ(p.code, c.code) << p.err;
+        if (c.says.empty()) {
+            EXPECT_EQ(p.err, "");
+            EXPECT_EQ(p.digest().size(), 16u) << p.out;
+        } else {
+            EXPECT_EQ(p.out, "") << "no digest for a session that did not end";
+            EXPECT_EQ(p.err, "rimshot: " + f.string() + c.says + "\n");
+        }
+    }
 }
