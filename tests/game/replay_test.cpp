@@ -410,17 +410,20 @@ TEST_F(Replay, ASessionKilledOnTheWayReplaysToWhereItStopped) {
     const fs::path rec = dir_ / "killed.rec";
     const std::vector<std::string> args =
         record_args("wait 1\nclick btn_Play\nset a int 3\nautoplay on 0.9\nwait 100000\n", rec, {"--seed", "3"});
+    const std::string err_file = (dir_ / "killed.err").string();
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         const int null = open("/dev/null", O_RDWR);
+        const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(null, 0);
         dup2(null, 1);
-        dup2(null, 2);
+        dup2(err, 2);
         std::vector<char*> argv = {const_cast<char*>(RIMSHOT_BINARY)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(RIMSHOT_BINARY, argv.data());
+        perror(RIMSHOT_BINARY);
         _exit(127);
     }
     // Killed once it has played a few seconds under the built-in player.
@@ -436,7 +439,8 @@ TEST_F(Replay, ASessionKilledOnTheWayReplaysToWhereItStopped) {
         usleep(20'000);
         exited = waitpid(pid, &status, WNOHANG) == pid;
     }
-    ASSERT_FALSE(exited) << "the recorded session ended by itself";
+    ASSERT_FALSE(exited) << "the recorded session ended by itself (wait status " << status << "):\n"
+                         << read_file(err_file) << read_file(rec).substr(0, 400);
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
 
