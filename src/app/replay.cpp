@@ -29,6 +29,7 @@ namespace {
 constexpr const char* kMagic = "rimshot-replay";
 constexpr float kMaxStep = 1.f;         // seconds: a window clamps its steps far below this
 constexpr float kMaxCoordinate = 1e6f;  // screen pixels
+constexpr float kMaxNotches = 1e6f;     // a wheel's turn between two frames
 constexpr size_t kMaxText = 4096;       // model, folder and command texts
 
 // ---------------------------------------------------------------- texts and numbers
@@ -291,6 +292,11 @@ struct Parser {
             if (!r.word(a) || !read_float(a, e.x) || e.x < 0 || e.x > kMaxStep)
                 return fail(n, "frame: a step of 0.." + number(kMaxStep) + " seconds expected");
             ++frames;
+        } else if (kind == "wheel") {
+            e.kind = ReplayEvent::Kind::Wheel;
+            if (!r.word(a) || !read_float(a, e.y) || e.y == 0 || std::fabs(e.y) > kMaxNotches)
+                return fail(n, "wheel: the notches turned expected (a number other than 0, -" + number(kMaxNotches) +
+                                   ".." + number(kMaxNotches) + ")");
         } else if (kind == "press" || kind == "move" || kind == "release") {
             e.kind = kind == "press"  ? ReplayEvent::Kind::Press
                      : kind == "move" ? ReplayEvent::Kind::Move
@@ -321,12 +327,12 @@ struct Parser {
 }  // namespace
 
 bool replays_as_command(std::string_view name) {
-    // These act through what is recorded anyway (launches, ends, frames, the pointer, the
-    // console opening and closing, the lines it runs) or only look; every other command, the
+    // These act through what is recorded anyway (launches, ends, frames, the pointer and the
+    // wheel, the console opening and closing, the lines it runs) or only look; every other command, the
     // game's own among them, is kept as itself.
     static const std::set<std::string, std::less<>> through_the_session = {
-        "launch", "quit",  "restart", "frames", "wait",  "until",  "press",      "move", "release", "tap",
-        "tapw",   "click", "find",    "state",  "print", "expect", "screenshot", "draw", "console"};
+        "launch", "quit", "restart", "frames", "wait",   "until",      "press", "move",    "release", "tap",  "tapw",
+        "click",  "find", "state",   "print",  "expect", "screenshot", "draw",  "console", "drag",    "wheel"};
     return !through_the_session.count(name);
 }
 
@@ -399,7 +405,7 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
         } else if (kind == "store") {
             ok = p.store_line(n, r);
         } else if (kind == "launch" || kind == "kill" || kind == "close" || kind == "frame" || kind == "press" ||
-                   kind == "move" || kind == "release" || kind == "cmd" || kind == "console") {
+                   kind == "move" || kind == "release" || kind == "wheel" || kind == "cmd" || kind == "console") {
             ok = p.event_line(n, kind, r);
         } else if (kind == "end") {
             std::string_view count;
@@ -570,9 +576,12 @@ void SessionRecorder::command_ends() {
 
 void SessionRecorder::pointer(const engine::PointerEvent& e) {
     if (inside_command_) return;
-    const char* kind = e.kind == engine::PointerEvent::Kind::Press     ? "press"
-                       : e.kind == engine::PointerEvent::Kind::Release ? "release"
-                                                                       : "move";
+    using K = engine::PointerEvent::Kind;
+    if (e.kind == K::Wheel) {
+        line("wheel " + number(e.notches));
+        return;
+    }
+    const char* kind = e.kind == K::Press ? "press" : e.kind == K::Release ? "release" : "move";
     line(std::string(kind) + " " + number(e.position.x) + " " + number(e.position.y));
 }
 
@@ -701,6 +710,7 @@ int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
             case ReplayEvent::Kind::Press: session.app().input().feed_press({ev.x, ev.y}); break;
             case ReplayEvent::Kind::Move: session.app().input().feed_move({ev.x, ev.y}); break;
             case ReplayEvent::Kind::Release: session.app().input().feed_release({ev.x, ev.y}); break;
+            case ReplayEvent::Kind::Wheel: session.app().input().feed_wheel(ev.y); break;
             case ReplayEvent::Kind::Command: {
                 // It did what it did when recorded, failures included; here it does the same.
                 std::string message;

@@ -66,11 +66,25 @@ struct ReplayHeader {
 
 /// One recorded happening, in order.
 struct ReplayEvent {
-    enum class Kind : uint8_t { Launch, Frame, Press, Move, Release, Command, Kill, Close, ConsoleOpen, ConsoleClose };
+    enum class Kind : uint8_t {
+        Launch,
+        Frame,
+        Press,
+        Move,
+        Release,
+        Wheel,
+        Command,
+        Kill,
+        Close,
+        ConsoleOpen,
+        ConsoleClose
+    };
     Kind kind = Kind::Frame;
-    float x = 0, y = 0;  ///< Frame: x is the real seconds of the step; pointer events: the screen point
-    uint32_t text = 0;   ///< Command: its index in ReplayFile::texts
-    int line = 0;        ///< where it stands in the file
+    /// Frame: x is the real seconds of the step; pointer events: the screen point; Wheel: y is
+    /// the notches turned.
+    float x = 0, y = 0;
+    uint32_t text = 0;  ///< Command: its index in ReplayFile::texts
+    int line = 0;       ///< where it stands in the file
 };
 
 struct ReplayFile {

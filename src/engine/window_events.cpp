@@ -113,7 +113,7 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
                 if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
                 // Natural scrolling flips the sign; the game wants "away from the user" positive.
                 const float notches = float(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f);
-                if (notches != 0) app.input().feed_wheel(notches);
+                if (notches != 0) input.feed_wheel(notches);
                 break;
             }
             case SDL_FINGERDOWN:

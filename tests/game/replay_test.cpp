@@ -1,6 +1,6 @@
 // Recorded sessions through the real binary: sessions recorded headless replay to the digest
-// their recording printed, a changed press lands elsewhere, what the developer console does is
-// replayed, a session killed on the way replays to where it stopped, and every damaged file is
+// their recording printed, a changed press lands elsewhere, what the developer console and the
+// wheel do is replayed, a session killed on the way replays to where it stopped, and every damaged file is
 // refused with one line naming where it breaks. (A window recording is replayed in tests/window/.)
 #include <gtest/gtest.h>
 
@@ -262,6 +262,7 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
         {"bad number", with(frame, "frame 0.01x"), n(frame) + "frame: a step"},
         {"a step out of range", with(frame, "frame 5"), n(frame) + "frame: a step"},
         {"a point that is no number", inserted(frame, "press nan 3"), n(frame) + "press: a screen point"},
+        {"a wheel turned by nothing", inserted(frame, "wheel 0"), n(frame) + "wheel: the notches turned expected"},
         {"unknown kind", inserted(frame, "jump 1 2"), n(frame) + "unknown line kind \"jump\""},
         {"binary bytes", inserted(frame, "\x89PNG\r"), n(frame) + "unknown line kind \"\\x89PNG\\x0d\""},
         {"missing header", without(seed), "the header line 'seed' is missing"},
@@ -342,64 +343,77 @@ TEST_F(Replay, ARecordingWhoseLevelsFolderIsGoneReplaysWithTheGamesOwnLevels) {
                          " is not here; the game's own levels are read\n");
 }
 
-// As a window session would go: the console opens over the falling ball, a press on the ball
-// lands on the console, a line typed there writes a stored value, the console closes and the
-// next press knocks the ball. The console's opening and closing and the line it ran are what
-// the recording keeps of it, and a replay without a window ends where the session did.
-TEST_F(Replay, WhatTheConsoleDidIsReplayedWithoutItsWindow) {
-    const char* const script =
-        "wait 1\n"
-        "click btn_Play\n"
-        "wait 1.6\n"  // the tutorial's slow motion holds the ball under the console's edge
-        "console open\n"
-        "tapw 0 5.95\n"
-        "expect stats.hitBall_count == 0\n"
-        "console type set note text over the console\n"
-        "console key enter\n"
-        "console close\n"
-        "expect store.note == \"over the console\"\n"
-        "tapw 0 5.6\n"
-        "expect stats.hitBall_count == 1\n"
-        "wait 1\n";
-    const fs::path rec = dir_ / "console.rec";
-    Outcome r = record(script, rec, {}, true);
-    ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.digest().size(), 16u) << r.out;
-
-    const std::vector<std::string> lines = split_lines(read_file(rec));
-    auto at = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l); };
-    const auto opened = at("console open"), ran = at("cmd \"set note text over the console\""),
-               closed = at("console close");
-    ASSERT_NE(opened, lines.end());
-    ASSERT_NE(ran, lines.end());
-    ASSERT_NE(closed, lines.end());
-    EXPECT_LT(opened, ran);
-    EXPECT_LT(ran, closed);
-    auto is_press = [](const std::string& l) { return l.rfind("press ", 0) == 0; };
-    EXPECT_NE(std::find_if(opened, ran, is_press), ran) << "the press the console took";
-    EXPECT_NE(std::find_if(closed, lines.end(), is_press), lines.end()) << "the knock";
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.rfind("cmd \"console", 0) == 0; }),
-              0)
-        << "the console's keys are not the game's: what they did is recorded";
-
+// Sessions as a window would have them, each recorded with the lines that stand for what the
+// window did and replayed without a window to the same end; without those lines the replay
+// ends elsewhere, so they are what carried it.
+TEST_F(Replay, WhatTheConsoleAndTheWheelDidIsReplayedWithoutAWindow) {
     struct Case {
         const char* name;
-        bool console_lines;  // the recording as made, or without the console's opening and closing
-        bool same;           // whether the replay ends at the recorded digest
+        const char* script;
+        std::vector<std::string> holds;  // these lines, in this order, and no other cmd line
+        const char* carried_by;          // the kind of the lines without which the end differs
     };
     const Case cases[] = {
-        {"as recorded", true, true},
-        {"without the console, the first press knocks the ball", false, false},
+        {"the console opens over the falling ball and takes the press on it; a line typed there "
+         "writes a stored value; once it is closed, a press knocks the ball",
+         "wait 1\n"
+         "click btn_Play\n"
+         "wait 1.6\n"  // the tutorial's slow motion holds the ball under the console's edge
+         "console open\n"
+         "tapw 0 5.95\n"
+         "expect stats.hitBall_count == 0\n"
+         "console type set note text over the console\n"
+         "console key enter\n"
+         "console close\n"
+         "expect store.note == \"over the console\"\n"
+         "tapw 0 5.6\n"
+         "expect stats.hitBall_count == 1\n"
+         "wait 1\n",
+         {"console open", "cmd \"set note text over the console\"", "console close"},
+         "console "},
+        {"the wheel over the skins list scrolls it, so a tap where the first ball was opens a locked "
+         "ball's challenge",
+         "wait 1\n"
+         "click btn_Skins\n"
+         "wait 0.7\n"
+         "move 135 300\n"
+         "wheel -3\n"
+         "wait 0.5\n"
+         "tap 65 98\n"
+         "wait 0.4\n"
+         "expect popups == [\"PopUp_SkinChallange\"]\n",
+         {"move 135 300", "wheel -3"},
+         "wheel "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> v = lines;
-        if (!c.console_lines) std::erase_if(v, [](const std::string& l) { return l.rfind("console ", 0) == 0; });
-        Outcome p = replay(write("played.rec", join_lines(v)));
+        const fs::path rec = dir_ / "session.rec";
+        Outcome r = record(c.script, rec, {}, true);
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.digest().size(), 16u) << r.out;
+
+        const std::vector<std::string> lines = split_lines(read_file(rec));
+        auto from = lines.begin();
+        for (const std::string& want : c.holds) {
+            from = std::find(from, lines.end(), want);
+            ASSERT_NE(from, lines.end()) << "no line '" << want << "' (in order)";
+        }
+        for (const std::string& l : lines) {
+            if (l.rfind("cmd ", 0) != 0) continue;
+            EXPECT_NE(std::find(c.holds.begin(), c.holds.end(), l), c.holds.end())
+                << l << ": what the window's input did is recorded, not the driver's command for it";
+        }
+
+        Outcome p = replay(rec, {"--expect-digest", r.digest()});
         EXPECT_EQ(p.code, 0) << p.err;
-        ASSERT_EQ(p.digest().size(), 16u) << p.out;
-        EXPECT_EQ(p.digest() == r.digest(), c.same) << p.digest() << " vs " << r.digest();
+        EXPECT_EQ(p.digest(), r.digest());
+
+        std::vector<std::string> without = lines;
+        std::erase_if(without, [&](const std::string& l) { return l.rfind(c.carried_by, 0) == 0; });
+        Outcome q = replay(write("without.rec", join_lines(without)));
+        EXPECT_EQ(q.code, 0) << q.err;
+        ASSERT_EQ(q.digest().size(), 16u) << q.out;
+        EXPECT_NE(q.digest(), r.digest()) << "the same end without the '" << c.carried_by << "' lines";
     }
 }
 
