@@ -423,7 +423,8 @@ TEST_F(Replay, WhatTheConsoleAndTheWheelDidIsReplayedWithoutAWindow) {
 TEST_F(Replay, ASessionKilledOnTheWayReplaysToWhereItStopped) {
     const fs::path rec = dir_ / "killed.rec";
     const std::vector<std::string> args =
-        record_args("wait 1\nclick btn_Play\nset a int 3\nautoplay on 0.9\nwait 100000\n", rec, {"--seed", "3"});
+        record_args("wait 1\nclick btn_Play\nset a int 3\nautoplay on 0.9\nwait 100000\n", rec,
+                    {"--store", ":memory:", "--seed", "3"});
     const std::string err_file = (dir_ / "killed.err").string();
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
