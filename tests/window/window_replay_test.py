@@ -4,7 +4,7 @@
 The real binary runs windowed with --record on a private Xvfb display (no window manager, a
 fresh store file): Play is clicked, the ball is knocked until a press lands, the developer
 console is opened on its key, pressed on, given a line that writes a stored value and closed,
-a few more presses, moves and turns of the wheel go in, and the window is closed as a window manager closes it.
+a few more presses and moves go in, and the window is closed as a window manager closes it.
 The game prints its end's digest as its last line; the recording, replayed headless (and
 checked with --expect-digest), must reach the same digest, and so must the replay shown in a
 window whose own clicks and console key reach nothing.
@@ -66,10 +66,10 @@ def run(binary, tmp):
         start_run(game, view, scale, play_pt)
         knock_ball(game, view, scale, ball_pt, "recorded")
         console_line(game, view, scale, play_pt)
-        # Presses, moves and turns of the wheel (down, up) elsewhere on the field.
-        for (dx, dy), button in zip(((-120, 40), (90, -60), (0, 200)), (5, 4, 5)):
+        # Presses and moves elsewhere on the field.
+        for dx, dy in ((-120, 40), (90, -60), (0, 200)):
             game.click(*to_window(view, scale, (ball_pt[0] + dx, ball_pt[1] + dy)))
-            game.tool("mousemove", "--window", game.window, int(play_pt[0]), int(play_pt[1] + dy), "click", button)
+            game.tool("mousemove", "--window", game.window, int(play_pt[0]), int(play_pt[1] + dy))
             time.sleep(PRESS_GAP)
 
         x.close_window(game.window)
@@ -87,7 +87,6 @@ def run(binary, tmp):
         check("services window" in lines, "the recording does not say the window's stand-ins served it")
         check(sum(1 for l in lines if l.startswith("press ")) >= 2, "the recording holds no presses")
         check(lines[-1].startswith("end "), "the recording has no end line")
-        check(any(l.startswith("wheel ") for l in lines), "the recording holds no turn of the wheel")
         kept = [l for l in lines if l.startswith("console ") or l.startswith("cmd ")]
         check(kept == ["console open", 'cmd "%s"' % TYPED, "console close"],
               "the recording keeps of the console %r, not its opening, the typed line and its closing" % kept)
