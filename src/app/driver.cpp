@@ -725,20 +725,26 @@ std::string ScenarioDriver::run_live(const engine::CommandCall& call) {
     auto it = commands_.find(call.name);
     if (it == commands_.end()) return "unknown command '" + call.name + "'";
     if (!session_.running()) return "the game is not running";
-    const std::string line = call.name + " " + call.rest;
+    const std::string line = call.rest.empty() ? call.name : call.name + " " + call.rest;
     Words w(line);
     w.next();
+    // A line that acts on the game is recorded as the script line that does the same, here
+    // between frames where it runs, so the replay runs it again whatever typed it.
+    SessionObserver* recording = replays_as_command(call.name) ? session_.observer() : nullptr;
+    if (recording) recording->command_begins(line);
     // While it runs, the command's output goes to the console and a quit waits for its end.
     struct Scope {
         ScenarioDriver& d;
         const Command* current;
         std::streambuf* out;
+        SessionObserver* recording;
         ~Scope() {
+            if (recording) recording->command_ends();
             d.out_.rdbuf(out);
             d.current_ = current;
             --d.live_depth_;
         }
-    } scope{*this, current_, out_.rdbuf(call.out.rdbuf())};
+    } scope{*this, current_, out_.rdbuf(call.out.rdbuf()), recording};
     ++live_depth_;
     current_ = &it->second;
     Result r = it->second.run(w);

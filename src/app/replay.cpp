@@ -12,6 +12,7 @@
 
 #include "app/driver.h"
 #include "app/state.h"
+#include "engine/console.h"
 #include "engine/gfx.h"
 #include "engine/platform.h"
 #include "engine/window_events.h"
@@ -28,8 +29,8 @@ namespace {
 constexpr const char* kMagic = "rimshot-replay";
 constexpr float kMaxStep = 1.f;         // seconds: a window clamps its steps far below this
 constexpr float kMaxCoordinate = 1e6f;  // screen pixels
+constexpr float kMaxNotches = 1e6f;     // a wheel's turn between two frames
 constexpr size_t kMaxText = 4096;       // model, folder and command texts
-constexpr uint64_t kFlushFrames = 60;
 
 // ---------------------------------------------------------------- texts and numbers
 
@@ -283,11 +284,19 @@ struct Parser {
             e.kind = kind == "launch" ? ReplayEvent::Kind::Launch
                      : kind == "kill" ? ReplayEvent::Kind::Kill
                                       : ReplayEvent::Kind::Close;
+        } else if (kind == "console") {
+            if (!r.word(a) || (a != "open" && a != "close")) return fail(n, "console: 'open' or 'close' expected");
+            e.kind = a == "open" ? ReplayEvent::Kind::ConsoleOpen : ReplayEvent::Kind::ConsoleClose;
         } else if (kind == "frame") {
             e.kind = ReplayEvent::Kind::Frame;
             if (!r.word(a) || !read_float(a, e.x) || e.x < 0 || e.x > kMaxStep)
                 return fail(n, "frame: a step of 0.." + number(kMaxStep) + " seconds expected");
             ++frames;
+        } else if (kind == "wheel") {
+            e.kind = ReplayEvent::Kind::Wheel;
+            if (!r.word(a) || !read_float(a, e.y) || e.y == 0 || std::fabs(e.y) > kMaxNotches)
+                return fail(n, "wheel: the notches turned expected (a number other than 0, -" + number(kMaxNotches) +
+                                   ".." + number(kMaxNotches) + ")");
         } else if (kind == "press" || kind == "move" || kind == "release") {
             e.kind = kind == "press"  ? ReplayEvent::Kind::Press
                      : kind == "move" ? ReplayEvent::Kind::Move
@@ -318,11 +327,12 @@ struct Parser {
 }  // namespace
 
 bool replays_as_command(std::string_view name) {
-    // These act through what is recorded anyway (launches, ends, frames, the pointer) or only
-    // look; every other command, the game's own among them, is kept as itself.
+    // These act through what is recorded anyway (launches, ends, frames, the pointer and the
+    // wheel, the console opening and closing, the lines it runs) or only look; every other
+    // command, the game's own among them, is kept as itself.
     static const std::set<std::string, std::less<>> through_the_session = {
-        "launch", "quit", "restart", "frames", "wait",  "until", "press",  "move",       "release",
-        "tap",    "tapw", "click",   "find",   "state", "print", "expect", "screenshot", "draw"};
+        "launch", "quit", "restart", "frames", "wait",   "until",      "press", "move",    "release", "tap",  "tapw",
+        "click",  "find", "state",   "print",  "expect", "screenshot", "draw",  "console", "drag",    "wheel"};
     return !through_the_session.count(name);
 }
 
@@ -348,6 +358,7 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
     while (pos < data.size()) {
         size_t eol = data.find('\n', pos);
         if (eol == std::string::npos) eol = data.size();
+        const bool unterminated = eol == data.size();
         std::string_view line(data.data() + pos, eol - pos);
         pos = eol + 1;
         ++n;
@@ -381,6 +392,12 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
             error = std::to_string(n) + ": an empty line, or one that starts with a blank";
             return false;
         }
+        // A session that crashed leaves whole lines: a last line without its newline was cut
+        // by something else, and what it said cannot be trusted (a whole end line may lack one).
+        if (unterminated && kind != "end") {
+            error = std::to_string(n) + ": the recording is cut inside this line (no end line after it)";
+            return false;
+        }
         bool ok = true;
         if (std::find_if(std::begin(kHeaderKinds), std::end(kHeaderKinds), [&](const char* k) { return kind == k; }) !=
             std::end(kHeaderKinds)) {
@@ -388,7 +405,7 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
         } else if (kind == "store") {
             ok = p.store_line(n, r);
         } else if (kind == "launch" || kind == "kill" || kind == "close" || kind == "frame" || kind == "press" ||
-                   kind == "move" || kind == "release" || kind == "cmd") {
+                   kind == "move" || kind == "release" || kind == "wheel" || kind == "cmd" || kind == "console") {
             ok = p.event_line(n, kind, r);
         } else if (kind == "end") {
             std::string_view count;
@@ -414,8 +431,16 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
         return false;
     }
     if (!ended) {
-        error = std::to_string(n) + ": the recording is truncated (no end line after it)";
-        return false;
+        if (data.back() != '\n') {
+            error = std::to_string(n) + ": the recording is cut inside this line (no end line after it)";
+            return false;
+        }
+        // The session ended without its end line (it crashed): what it did up to there plays.
+        if (!p.in_events && !p.header_complete(n)) {
+            error = p.error;
+            return false;
+        }
+        out.stops_at = n;
     }
     return true;
 }
@@ -481,8 +506,15 @@ std::unique_ptr<SessionRecorder> SessionRecorder::start(const std::string& path,
 }
 
 void SessionRecorder::line(const std::string& text) {
-    if (header_written_) file_ << text << '\n';
-    else early_ << text << '\n';
+    if (!header_written_) {
+        early_ << text << '\n';
+        return;
+    }
+    // Every line reaches the file whole as it happens, before what it tells of runs: a session
+    // that crashes leaves a recording of everything up to the fault, which replays it.
+    const std::string whole = text + '\n';
+    file_.write(whole.data(), std::streamsize(whole.size()));
+    file_.flush();
 }
 
 void SessionRecorder::write_header(Session& session) {
@@ -508,12 +540,15 @@ void SessionRecorder::write_header(Session& session) {
           << "levels " << quote(h.levels) << '\n';
     for (const engine::StoreEntry& e : snapshot_) file_ << "store " << store_line(e) << '\n';
     file_ << early_.str();
+    file_.flush();
     early_.str({});
     header_written_ = true;
 }
 
 void SessionRecorder::launched(Session& session) {
     session.app().input().set_feed_listener([this](const engine::PointerEvent& e) { pointer(e); });
+    // The window and the driver both have the console; it opens on their word.
+    session.app().module<engine::Console>().set_open_listener([this](bool open) { console_toggled(open); });
     if (!header_written_) write_header(session);
     if (!inside_command_) line("launch");
 }
@@ -522,9 +557,7 @@ void SessionRecorder::stepping(Session& session, float real_dt) {
     (void)session;
     if (inside_command_) return;
     line("frame " + number(real_dt));
-    // About once a second of play the lines reach the file, so a session that ends without
-    // its end line (a crash) still shows what led there.
-    if (++frames_ % kFlushFrames == 0 && header_written_) file_.flush();
+    ++frames_;
 }
 
 void SessionRecorder::ending(Session& session, bool clean) {
@@ -543,10 +576,17 @@ void SessionRecorder::command_ends() {
 
 void SessionRecorder::pointer(const engine::PointerEvent& e) {
     if (inside_command_) return;
-    const char* kind = e.kind == engine::PointerEvent::Kind::Press     ? "press"
-                       : e.kind == engine::PointerEvent::Kind::Release ? "release"
-                                                                       : "move";
+    using K = engine::PointerEvent::Kind;
+    if (e.kind == K::Wheel) {
+        line("wheel " + number(e.notches));
+        return;
+    }
+    const char* kind = e.kind == K::Press ? "press" : e.kind == K::Release ? "release" : "move";
     line(std::string(kind) + " " + number(e.position.x) + " " + number(e.position.y));
+}
+
+void SessionRecorder::console_toggled(bool open) {
+    if (!inside_command_) line(open ? "console open" : "console close");
 }
 
 bool SessionRecorder::finish(Session& session, std::string& error) {
@@ -670,15 +710,25 @@ int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
             case ReplayEvent::Kind::Press: session.app().input().feed_press({ev.x, ev.y}); break;
             case ReplayEvent::Kind::Move: session.app().input().feed_move({ev.x, ev.y}); break;
             case ReplayEvent::Kind::Release: session.app().input().feed_release({ev.x, ev.y}); break;
+            case ReplayEvent::Kind::Wheel: session.app().input().feed_wheel(ev.y); break;
             case ReplayEvent::Kind::Command: {
                 // It did what it did when recorded, failures included; here it does the same.
                 std::string message;
                 driver.run_one(rf.texts[ev.text], message);
                 break;
             }
+            case ReplayEvent::Kind::ConsoleOpen: session.app().module<engine::Console>().open(); break;
+            case ReplayEvent::Kind::ConsoleClose: session.app().module<engine::Console>().close(); break;
             case ReplayEvent::Kind::Kill: session.kill(); break;
             case ReplayEvent::Kind::Close: session.close(); break;
         }
+    }
+    if (rf.stops_at) {
+        // Played to where the recorded session stopped; it has no end to take a digest of.
+        if (session.running()) session.kill();
+        err << "rimshot: " << path << ":" << rf.stops_at
+            << ": the recording stops without its end (the session did not end cleanly)\n";
+        return kExitUsage;
     }
     if (session.running()) session.close();
     if (!session.ensure_store(error)) {

@@ -10,8 +10,10 @@
 // loop and the driver are recorded alike); the engine's Input hears every press, release and
 // move a runner feeds between frames (the window's events and the driver's presses alike; what
 // the game feeds itself during a frame, the built-in player's finger, follows from its state
-// and is not recorded); the driver reports the commands that act on the game otherwise than
-// through the pointer and the frames (replays_as_command), which a replay runs again.
+// and is not recorded); the developer console tells when it opens and closes (an open console
+// takes the presses that land on it); the driver reports the commands that act on the game
+// otherwise than through the pointer and the frames (replays_as_command), whether a script or
+// a line typed in the console ran them, and a replay runs them again.
 #include <cstdint>
 #include <fstream>
 #include <istream>
@@ -64,11 +66,25 @@ struct ReplayHeader {
 
 /// One recorded happening, in order.
 struct ReplayEvent {
-    enum class Kind : uint8_t { Launch, Frame, Press, Move, Release, Command, Kill, Close };
+    enum class Kind : uint8_t {
+        Launch,
+        Frame,
+        Press,
+        Move,
+        Release,
+        Wheel,
+        Command,
+        Kill,
+        Close,
+        ConsoleOpen,
+        ConsoleClose
+    };
     Kind kind = Kind::Frame;
-    float x = 0, y = 0;  ///< Frame: x is the real seconds of the step; pointer events: the screen point
-    uint32_t text = 0;   ///< Command: its index in ReplayFile::texts
-    int line = 0;        ///< where it stands in the file
+    /// Frame: x is the real seconds of the step; pointer events: the screen point; Wheel: y is
+    /// the notches turned.
+    float x = 0, y = 0;
+    uint32_t text = 0;  ///< Command: its index in ReplayFile::texts
+    int line = 0;       ///< where it stands in the file
 };
 
 struct ReplayFile {
@@ -76,6 +92,9 @@ struct ReplayFile {
     std::vector<engine::StoreEntry> store;  ///< the store at the start
     std::vector<ReplayEvent> events;
     std::vector<std::string> texts;  ///< the commands' lines
+    /// 0 for a whole recording; otherwise the last line of one that stops, on a whole line,
+    /// without its end (the session crashed or was killed): it is played to there.
+    int stops_at = 0;
 };
 
 /// Limits of what a recording may be: larger files and longer lines are refused.
@@ -83,7 +102,9 @@ inline constexpr size_t kMaxReplayBytes = size_t(256) << 20;
 inline constexpr size_t kMaxReplayLine = size_t(1) << 20;
 
 /// Reads a recording strictly (version, every header line once, store lines, events, the end
-/// line). False with `error` as "LINE: what is wrong" for the first fault.
+/// line). False with `error` as "LINE: what is wrong" for the first fault. A file that ends on
+/// a whole line after its header but has no end line is read (ReplayFile::stops_at); one cut
+/// inside a line is not.
 bool read_replay(std::istream& in, ReplayFile& out, std::string& error);
 
 /// Keeps the game's state at the moment it last ended, for the digest.
@@ -118,6 +139,7 @@ public:
 private:
     SessionRecorder(std::string path, Session& session);
     void pointer(const engine::PointerEvent& e);
+    void console_toggled(bool open);
     void line(const std::string& text);
     void write_header(Session& session);
 
@@ -134,7 +156,8 @@ private:
 
 /// `--replay FILE [--window] [--expect-digest HEX]`: plays the recording back and prints
 /// `digest HEX` as the last line of `out`. Returns the exit code: 0, 1 for another digest than
-/// the expected one, 2 for a file that is not a whole recording this game reads, 3 when the
+/// the expected one, 2 for a file that is not a whole recording this game reads (one that
+/// stops without its end is played to its last line first, and has no digest), 3 when the
 /// game cannot start.
 int run_replay(const Options& options, std::ostream& out, std::ostream& err);
 

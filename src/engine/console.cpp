@@ -267,6 +267,7 @@ void Console::open() {
     if (open_) return;
     open_ = true;
     app_.log().debug("console: open");
+    if (open_listener_) open_listener_(true);
     if (gui_) {
         gui_->stick_to_bottom = true;
         return;
@@ -341,6 +342,7 @@ void Console::close() {
         std::fill(std::begin(io.KeysDown), std::end(io.KeysDown), false);
     }
     app_.log().debug("console: closed");
+    if (open_listener_) open_listener_(false);
 }
 
 Rect Console::area() const {

@@ -15,6 +15,7 @@
 // lines, so they also reach stderr with --verbose; a failing command prints its error and the
 // game goes on.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,10 @@ public:
     void open();
     void close();
     void toggle() { open_ ? close() : open(); }
+    /// Hears every open (true) and close (false), whoever asked for it (the console's key,
+    /// Escape, a script): which presses reach the game depends on it (a session recording).
+    /// An empty function stops listening.
+    void set_open_listener(std::function<void(bool open)> l) { open_listener_ = std::move(l); }
     /// Where it is drawn, in logical screen pixels (while open; an empty rectangle when closed).
     Rect area() const;
 
@@ -111,6 +116,7 @@ private:
     CommandRegistry commands_;
     std::unique_ptr<Gui> gui_;  // the interface library's state, made when first opened
     bool open_ = false;
+    std::function<void(bool)> open_listener_;
     std::string input_;
     std::vector<std::string> submitted_;
     bool running_submitted_ = false;

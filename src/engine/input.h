@@ -16,11 +16,12 @@ struct Pointer {
     float wheel = 0;         ///< mouse-wheel notches this frame; positive: turned away from the user
 };
 
-/// One press, release or move as a runner fed it.
+/// One press, release, move or turn of the wheel as a runner fed it.
 struct PointerEvent {
-    enum class Kind : uint8_t { Press, Release, Move };
+    enum class Kind : uint8_t { Press, Release, Move, Wheel };
     Kind kind = Kind::Press;
-    Vec2 position{};  ///< screen pixels, origin top-left
+    Vec2 position{};    ///< screen pixels, origin top-left (Wheel: where the pointer is)
+    float notches = 0;  ///< Wheel: the notches turned, positive away from the user
 };
 
 class Input {
@@ -47,8 +48,11 @@ public:
     }
     /// Runner side: the wheel turned by `notches` (positive away from the user); they add up
     /// until the next frame.
-    void feed_wheel(float notches) { pending_wheel_ += notches; }
-    /// Runner side: hears every press, release and move fed between frames, in order (a
+    void feed_wheel(float notches) {
+        pending_wheel_ += notches;
+        tell(PointerEvent::Kind::Wheel, pending_pos_, notches);
+    }
+    /// Runner side: hears every press, release, move and wheel fed between frames, in order (a
     /// session recording). What is fed while a frame runs comes from the game itself (a
     /// built-in player's finger), follows from its own state, and is not passed on. An empty
     /// function stops listening.
@@ -82,8 +86,8 @@ public:
     bool overlay_owns_press() const { return overlay_owns_; }
 
 private:
-    void tell(PointerEvent::Kind kind, Vec2 px) {
-        if (listener_ && !in_frame_) listener_(PointerEvent{kind, px});
+    void tell(PointerEvent::Kind kind, Vec2 px, float notches = 0) {
+        if (listener_ && !in_frame_) listener_(PointerEvent{kind, px, notches});
     }
     Pointer now_;
     Pointer overlay_;

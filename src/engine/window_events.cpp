@@ -46,12 +46,14 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
         input.feed_press(p);
     };
     // The developer console's key opens and closes it; while it is open, the keyboard and the
-    // wheel are its own (the text the key itself types is not).
+    // wheel are its own (the text the key itself types is not). A shown recording opens and
+    // closes it itself: the window's keys leave it alone.
     auto& console = app.module<Console>();
+    const bool keys_to_console = pointer_to_game_;
     bool toggled = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+        if (keys_to_console && e.type == SDL_KEYDOWN && !e.key.repeat &&
             (e.key.keysym.sym == SDLK_BACKQUOTE || e.key.keysym.scancode == SDL_SCANCODE_GRAVE ||
              e.key.keysym.sym == SDLK_F1)) {
             console.toggle();
@@ -62,8 +64,8 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
             toggled = false;
             continue;
         }
-        if (console.is_open() && e.type != SDL_KEYDOWN && console.take_event(e)) continue;
-        if (console.is_open() && e.type == SDL_KEYDOWN) {
+        if (keys_to_console && console.is_open() && e.type != SDL_KEYDOWN && console.take_event(e)) continue;
+        if (keys_to_console && console.is_open() && e.type == SDL_KEYDOWN) {
             const bool fullscreen_key = e.key.keysym.sym == SDLK_F11 ||
                                         ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
                                          (e.key.keysym.mod & KMOD_ALT));
@@ -111,7 +113,7 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
                 if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
                 // Natural scrolling flips the sign; the game wants "away from the user" positive.
                 const float notches = float(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f);
-                if (notches != 0) app.input().feed_wheel(notches);
+                if (notches != 0) input.feed_wheel(notches);
                 break;
             }
             case SDL_FINGERDOWN:

@@ -30,8 +30,8 @@ public:
     bool hidden() const { return hidden_; }
     /// Sleeps until an event arrives or `timeout_ms` passes (for the paused, hidden window).
     void wait(int timeout_ms);
-    /// Whether the window's pointer reaches the game (default); off while a recorded session
-    /// is shown, whose pointer comes from the recording.
+    /// Whether the window's pointer reaches the game and its keys the console (default); off
+    /// while a recorded session is shown, whose pointer and console come from the recording.
     void set_pointer_to_game(bool on) { pointer_to_game_ = on; }
 
 private:

@@ -412,8 +412,8 @@ TEST(CoreInput, TheListenerHearsWhatRunnersFeedNotWhatTheGameFeedsDuringAFrame) 
         }
     };
     app.build([&] { app.create_object("player")->add_component<Player>(); });
-    std::vector<std::pair<PointerEvent::Kind, Vec2>> heard;
-    app.input().set_feed_listener([&](const PointerEvent& e) { heard.emplace_back(e.kind, e.position); });
+    std::vector<PointerEvent> heard;
+    app.input().set_feed_listener([&](const PointerEvent& e) { heard.push_back(e); });
 
     app.input().feed_move({1, 2});
     app.input().feed_press({3, 4});
@@ -422,14 +422,18 @@ TEST(CoreInput, TheListenerHearsWhatRunnersFeedNotWhatTheGameFeedsDuringAFrame) 
     EXPECT_TRUE(app.input().pointer().went_down);
     EXPECT_EQ(app.input().pointer().position.x, 7);
     app.input().feed_release({5, 6});
+    app.input().feed_wheel(-2.5f);
     app.frame(kFrame);
+    EXPECT_EQ(app.input().pointer().wheel, -2.5f);
 
     using K = PointerEvent::Kind;
-    ASSERT_EQ(heard.size(), 3u);
-    const std::pair<K, Vec2> want[] = {{K::Move, {1, 2}}, {K::Press, {3, 4}}, {K::Release, {5, 6}}};
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(heard[i].first, want[i].first) << i;
-        EXPECT_EQ(heard[i].second.x, want[i].second.x) << i;
-        EXPECT_EQ(heard[i].second.y, want[i].second.y) << i;
+    const PointerEvent want[] = {
+        {K::Move, {1, 2}, 0}, {K::Press, {3, 4}, 0}, {K::Release, {5, 6}, 0}, {K::Wheel, {5, 6}, -2.5f}};
+    ASSERT_EQ(heard.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(heard[i].kind, want[i].kind) << i;
+        EXPECT_EQ(heard[i].position.x, want[i].position.x) << i;
+        EXPECT_EQ(heard[i].position.y, want[i].position.y) << i;
+        EXPECT_EQ(heard[i].notches, want[i].notches) << i;
     }
 }

@@ -1,6 +1,7 @@
 // Recorded sessions through the real binary: sessions recorded headless replay to the digest
-// their recording printed, a changed press lands elsewhere, and every damaged file is refused
-// with one line naming where it breaks. (A window recording is replayed in tests/window/.)
+// their recording printed, a changed press lands elsewhere, what the developer console and the
+// wheel do is replayed, a session killed on the way replays to where it stopped, and every damaged file is
+// refused with one line naming where it breaks. (A window recording is replayed in tests/window/.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,14 +96,21 @@ protected:
         return p;
     }
 
-    /// Runs the script headless at the tests' quarter size, recording it to `recording`.
-    Outcome record(const std::string& script, const fs::path& recording, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--headless", "--screen",        "270x480",
-                                         "--no-draw",  "--script",        write("script.txt", script).string(),
-                                         "--record",   recording.string()};
+    /// The options that run the script headless at the tests' quarter size, recording it to
+    /// `recording`; `drawn` draws every frame offscreen, as a window would (the console shows).
+    std::vector<std::string> record_args(const std::string& script, const fs::path& recording,
+                                         std::vector<std::string> extra, bool drawn = false) {
+        std::vector<std::string> args = {
+            "--headless", "--screen",        "270x480", "--script", write("script.txt", script).string(),
+            "--record",   recording.string()};
+        if (!drawn) args.push_back("--no-draw");
         if (extra.empty()) extra = {"--store", ":memory:"};
         args.insert(args.end(), extra.begin(), extra.end());
-        return exec(args);
+        return args;
+    }
+    Outcome record(const std::string& script, const fs::path& recording, std::vector<std::string> extra = {},
+                   bool drawn = false) {
+        return exec(record_args(script, recording, std::move(extra), drawn));
     }
 
     Outcome replay(const fs::path& recording, std::vector<std::string> extra = {}) {
@@ -240,13 +250,19 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
         {"bad version line", with(0, "rimshot-replay one"), ":1: not a recording"},
         {"another program's file", with(0, "P3 270 480"), ":1: not a recording"},
         {"newer version", with(0, "rimshot-replay 2"), ":1: a recording of version 2, newer than this game reads (1)"},
-        {"truncated in the events", join_lines({good.begin(), good.begin() + long(frame) + 3}),
-         n(frame + 2) + "the recording is truncated"},
+        {"stops without its end (played, then refused)", join_lines({good.begin(), good.begin() + long(frame) + 3}),
+         n(frame + 2) + "the recording stops without its end (the session did not end cleanly)"},
+        {"stops in its header", join_lines({good.begin(), good.begin() + long(seed) + 1}),
+         "the header line 'clock' is missing"},
+        {"cut inside a line", join_lines({good.begin(), good.begin() + long(frame) + 3}) + good[frame + 3].substr(0, 7),
+         n(frame + 3) + "the recording is cut inside this line"},
+        {"cut inside its first line", "rimshot-replay 1", ":1: the recording is cut inside this line"},
         {"truncated in the last line", read_file(rec).substr(0, read_file(rec).size() - 2), n(end) + "end: "},
         {"a lost frame line", without(frame), n(end - 1) + "end: "},
         {"bad number", with(frame, "frame 0.01x"), n(frame) + "frame: a step"},
         {"a step out of range", with(frame, "frame 5"), n(frame) + "frame: a step"},
         {"a point that is no number", inserted(frame, "press nan 3"), n(frame) + "press: a screen point"},
+        {"a wheel turned by nothing", inserted(frame, "wheel 0"), n(frame) + "wheel: the notches turned expected"},
         {"unknown kind", inserted(frame, "jump 1 2"), n(frame) + "unknown line kind \"jump\""},
         {"binary bytes", inserted(frame, "\x89PNG\r"), n(frame) + "unknown line kind \"\\x89PNG\\x0d\""},
         {"missing header", without(seed), "the header line 'seed' is missing"},
@@ -263,6 +279,10 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
         {"a line too long", inserted(frame, "cmd \"" + std::string(2 << 20, 'x') + "\""), n(frame) + "longer than"},
         {"a command a recording never keeps", inserted(frame, "cmd \"screenshot x.png\""),
          n(frame) + "cmd: 'screenshot' is not a command a recording keeps as itself"},
+        {"the console's keys as a command", inserted(frame, "cmd \"console type screenshot x.png\""),
+         n(frame) + "cmd: 'console' is not a command a recording keeps as itself"},
+        {"the console neither opening nor closing", inserted(frame, "console ajar"),
+         n(frame) + "console: 'open' or 'close' expected"},
         {"a launch while running", inserted(frame, "launch"),
          n(frame) + "the recording does not fit: a launch while the game runs"},
     };
@@ -321,4 +341,156 @@ TEST_F(Replay, ARecordingWhoseLevelsFolderIsGoneReplaysWithTheGamesOwnLevels) {
     EXPECT_EQ(p.code, 0) << p.err;
     EXPECT_EQ(p.err, "rimshot: the recording's levels folder " + copy.string() +
                          " is not here; the game's own levels are read\n");
+}
+
+// Sessions as a window would have them, each recorded with the lines that stand for what the
+// window did and replayed without a window to the same end; without those lines the replay
+// ends elsewhere, so they are what carried it.
+TEST_F(Replay, WhatTheConsoleAndTheWheelDidIsReplayedWithoutAWindow) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> holds;  // these lines, in this order, and no other cmd line
+        const char* carried_by;          // the kind of the lines without which the end differs
+    };
+    const Case cases[] = {
+        {"the console opens over the falling ball and takes the press on it; a line typed there "
+         "writes a stored value; once it is closed, a press knocks the ball",
+         "wait 1\n"
+         "click btn_Play\n"
+         "wait 1.6\n"  // the tutorial's slow motion holds the ball under the console's edge
+         "console open\n"
+         "tapw 0 5.95\n"
+         "expect stats.hitBall_count == 0\n"
+         "console type set note text over the console\n"
+         "console key enter\n"
+         "console close\n"
+         "expect store.note == \"over the console\"\n"
+         "tapw 0 5.6\n"
+         "expect stats.hitBall_count == 1\n"
+         "wait 1\n",
+         {"console open", "cmd \"set note text over the console\"", "console close"},
+         "console "},
+        {"the wheel over the skins list scrolls it, so a tap where the first ball was opens a locked "
+         "ball's challenge",
+         "wait 1\n"
+         "click btn_Skins\n"
+         "wait 0.7\n"
+         "move 135 300\n"
+         "wheel -3\n"
+         "wait 0.5\n"
+         "tap 65 98\n"
+         "wait 0.4\n"
+         "expect popups == [\"PopUp_SkinChallange\"]\n",
+         {"move 135 300", "wheel -3"},
+         "wheel "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path rec = dir_ / "session.rec";
+        Outcome r = record(c.script, rec, {}, true);
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.digest().size(), 16u) << r.out;
+
+        const std::vector<std::string> lines = split_lines(read_file(rec));
+        auto from = lines.begin();
+        for (const std::string& want : c.holds) {
+            from = std::find(from, lines.end(), want);
+            ASSERT_NE(from, lines.end()) << "no line '" << want << "' (in order)";
+        }
+        for (const std::string& l : lines) {
+            if (l.rfind("cmd ", 0) != 0) continue;
+            EXPECT_NE(std::find(c.holds.begin(), c.holds.end(), l), c.holds.end())
+                << l << ": what the window's input did is recorded, not the driver's command for it";
+        }
+
+        Outcome p = replay(rec, {"--expect-digest", r.digest()});
+        EXPECT_EQ(p.code, 0) << p.err;
+        EXPECT_EQ(p.digest(), r.digest());
+
+        std::vector<std::string> without = lines;
+        std::erase_if(without, [&](const std::string& l) { return l.rfind(c.carried_by, 0) == 0; });
+        Outcome q = replay(write("without.rec", join_lines(without)));
+        EXPECT_EQ(q.code, 0) << q.err;
+        ASSERT_EQ(q.digest().size(), 16u) << q.out;
+        EXPECT_NE(q.digest(), r.digest()) << "the same end without the '" << c.carried_by << "' lines";
+    }
+}
+
+// A session killed while it plays (as a crash would end it) leaves a recording of whole lines
+// up to the moment it died; it plays to its last line and says it has no end, and the same
+// lines with an end are a whole recording.
+TEST_F(Replay, ASessionKilledOnTheWayReplaysToWhereItStopped) {
+    const fs::path rec = dir_ / "killed.rec";
+    const std::vector<std::string> args =
+        record_args("wait 1\nclick btn_Play\nset a int 3\nautoplay on 0.9\nwait 100000\n", rec,
+                    {"--store", ":memory:", "--seed", "3"});
+    const std::string err_file = (dir_ / "killed.err").string();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(err, 2);
+        std::vector<char*> argv = {const_cast<char*>(RIMSHOT_BINARY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(RIMSHOT_BINARY, argv.data());
+        perror(RIMSHOT_BINARY);
+        _exit(127);
+    }
+    // Killed once it has played a few seconds under the built-in player.
+    auto frames_recorded = [&] {
+        const std::string text = read_file(rec);
+        size_t count = 0;
+        for (size_t i = text.find("\nframe "); i != std::string::npos; i = text.find("\nframe ", i + 1)) ++count;
+        return count;
+    };
+    int status = 0;
+    bool exited = false;
+    while (frames_recorded() < 400 && !exited) {
+        usleep(20'000);
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    ASSERT_FALSE(exited) << "the recorded session ended by itself (wait status " << status << "):\n"
+                         << read_file(err_file) << read_file(rec).substr(0, 400);
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+
+    const std::string text = read_file(rec);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "the recording ends on a whole line";
+    const std::vector<std::string> lines = split_lines(text);
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "end"), lines.end());
+    const size_t frames = frames_recorded();
+    auto n = [](size_t line) { return ":" + std::to_string(line) + ": "; };
+
+    struct Case {
+        const char* name;
+        std::string tail;  // written after what the killed session left
+        int code;
+        std::string says;  // the one line on stderr ("": none, and a digest on stdout)
+    };
+    const Case cases[] = {
+        {"as it was left", "", 2,
+         n(lines.size()) + "the recording stops without its end (the session did not end cleanly)"},
+        {"played to its last line, which does not fit", "launch\n", 2,
+         n(lines.size() + 1) + "the recording does not fit: a launch while the game runs"},
+        {"with an end", "kill\nend " + std::to_string(frames) + "\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path f = c.tail.empty() ? rec : write("tailed.rec", text + c.tail);
+        Outcome p = replay(f);
+        EXPECT_EQ(p.code, c.code) << p.err;
+        if (c.says.empty()) {
+            EXPECT_EQ(p.err, "");
+            EXPECT_EQ(p.digest().size(), 16u) << p.out;
+        } else {
+            EXPECT_EQ(p.out, "") << "no digest for a session that did not end";
+            EXPECT_EQ(p.err, "rimshot: " + f.string() + c.says + "\n");
+        }
+    }
 }

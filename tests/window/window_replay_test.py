@@ -2,10 +2,12 @@
 """A session recorded in a real X window replays headless to the same end.
 
 The real binary runs windowed with --record on a private Xvfb display (no window manager, a
-fresh store file): Play is clicked, the ball is knocked until a press lands, a few more presses
-and moves go in, and the window is closed as a window manager closes it. The game prints its
-end's digest as its last line; the recording, replayed headless (and checked with
---expect-digest), must reach the same digest.
+fresh store file): Play is clicked, the ball is knocked until a press lands, the developer
+console is opened on its key, pressed on, given a line that writes a stored value and closed,
+a few more presses and moves go in, and the window is closed as a window manager closes it.
+The game prints its end's digest as its last line; the recording, replayed headless (and
+checked with --expect-digest), must reach the same digest, and so must the replay shown in a
+window whose own clicks and console key reach nothing.
 
 Usage: window_replay_test.py RIMSHOT_BINARY
 A missing Xvfb, xdotool or xwd is a failure: scripts/setup installs them.
@@ -31,6 +33,27 @@ def last_digest(text, who):
     return m.group(1)
 
 
+TYPED = "set note text from the window"
+
+
+def console_line(game, view, scale, play_pt):
+    """Opens the console on its key, presses on it (the press is the console's), enters a line
+    that writes a stored value and closes the console with F1."""
+    since = game.mark()
+    game.key("grave")
+    wait_for("the console to open on its key", lambda: game.find_line("console: open", since))
+    for y in (60, 120):
+        game.click(*to_window(view, scale, (play_pt[0], y)))
+        time.sleep(PRESS_GAP)
+    since = game.mark()
+    game.tool("type", "--delay", 30, TYPED)
+    game.key("Return")
+    wait_for("the console to echo the typed line", lambda: game.find_line("> " + TYPED, since))
+    since = game.mark()
+    game.key("F1")
+    wait_for("the console to close on F1", lambda: game.find_line("console: closed", since))
+
+
 def run(binary, tmp):
     for tool in ("Xvfb", "xdotool", "xwd"):
         check(shutil.which(tool), tool + " is missing: run scripts/setup (it installs xvfb, xdotool, x11-apps)")
@@ -42,6 +65,7 @@ def run(binary, tmp):
 
         start_run(game, view, scale, play_pt)
         knock_ball(game, view, scale, ball_pt, "recorded")
+        console_line(game, view, scale, play_pt)
         # Presses and moves elsewhere on the field.
         for dx, dy in ((-120, 40), (90, -60), (0, 200)):
             game.click(*to_window(view, scale, (ball_pt[0] + dx, ball_pt[1] + dy)))
@@ -63,6 +87,9 @@ def run(binary, tmp):
         check("services window" in lines, "the recording does not say the window's stand-ins served it")
         check(sum(1 for l in lines if l.startswith("press ")) >= 2, "the recording holds no presses")
         check(lines[-1].startswith("end "), "the recording has no end line")
+        kept = [l for l in lines if l.startswith("console ") or l.startswith("cmd ")]
+        check(kept == ["console open", 'cmd "%s"' % TYPED, "console close"],
+              "the recording keeps of the console %r, not its opening, the typed line and its closing" % kept)
 
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         r = subprocess.run([binary, "--replay", recording, "--expect-digest", recorded], capture_output=True,
@@ -84,7 +111,7 @@ def run(binary, tmp):
             px, py = targets[0]
             targets.reverse()
             try:
-                game.tool("mousemove", "--window", shown_window, int(px), int(py), "click", "1")
+                game.tool("mousemove", "--window", shown_window, int(px), int(py), "click", "1", "key", "grave")
             except subprocess.CalledProcessError:
                 break  # the replay has ended and its window is gone
             time.sleep(PRESS_GAP / 2)
