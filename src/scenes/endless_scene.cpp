@@ -361,6 +361,7 @@ void build_endless_scene(MainScene& s) {
         score_text = kit::add_world_text(app, nullptr, "tmesh_score", "0", Field::kScoreTextPos, Field::kScoreTextSize,
                                          Order::kScoreText, Color{1, 1, 1, 0});
         theme_text(*score_text, palette::dark().score_faint, palette::light().score_faint, look);
+        score_text->steady = true;  // changes only with the score: kept in the field's picture
         s.publish("tmesh_score", &score_text->object());
     }
 
