@@ -86,6 +86,8 @@ private:
     Result cmd_move(Words& w);
     Result cmd_release(Words& w);
     Result cmd_tap(Words& w);
+    Result cmd_drag(Words& w);
+    Result cmd_wheel(Words& w);
     Result cmd_tapw(Words& w);
     Result cmd_click(Words& w);
     Result cmd_find(Words& w);

@@ -682,6 +682,11 @@ TextureId Renderer::create_texture_on_use(int w, int h, std::function<std::vecto
     return TextureId(impl_->textures.size() - 1);
 }
 
+bool Renderer::prepare_texture(TextureId id) {
+    if (!impl_->sdl || id == 0 || id >= impl_->textures.size()) return false;
+    return impl_->texture_for(id, app_) != nullptr;
+}
+
 void Renderer::update_texture(TextureId id, const uint32_t* rgba) {
     if (id == 0 || id >= impl_->textures.size() || !rgba) return;
     auto& t = impl_->textures[id];

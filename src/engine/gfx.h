@@ -135,6 +135,10 @@ public:
     /// pixels are replaced first): pictures that may never be shown cost nothing until they are.
     /// `paint` returns w*h packed pixels; any other count leaves the texture transparent.
     TextureId create_texture_on_use(int w, int h, std::function<std::vector<uint32_t>()> paint);
+    /// Makes a texture made on use now, as its first draw would (painting its picture if that
+    /// is still to do): for spreading the uploads of pictures soon drawn over quiet frames. True
+    /// when the texture is ready to draw; false for an unknown id or before the renderer is open.
+    bool prepare_texture(TextureId id);
     /// Replaces the pixels of an existing texture (same size).
     void update_texture(TextureId id, const uint32_t* rgba);
     /// Frees a texture; its id is never handed out again.

@@ -13,6 +13,7 @@ struct Pointer {
     bool went_up = false;    ///< released during this frame
     bool held = false;       ///< down at the end of the input step
     Vec2 position{};         ///< screen pixels, origin top-left
+    float wheel = 0;         ///< mouse-wheel notches this frame; positive: turned away from the user
 };
 
 /// One press, release or move as a runner fed it.
@@ -44,6 +45,9 @@ public:
         pending_pos_ = px;
         tell(PointerEvent::Kind::Move, px);
     }
+    /// Runner side: the wheel turned by `notches` (positive away from the user); they add up
+    /// until the next frame.
+    void feed_wheel(float notches) { pending_wheel_ += notches; }
     /// Runner side: hears every press, release and move fed between frames, in order (a
     /// session recording). What is fed while a frame runs comes from the game itself (a
     /// built-in player's finger), follows from its own state, and is not passed on. An empty
@@ -53,17 +57,18 @@ public:
     void set_frame_running(bool on) { in_frame_ = on; }
     /// Frame step 1: what was fed since the last frame becomes this frame's pointer.
     void sample() {
-        Pointer raw{pending_down_, pending_up_, pending_held_, pending_pos_};
+        Pointer raw{pending_down_, pending_up_, pending_held_, pending_pos_, pending_wheel_};
         pending_down_ = pending_up_ = false;
+        pending_wheel_ = 0;
         // A press that lands on the overlay is the overlay's until it is lifted: the game
         // sees neither the press, nor its moves, nor its release.
         if (raw.went_down && overlay_hit_ && overlay_hit_(raw.position)) overlay_owns_ = true;
         if (overlay_owns_) {
             overlay_ = raw;
-            now_ = Pointer{false, false, false, now_.position};
+            now_ = Pointer{false, false, false, now_.position, 0};
             if (!raw.held) overlay_owns_ = false;
         } else {
-            overlay_ = Pointer{false, false, false, raw.position};
+            overlay_ = Pointer{false, false, false, raw.position, 0};
             now_ = raw;
         }
     }
@@ -88,6 +93,7 @@ private:
     Vec2 pending_pos_{};
     std::function<void(const PointerEvent&)> listener_;
     bool in_frame_ = false;
+    float pending_wheel_ = 0;
 };
 
 /// A built-in player's finger: a press on one frame, lifted where it is on the next.

@@ -88,6 +88,7 @@ void UiSystem::ensure_nodes() const {
         case UiComponent::Kind::graphic: if (!n.graphic) n.graphic = static_cast<Graphic*>(c); break;
         case UiComponent::Kind::button: if (!n.button) n.button = static_cast<Button*>(c); break;
         case UiComponent::Kind::mask: if (!n.mask) n.mask = static_cast<Mask*>(c); break;
+        case UiComponent::Kind::scroll: if (!n.scroll) n.scroll = static_cast<ScrollRect*>(c); break;
         }
     }
     nodes_version_ = structure_version_;
@@ -143,6 +144,10 @@ const UiLayout& UiSystem::parent_layout(const Object& o, uint64_t& key) const {
 // ---------------------------------------------------------------- UiSystem: the draw list
 
 namespace {
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 
 // The walk only reaches active objects, so a component's own switch is all that is left to ask.
 bool switched_on(const Component* c) { return c && c->enabled() && !c->is_destroying(); }
@@ -237,6 +242,22 @@ Button* UiSystem::button_for(const Object& o) const {
     return nullptr;
 }
 
+ScrollRect* UiSystem::scroll_for(const Object& o) const {
+    ensure_nodes();
+    for (const Object* p = &o; p; p = p->parent()) {
+        if (const Node* n = node_for(*p)) {
+            if (ScrollRect* s = n->scroll.get(); s && s->is_active_and_enabled() && s->vertical) return s;
+            if (Canvas* c = n->canvas.get(); c && c->is_root()) return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+ScrollRect* UiSystem::dragged_scroll() const {
+    ScrollRect* s = scroll_press_.get();
+    return s && s->dragging() ? s : nullptr;
+}
+
 bool UiSystem::groups_interactable(const Object& o) const {
     ensure_nodes();
     for (const Object* p = &o; p; p = p->parent())
@@ -271,6 +292,7 @@ void UiSystem::set_input_enabled(bool on) {
     input_enabled_ = on;
     if (!on) {
         clear_press();
+        clear_scroll();
         press_on_ui_ = false;
     }
 }
@@ -280,11 +302,37 @@ void UiSystem::clear_press() {
     pressed_.reset();
 }
 
+void UiSystem::clear_scroll() {
+    if (ScrollRect* s = scroll_press_.get()) s->end_drag();
+    scroll_press_.reset();
+}
+
+void UiSystem::follow_scroll(const Pointer& p) {
+    ScrollRect* s = scroll_press_.get();
+    if (!s || !s->is_active_and_enabled()) {
+        scroll_press_.reset();
+        return;
+    }
+    if (!s->dragging()) {
+        if (!s->past_threshold(p.position)) return;
+        // From here on the press moves the list: the button under it lets go.
+        clear_press();
+        s->begin_drag(p.position);
+        return;
+    }
+    s->drag_to(p.position, app_.time().real_delta);
+}
+
 void UiSystem::press(Vec2 px) {
     clear_press();
+    clear_scroll();
     Graphic* g = raycast(px);
     if (!g) return;
     press_on_ui_ = true;
+    if (ScrollRect* s = scroll_for(g->object()); s && groups_interactable(s->object())) {
+        scroll_press_ = s;
+        s->pointer_down(px);
+    }
     Button* b = button_for(g->object());
     if (!b || !b->interactable || !groups_interactable(b->object())) return;
     pressed_ = b;
@@ -292,6 +340,8 @@ void UiSystem::press(Vec2 px) {
 }
 
 void UiSystem::release(Vec2 px) {
+    if (ScrollRect* s = scroll_press_.get(); s && s->dragging()) s->drag_to(px, app_.time().real_delta);
+    clear_scroll();
     Ref<Button> was = pressed_;
     clear_press();
     Button* b = was.get();
@@ -312,6 +362,11 @@ void UiSystem::after_input() {
     if (up_first) release(p.position);
     if (p.went_down) press(p.position);
     if (p.went_up && !up_first) release(p.position);
+    if (p.held && !p.went_down) follow_scroll(p);
+    if (!p.held) clear_scroll();
+    if (p.wheel != 0)
+        if (Graphic* g = raycast(p.position))
+            if (ScrollRect* s = scroll_for(g->object()); s && groups_interactable(s->object())) s->wheel(p.wheel);
     if (Button* b = pressed_.get()) {
         if (!p.held) clear_press();
         else if (!p.went_down) b->pressed_ = button_at(p.position) == b;
@@ -418,6 +473,8 @@ void UiSystem::draw_overlay(Renderer& r) {
         case Item::Kind::pop_clip: r.pop_clip(); break;
         case Item::Kind::graphic: {
             if (!it.visible || it.alpha <= 0 || !it.graphic->draws_pixels()) break;
+            // What a mask hides entirely (a long list's rows out of view) is not drawn at all.
+            if (it.clip >= 0 && !overlaps(it.rect->screen_rect(), clips_[size_t(it.clip)].rect)) break;
             Color tint = Color{1, 1, 1, it.alpha} * it.graphic->state_tint;
             UiDrawContext ctx{r, it.rect->layout(), tint, it.canvas_scale};
             it.graphic->draw(ctx);

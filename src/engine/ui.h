@@ -9,6 +9,11 @@
 // is not interactable (itself or through a CanvasGroup) swallows the press without clicking;
 // nothing below it gets the press either. A click is announced on release when the release
 // lands on the same button the press went to.
+//
+// A press inside a ScrollRect's viewport also goes to that scroll view. Once it moves further
+// than the view's threshold it becomes a drag: the button lets go (it never clicks, and stops
+// looking pressed) and the list follows the pointer until the release. The mouse wheel scrolls
+// the scroll view under the pointer.
 #include <string_view>
 #include <vector>
 
@@ -19,6 +24,7 @@
 #include "engine/ui_component.h"
 #include "engine/ui_graphic.h"
 #include "engine/ui_rect_transform.h"
+#include "engine/ui_scroll.h"
 
 namespace engine {
 
@@ -56,6 +62,10 @@ public:
     bool press_on_ui() const { return press_on_ui_; }
     /// The button the current press went to, while the pointer is held (else nullptr).
     Button* pressed_button() const { return pressed_.get(); }
+    /// The scroll view the current press is dragging, or nullptr.
+    ScrollRect* dragged_scroll() const;
+    /// The nearest enabled scroll view holding `o` (itself or an ancestor on its canvas), or nullptr.
+    ScrollRect* scroll_for(const Object& o) const;
 
     // ---- queries for tools and the scenario driver ----------------------------------------
     /// Every live button, active or not, in object creation order (pointers valid this frame).
@@ -98,6 +108,7 @@ private:
         Ref<Graphic> graphic;
         Ref<Button> button;
         Ref<Mask> mask;
+        Ref<ScrollRect> scroll;
     };
     // One entry of the frame's draw list, in draw order. Pointers live only until the list is
     // rebuilt (it is, before every use).
@@ -148,6 +159,9 @@ private:
     void press(Vec2 px);
     void release(Vec2 px);
     void clear_press();
+    void clear_scroll();
+    /// The held pointer's turn for the scroll view it went down on (drag start and follow).
+    void follow_scroll(const Pointer& p);
     void refresh_button_tints();
     void hook_renderer();
 
@@ -155,6 +169,7 @@ private:
     bool input_enabled_ = true;
     bool press_on_ui_ = false;
     Ref<Button> pressed_;
+    Ref<ScrollRect> scroll_press_;  // the scroll view under the held press, dragging or not
 
     mutable std::vector<Ref<UiComponent>> registered_;  // dead entries go at the next rebuild
     uint64_t structure_version_ = 1;

@@ -13,7 +13,7 @@ class UiSystem;
 
 class UiComponent : public Component {
 public:
-    enum class Kind : uint8_t { rect, canvas, scaler, group, graphic, button, mask };
+    enum class Kind : uint8_t { rect, canvas, scaler, group, graphic, button, mask, scroll };
     /// Which canvas role this component plays (fixed at construction).
     Kind ui_kind() const { return kind_; }
     /// The RectTransform on this component's object, or nullptr (do not keep it past the frame).

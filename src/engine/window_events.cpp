@@ -107,6 +107,13 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
                 if (e.motion.which == SDL_TOUCH_MOUSEID || finger_down_) break;
                 input.feed_move(renderer.window_to_screen({float(e.motion.x), float(e.motion.y)}));
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                // Natural scrolling flips the sign; the game wants "away from the user" positive.
+                const float notches = float(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f);
+                if (notches != 0) app.input().feed_wheel(notches);
+                break;
+            }
             case SDL_FINGERDOWN:
                 // Only the first finger is the pointer; others are ignored until it lifts.
                 if (finger_down_ || mouse_down_) break;

@@ -72,6 +72,12 @@ public:
         return value_;
     }
 
+    /// Whether the value is made (never waits; any thread).
+    bool ready() const {
+        std::lock_guard g(lock_);
+        return state_ == State::Done;
+    }
+
     /// Starts making the value on `workers` unless it is made or under way; `make` must own what
     /// it reads (it may run after the asker has gone). A later get() waits for it, or makes the
     /// value itself if no worker has taken it up yet.
@@ -123,7 +129,7 @@ private:
         done_.notify_all();
     }
 
-    std::mutex lock_;
+    mutable std::mutex lock_;
     std::condition_variable done_;
     State state_ = State::Empty;
     std::function<T()> queued_;

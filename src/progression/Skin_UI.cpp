@@ -3,8 +3,10 @@
 #include "engine/object.h"
 #include "engine/ui_button.h"
 #include "engine/ui_graphic.h"
+#include "engine/ui_rect_transform.h"
 #include "progression/Challange_System.h"
 #include "progression/Skin_Controller.h"
+#include "ui/UI_Controller.h"
 
 namespace rimshot {
 
@@ -17,10 +19,9 @@ void Skin_UI::on_start() {
 }
 
 void Skin_UI::On_Click() {
-    // The skins screen selects an unlocked skin (a locked one would open its challenge
-    // popup, which the game does not have yet: it stays as it is).
-    Skin_Controller* reg = Skin_Controller::instance.get();
-    if (reg && !reg->Is_Locked(ID_skin)) reg->Set_currentSkin(ID_skin);
+    // The skins screen selects an unlocked skin or opens a locked one's challenge popup. The
+    // marker goes from sight only: its stored state is cleared when the screen is closed.
+    if (UI_Controller* ui = UI_Controller::instance.get()) ui->Select_Skin(this);
     Remove_NotifyIcon();
 }
 
@@ -44,7 +45,13 @@ void Skin_UI::Update_FillProgress(float fill, int current, int goal) {
 
 engine::Vec3 Skin_UI::Get_SelectionPoint() const {
     const engine::Object* point = selection_tr.get();
-    return point ? point->position() : object().position();
+    if (!point) point = &object();
+    // A point on the skins screen is where it shows: its centre in screen pixels.
+    if (const auto* r = point->get_component<engine::RectTransform>()) {
+        const engine::Vec2 c = r->screen_center();
+        return {c.x, c.y, 0};
+    }
+    return point->position();
 }
 
 engine::Sprite Skin_UI::Get_Sprite() const {

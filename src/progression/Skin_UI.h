@@ -47,7 +47,8 @@ public:
     void Set_Data(const engine::Sprite& sp_fill);
     /// The icon's fill; with `optional`, also the second bar and the count "current/goal".
     void Update_FillProgress(float fill, int current, int goal);
-    /// World position of the selection point.
+    /// Where the selection point shows: a UI point's centre in screen pixels (z 0), else its
+    /// world position.
     engine::Vec3 Get_SelectionPoint() const;
     const std::string& Get_ID() const { return ID_skin; }
     /// The icon's sprite (an empty sprite before Set_Data).

@@ -48,6 +48,8 @@ const Bitmap& picture(const std::string& key, const std::function<Bitmap()>& pai
     return pictures().entry(key).get(paint);
 }
 
+bool picture_ready(const std::string& key) { return pictures().entry(key).ready(); }
+
 void paint_soon(engine::App& app, const std::string& key, std::function<Bitmap()> paint) {
     pictures().entry(key).make_soon(app.module<engine::Workers>(), std::move(paint));
 }
@@ -80,6 +82,12 @@ const engine::Sprite& Art_Cache::get_in_background(const std::string& key, float
     if (it != sprites_.end()) return it->second;
     paint_soon(app_, key, paint);
     return get_on_use(key, pixels_per_unit, w, h, std::move(paint), pivot);
+}
+
+bool Art_Cache::upload_if_painted(const std::string& key) {
+    auto it = sprites_.find(key);
+    if (it == sprites_.end() || !picture_ready(key)) return false;
+    return app_.module<engine::Renderer>().prepare_texture(it->second.texture);
 }
 
 Art_Cache& cache(engine::App& app) { return app.module<Art_Cache>(); }

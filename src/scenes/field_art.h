@@ -28,6 +28,9 @@ const engine::Bitmap& picture(const std::string& key, const std::function<engine
 /// started (a later paint_soon() or picture() of a dropped one starts it again).
 void paint_soon(engine::App& app, const std::string& key, std::function<engine::Bitmap()> paint);
 
+/// Whether the picture called `key` is painted (never waits for it).
+bool picture_ready(const std::string& key);
+
 /// Pictures turned into sprites once per application, by name.
 class Art_Cache : public engine::Module {
 public:
@@ -47,6 +50,10 @@ public:
     const engine::Sprite& get_in_background(const std::string& key, float pixels_per_unit, int w, int h,
                                             std::function<engine::Bitmap()> paint,
                                             engine::Vec2 pivot = {0.5f, 0.5f});
+    /// Uploads the sprite called `key` (made by get_on_use or get_in_background) now, as its
+    /// first draw would, if its picture is painted. True when it is ready to draw; false while
+    /// its picture is still being painted, for an unknown key, or before the renderer is open.
+    bool upload_if_painted(const std::string& key);
     size_t size() const { return sprites_.size(); }
 
 private:

@@ -251,6 +251,7 @@ void build_level_scene(engine::App& app, int build_index) {
     build_field_scene(s);
     build_skin_slots(s);
     build_level_registry(s);
+    build_screen_flow(s);
     build_endless_scene(s);
     build_effects_scene(s);
     build_menu_screens(s);

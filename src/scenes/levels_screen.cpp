@@ -29,7 +29,6 @@
 #include "levels/PopUp_LevelSelect.h"
 #include "levels/PopUp_LevelsInfo.h"
 #include "progression/Notify_UI.h"
-#include "progression/Skin_Slots.h"
 #include "progression/Skin_UI.h"
 #include "scenes/field_art.h"
 #include "scenes/level_files.h"
@@ -37,6 +36,7 @@
 #include "scenes/palette.h"
 #include "scenes/popup_kit.h"
 #include "scenes/scene_kit.h"
+#include "scenes/screen_kit.h"
 #include "scenes/ui_art.h"
 #include "ui/UI_Controller.h"
 
@@ -48,15 +48,7 @@ using engine::Color;
 using engine::Vec2;
 
 struct LevelsLayout {
-    static constexpr Vec2 kReference{1080, 1920};
-    static constexpr int kOrder = 30;  // over the menu and the game-over screen, under the popups
-
-    // The header, centred kHeaderShownY above the middle of the reference screen.
-    static constexpr Vec2 kHeaderSize{1080, 200};
-    static constexpr float kTitleSize = 76;
-    static constexpr float kTitleY = 18;
-    static constexpr float kSubtitleSize = 30;
-    static constexpr float kSubtitleY = -52;
+    static constexpr Vec2 kReference = screen_kit::Screen_Layout::kReference;
 
     // The grid, between the header and the progress block.
     static constexpr float kGridTop = 720;
@@ -70,16 +62,6 @@ struct LevelsLayout {
     static constexpr float kNumberShare = 0.40f;  // of the button
     static constexpr float kCornerShare = 0.22f;
     static constexpr float kNotifyShare = 0.22f;
-
-    // The progress block above the close button.
-    static constexpr float kProgressY = -468;
-    static constexpr float kCountY = 24;
-    static constexpr float kCountSize = 40;
-    static constexpr Vec2 kBarSize{560, 22};
-    static constexpr float kBarY = -30;
-
-    static constexpr Vec2 kCloseSize{300, 124};
-    static constexpr float kCloseTextSize = 46;
 
     // Pictures of the level buttons, in pixels.
     static constexpr int kPicture = 192;
@@ -152,12 +134,6 @@ const engine::Sprite& dot_picture(engine::App& app) {
     return art::cache(app).get("levels.dot", 1.f, [] { return engine::procedural::circle(64); });
 }
 
-const engine::Sprite& bar_picture(engine::App& app) {
-    return art::cache(app).get("levels.bar", 1.f, [] {
-        return engine::procedural::rounded_rect(int(L::kBarSize.x), int(L::kBarSize.y), L::kBarSize.y / 2);
-    });
-}
-
 // The look of one state, per theme.
 struct StateLook {
     Color fill_dark, rim_dark, number_dark;
@@ -182,14 +158,6 @@ engine::Object* marker(engine::App& app, engine::Object* parent, Vec2 pos, float
     kit::add_image(o, dot_picture(app), night().accent);
     kit::themed(o, night().accent, day().accent);
     o->set_active(false);
-    return o;
-}
-
-// A frame of the reference screen's size pinned to the canvas's top edge: positions in it are
-// those of the reference layout.
-engine::Object* top_frame(engine::App& app, engine::Object* parent) {
-    engine::Object* o = app.create_object("top", parent);
-    kit::ui_rect(o, {0.5f, 1}, {0, -L::kReference.y / 2}, L::kReference);
     return o;
 }
 
@@ -278,63 +246,16 @@ void build_grid(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
 }
 
 void build_header(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
-    engine::App& app = s.app;
-    engine::Object* frame = top_frame(app, canvas);
-    engine::Object* header = app.create_object("rect_LevelHeader", frame);
-    ui.rect_LevelHeader = kit::ui_rect(header, {0.5f, 0.5f}, {0, UI_Controller::kHeaderHiddenY}, L::kHeaderSize);
-    s.publish("rect_LevelHeader", header);
-
-    engine::Object* title = app.create_object("txt_levelsTitle", header);
-    kit::ui_rect(title, {0.5f, 0.5f}, {0, L::kTitleY}, {L::kHeaderSize.x, L::kTitleSize * 1.4f});
-    kit::add_label(title, "LEVELS", L::kTitleSize, true, night().text);
-    kit::themed(title, night().text, day().text);
-    engine::Object* sub = app.create_object("txt_levelsSubtitle", header);
-    kit::ui_rect(sub, {0.5f, 0.5f}, {0, L::kSubtitleY}, {L::kHeaderSize.x, 50});
-    kit::add_label(sub, "PASS A LEVEL TO OPEN THE NEXT", L::kSubtitleSize, true, night().text_dim);
-    kit::themed(sub, night().text_dim, day().text_dim);
+    ui.rect_LevelHeader = screen_kit::header(s, canvas, "rect_LevelHeader", "txt_levelsTitle", "LEVELS",
+                                             "txt_levelsSubtitle", "PASS A LEVEL TO OPEN THE NEXT");
 }
 
 void build_bottom(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
-    engine::App& app = s.app;
-    engine::Object* frame = canvas;
-
-    engine::Object* progress = app.create_object("cg_progress_2", frame);
-    kit::ui_rect(progress, {0.5f, 0.5f}, {0, L::kProgressY}, {L::kBarSize.x, 120});
-    auto* group = progress->add_component<engine::CanvasGroup>();
-    group->alpha = 0;
-    group->blocks_raycasts = false;
-    ui.cg_progress_2 = group;
-    s.publish("cg_progress_2", progress);
-
-    engine::Object* count = app.create_object("txt_counterLevel", progress);
-    kit::ui_rect(count, {0.5f, 0.5f}, {0, L::kCountY}, {L::kBarSize.x, 60});
-    ui.txt_counterLevel = kit::add_label(count, "0/0", L::kCountSize, true, night().text);
-    kit::themed(count, night().text, day().text);
-    s.publish("txt_counterLevel", count);
-
-    engine::Object* bar_back = app.create_object("bar_back", progress);
-    kit::ui_rect(bar_back, {0.5f, 0.5f}, {0, L::kBarY}, L::kBarSize);
-    kit::add_image(bar_back, bar_picture(app), night().button_edge);
-    kit::themed(bar_back, night().button_edge, day().button_edge);
-    engine::Object* fill = app.create_object("img_fill", progress);
-    kit::ui_rect(fill, {0.5f, 0.5f}, {0, L::kBarY}, L::kBarSize);
-    auto* fill_img = kit::add_image(fill, bar_picture(app), night().accent2);
-    fill_img->type = engine::ImageType::filled;
-    fill_img->fill_method = engine::FillMethod::horizontal;
-    fill_img->set_fill_amount(0);
-    kit::themed(fill, night().accent2, day().accent2);
-    ui.img_fill = fill_img;
-    s.publish("img_fill", fill);
-
-    engine::Button* close = kit::add_button(app, frame, "btn_OK_2", {0.5f, 0.5f}, {0, UI_Controller::kCloseHiddenY},
-                                            L::kCloseSize, ui_art::pill_sprite(app), night().accent);
-    kit::themed(&close->object(), night().accent, day().accent);
-    engine::Object* label = app.create_object("label", &close->object());
-    kit::stretch(label);
-    kit::add_label(label, "OK", L::kCloseTextSize, true, night().accent_text);
-    kit::themed(label, night().accent_text, day().accent_text);
-    ui.btn_OK_2 = close;
-    s.publish("btn_OK_2", &close->object());
+    const screen_kit::Progress p = screen_kit::progress(s, canvas, "cg_progress_2", "txt_counterLevel", "0/0", "img_fill");
+    ui.cg_progress_2 = p.group;
+    ui.txt_counterLevel = p.count;
+    ui.img_fill = p.fill;
+    ui.btn_OK_2 = screen_kit::close_button(s, canvas, "btn_OK_2");
 }
 
 // ---------------------------------------------------------------- the popups
@@ -383,7 +304,7 @@ void build_markers(MainScene& s, engine::Object& root, UI_Controller& ui) {
     // and a broken file (maybe without an id) gets no stored marker key.
     for (const auto& l : ui.arr_level_ui)
         if (const Level_UI* b = l.get(); b && b->available) notify->arr_level_ui.push_back(l);
-    if (const auto* slots = s.get_component<Skin_Slots>("Skin_Slots")) notify->arr_skin_ui = slots->arr_skin_ui;
+    notify->arr_skin_ui = ui.arr_skin_ui;
     s.publish("Notify_UI", holder);
 }
 
@@ -394,16 +315,9 @@ engine::Object* add_menu_marker(engine::App& app, engine::Object* round_content)
 }
 
 void build_levels_screen(MainScene& s, engine::Object& root, UI_Controller& ui) {
-    engine::App& app = s.app;
-    engine::Object* o = app.create_object("canvas_Levels", &root);
-    auto* c = o->add_component<engine::Canvas>();
-    c->sort_order = L::kOrder;
-    auto* sc = o->add_component<engine::CanvasScaler>();
-    sc->reference_resolution = L::kReference;
-    sc->match = 1;
-    c->set_enabled(false);
+    engine::Canvas* c = screen_kit::canvas(s, root, "canvas_Levels");
+    engine::Object* o = &c->object();
     ui.canvas_Levels = c;
-    s.publish("canvas_Levels", o);
 
     build_header(s, o, ui);
     build_grid(s, o, ui);

@@ -38,6 +38,7 @@ void build_main_scene(engine::App& app) {
     build_field_scene(s);
     build_skin_slots(s);
     build_level_registry(s);
+    build_screen_flow(s);
     build_endless_scene(s);
     build_tutorial_scene(s);
     build_effects_scene(s);

@@ -83,6 +83,10 @@ void build_level_in_game(MainScene& s, engine::Object& canvas);
 void build_field_scene(MainScene& s);     // settings, camera, container, ground, walls, tap area, input, ball
 void build_skin_slots(MainScene& s);      // statistics, challenges, skins and every skin's ball template
 void build_level_registry(MainScene& s);  // the level registry (kept for the whole application)
+/// The screen flow's object, made before the game-mode controller: the flow's first frame
+/// (which registers every skin challenge with the statistics) comes before the controller's,
+/// whose day check announces the day counters to those challenges.
+void build_screen_flow(MainScene& s);
 void build_endless_scene(MainScene& s);   // endless controller, score line, baskets, boosters, ice
 void build_tutorial_scene(MainScene& s);  // slow-motion zone and tutorial
 void build_effects_scene(MainScene& s);   // screen effects, sound, themes
@@ -91,8 +95,16 @@ void build_menu_screens(MainScene& s);    // screens, buttons, transitions, inte
 /// The levels screen, its select and info popups (on the popup layer, built before) and the
 /// new-item markers (the menu's two markers published as "go_notify_skins", "go_notify_levels").
 void build_levels_screen(MainScene& s, engine::Object& root, UI_Controller& ui);
+/// The skins screen: its header, the scrolling list that takes the progression's skin buttons
+/// ("Skin_1".."Skin_33"), the progress block, the selection frame and the close button.
+void build_skins_screen(MainScene& s, engine::Object& root, UI_Controller& ui);
 /// A hidden new-item marker at the top right of a round menu button's content.
 engine::Object* add_menu_marker(engine::App& app, engine::Object* round_content);
+/// The skin slots handed to the screen flow, the challenge popup and the new-skin popup's
+/// template (on the popup layer, built before) and the challenge banner.
+void build_skin_popups(MainScene& s, engine::Object& root, UI_Controller& ui);
+/// Hands the skins screen's parts (built after the popups) to the screen flow, by their names.
+void link_skin_popups(MainScene& s);
 // The rewards hub and its popups, on the popup layer's `content` (from build_menu_screens, once
 // per application).
 void build_rewards(MainScene& s, engine::Object& content, UI_Controller& ui);

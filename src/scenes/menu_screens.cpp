@@ -477,16 +477,22 @@ void build_in_game(MainScene& s) {
 
 // The canvases whose scalers the settings switch on tall screens.
 constexpr const char* kScaledCanvases[] = {"Canvas_InGame", "canvas_Main", "canvas_Over", "canvas_Levels",
-                                          "canvas_PopUps"};
+                                          "canvas_Skins", "canvas_PopUps", "Canvas_Banner"};
 
 }  // namespace
 
-void build_menu_screens(MainScene& s) {
-    engine::App& app = s.app;
-    const bool duplicate = static_cast<bool>(UI_Controller::instance);
-    engine::Object* root = app.create_object("_UI_");
-    auto* ui = root->add_component<UI_Controller>();
+void build_screen_flow(MainScene& s) {
+    if (s.get("UI_Controller")) return;
+    engine::Object* root = s.app.create_object("_UI_");
+    root->add_component<UI_Controller>();
     s.publish("UI_Controller", root);
+}
+
+void build_menu_screens(MainScene& s) {
+    const bool duplicate = static_cast<bool>(UI_Controller::instance);
+    build_screen_flow(s);
+    engine::Object* root = s.get("UI_Controller");
+    auto* ui = root->get_component<UI_Controller>();
     build_in_game(s);
     // A later load's screen flow removes itself at once: the first one keeps every screen.
     if (duplicate) return;
@@ -494,10 +500,13 @@ void build_menu_screens(MainScene& s) {
     build_menu(s, *root, *ui);
     build_over(s, *root, *ui);
     build_popup_layer(s, *root, *ui);
+    build_skin_popups(s, *root, *ui);
     build_levels_screen(s, *root, *ui);
+    build_skins_screen(s, *root, *ui);
 }
 
 void link_menu_screens(MainScene& s) {
+    link_skin_popups(s);
     // The settings lay the canvases out for tall screens on their first frame and after every
     // load; the live settings object takes this load's scalers beside the ones it has.
     sSettings* settings = sSettings::instance.get();

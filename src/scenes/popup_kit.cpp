@@ -49,9 +49,13 @@ float card_height(const Frame& f) {
 }  // namespace
 
 Frame frame(engine::App& app, engine::Object* parent, const std::string& class_name, float height, float card_y) {
+    return frame_on(app, *app.create_object(class_name, parent), class_name, height, card_y);
+}
+
+Frame frame_on(engine::App& app, engine::Object& root, const std::string& class_name, float height, float card_y) {
     Frame f;
     f.class_name = class_name;
-    f.root = app.create_object(class_name, parent);
+    f.root = &root;
     kit::stretch(f.root);
     f.group = f.root->add_component<engine::CanvasGroup>();
     f.group->alpha = 0;
@@ -121,9 +125,14 @@ float row_x(int i, int n) {
 
 engine::Button* button(engine::App& app, Frame& f, const std::string& field, const std::string& caption, float x,
                        bool primary) {
-    const float y = -card_height(f) / 2 + L::kMargin + L::kButtonSize.y / 2;
+    return button_at(app, f, field, caption, {x, -card_height(f) / 2 + L::kMargin + L::kButtonSize.y / 2}, primary);
+}
+
+engine::Button* button_at(engine::App& app, Frame& f, const std::string& field, const std::string& caption,
+                          engine::Vec2 pos, bool primary, engine::Vec2 size) {
+    const float x = pos.x, y = pos.y;
     const Color dark = primary ? night().accent : night().button, light = primary ? day().accent : day().button;
-    engine::Button* b = kit::add_button(app, f.card, f.class_name + "." + field, {0.5f, 0.5f}, {x, y}, L::kButtonSize,
+    engine::Button* b = kit::add_button(app, f.card, f.class_name + "." + field, {0.5f, 0.5f}, {x, y}, size,
                                         ui_art::pill_sprite(app), dark);
     kit::themed(&b->object(), dark, light);
     // The quiet button is close to the card's own colour by day: a rim keeps its shape.

@@ -35,6 +35,9 @@ struct Frame {
 /// "content"), the card `card_height` units tall at `card_y` from the screen's middle.
 Frame frame(engine::App& app, engine::Object* parent, const std::string& class_name, float card_height,
             float card_y = 0);
+/// The same frame built on `root` (a template's root object, say) instead of a new object.
+Frame frame_on(engine::App& app, engine::Object& root, const std::string& class_name, float card_height,
+               float card_y = 0);
 /// The title across the top of the card.
 engine::Text* title(engine::App& app, Frame& f, const std::string& name, const std::string& text);
 /// A text block on the card, `y` from the card's centre, wrapped in the card's width.
@@ -48,6 +51,9 @@ engine::Image* bar(engine::App& app, Frame& f, const std::string& name, float y,
 /// the accent colour, the other the quiet button colour.
 engine::Button* button(engine::App& app, Frame& f, const std::string& field, const std::string& caption, float x,
                        bool primary);
+/// The same pill anywhere on the card: its centre at `pos` from the card's centre, `size` big.
+engine::Button* button_at(engine::App& app, Frame& f, const std::string& field, const std::string& caption,
+                          engine::Vec2 pos, bool primary, engine::Vec2 size = Popup_Layout::kButtonSize);
 /// The x of button `i` of `n` in the bottom row, centred on the card.
 float row_x(int i, int n);
 

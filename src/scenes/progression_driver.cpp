@@ -1,18 +1,44 @@
-// What the progression adds to the scenario driver: the statistics, the skins and every
-// skin slot's challenge.
+// What the progression adds to the scenario driver: the statistics, the skins (with the
+// selection mark, the stack of new skins and the video counters) and every skin slot's
+// challenge.
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/object.h"
+#include "engine/ui.h"
 #include "progression/Challange.h"
 #include "progression/Challange_System.h"
 #include "progression/Skin_Controller.h"
-#include "progression/Skin_Slots.h"
+#include "progression/Reward_Skin.h"
 #include "progression/Skin_UI.h"
 #include "scenes/main_scene.h"
+#include "ui/UI_Controller.h"
 
 namespace rimshot::scenes {
 
+namespace {
+
+// The skin whose button the selection mark sits on (where its selection point shows), or null.
+nlohmann::json selection_state(const UI_Controller* ui) {
+    const engine::Image* mark = ui ? ui->img_selection.get() : nullptr;
+    const engine::RectTransform* r = mark ? mark->rect_transform() : nullptr;
+    if (!r) return nullptr;
+    constexpr float kNear = 1.5f;  // pixels
+    const engine::Vec2 at = r->screen_center();
+    for (const auto& ref : ui->arr_skin_ui) {
+        const Skin_UI* b = ref.get();
+        if (!b) continue;
+        const engine::Vec3 p = b->Get_SelectionPoint();
+        if (std::fabs(p.x - at.x) <= kNear && std::fabs(p.y - at.y) <= kNear) return b->ID_skin;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void add_progression_state(engine::App& app, nlohmann::json& state) {
+    (void)app;
     nlohmann::json stats = nlohmann::json::object();
     if (const Challange_System* c = Challange_System::instance.get()) {
         stats["point_count"] = c->point_count;
@@ -33,6 +59,7 @@ void add_progression_state(engine::App& app, nlohmann::json& state) {
     }
     state["stats"] = stats;
 
+    const UI_Controller* ui = UI_Controller::instance.get();
     nlohmann::json skins = nlohmann::json::object();
     nlohmann::json unlocked = nlohmann::json::array();
     if (const Skin_Controller* reg = Skin_Controller::instance.get()) {
@@ -43,25 +70,30 @@ void add_progression_state(engine::App& app, nlohmann::json& state) {
         skins["current"] = nullptr;
     }
     skins["unlocked"] = unlocked;
+    skins["selection"] = selection_state(ui);
+    nlohmann::json stack = nlohmann::json::array(), rewards = nlohmann::json::object();
+    if (ui) {
+        for (const auto& ref : ui->list_tempSkinUI)
+            if (const Skin_UI* b = ref.get()) stack.push_back(b->ID_skin);
+        for (const auto& ref : ui->arr_skin_reward)
+            if (const Reward_Skin* r = ref.get()) rewards[r->ID] = {{"count", r->count}, {"max", r->max}};
+    }
+    skins["stack"] = stack;
+    skins["rewards"] = rewards;
     state["skins"] = skins;
 
     nlohmann::json list = nlohmann::json::array();
-    const Skin_Slots* slots = nullptr;
-    for (engine::Object* o : app.objects()) {
-        if (o->is_destroying()) continue;
-        if ((slots = o->get_component<Skin_Slots>())) break;
-    }
-    if (slots) {
-        for (size_t i = 0; i < slots->arr_skin_challange.size(); ++i) {
-            const Challange* ch = slots->arr_skin_challange[i].get();
+    if (ui) {
+        for (size_t i = 0; i < ui->arr_skin_challange.size(); ++i) {
+            const Challange* ch = ui->arr_skin_challange[i].get();
             if (!ch) continue;
-            const Skin_UI* ui = i < slots->arr_skin_ui.size() ? slots->arr_skin_ui[i].get() : nullptr;
+            const Skin_UI* b = i < ui->arr_skin_ui.size() ? ui->arr_skin_ui[i].get() : nullptr;
             list.push_back({{"local_id", ch->ID_Local},
                             {"group", ch->ID},
                             {"goal", ch->value_goal},
                             {"complete", ch->is_complete},
                             {"progress", ch->Get_Progress()},
-                            {"skin", ui ? nlohmann::json(ui->ID_skin) : nlohmann::json(nullptr)}});
+                            {"skin", b ? nlohmann::json(b->ID_skin) : nlohmann::json(nullptr)}});
         }
     }
     state["challenges"] = list;

@@ -431,6 +431,12 @@ const engine::Sprite& skin_icon(engine::App& app, int n) {
                                       kSkinIconPx, icon_painter(n));
 }
 
+bool upload_skin_icon(engine::App& app, int n) {
+    if (n < 1 || n > kSkinCount) return false;
+    skin_icon(app, n);
+    return art::cache(app).upload_if_painted(icon_key(n));
+}
+
 void prepare_skin_icon(engine::App& app, int n) {
     if (n >= 1 && n <= kSkinCount) art::paint_soon(app, icon_key(n), icon_painter(n));
 }

@@ -46,6 +46,10 @@ std::string skin_ball_template(int n);
 inline constexpr int kSkinIconPx = 192;
 inline constexpr float kSkinIconWorldSize = 1.0f;
 
+/// The skin buttons' card: its side and corner radius in the skins screen's reference units.
+inline constexpr float kSkinButtonSize = 250;
+inline constexpr float kSkinButtonCorner = 44;
+
 /// Paints the icon of skin n: its ball on a badge that shows its tier.
 engine::Bitmap paint_skin_icon(int n, int size_px = kSkinIconPx);
 /// Starts painting skin n's icon on the application's workers, for a picture wanted soon (the
@@ -53,6 +57,9 @@ engine::Bitmap paint_skin_icon(int n, int size_px = kSkinIconPx);
 void prepare_skin_icon(engine::App& app, int n);
 /// The icon of skin n as a sprite of this application (painted once, when first drawn).
 const engine::Sprite& skin_icon(engine::App& app, int n);
+/// Uploads skin n's icon now if its picture is painted (see prepare_skin_icon), so its first
+/// draw costs nothing; true once it is ready to draw.
+bool upload_skin_icon(engine::App& app, int n);
 
 /// Registers the ball templates of skins 2..kSkinCount (the starting one is the core's).
 void register_skin_templates(engine::App& app);

@@ -17,12 +17,13 @@
 #include "progression/Challange.h"
 #include "progression/Challange_System.h"
 #include "progression/Skin_Controller.h"
-#include "progression/Skin_Slots.h"
 #include "progression/Skin_UI.h"
 #include "scenes/field_art.h"
 #include "scenes/main_scene.h"
+#include "scenes/palette.h"
 #include "scenes/scene_kit.h"
 #include "scenes/skin_looks.h"
+#include "scenes/skin_rewards.h"
 
 namespace rimshot::scenes {
 
@@ -93,29 +94,37 @@ std::string local_id_of_slot(int n) {
 // Which text key holds the current skin's id.
 constexpr const char* kCurrentSkinKey = "skins.current";
 
-// The slot buttons, laid out for the skins screen in its reference units.
+// The slot buttons, laid out for the skins screen in its reference units (the screen places
+// them in its list).
 struct SlotLayout {
     static constexpr float kReferenceW = 1080, kReferenceH = 1920;
     static constexpr int kColumns = 3;
     static constexpr float kCell = 300;
-    static constexpr float kButton = 270;
-    static constexpr float kIcon = 190;
+    static constexpr float kButton = kSkinButtonSize;
+    static constexpr float kRim = 6;
+    static constexpr float kIcon = 166, kIconY = 22;
     static constexpr float kTop = 1560;  // centre of the first row, from the bottom
-    static constexpr float kBarW = 200, kBarH = 14, kBarY = -112;
-    static constexpr float kCountY = 92, kCountSize = 30;
-    static constexpr float kNotify = 44;
-    static constexpr float kCorner = 42;
+    static constexpr float kBarW = 170, kBarH = 12, kBarY = -104;
+    static constexpr float kCountY = -80, kCountSize = 28;
+    static constexpr float kNotify = 40, kNotifyInset = 26;
+    static constexpr float kCorner = kSkinButtonCorner;
 };
 
-struct SlotColors {
-    engine::Color back = engine::Color::hex(0x2a2454);
-    engine::Color icon_back = engine::Color::hex(0xffffff, 0.18f);
-    engine::Color bar_back = engine::Color::hex(0x000000, 0.35f);
-    engine::Color bar = engine::Color::hex(0xffd54a);
-    engine::Color count = engine::Color::hex(0xffffff, 0.85f);
-    engine::Color notify = engine::Color::hex(0xff3b5c);
+// Each colour for the night look and the day look.
+struct Themed {
+    engine::Color dark, light;
 };
-const SlotColors kSlotColors{};
+struct SlotColors {
+    Themed back{palette::dark().button, palette::light().button};
+    Themed rim{palette::dark().button_edge, palette::light().button_edge};
+    // The icon's ghost behind its fill: a faint print of the ball, light on the night card and
+    // dark on the day card.
+    Themed icon_back{engine::Color::hex(0xffffff, 0.16f), palette::light().locked.with_alpha(0.6f)};
+    Themed bar_back{palette::dark().locked.with_alpha(0.7f), palette::light().locked.with_alpha(0.8f)};
+    Themed bar{palette::dark().accent, palette::light().accent};
+    Themed count{palette::dark().text_dim, palette::light().text_dim};
+    Themed notify{palette::dark().accent, palette::light().accent};
+};
 
 engine::RectTransform* add_rect(engine::Object& o, engine::Vec2 pos, engine::Vec2 size) {
     auto* rt = o.add_component<engine::RectTransform>();
@@ -125,19 +134,26 @@ engine::RectTransform* add_rect(engine::Object& o, engine::Vec2 pos, engine::Vec
 }
 
 engine::Image* add_image(engine::App& app, engine::Object& parent, const char* name, engine::Vec2 pos,
-                         engine::Vec2 size, const engine::Sprite& sprite, engine::Color color) {
+                         engine::Vec2 size, const engine::Sprite& sprite, Themed color) {
     engine::Object* o = app.create_object(name, &parent);
     add_rect(*o, pos, size);
-    return kit::add_image(o, sprite, color);
+    auto* img = kit::add_image(o, sprite, color.dark);
+    kit::themed(o, color.dark, color.light);
+    return img;
 }
 
 // One skin button with the challenge that unlocks its skin.
 engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine::Vec2 pos) {
     engine::App& app = s.app;
     art::Art_Cache& art = art::cache(app);
+    const SlotColors colors;
     const auto& back_sprite = art.get("skins.slot.back", 1.f, [] {
         return engine::procedural::rounded_rect(int(SlotLayout::kButton), int(SlotLayout::kButton),
                                                 SlotLayout::kCorner);
+    });
+    const auto& rim_sprite = art.get("skins.slot.rim", 1.f, [] {
+        return engine::procedural::rounded_rect_outline(int(SlotLayout::kButton), int(SlotLayout::kButton),
+                                                        SlotLayout::kCorner, SlotLayout::kRim);
     });
     const auto& dot = art.get("skins.slot.dot", 1.f, [] { return engine::procedural::circle(64); });
     const auto& bar = art.get("skins.slot.bar", 1.f, [] {
@@ -151,38 +167,42 @@ engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine:
 
     engine::Object* slot = app.create_object("Skin_" + std::to_string(n), &content);
     add_rect(*slot, pos, {SlotLayout::kButton, SlotLayout::kButton});
-    auto* back = kit::add_image(slot, back_sprite, kSlotColors.back, true);
-    slot->add_component<engine::Button>();
+    auto* back = kit::add_image(slot, back_sprite, colors.back.dark, true);
+    kit::themed(slot, colors.back.dark, colors.back.light);
+    slot->add_component<engine::Button>()->target_graphic = back;
+    add_image(app, *slot, "rim", {0, 0}, {SlotLayout::kButton, SlotLayout::kButton}, rim_sprite, colors.rim);
 
     const engine::Sprite icon = skin_icon(app, n);
-    engine::Image* icon_back = add_image(app, *slot, "icon_back", {0, 10}, {SlotLayout::kIcon, SlotLayout::kIcon},
-                                         icon, kSlotColors.icon_back);
-    engine::Image* icon_fill = add_image(app, *slot, "icon_fill", {0, 10}, {SlotLayout::kIcon, SlotLayout::kIcon},
-                                         icon, {1, 1, 1, 1});
+    const engine::Vec2 icon_size{SlotLayout::kIcon, SlotLayout::kIcon};
+    engine::Image* icon_back = add_image(app, *slot, "icon_back", {0, SlotLayout::kIconY}, icon_size, icon,
+                                         colors.icon_back);
+    engine::Object* fill_obj = app.create_object("icon_fill", slot);
+    add_rect(*fill_obj, {0, SlotLayout::kIconY}, icon_size);
+    engine::Image* icon_fill = kit::add_image(fill_obj, icon, {1, 1, 1, 1});
     icon_fill->type = engine::ImageType::filled;
     icon_fill->fill_method = engine::FillMethod::vertical;
 
     engine::Object* selection = app.create_object("selection", slot);
     add_rect(*selection, {0, 0}, {SlotLayout::kButton, SlotLayout::kButton});
 
-    engine::Image* bar_back = add_image(app, *slot, "bar_back", {0, SlotLayout::kBarY},
-                                        {SlotLayout::kBarW, SlotLayout::kBarH}, bar, kSlotColors.bar_back);
-    engine::Image* fill_2 = add_image(app, *slot, "fill_2", {0, SlotLayout::kBarY},
-                                      {SlotLayout::kBarW, SlotLayout::kBarH}, bar, kSlotColors.bar);
+    const engine::Vec2 bar_size{SlotLayout::kBarW, SlotLayout::kBarH};
+    engine::Image* bar_back = add_image(app, *slot, "bar_back", {0, SlotLayout::kBarY}, bar_size, bar, colors.bar_back);
+    engine::Image* fill_2 = add_image(app, *slot, "fill_2", {0, SlotLayout::kBarY}, bar_size, bar, colors.bar);
     fill_2->type = engine::ImageType::filled;
     fill_2->fill_method = engine::FillMethod::horizontal;
     engine::Object* count_obj = app.create_object("progress_2", slot);
-    add_rect(*count_obj, {0, SlotLayout::kCountY}, {SlotLayout::kButton, 40});
-    auto* count = kit::add_label(count_obj, "", SlotLayout::kCountSize, false, kSlotColors.count);
+    add_rect(*count_obj, {0, SlotLayout::kCountY}, {SlotLayout::kButton, 36});
+    auto* count = kit::add_label(count_obj, "", SlotLayout::kCountSize, true, colors.count.dark);
+    kit::themed(count_obj, colors.count.dark, colors.count.light);
     if (!optional) {
         bar_back->object().set_active(false);
         fill_2->object().set_active(false);
         count_obj->set_active(false);
     }
 
-    engine::Image* notify = add_image(app, *slot, "notify",
-                                      {SlotLayout::kButton / 2 - 30, SlotLayout::kButton / 2 - 30},
-                                      {SlotLayout::kNotify, SlotLayout::kNotify}, dot, kSlotColors.notify);
+    const float corner = SlotLayout::kButton / 2 - SlotLayout::kNotifyInset;
+    engine::Image* notify = add_image(app, *slot, "notify", {corner, corner},
+                                      {SlotLayout::kNotify, SlotLayout::kNotify}, dot, colors.notify);
     notify->object().set_active(false);
 
     auto* ch = slot->add_component<Challange>();
@@ -203,14 +223,16 @@ engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine:
     ui->optional = optional;
     ui->img_fill_2 = fill_2;
     ui->txt_progress_2 = count;
+    add_skin_reward(*slot, n);
     return slot;
 }
 
 void publish_slots(MainScene& s, engine::Object& slots) {
     s.publish("Skin_Slots", &slots);
-    // Each button also under its own name, for the parts built after this one to wire.
-    if (engine::Object* content = slots.find_child("content"))
-        for (engine::Object* b : content->children()) s.publish(b->name(), b);
+    // Each button also under its own name, for the parts built after this one to wire, wherever
+    // it is now (the skins screen takes them into its list).
+    for (int n = 1; n <= kSkinCount; ++n)
+        if (engine::Object* b = s.app.find_any("Skin_" + std::to_string(n))) s.publish(b->name(), b);
 }
 
 }  // namespace
@@ -263,21 +285,13 @@ void build_skin_slots(MainScene& s) {
     content_rt->set_anchors({0, 0}, {1, 1});
     content_rt->set_size_delta({0, 0});
 
-    std::vector<engine::Ref<Challange>> challanges;
-    std::vector<engine::Ref<Skin_UI>> buttons;
     for (int n = 1; n <= kSkinCount; ++n) {
         const int i = n - 1, col = i % SlotLayout::kColumns, row = i / SlotLayout::kColumns;
         const engine::Vec2 pos{(float(col) - 1) * SlotLayout::kCell,
                                SlotLayout::kTop - SlotLayout::kReferenceH / 2 - float(row) * SlotLayout::kCell};
-        engine::Object* slot = build_slot(s, *content, n, pos);
-        challanges.emplace_back(slot->get_component<Challange>());
-        buttons.emplace_back(slot->get_component<Skin_UI>());
+        build_slot(s, *content, n, pos);
     }
-    // Added after the buttons, so every challenge has loaded its completion (and subscribed
-    // its own Complete first) when the slots are wired.
-    auto* wiring = slots->add_component<Skin_Slots>();
-    wiring->arr_skin_challange = std::move(challanges);
-    wiring->arr_skin_ui = std::move(buttons);
+    // The screen flow wires the slots once, on its first frame.
     publish_slots(s, *slots);
 }
 

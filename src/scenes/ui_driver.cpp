@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "levels/Level_Controller.h"
 #include "levels/Level_UI.h"
+#include "progression/Banner_SkinChallange.h"
 #include "progression/Notify_UI.h"
 #include "progression/Skin_UI.h"
 #include "scenes/main_scene.h"
@@ -80,6 +81,8 @@ void add_ui_state(engine::App& app, nlohmann::json& state) {
                 if (p->active_self() && !p->is_destroying()) popups.push_back(p->name());
     state["popups"] = popups;
     state["levels_visible"] = canvas_on(ui->canvas_Levels);
+    const engine::RectTransform* banner = ui->banner_skinChallange ? ui->banner_skinChallange->go_PopUP.get() : nullptr;
+    state["banner_visible"] = banner && banner->object().active_in_hierarchy();
     state["levels"] = levels_state();
     state["markers"] = markers_state();
 }

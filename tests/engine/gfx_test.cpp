@@ -447,6 +447,35 @@ TEST(GfxRenderer, PicturesMadeOnUseArePaintedOnceWhenFirstDrawn) {
     EXPECT_LT(red(s.pixel(8, 8)), 10);
 }
 
+TEST(GfxRenderer, APictureMadeOnUseCanBeUploadedAheadOfItsFirstDraw) {
+    int painted = 0;
+    auto green_picture = [&painted] {
+        ++painted;
+        return std::vector<uint32_t>(4, pack_rgba(0, 255, 0, 255));
+    };
+    {
+        // Before the renderer is open there is nowhere to upload to: nothing is painted.
+        App app;
+        Renderer& r = app.module<Renderer>();
+        const TextureId early = r.create_texture_on_use(2, 2, green_picture);
+        EXPECT_FALSE(r.prepare_texture(early));
+        EXPECT_EQ(painted, 0);
+    }
+    Scene s(16, 16);
+    REQUIRE_RENDERER(s);
+    const TextureId tex = s.r.create_texture_on_use(2, 2, green_picture);
+    EXPECT_FALSE(s.r.prepare_texture(0));
+    EXPECT_FALSE(s.r.prepare_texture(tex + 100));
+    EXPECT_TRUE(s.r.prepare_texture(tex));
+    EXPECT_TRUE(s.r.prepare_texture(tex));
+    EXPECT_EQ(painted, 1);
+    // Its first draw finds it made.
+    s.r.set_overlay_pass([&](Renderer& rr) { rr.draw_rect(tex, {0, 0, 16, 16}, {0, 0, 1, 1}, Color(1, 1, 1)); });
+    s.draw();
+    EXPECT_EQ(painted, 1);
+    EXPECT_GT(green(s.pixel(8, 8)), 245);
+}
+
 // ------------------------------------------------------------------ procedural images
 
 TEST(GfxProcedural, CircleIsOpaqueInsideHalfOnTheRimClearOutside) {

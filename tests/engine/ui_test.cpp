@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -701,6 +702,27 @@ TEST_F(UiDraw, GroupAlphaAndMasksApply) {
     EXPECT_NEAR(blue(50, 150), 64, 12);  // a quarter of full blue over black
 }
 
+TEST_F(UiDraw, WhatAMaskHidesEntirelyIsNotDrawnAtAll) {
+    // A 100×50 window at the top; ten rows of 40 below its top edge, one every 45 pixels.
+    Object* window = nullptr;
+    app.build([&] {
+        window = app.create_object("Window", root);
+        window->add_component<RectTransform>()->place({0.5f, 1}, {0.5f, 1}, {0, 0}, {100, 50});
+        window->add_component<Mask>();
+        window->add_component<HitGraphic>();
+        for (int i = 0; i < 10; ++i) {
+            Object* o = app.create_object("Row", window);
+            o->add_component<RectTransform>()->place({0.5f, 1}, {0.5f, 1}, {0, -45.f * float(i)}, {100, 40});
+            o->add_component<Image>()->color = Color{1, 0, 0, 1};
+        }
+    });
+    draw();
+    // Rows 0 and 1 reach into the window (row 1 by 5 pixels); the rest are culled.
+    EXPECT_EQ(app.module<UiSystem>().graphics_drawn(), 2);
+    EXPECT_GT(red(50, 48), 200);
+    EXPECT_LT(red(50, 60), 30);
+}
+
 TEST_F(UiDraw, TextAlignsAndWrapsInsideItsRectangle) {
     Text* text = nullptr;
     app.build([&] {
@@ -757,4 +779,340 @@ TEST_F(UiDraw, TextAlignsAndWrapsInsideItsRectangle) {
     Box wrapped = lit();
     EXPECT_LE(wrapped.x1, 90);
     EXPECT_GT(wrapped.y1 - wrapped.y0, 2 * (one_line.y1 - one_line.y0));
+}
+
+// ---------------------------------------------------------------- the scroll view
+
+namespace {
+
+// A list on the UiCanvas screen: a 800×1000 viewport in the middle (a mask with a press zone and
+// the scroll view) whose content is 15 rows of 200 units, a 600×160 button "B<row>" in each.
+class UiScroll : public UiCanvas {
+protected:
+    static constexpr int kRows = 15;
+    static constexpr float kRow = 200;
+    static constexpr float kViewH = 1000;
+    static constexpr float kMax = kRows * kRow - kViewH;
+
+    ScrollRect* scroll = nullptr;
+    Object* content = nullptr;
+    RectTransform* content_rt = nullptr;
+
+    void SetUp() override {
+        UiCanvas::SetUp();
+        Object* view = nullptr;
+        app.build([&] {
+            view = app.create_object("View", root);
+            rect(view, {0, 0}, {800, kViewH});
+            view->add_component<HitGraphic>();
+            view->add_component<Mask>();
+            scroll = view->add_component<ScrollRect>();
+            content = app.create_object("Content", view);
+            content_rt = content->add_component<RectTransform>();
+            content_rt->place({0.5f, 1}, {0.5f, 1}, {0, 0}, {800, kRows * kRow});
+            scroll->content = content_rt;
+        });
+        // Centred across, from the content's middle.
+        for (int i = 0; i < kRows; ++i)
+            button("B" + std::to_string(i), content, {0, kRows * kRow / 2 - kRow / 2 - kRow * float(i)}, {600, 160});
+        app.frame(kFrame);
+    }
+
+    // Screen pixels per reference unit (the canvas follows the screen's width).
+    float scale() const { return float(app.screen_width()) / 1080.f; }
+    // A point of the viewport, from the screen's centre in reference units.
+    Vec2 at(Vec2 from_centre) const {
+        const float s = scale();
+        return {float(app.screen_width()) / 2 + from_centre.x * s, float(app.screen_height()) / 2 - from_centre.y * s};
+    }
+    // Presses at `from`, moves `steps` times by `step` pixels a frame, and (unless `hold`) lets go;
+    // returns where the finger is.
+    Vec2 swipe(Vec2 from, Vec2 step, int steps, bool hold = false, float dt = kFrame) {
+        app.input().feed_press(from);
+        app.frame(dt);
+        Vec2 p = from;
+        for (int i = 0; i < steps; ++i) {
+            p = p + step;
+            app.input().feed_move(p);
+            app.frame(dt);
+        }
+        if (!hold) {
+            app.input().feed_release(p);
+            app.frame(dt);
+        }
+        return p;
+    }
+    void run(float seconds, float dt = kFrame) {
+        for (float t = 0; t < seconds; t += dt) app.frame(dt);
+    }
+    float content_y() const { return content_rt->anchored_position().y; }
+};
+
+}  // namespace
+
+TEST_F(UiScroll, DragFollowsTheFingerAndStopsAtBothEnds) {
+    struct Case {
+        const char* what;
+        int screen_w, screen_h;
+        float start;       // offset before the drag
+        float step_units;  // per frame, reference units, up the screen
+        int steps;
+        float expected;
+    };
+    // Once a drag has begun (the first step is past the threshold) the content moves with the
+    // finger, unit for unit on any screen; it never goes past its top or its bottom.
+    const Case cases[] = {
+        {"up", 1080, 1920, 0, 60, 10, 540},
+        {"up on a half-size screen", 540, 960, 0, 60, 10, 540},
+        {"down", 1080, 1920, 1000, -50, 8, 650},
+        {"far up stops at the bottom", 1080, 1920, 0, 150, 40, kMax},
+        {"far down stops at the top", 1080, 1920, 1500, -150, 40, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.set_screen_size(c.screen_w, c.screen_h);
+        scroll->set_offset(c.start);
+        app.frame(kFrame);
+        const Vec2 finger = swipe(at({0, -300}), {0, -c.step_units * scale()}, c.steps, true);
+        EXPECT_TRUE(scroll->dragging());
+        EXPECT_NEAR(scroll->offset(), c.expected, 0.05f);
+        EXPECT_NEAR(content_y(), c.expected, 0.05f);
+        // Held still, then let go: nothing glides on.
+        run(0.5f);
+        app.input().feed_release(finger);
+        app.frame(kFrame);
+        run(0.5f);
+        EXPECT_FALSE(scroll->dragging());
+        EXPECT_NEAR(scroll->offset(), c.expected, 0.05f);
+        EXPECT_TRUE(clicks.empty());
+    }
+}
+
+TEST_F(UiScroll, AFlickGlidesOnSlowingDownAndStopsAlikeAtAnyFrameRate) {
+    float first_end = -1;
+    for (const float dt : {1.f / 30.f, 1.f / 60.f, 1.f / 144.f}) {
+        SCOPED_TRACE(dt);
+        scroll->set_offset(0);
+        app.frame(kFrame);
+        // The same quick flick up at 60 frames a second: 40 units a frame, 2400 a second.
+        swipe(at({0, -300}), {0, -40}, 8);
+        // 280 dragged, and the glide's first frame.
+        const float released = scroll->offset();
+        EXPECT_GT(released, 280.f);
+        EXPECT_LT(released, 320.f);
+        EXPECT_GT(scroll->velocity(), 1200.f);
+        // It goes on up the list, ever slower, then stops short of the end.
+        float last = released, last_step = 1e9f;
+        for (int i = 0; i < 5; ++i) {
+            run(0.1f, dt);
+            const float moved = scroll->offset() - last;
+            EXPECT_GT(moved, 0.f);
+            EXPECT_LT(moved, last_step);
+            last_step = moved;
+            last = scroll->offset();
+        }
+        run(8, dt);
+        EXPECT_FALSE(scroll->gliding());
+        EXPECT_EQ(scroll->velocity(), 0.f);
+        const float end = scroll->offset();
+        EXPECT_GT(end, released + 500);
+        EXPECT_LT(end, kMax);
+        if (first_end < 0) first_end = end;
+        EXPECT_NEAR(end, first_end, 3.f);
+        EXPECT_TRUE(clicks.empty());
+    }
+}
+
+TEST_F(UiScroll, AGlideStopsAtTheEndAndAFingerHoldsIt) {
+    // A hard flick from near the bottom: the glide stops at the bottom.
+    scroll->set_offset(kMax - 300);
+    app.frame(kFrame);
+    swipe(at({0, -300}), {0, -80}, 6);
+    run(3);
+    EXPECT_NEAR(scroll->offset(), kMax, 0.05f);
+    EXPECT_FALSE(scroll->gliding());
+
+    // A finger put on a gliding list holds it where it is.
+    scroll->set_offset(0);
+    app.frame(kFrame);
+    swipe(at({0, -300}), {0, -40}, 8);
+    run(0.1f);
+    ASSERT_TRUE(scroll->gliding());
+    app.input().feed_press(at({-350, 0}));  // beside the buttons, on the list
+    app.frame(kFrame);
+    const float held = scroll->offset();
+    run(0.5f);
+    EXPECT_FALSE(scroll->gliding());
+    EXPECT_NEAR(scroll->offset(), held, 0.05f);
+    app.input().feed_release(at({-350, 0}));
+    app.frame(kFrame);
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(UiScroll, WheelScrollsTheListUnderThePointer) {
+    struct Case {
+        const char* what;
+        float start, notches;
+        Vec2 where;
+        float expected;
+    };
+    const float step = scroll->wheel_step;
+    const Case cases[] = {
+        {"towards the user scrolls down", 0, -2, {0, 0}, 2 * step},
+        {"away from the user scrolls up", 1000, 1, {0, 0}, 1000 - step},
+        {"past the top stays at the top", 100, 3, {0, 0}, 0},
+        {"past the bottom stays at the bottom", kMax - 50, -3, {0, 0}, kMax},
+        {"outside the viewport does nothing", 500, -2, {0, 700}, 500},
+        {"a fraction of a notch", 0, -0.5f, {-350, 300}, step / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scroll->set_offset(c.start);
+        app.input().feed_move(at(c.where));
+        app.input().feed_wheel(c.notches);
+        app.frame(kFrame);
+        EXPECT_NEAR(scroll->offset(), c.expected, 0.05f);
+        EXPECT_FALSE(scroll->gliding());
+    }
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(UiScroll, APressThatMovesIsADragAndNeverAClick) {
+    struct Case {
+        const char* what;
+        float move;  // units down the screen, in steps of at most 5 a frame
+        bool click;
+    };
+    const Case cases[] = {
+        {"still", 0, true},
+        {"a wobble under the threshold", 20, true},
+        {"a short drag", 30, false},
+        {"a long drag", 400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks.clear();
+        scroll->set_offset(600);
+        app.frame(kFrame);
+        // B4's centre is 900 units down the content: 600 scrolled, it sits 400 below the top.
+        const Vec2 b4 = at({0, kViewH / 2 - 300});
+        Button* b = ui().find_button("B4");
+        app.input().feed_press(b4);
+        app.frame(kFrame);
+        ASSERT_EQ(ui().pressed_button(), b);
+        const int steps = int(std::ceil(c.move / 5));
+        for (int i = 1; i <= steps; ++i) {
+            app.input().feed_move({b4.x, b4.y + c.move * float(i) / float(steps)});
+            app.frame(kFrame);
+        }
+        // A drag lets the button go at once: it stops looking pressed.
+        EXPECT_EQ(b->is_pressed(), c.click);
+        EXPECT_EQ(ui().dragged_scroll() == scroll, !c.click);
+        // Released back where it went down: still over the button, yet a drag clicks nothing.
+        app.input().feed_release(b4);
+        app.frame(kFrame);
+        EXPECT_EQ(clicks, c.click ? std::vector<std::string>{"B4"} : std::vector<std::string>{});
+        EXPECT_FALSE(b->is_pressed());
+        EXPECT_EQ(ui().dragged_scroll(), nullptr);
+    }
+}
+
+TEST_F(UiScroll, ItsCanvasGroupAndTheDispatcherSwitchItOff) {
+    // A group that takes no presses leaves the list where it is, wheel or drag.
+    auto* group = scroll->object().add_component<CanvasGroup>();
+    group->interactable = false;
+    app.input().feed_move(at({0, 0}));
+    app.input().feed_wheel(-2);
+    app.frame(kFrame);
+    swipe(at({0, -300}), {0, -60}, 10);
+    EXPECT_EQ(scroll->offset(), 0.f);
+    group->interactable = true;
+
+    // The dispatcher switched off mid-drag ends the drag as a release would; after that the
+    // list follows no finger.
+    const Vec2 finger = swipe(at({0, -300}), {0, -60}, 5, true);
+    EXPECT_GT(scroll->offset(), 0.f);
+    ui().set_input_enabled(false);
+    EXPECT_FALSE(scroll->dragging());
+    run(4);
+    const float settled = scroll->offset();
+    swipe(finger, {0, -60}, 5);
+    app.input().feed_wheel(-2);
+    app.frame(kFrame);
+    EXPECT_FALSE(scroll->dragging());
+    EXPECT_EQ(scroll->offset(), settled);
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(UiScroll, RevealScrollsAsLittleAsItTakesToShowAnItem) {
+    struct Case {
+        const char* what;
+        float start;
+        int row;
+        float margin;
+        float expected;
+    };
+    // Row i spans 200 i + 20 … 200 i + 180 of the content; the viewport shows 1000 of it.
+    const Case cases[] = {
+        {"the last row from the top", 0, 14, 0, 14 * kRow + 180 - kViewH},
+        {"the first row from the bottom", kMax, 0, 0, 20},
+        {"a row already in view", 300, 3, 0, 300},
+        {"a row cut at the top", 700, 3, 0, 620},
+        {"a row cut at the bottom, with a margin", 0, 5, 30, 5 * kRow + 180 - kViewH + 30},
+        {"a margin past the end stops at the end", 0, 14, 100, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scroll->set_offset(c.start);
+        app.frame(kFrame);
+        Button* b = ui().find_button("B" + std::to_string(c.row));
+        ASSERT_NE(b, nullptr);
+        scroll->reveal(*b->rect_transform(), c.margin);
+        EXPECT_NEAR(scroll->offset(), c.expected, 0.05f);
+    }
+    // On a half-size screen the same units.
+    app.set_screen_size(540, 960);
+    scroll->set_offset(0);
+    app.frame(kFrame);
+    scroll->reveal(*ui().find_button("B14")->rect_transform());
+    EXPECT_NEAR(scroll->offset(), 14 * kRow + 180 - kViewH, 0.05f);
+}
+
+TEST_F(UiScroll, PointerPositionsOffTheNumberLineMoveNothing) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float bad : {inf, -inf, nan}) {
+        SCOPED_TRACE(bad);
+        scroll->set_offset(500);
+        // A drag under way meets a broken position, then goes on from where it was.
+        const Vec2 finger = swipe(at({0, -300}), {0, -60}, 3, true);
+        const float before = scroll->offset();
+        app.input().feed_move({finger.x, bad});
+        app.frame(kFrame);
+        EXPECT_EQ(scroll->offset(), before);
+        app.input().feed_move(finger + Vec2{0, -60});
+        app.frame(kFrame);
+        EXPECT_NEAR(scroll->offset(), before + 60, 0.05f);
+        app.input().feed_release(finger + Vec2{0, -60});
+        app.frame(kFrame);
+        // A press that starts at one never becomes a drag.
+        swipe({finger.x, bad}, {0, -60}, 3);
+        run(2);
+        EXPECT_TRUE(std::isfinite(scroll->offset()));
+        EXPECT_TRUE(std::isfinite(scroll->velocity()));
+    }
+}
+
+TEST_F(UiScroll, ContentThatShrinksPullsTheOffsetBackAndOneThatFitsDoesNotScroll) {
+    scroll->set_offset(kMax);
+    content_rt->set_size_delta({800, 1500});
+    app.frame(kFrame);
+    EXPECT_NEAR(scroll->offset(), 500, 0.05f);
+    EXPECT_NEAR(scroll->normalized(), 1, 1e-4f);
+    content_rt->set_size_delta({800, 600});
+    app.frame(kFrame);
+    EXPECT_EQ(scroll->max_offset(), 0.f);
+    swipe(at({0, -300}), {0, -60}, 10);
+    run(1);
+    EXPECT_EQ(scroll->offset(), 0.f);
+    EXPECT_EQ(scroll->normalized(), 0.f);
 }

@@ -111,6 +111,7 @@ TEST(WorkersOnce, IsMadeOnceWhoeverTakesItUpFirst) {
     value.make_soon(w, make);
     value.make_soon(w, make);  // under way or made already: nothing more
     EXPECT_EQ(value.get(make), 7);
+    EXPECT_TRUE(value.ready());
     EXPECT_EQ(value.get(make), 7);
     w.shutdown();  // whatever a worker had taken up has finished
     EXPECT_EQ(makes, 1);
@@ -126,7 +127,9 @@ TEST(WorkersOnce, AMakingTheWorkersNeverStartedIsForgotten) {
     }
     // Asked for soon again on a running application, it is taken up as if new; the value is the
     // one that making makes, whether a worker or this asker (with nothing of its own) makes it.
+    EXPECT_FALSE(value.ready());
     App app;
     value.make_soon(app.module<Workers>(), [] { return 3; });
     EXPECT_EQ(value.get(nullptr), 3);
+    EXPECT_TRUE(value.ready());
 }

@@ -26,17 +26,16 @@
 #include "progression/Challange.h"
 #include "progression/Challange_System.h"
 #include "progression/Skin_Controller.h"
-#include "progression/Skin_Slots.h"
 #include "progression/Skin_UI.h"
 #include "scenes/ball_template.h"
 #include "scenes/main_scene.h"
 #include "scenes/skin_looks.h"
+#include "ui/UI_Controller.h"
 
 using rimshot::Challange;
 using rimshot::Challange_System;
 using rimshot::Goal_Mode;
 using rimshot::Skin_Controller;
-using rimshot::Skin_Slots;
 using rimshot::Skin_UI;
 namespace groups = rimshot::groups;
 namespace stat_keys = rimshot::stat_keys;
@@ -82,9 +81,8 @@ public:
     }
     Challange_System& stats() { return *Challange_System::instance; }
     Skin_Controller& reg() { return *Skin_Controller::instance; }
-    Skin_Slots& slots() {
-        return *need(need(app->find_any("Skin_Slots"))->get_component<Skin_Slots>());
-    }
+    /// The screen flow holds the skin slots as parallel arrays.
+    rimshot::UI_Controller& slots() { return *need(rimshot::UI_Controller::instance.get()); }
     Challange& challange(const std::string& local_id) {
         for (auto& c : slots().arr_skin_challange)
             if (c && c->ID_Local == local_id) return *c;
@@ -829,7 +827,7 @@ TEST(ProgressionSkins, ThirtyThreeDistinctSkinsWithTemplatesIconsAndUniqueChalle
     EXPECT_EQ(ids.size(), 33u);
     EXPECT_EQ(templates.size(), 33u);
 
-    Skin_Slots& slots = g.slots();
+    rimshot::UI_Controller& slots = g.slots();
     ASSERT_EQ(slots.arr_skin_challange.size(), 33u);
     ASSERT_EQ(slots.arr_skin_ui.size(), 33u);
     std::vector<std::string> shipped;
@@ -887,7 +885,8 @@ TEST(ProgressionScene, ALaterLoadOfTheMainSceneKeepsOneProgressionWiredOnce) {
     EXPECT_EQ(Skin_Controller::instance.get(), first_reg);
     int slots = 0;
     for (engine::Object* o : g.app->objects())
-        if (!o->is_destroying() && o->get_component<Skin_Slots>()) ++slots;
+        if (const auto* ui = o->is_destroying() ? nullptr : o->get_component<Skin_UI>(); ui && ui->ID_skin == "skins.skin2")
+            ++slots;
     EXPECT_EQ(slots, 1);
     for (int i = 0; i < 35; ++i) g.stats().Calc_Points(2);
     EXPECT_EQ(g.stats().unlockSkin_count, 2);

@@ -369,8 +369,12 @@ TEST(UiCommands, MenuButtonsSendTheirCommandsAndClickAfterEach) {
     });
 
     ASSERT_TRUE(click(g, "btn_Theme"));
-    // Without the skins screen in the scene, "skins" keeps the menu.
+    // "skins" leaves the menu for the skins screen; "close_skins" brings it back.
     ASSERT_TRUE(click(g, "btn_Skins"));
+    EXPECT_EQ(ui.Current_Screen(), "skins");
+    ui.Btn_Click("close_skins");
+    g.run_for(0.6f);
+    EXPECT_EQ(ui.Current_Screen(), "menu");
     // Too few skins for the levels screen: the menu stays, under the levels info popup.
     ASSERT_TRUE(click(g, "btn_Levels"));
     ASSERT_TRUE(click(g, "PopUp_LevelsInfo.btn_OK"));
@@ -379,7 +383,7 @@ TEST(UiCommands, MenuButtonsSendTheirCommandsAndClickAfterEach) {
     ASSERT_TRUE(click(g, "btn_Privacy"));
     ASSERT_LT(rimshot::Challange_System::instance->Get_UnlockSkinCount(), UI_Controller::kLevelsSkins);
     // The info popup's OK clicks as it hides.
-    const std::vector<std::string> expected{"light", "click 1", "click 1", "click 1", "click 1", "click 1"};
+    const std::vector<std::string> expected{"light", "click 1", "click 1", "click 1", "click 1", "click 1", "click 1"};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(rimshot::Theme_Controller::instance->theme, rimshot::Theme::Light);
     g.run_for(0.6f);
@@ -834,7 +838,7 @@ TEST(UiLayout, TallScreensMatchTheWidthAndLiftTheHeader) {
             EXPECT_EQ(sc->match, c.tall ? 0.f : 1.f) << sc->object().name();
         }
         const std::vector<std::string> expected{"Canvas_InGame", "canvas_Main", "canvas_Over", "canvas_Levels",
-                                                "Canvas_PopUPs"};
+                                                "canvas_Skins", "Canvas_PopUPs", "Canvas_Banner"};
         EXPECT_EQ(scaled, expected);
     }
 }
