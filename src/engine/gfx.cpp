@@ -1,7 +1,6 @@
 #include "engine/gfx.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "engine/camera.h"
+#include "engine/png_file.h"
 #include "engine/text.h"
 #include "engine/window_events.h"
 
@@ -348,6 +348,8 @@ struct Renderer::Impl {
                 return false;
             }
         }
+        // RIMSHOT_LAYER_CACHE=off draws steady layers directly (to compare screenshots with it).
+        if (const char* lc = std::getenv("RIMSHOT_LAYER_CACHE"); lc && std::string(lc) == "off") layer_cache = false;
         compute_letterbox();
         app.log().debug("renderer: " + name + " " + std::to_string(lw) + "x" + std::to_string(lh));
         return true;
@@ -643,14 +645,9 @@ bool Renderer::screenshot(const std::string& path) {
     std::vector<uint32_t> px;
     int w = 0, h = 0;
     if (!read_pixels(px, w, h)) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA8888);
-    if (!s) {
-        app_.log().debug(std::string("screenshot: ") + SDL_GetError());
-        return false;
-    }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) app_.log().debug("screenshot: cannot write " + path + ": " + SDL_GetError());
-    SDL_FreeSurface(s);
+    std::string err;
+    const bool ok = write_png(path, px.data(), w, h, err);
+    if (!ok) app_.log().debug("screenshot: cannot write " + path + ": " + err);
     return ok;
 }
 
