@@ -1,20 +1,32 @@
 // A typical frame at 1080×1920 drawn through the engine (objects, sorting, camera, world texts,
 // the UI canvas) against a bare SDL loop issuing the same draws on the same renderer in the
-// same process. Every frame ends with a one-pixel read-back so the rasteriser's work is inside
-// the measured time for both. Prints the medians, 99th percentiles and their ratios.
+// same process; the game's own frame of play (a seeded run played by the built-in player, held
+// on one frame) with the steady layers' cached picture against the same frame drawn without it;
+// and a screenshot of that frame written as PNG against SDL_image's writer on the same pixels.
+// Every frame ends with a one-pixel read-back so the rasteriser's work is inside the measured
+// time. Prints the medians, 99th percentiles and their ratios; pairs alternate which goes first.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "app/driver.h"
+#include "app/options.h"
+#include "app/session.h"
+#include "scenes/game_hooks.h"
 
 #include "engine/app.h"
 #include "engine/camera.h"
@@ -342,16 +354,155 @@ void BM_Frame(benchmark::State& state) {
     g_summary["bare/" + std::to_string(sprites)] = b;
 }
 
+
+// The game at 1080×1920, seeded, into a run played by the built-in player, then held on one
+// frame of play that is drawn again and again (the engine's draw step alone).
+struct Play {
+    std::unique_ptr<rimshot::Session> session;
+    std::unique_ptr<rimshot::ScenarioDriver> driver;
+    std::ostringstream out, err;
+    std::string why;
+    bool ok = false;
+
+    Play() {
+        rimshot::Options o;
+        o.headless = true;
+        o.store = ":memory:";
+        o.seed = 7;
+        o.screen_w = kW;
+        o.screen_h = kH;
+        o.screen_given = true;
+        session = std::make_unique<rimshot::Session>(o, rimshot::game_hooks());
+        int code = 0;
+        if (!session->open(why, code)) return;
+        driver = std::make_unique<rimshot::ScenarioDriver>(*session, out, err);
+        for (const char* line : {"launch", "set Launch_Count int 1", "set tutorial_passed int 1", "restart", "wait 1.5",
+                                 "click btn_Play", "autoplay on 1", "wait 6", "draw"}) {
+            std::string msg;
+            if (driver->run_one(line, msg) != 0) {
+                why = std::string(line) + ": " + msg;
+                return;
+            }
+        }
+        ok = session->running() && r().ready();
+        if (!ok) why = "the game has no renderer";
+    }
+    ~Play() {
+        if (session && session->running()) session->close();
+    }
+    Renderer& r() { return session->app().module<Renderer>(); }
+    void frame(bool cached) {
+        r().set_layer_cache(cached);
+        r().draw();
+        Uint32 px = 0;
+        SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(static_cast<SDL_Renderer*>(r().native_renderer()), &one, SDL_PIXELFORMAT_RGBA8888, &px, 4);
+        benchmark::DoNotOptimize(px);
+        r().present();
+    }
+};
+
+std::unique_ptr<Play> g_play;
+
+Play* play() {
+    if (!g_play) {
+        g_world.reset();  // one window at a time
+        g_world_sprites = -1;
+        g_play = std::make_unique<Play>();
+        if (g_play->ok) g_renderer = g_play->r().renderer_name();
+    }
+    return g_play.get();
+}
+
+template <class A, class B>
+void paired(benchmark::State& state, A&& a, B&& b, const std::string& name_a, const std::string& name_b) {
+    std::vector<double> a_ms, b_ms;
+    bool a_first = true;
+    auto timed = [](auto&& fn) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        double ta = 0, tb = 0;
+        if (a_first) {
+            ta = timed(a);
+            tb = timed(b);
+        } else {
+            tb = timed(b);
+            ta = timed(a);
+        }
+        a_first = !a_first;
+        state.SetIterationTime(ta);
+        a_ms.push_back(ta * 1e3);
+        b_ms.push_back(tb * 1e3);
+    }
+    const Summary sa = summarize(a_ms), sb = summarize(b_ms);
+    state.counters[name_a + "_med_ms"] = sa.median;
+    state.counters[name_b + "_med_ms"] = sb.median;
+    state.counters["ratio_med"] = sb.median > 0 ? sa.median / sb.median : 0;
+    g_summary[name_a] = sa;
+    g_summary[name_b] = sb;
+}
+
+// The frame of play with the steady layers copied from their picture against drawing them all.
+void BM_PlayFrame(benchmark::State& state) {
+    Play* p = play();
+    if (!p->ok) {
+        state.SkipWithError(("no game: " + p->why).c_str());
+        return;
+    }
+    for (int i = 0; i < 30; ++i) {
+        p->frame(true);
+        p->frame(false);
+    }
+    paired(state, [&] { p->frame(true); }, [&] { p->frame(false); }, "play cached", "play drawn");
+    state.counters["steady_cached"] = p->r().stats().steady_from_cache;
+}
+
+// A screenshot of the frame of play: read back and written by the game, against the same read
+// back written by SDL_image.
+void BM_Screenshot(benchmark::State& state) {
+    Play* p = play();
+    if (!p->ok) {
+        state.SkipWithError(("no game: " + p->why).c_str());
+        return;
+    }
+    const std::string dir = std::filesystem::temp_directory_path() / ("rimshot_draw_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string ours = dir + "/ours.png", theirs = dir + "/sdl_image.png";
+    bool ok = true;
+    p->frame(true);
+    paired(state, [&] { ok = p->r().screenshot(ours) && ok; },
+           [&] {
+               std::vector<uint32_t> px;
+               int w = 0, h = 0;
+               ok = p->r().read_pixels(px, w, h) && ok;
+               SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA8888);
+               ok = s && IMG_SavePNG(s, theirs.c_str()) == 0 && ok;
+               if (s) SDL_FreeSurface(s);
+           },
+           "png ours", "png sdl_image");
+    state.counters["ours_KB"] = double(std::filesystem::file_size(ours)) / 1024.0;
+    state.counters["sdl_image_KB"] = double(std::filesystem::file_size(theirs)) / 1024.0;
+    std::filesystem::remove_all(dir);
+    if (!ok) state.SkipWithError("a screenshot could not be written");
+}
+
 }  // namespace
 
 BENCHMARK(BM_Frame)->Name("frame_engine_vs_bare")->Arg(30)->Arg(200)->Iterations(1000)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame)->Name("play_frame_cached_vs_drawn")->Iterations(400)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Screenshot)->Name("screenshot_png")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     g_world.reset();
+    g_play.reset();
     std::printf("\nrenderer: %s, cores: %u (SDL sees %d)\n", g_renderer.c_str(), std::thread::hardware_concurrency(),
                 SDL_GetCPUCount());
     std::printf("%-8s %12s %12s %12s %12s %10s %10s\n", "sprites", "engine med", "engine p99", "bare med", "bare p99",
@@ -362,6 +513,13 @@ int main(int argc, char** argv) {
         std::printf("%-8d %9.3f ms %9.3f ms %9.3f ms %9.3f ms %10.3f %10.3f\n", n, e->second.median, e->second.p99,
                     b->second.median, b->second.p99, b->second.median > 0 ? e->second.median / b->second.median : 0.0,
                     b->second.p99 > 0 ? e->second.p99 / b->second.p99 : 0.0);
+    }
+    for (const auto& [a, b] : {std::pair{"play cached", "play drawn"}, std::pair{"png ours", "png sdl_image"}}) {
+        auto sa = g_summary.find(a), sb = g_summary.find(b);
+        if (sa == g_summary.end() || sb == g_summary.end()) continue;
+        std::printf("%-14s med %8.3f ms p99 %8.3f ms | %-14s med %8.3f ms p99 %8.3f ms | ratio med %.3f\n", a,
+                    sa->second.median, sa->second.p99, b, sb->second.median, sb->second.p99,
+                    sb->second.median > 0 ? sa->second.median / sb->second.median : 0.0);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,6 @@
 // rimshot: the game in a window, or headless for scripted sessions (see --help and README.md).
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -15,7 +16,9 @@
 #include "app/session.h"
 #include "app/version.h"
 #include "app/windowed.h"
+#include "engine/picture_cache.h"
 #include "scenes/demo_scene.h"
+#include "scenes/field_art.h"
 #include "scenes/game_hooks.h"
 #include "scenes/level_files.h"
 
@@ -38,6 +41,19 @@ void stop_cleanly_on_signals() {
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(sig, &sa, nullptr);
     }
+}
+
+// Painted art is kept between starts, keyed by the game's version and this build: in a window in
+// the user's cache folder; RIMSHOT_CACHE_DIR names another folder (empty: none), and headless
+// runs (scripts, tests) keep none unless it is set.
+void keep_painted_art(bool headless) {
+    const char* env = std::getenv("RIMSHOT_CACHE_DIR");
+    if (headless && !env) return;
+    const std::string dir = env ? std::string(env) : engine::user_cache_dir("rimshot");
+    if (dir.empty()) return;
+    rimshot::scenes::art::keep_pictures_in(engine::PictureCache(
+        dir + "/art", std::string(rimshot::version_string()) + " " + engine::program_build_id(),
+        [](const std::string& line) { std::cerr << "rimshot: " << line << "\n"; }));
 }
 
 }  // namespace
@@ -67,6 +83,7 @@ int main(int argc, char** argv) {
                                                            : o.check_levels_dir;
         return scenes::check_levels(dir, std::cout);
     }
+    keep_painted_art(o.headless);
     if (!o.replay.empty()) return run_replay(o, std::cout, std::cerr);
     if (!o.levels_dir.empty()) scenes::set_level_dir(o.levels_dir);
 

@@ -1,14 +1,15 @@
 #include "engine/gfx.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/camera.h"
+#include "engine/png_file.h"
 #include "engine/text.h"
 #include "engine/window_events.h"
 
@@ -64,6 +65,10 @@ std::vector<uint32_t> bleed_colour(int w, int h, const uint32_t* src) {
 
 std::atomic<uint64_t> g_drawable_seq{1};
 
+// Every upload of pixels gets a new number: a recorded draw names the pixels it drew, not only
+// the texture object (SDL may hand out a freed texture's address again).
+uint64_t g_pixels_version = 0;
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -78,6 +83,7 @@ struct Renderer::Impl {
         int w = 0, h = 0;
         std::vector<uint32_t> pending;  // pixels waiting for a renderer
         std::function<std::vector<uint32_t>()> paint;  // makes the pixels on first use
+        uint64_t version = 0;  // which pixels it holds
         bool alive = false;
     };
     std::vector<Tex> textures{Tex{}};   // index 0: "none"
@@ -98,9 +104,45 @@ struct Renderer::Impl {
 
     // The open batch.
     SDL_Texture* batch_tex = nullptr;
+    uint64_t batch_version = 0;
     Blend batch_blend = Blend::Alpha;
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
+    SDL_Rect clip_now{};  // the clip in force (drawable pixels)
+
+    // The under-layer: the frame's background and its leading run of steady drawables, drawn
+    // into a target texture once and copied opaque while the run's draws stay the same.
+    struct Batch {
+        SDL_Texture* tex = nullptr;
+        uint64_t version = 0;
+        Blend blend = Blend::Alpha;
+        SDL_Rect clip{};
+        std::vector<SDL_Vertex> verts;
+        std::vector<int> indices;
+        bool operator==(const Batch& o) const {
+            return tex == o.tex && version == o.version && blend == o.blend && SDL_RectEquals(&clip, &o.clip) &&
+                   indices == o.indices && verts.size() == o.verts.size() &&
+                   (verts.empty() || std::memcmp(verts.data(), o.verts.data(), verts.size() * sizeof(SDL_Vertex)) == 0);
+        }
+    };
+    struct Run {
+        SDL_Color bg{};
+        int out_w = 0, out_h = 0;
+        bool bars = false;
+        std::vector<Batch> batches;
+        bool same(const Run& o) const {
+            return bg.r == o.bg.r && bg.g == o.bg.g && bg.b == o.bg.b && out_w == o.out_w && out_h == o.out_h &&
+                   bars == o.bars && batches == o.batches;
+        }
+    };
+    bool layer_cache = true;
+    bool recording = false;
+    Run record;          // this frame's run
+    Run held;            // what `under` shows
+    Run candidate;       // the last run drawn directly: cached when the next frame repeats it
+    SDL_Texture* under = nullptr;
+    int under_w = 0, under_h = 0;
+    bool under_failed = false;  // no target textures here: runs are always drawn directly
 
     std::vector<SDL_Rect> clip_stack;  // in drawable pixels
     std::vector<Rect> clip_logical;
@@ -114,6 +156,7 @@ struct Renderer::Impl {
         SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
         SDL_UpdateTexture(t.tex, nullptr, t.pending.data(), t.w * 4);
+        t.version = ++g_pixels_version;
         t.pending.clear();
         t.pending.shrink_to_fit();
         return true;
@@ -168,6 +211,12 @@ struct Renderer::Impl {
 
     void flush(DrawStats& stats) {
         if (indices.empty()) return;
+        if (recording) {
+            record.batches.push_back(Batch{batch_tex, batch_version, batch_blend, clip_now, verts, indices});
+            verts.clear();
+            indices.clear();
+            return;
+        }
         if (batch_tex) SDL_SetTextureBlendMode(batch_tex, to_sdl(batch_blend));
         else SDL_SetRenderDrawBlendMode(sdl, to_sdl(batch_blend));
         SDL_RenderGeometry(sdl, batch_tex, verts.data(), int(verts.size()), indices.data(), int(indices.size()));
@@ -177,10 +226,98 @@ struct Renderer::Impl {
         indices.clear();
     }
 
-    void begin(SDL_Texture* tex, Blend blend, DrawStats& stats) {
-        if ((tex != batch_tex || blend != batch_blend) && !indices.empty()) flush(stats);
+    void begin(SDL_Texture* tex, uint64_t version, Blend blend, DrawStats& stats) {
+        if ((tex != batch_tex || version != batch_version || blend != batch_blend) && !indices.empty()) flush(stats);
         batch_tex = tex;
+        batch_version = version;
         batch_blend = blend;
+    }
+
+    // Sends recorded batches to whatever target is bound, each with its own clip.
+    void replay(const Run& run, DrawStats& stats) {
+        for (const Batch& b : run.batches) {
+            SDL_RenderSetClipRect(sdl, &b.clip);
+            if (b.tex) SDL_SetTextureBlendMode(b.tex, to_sdl(b.blend));
+            else SDL_SetRenderDrawBlendMode(sdl, to_sdl(b.blend));
+            SDL_RenderGeometry(sdl, b.tex, b.verts.data(), int(b.verts.size()), b.indices.data(), int(b.indices.size()));
+            ++stats.batches;
+            stats.triangles += int(b.indices.size() / 3);
+        }
+        SDL_RenderSetClipRect(sdl, &clip_now);
+    }
+
+    // The frame's background: the camera's colour on the logical screen, black bars around it.
+    void clear_background(SDL_Color bg, bool bars) {
+        if (bars) {
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            SDL_RenderClear(sdl);
+            const SDL_FRect fr{offset.x, offset.y, float(logical_w) * scale, float(logical_h) * scale};
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+            SDL_RenderFillRectF(sdl, &fr);
+        } else {
+            SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+            SDL_RenderClear(sdl);
+        }
+    }
+
+    bool make_under() {
+        if (under && under_w == out_w && under_h == out_h) return true;
+        drop_under();
+        if (under_failed) return false;
+        under = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, out_w, out_h);
+        if (!under) {
+            under_failed = true;
+            return false;
+        }
+        SDL_SetTextureBlendMode(under, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(under, SDL_ScaleModeNearest);
+        under_w = out_w;
+        under_h = out_h;
+        return true;
+    }
+
+    void drop_under() {
+        if (under) SDL_DestroyTexture(under);
+        under = nullptr;
+        under_w = under_h = 0;
+        held = Run{};
+    }
+
+    // Shows the background and the recorded run: copied from the under-layer when it holds
+    // exactly this run; drawn into it first when the run repeats the last frame's; else drawn
+    // directly (it is changing, and a picture of it would be stale next frame).
+    // True when it was copied from the under-layer.
+    bool show_run(DrawStats& stats) {
+        if (record.batches.empty()) {
+            // Nothing steady to keep: the background alone is a clear, cheaper than a copy.
+            clear_background(record.bg, record.bars);
+            drop_under();
+            candidate = Run{};
+            return false;
+        }
+        const bool cached = under && record.same(held);
+        if (!cached && !(record.same(candidate) && make_under())) {
+            clear_background(record.bg, record.bars);
+            replay(record, stats);
+            candidate = std::move(record);
+            record = Run{};
+            return false;
+        }
+        if (!cached) {
+            SDL_SetRenderTarget(sdl, under);
+            clear_background(record.bg, record.bars);
+            replay(record, stats);
+            SDL_SetRenderTarget(sdl, nullptr);
+            held = std::move(record);
+            record = Run{};
+            candidate = Run{};
+        }
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_RenderCopy(sdl, under, nullptr, nullptr);
+        ++stats.batches;
+        SDL_RenderSetClipRect(sdl, &clip_now);
+        return true;
     }
 
     // The drawable pixels of the logical screen: nothing the game draws lands in the bars,
@@ -196,6 +333,7 @@ struct Renderer::Impl {
         SDL_Rect r = view;
         // An empty intersection must hide everything, and SDL reads an empty clip as none.
         if (!clip_stack.empty() && !SDL_IntersectRect(&clip_stack.back(), &view, &r)) r = SDL_Rect{-2, -2, 1, 1};
+        clip_now = r;
         SDL_RenderSetClipRect(sdl, &r);
     }
 
@@ -210,6 +348,8 @@ struct Renderer::Impl {
                 return false;
             }
         }
+        // RIMSHOT_LAYER_CACHE=off draws steady layers directly (to compare screenshots with it).
+        if (const char* lc = std::getenv("RIMSHOT_LAYER_CACHE"); lc && std::string(lc) == "off") layer_cache = false;
         compute_letterbox();
         app.log().debug("renderer: " + name + " " + std::to_string(lw) + "x" + std::to_string(lh));
         return true;
@@ -217,6 +357,11 @@ struct Renderer::Impl {
 
     void close() {
         text.reset();
+        drop_under();
+        candidate = Run{};
+        record = Run{};
+        recording = false;
+        under_failed = false;
         for (auto& t : textures) {
             if (t.tex) SDL_DestroyTexture(t.tex);
             t.tex = nullptr;
@@ -500,14 +645,9 @@ bool Renderer::screenshot(const std::string& path) {
     std::vector<uint32_t> px;
     int w = 0, h = 0;
     if (!read_pixels(px, w, h)) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA8888);
-    if (!s) {
-        app_.log().debug(std::string("screenshot: ") + SDL_GetError());
-        return false;
-    }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) app_.log().debug("screenshot: cannot write " + path + ": " + SDL_GetError());
-    SDL_FreeSurface(s);
+    std::string err;
+    const bool ok = write_png(path, px.data(), w, h, err);
+    if (!ok) app_.log().debug("screenshot: cannot write " + path + ": " + err);
     return ok;
 }
 
@@ -554,6 +694,7 @@ void Renderer::update_texture(TextureId id, const uint32_t* rgba) {
         // The batch may still reference the old pixels.
         flush();
         SDL_UpdateTexture(t.tex, nullptr, px.data(), t.w * 4);
+        t.version = ++g_pixels_version;
     } else {
         t.pending = std::move(px);
         // A texture made on use has none yet even with a window open.
@@ -600,7 +741,7 @@ void Renderer::draw_quad(TextureId tex, const Vec2 corners[4], const Vec2 uv[4],
     if (!impl_->sdl || tint.a <= 0.f) return;
     SDL_Texture* t = nullptr;
     if (tex && !(t = impl_->texture_for(tex, app_))) return;
-    impl_->begin(t, blend, stats_);
+    impl_->begin(t, tex ? impl_->textures[tex].version : 0, blend, stats_);
     const SDL_Color c = to_sdl(tint);
     const int base = int(impl_->verts.size());
     for (int i = 0; i < 4; ++i)
@@ -624,7 +765,7 @@ void Renderer::draw_triangles(TextureId tex, std::span<const Vertex> vertices, s
     if (!impl_->sdl || vertices.empty() || indices.size() < 3) return;
     SDL_Texture* t = nullptr;
     if (tex && !(t = impl_->texture_for(tex, app_))) return;
-    impl_->begin(t, blend, stats_);
+    impl_->begin(t, tex ? impl_->textures[tex].version : 0, blend, stats_);
     const int base = int(impl_->verts.size());
     for (const Vertex& v : vertices)
         impl_->verts.push_back(SDL_Vertex{impl_->map(v.pos), to_sdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}});
@@ -718,19 +859,8 @@ void Renderer::draw() {
     const bool bars = impl_->offset.x > 0 || impl_->offset.y > 0 ||
                       float(impl_->logical_w) * impl_->scale < float(impl_->out_w) - 0.5f ||
                       float(impl_->logical_h) * impl_->scale < float(impl_->out_h) - 0.5f;
-    if (bars) {
-        SDL_SetRenderDrawColor(impl_->sdl, 0, 0, 0, 255);
-        SDL_RenderClear(impl_->sdl);
-        const Rect v = viewport();
-        const SDL_FRect fr{v.x, v.y, v.w, v.h};
-        SDL_SetRenderDrawBlendMode(impl_->sdl, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(impl_->sdl, bg.r, bg.g, bg.b, 255);
-        SDL_RenderFillRectF(impl_->sdl, &fr);
-    } else {
-        SDL_SetRenderDrawColor(impl_->sdl, bg.r, bg.g, bg.b, 255);
-        SDL_RenderClear(impl_->sdl);
-    }
     impl_->apply_clip();
+    if (!cam) impl_->clear_background(bg, bars);
 
     if (cam) {
         if (drawables_dirty_) {
@@ -756,7 +886,29 @@ void Renderer::draw() {
             drawables_[j] = d;
         }
         const std::vector<Drawable*> list = drawables_;
-        for (Drawable* d : list) {
+        size_t next = 0;
+        if (impl_->layer_cache) {
+            // The leading run of steady drawables is recorded, not sent; show_run decides
+            // whether the under-layer already holds it.
+            impl_->record = Impl::Run{bg, impl_->out_w, impl_->out_h, bars, {}};
+            impl_->recording = true;
+            int steady = 0;
+            for (; next < list.size(); ++next) {
+                Drawable* d = list[next];
+                if (d->is_destroying() || !d->is_active_and_enabled()) continue;
+                if (!d->steady) break;
+                d->draw(*this, *cam);
+                ++stats_.drawables;
+                ++steady;
+            }
+            flush();
+            impl_->recording = false;
+            if (impl_->show_run(stats_)) stats_.steady_from_cache = steady;
+        } else {
+            impl_->clear_background(bg, bars);
+        }
+        for (size_t i = next; i < list.size(); ++i) {
+            Drawable* d = list[i];
             if (d->is_destroying() || !d->is_active_and_enabled()) continue;
             d->draw(*this, *cam);
             ++stats_.drawables;
@@ -779,6 +931,12 @@ void Renderer::draw() {
     if (impl_->text) impl_->text->end_frame();
     impl_->frame_pending = true;
 }
+
+// Off only stops using the under-layer: what it holds is still checked against each run
+// before it is shown again, so switching back and forth costs nothing.
+void Renderer::set_layer_cache(bool on) { impl_->layer_cache = on; }
+
+bool Renderer::layer_cache() const { return impl_->layer_cache; }
 
 // ---------------------------------------------------------------- registries
 

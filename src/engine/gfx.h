@@ -74,6 +74,7 @@ struct DrawStats {
     int batches = 0;     ///< SDL_RenderGeometry calls
     int triangles = 0;
     int drawables = 0;   ///< world drawables drawn
+    int steady_from_cache = 0;  ///< steady drawables shown through the cached under-layer
 };
 
 class Renderer : public Module {
@@ -205,6 +206,11 @@ public:
     void draw() override;
     void shutdown() override;
     const DrawStats& stats() const { return stats_; }
+    /// The cached under-layer (see Drawable::steady): on by default; off draws every steady
+    /// drawable directly each frame (benchmarks compare the two in one run; what it held is kept
+    /// for when it is on again, and checked then). The picture is the same either way.
+    void set_layer_cache(bool on);
+    bool layer_cache() const;
     /// The SDL_Renderer* behind this renderer (for tools and benchmarks that compare against
     /// plain SDL); nullptr before init.
     void* native_renderer() const;
@@ -241,6 +247,12 @@ public:
     Drawable();
     /// Draw order: higher draws later (on top).
     int sorting_order = 0;
+    /// A hint for big layers that seldom change (backdrops, a still tint, the field's walls):
+    /// the leading run of steady drawables in draw order (up to the first drawable that is not)
+    /// is drawn once into a picture under the rest of the frame, which is copied opaque while
+    /// their draws stay exactly the same; while anything in the run moves or fades, the run is
+    /// drawn directly. What the window shows is the same either way.
+    bool steady = false;
     /// Draws itself through `cam` with the renderer's primitives (called by Renderer::draw).
     virtual void draw(Renderer& r, const Camera& cam) = 0;
     /// List and unlist it with the renderer; a subclass overriding these must call them.

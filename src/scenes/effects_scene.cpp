@@ -130,6 +130,7 @@ void build_effects(MainScene& s, engine::Object& root) {
     const Color first_tint = (day_first ? day : night).menu_tint.with_alpha(0);
     auto* tint = add_sprite(app, o, "Blur", glow, {0, FeedbackLayout::kTintY, 0}, FeedbackOrder::kTint, first_tint);
     tint->object().set_local_scale({1, FeedbackLayout::kTintH / FeedbackLayout::kTintW, 1});
+    tint->steady = true;  // still between fades: kept in the field's picture
     em->sRend_Blur = tint;
     s.publish("sRend_Blur", &tint->object());
 

@@ -387,6 +387,7 @@ void build_endless_scene(MainScene& s) {
         theme_text(*score_text, palette::dark().score_faint, palette::light().score_faint, look);
         // Three digits and more shrink to stay between the walls.
         score_text->max_width = field::kWidth - 2 * Field::kScoreTextMargin;
+        score_text->steady = true;  // changes only with the score: kept in the field's picture
         s.publish("tmesh_score", &score_text->object());
     }
     if (!s.level) build_new_best_flash(s, look);

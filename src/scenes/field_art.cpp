@@ -42,16 +42,42 @@ Pictures& pictures() {
     return p;
 }
 
+std::mutex g_disk_lock;
+engine::PictureCache g_disk;
+
+// The picture from the disk cache when it holds a sound copy, else painted and stored there.
+Bitmap from_disk_or_paint(const std::string& key, const std::function<Bitmap()>& paint) {
+    Bitmap img;
+    {
+        std::lock_guard g(g_disk_lock);
+        if (!g_disk.enabled()) return paint ? paint() : Bitmap{};
+    }
+    if (g_disk.load(key, img)) return img;
+    img = paint ? paint() : Bitmap{};
+    std::lock_guard g(g_disk_lock);
+    g_disk.store(key, img);
+    return img;
+}
+
 }  // namespace
 
+void keep_pictures_in(engine::PictureCache cache) {
+    std::lock_guard g(g_disk_lock);
+    g_disk = std::move(cache);
+}
+
 const Bitmap& picture(const std::string& key, const std::function<Bitmap()>& paint) {
-    return pictures().entry(key).get(paint);
+    // No painter: whatever paint_soon() queued paints it (through the disk cache already).
+    if (!paint) return pictures().entry(key).get(paint);
+    return pictures().entry(key).get([&key, &paint] { return from_disk_or_paint(key, paint); });
 }
 
 bool picture_ready(const std::string& key) { return pictures().entry(key).ready(); }
 
 void paint_soon(engine::App& app, const std::string& key, std::function<Bitmap()> paint) {
-    pictures().entry(key).make_soon(app.module<engine::Workers>(), std::move(paint));
+    pictures().entry(key).make_soon(app.module<engine::Workers>(), [key, paint = std::move(paint)] {
+        return from_disk_or_paint(key, paint);
+    });
 }
 
 // ---------------------------------------------------------------- the cache of an application

@@ -11,6 +11,7 @@
 
 #include "engine/app.h"
 #include "engine/math.h"
+#include "engine/picture_cache.h"
 #include "engine/procedural.h"
 #include "engine/sprite.h"
 #include "scenes/palette.h"
@@ -30,6 +31,10 @@ void paint_soon(engine::App& app, const std::string& key, std::function<engine::
 
 /// Whether the picture called `key` is painted (never waits for it).
 bool picture_ready(const std::string& key);
+
+/// Keeps painted pictures in `cache` across runs (picture() and paint_soon() look there before
+/// painting, and store what they paint). Set it before the first picture; off unless set.
+void keep_pictures_in(engine::PictureCache cache);
 
 /// Pictures turned into sprites once per application, by name.
 class Art_Cache : public engine::Module {

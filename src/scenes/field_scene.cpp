@@ -81,7 +81,8 @@ void build_field(MainScene& s) {
     s.publish("_FIELD_", court);
     const auto& sky = art.get("field.backdrop", 64.f / kArtWidth,
                               [] { return art::backdrop(64, 128, night_colors()); });
-    kit::add_sprite(app, court, "Backdrop", sky, field::kCentre, FieldOrder::kBackdrop);
+    // The backdrop, walls and floor are steady: the renderer keeps them in one picture.
+    kit::add_sprite(app, court, "Backdrop", sky, field::kCentre, FieldOrder::kBackdrop)->steady = true;
 
     // Floor: the ground the run ends on.
     engine::Object* ground = app.create_object("Ground", court);
@@ -91,7 +92,7 @@ void build_field(MainScene& s) {
     ground->add_component<engine::BoxCollider>()->set_size({field::kFloorWidth, field::kFloorDepth});
     const auto& floor = art.get("field.floor", 256.f / kArtWidth,
                                 [] { return art::floor_block(256, 96, 3.f, night_colors()); });
-    kit::add_sprite(app, ground, "floor", floor, {}, FieldOrder::kFloor);
+    kit::add_sprite(app, ground, "floor", floor, {}, FieldOrder::kFloor)->steady = true;
     s.publish("Ground", ground);
 
     // Side walls, on the default layer so the ball plays its plain bounce on them.
@@ -106,7 +107,7 @@ void build_field(MainScene& s) {
         const float x = float(side) * (field::kWallInner + field::kWallThickness / 2);
         wall->set_local_position({x, field::kCentre.y, 0});
         wall->add_component<engine::BoxCollider>()->set_size({field::kWallThickness, field::kWallHeight});
-        kit::add_sprite(app, wall, "wall", side < 0 ? wall_l : wall_r, {}, FieldOrder::kWalls);
+        kit::add_sprite(app, wall, "wall", side < 0 ? wall_l : wall_r, {}, FieldOrder::kWalls)->steady = true;
         s.publish(name, wall);
     }
 

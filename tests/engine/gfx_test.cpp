@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/camera.h"
@@ -230,6 +233,67 @@ TEST(GfxRenderer, SortingOrderChangedAtRunTimeReordersTheNextFrame) {
     a->sorting_order = -1;
     s.draw();
     EXPECT_GT(blue(s.pixel(32, 32)), 200);
+}
+
+// The leading run of steady drawables is shown from a cached picture once it repeats, and
+// every change to it (a tint, new pixels, a move, the background, a drawable slipped in
+// below) is drawn directly that frame: the window always shows what drawing it all shows.
+TEST(GfxRenderer, SteadyLayersLookTheSameCachedOrDrawnAndNeverGoStale) {
+    Scene s(64, 96);
+    REQUIRE_RENDERER(s);
+    std::vector<uint32_t> grey(16, 0x808080ffu);
+    const TextureId back_tex = s.r.create_texture(4, 4, grey.data());
+    auto* back = s.sprite("backdrop", {0, 0}, Color(1, 1, 1), -100, back_tex);
+    back->object().set_local_scale({3, 4, 1});
+    auto* tint = s.sprite("tint", {0.3f, 0.2f}, Color(0.2f, 0.4f, 1, 0.4f), -90, s.white());
+    auto* ball = s.sprite("ball", {-0.4f, -0.3f}, Color(1, 0.5f, 0), 0, s.white());
+    back->steady = tint->steady = true;
+
+    // One frame as the window shows it, and how many steady drawables came from the cache.
+    auto frame = [&](std::vector<uint32_t>& px) {
+        s.app.frame(kDt, true);
+        const int cached = s.r.stats().steady_from_cache;
+        int w = 0, h = 0;
+        EXPECT_TRUE(s.r.read_pixels(px, w, h));
+        s.r.present();
+        return cached;
+    };
+    // The same frame drawn with the cache off.
+    auto uncached = [&] {
+        std::vector<uint32_t> px;
+        s.r.set_layer_cache(false);
+        EXPECT_EQ(frame(px), 0);
+        s.r.set_layer_cache(true);
+        return px;
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int run;           // steady drawables in the run after the change
+        bool run_changes;  // whether the run draws differently (then it cannot come from the cache)
+    };
+    std::vector<uint32_t> blue(16, 0x2040c0ffu);
+    const Step steps[] = {
+        {"first frames", [] {}, 2, true},
+        {"the tint fades", [&] { tint->color.a = 0.7f; }, 2, true},
+        {"the backdrop gets new pixels", [&] { s.r.update_texture(back_tex, blue.data()); }, 2, true},
+        {"the tint moves", [&] { tint->object().set_position({-0.2f, 0.1f, 0}); }, 2, true},
+        {"the background changes", [&] { s.cam->background = Color::hex(0x102030); }, 2, true},
+        {"the ball moves (not in the run)", [&] { ball->object().set_position({0.4f, 0.5f, 0}); }, 2, false},
+        {"a drawable that is not steady goes below the tint", [&] { ball->sorting_order = -95; }, 1, true},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.change();
+        std::vector<uint32_t> first, second, third;
+        // A changed run is drawn directly; the frame after is drawn into the cache and copied.
+        EXPECT_EQ(frame(first), st.run_changes ? 0 : st.run);
+        EXPECT_EQ(frame(second), st.run);
+        EXPECT_EQ(frame(third), st.run);
+        const std::vector<uint32_t> want = uncached();
+        EXPECT_TRUE(first == want && second == want && third == want);
+    }
 }
 
 TEST(GfxRenderer, MaterialTintRecoloursEverySpriteSharingIt) {
