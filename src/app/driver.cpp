@@ -21,6 +21,7 @@
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "engine/ui.h"
+#include "engine/ui_scroll.h"
 #include "scenes/demo_scene.h"
 
 namespace rimshot {
@@ -399,18 +400,53 @@ ScenarioDriver::Result ScenarioDriver::cmd_click(Words& w) {
     auto* ui = session_.app().find_module<engine::UiSystem>();
     engine::Button* target = nullptr;
     std::string why = "there is no button named '" + name + "'";
-    if (ui) {
+    engine::ScrollRect* hidden_in = nullptr;  // a list the button lies scrolled out of
+    engine::Button* hidden = nullptr;
+    // The list a button lies in when its centre is outside the list's window.
+    auto scrolled_out = [&](const engine::Button& b) -> engine::ScrollRect* {
+        engine::ScrollRect* list = ui->scroll_for(b.object());
+        if (!list) return nullptr;
+        const auto* rt = list->object().get_component<engine::RectTransform>();
+        return rt && !rt->screen_rect().contains(ui->screen_center(b)) ? list : nullptr;
+    };
+    auto pick = [&] {
         std::vector<engine::Button*> usable;
+        hidden_in = nullptr;
         for (engine::Button* b : ui->buttons()) {
             if (b->object().name() != name) continue;
             if (!ui->is_active(*b)) why = "button '" + name + "' is not active";
             else if (!ui->is_visible(*b)) why = "button '" + name + "' is not visible";
             else if (!ui->is_interactable(*b)) why = "button '" + name + "' is not interactable";
-            else usable.push_back(b);
+            else if (engine::ScrollRect* list = scrolled_out(*b)) {
+                why = "button '" + name + "' is scrolled out of its list";
+                if (!hidden_in) {
+                    hidden_in = list;
+                    hidden = b;
+                }
+            } else usable.push_back(b);
         }
         // Several shown buttons of one name: the one a finger would hit.
-        if (usable.size() > 1) target = ui->topmost(usable);
-        if (!target && !usable.empty()) target = usable.front();
+        if (usable.size() > 1) return ui->topmost(usable);
+        return usable.empty() ? nullptr : usable.front();
+    };
+    if (ui) target = pick();
+    if (!target && hidden_in) {
+        // Scrolled out of its list: turn the wheel over the list until it shows, as a player
+        // would, so that a recording of the session holds the scroll as input too.
+        const float before = hidden_in->offset();
+        hidden_in->reveal(*hidden->object().get_component<engine::RectTransform>(), 24);
+        const float wanted = hidden_in->offset();
+        hidden_in->set_offset(before);
+        if (wanted != before && hidden_in->wheel_step > 0) {
+            if (auto* rt = hidden_in->object().get_component<engine::RectTransform>()) {
+                const engine::Rect r = rt->screen_rect();
+                pointer_ = {r.x + r.w / 2, r.y + r.h / 2};
+                session_.app().input().feed_move(pointer_);
+            }
+            session_.app().input().feed_wheel((before - wanted) / hidden_in->wheel_step);
+            frame();
+            if (session_.running()) target = pick();
+        }
     }
     if (!target) return Result::error("click: " + why);
     tap(ui->screen_center(*target));
