@@ -1,22 +1,35 @@
 // The endless mode headless, through the real main scene and the whole frame loop (nothing
 // drawn): a seeded ten-minute run played by the built-in player at full skill (wall time, game
-// seconds per wall second, peak memory), and the cost of one frame with 1 ball in play against
-// 200 balls brought in by multipliers.
+// seconds per wall second, peak memory), the same run as a whole process of the game binary
+// (launch included), the cost of one frame with 1 ball in play against 200 balls brought in by
+// multipliers, each beside bare Box2D stepping the same bodies with the same step, and the
+// cost of bringing in the 200th ball.
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
+
+extern char** environ;
 
 #include "core/sSettings.h"
 #include "endless/Game_Controller.h"
 #include "engine/app.h"
 #include "engine/clock.h"
+#include "engine/collider.h"
 #include "engine/memory_store.h"
 #include "engine/object.h"
 #include "engine/rigidbody.h"
@@ -28,6 +41,13 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr double kRunSeconds = 600;  // ten minutes of game time
+
+// CPU seconds of the calling thread: on a shared machine, a fairer clock for paired ratios.
+double thread_cpu_s() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 double peak_rss_mb() {
     rusage u{};
@@ -106,6 +126,107 @@ void BM_EndlessTenMinuteRun(benchmark::State& state) {
 }
 BENCHMARK(BM_EndlessTenMinuteRun)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same ten minutes as the game binary plays them from a script, nothing drawn: the whole
+// process from its start to its end, launch included, and its peak memory.
+void BM_EndlessTenMinuteProcess(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string script = "autoplay on 1\nwait " + std::to_string(int(kRunSeconds)) + "\nprint time.game\n";
+    double wall = 0, peak = 0, game = 0, cpu = 0;
+    for (auto _ : state) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        std::vector<std::string> words{RIMSHOT_BINARY, "--headless", "--no-draw", "--store", ":memory:",
+                                       "--seed", "42", "--script", "-"};
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addclose(&fa, in[1]);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        const bool written = write(in[1], script.data(), script.size()) == ssize_t(script.size());
+        close(in[1]);
+        const auto t0 = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, RIMSHOT_BINARY, &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        close(out[1]);
+        std::string printed;
+        char buf[256];
+        for (ssize_t n; rc == 0 && (n = read(out[0], buf, sizeof buf)) > 0;) printed.append(buf, size_t(n));
+        close(out[0]);
+        int status = 0;
+        rusage u{};
+        const bool ended = rc == 0 && wait4(pid, &status, 0, &u) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!written || !ended) {
+            state.SkipWithError("the game binary did not play the run");
+            return;
+        }
+        game = std::atof(printed.c_str());
+        peak = double(u.ru_maxrss) / 1024.0;
+        cpu = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+        state.SetIterationTime(wall);
+    }
+    state.counters["game_s"] = game;
+    state.counters["wall_s"] = wall;
+    state.counters["x_realtime"] = wall > 0 ? game / wall : 0;
+    state.counters["cpu_s"] = cpu;  // every thread's
+    state.counters["peak_rss_MB"] = peak;
+}
+BENCHMARK(BM_EndlessTenMinuteProcess)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Bare Box2D: the balls of a run as plain bodies (same places, velocities, sizes, masses and
+// gravity), passing through each other as the game's do, stepped with the game's fixed step.
+struct BareBalls {
+    b2World world{b2Vec2(0, -9.81f)};
+
+    explicit BareBalls(engine::App& app) {
+        const engine::Vec2 g = app.physics().gravity();
+        world.SetGravity(b2Vec2(g.x, g.y));
+        for (engine::Object* o : app.objects()) {
+            auto* rb = o->get_component<engine::Rigidbody>();
+            auto* c = o->get_component<engine::CircleCollider>();
+            if (!rb || !c || !o->active_in_hierarchy() || !o->get_component<rimshot::TapBall>()) continue;
+            b2BodyDef d;
+            d.type = b2_dynamicBody;
+            d.position.Set(rb->position().x, rb->position().y);
+            d.linearVelocity.Set(rb->velocity().x, rb->velocity().y);
+            d.gravityScale = rb->gravity_scale();
+            d.fixedRotation = rb->freeze_rotation();
+            d.bullet = rb->bullet();
+            b2Body* b = world.CreateBody(&d);
+            b2CircleShape circle;
+            const engine::Vec3 s = o->lossy_scale();
+            circle.m_radius = c->radius() * std::max(std::abs(s.x), std::abs(s.y));
+            b2FixtureDef fd;
+            fd.shape = &circle;
+            fd.density = 1;
+            fd.filter.groupIndex = -1;  // balls pass through each other
+            b->CreateFixture(&fd);
+            b2MassData md;
+            b->GetMassData(&md);
+            const float k = rb->mass() / md.mass;
+            md.mass = rb->mass();
+            md.I *= k;
+            b->SetMassData(&md);
+        }
+    }
+    /// CPU seconds taken by `steps` steps of `dt`.
+    double run(long long steps, float dt) {
+        const double t0 = thread_cpu_s();
+        for (long long i = 0; i < steps; ++i) world.Step(dt, 8, 3);
+        return thread_cpu_s() - t0;
+    }
+};
+
 // One frame of a run with `balls` in play. With one ball the built-in player keeps it up; with
 // many, multipliers bring balls in at random places of the upper field, and whenever landings
 // have thinned them out they are brought back to the count between timed frames.
@@ -127,8 +248,12 @@ void BM_EndlessFrame(benchmark::State& state) {
     };
     top_up();
     for (int i = 0; i < 30; ++i) g.frame();
+    // The bare bodies start where the game's balls are when the timing starts.
+    BareBalls bare(*g.app);
+    const int bare_bodies = bare.world.GetBodyCount();
     long long steps = 0;
     int sum_balls = 0, n = 0;
+    double engine_s = 0;  // CPU time of the frames alone
     for (auto _ : state) {
         if (g.balls() < want * 9 / 10) {
             state.PauseTiming();
@@ -136,19 +261,27 @@ void BM_EndlessFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         const uint64_t before = g.app->time().physics_steps;
+        const double t0 = thread_cpu_s();
         g.frame();
+        engine_s += thread_cpu_s() - t0;
         steps += int64_t(g.app->time().physics_steps - before);
         sum_balls += g.balls();
         ++n;
         if (gc.session_end) state.SkipWithError("the run ended");
     }
+    // The same number of steps of the same length on the bare bodies, in the same process.
+    const double bare_s = bare.run(steps, g.app->time().fixed_step);
     state.counters["balls"] = n ? double(sum_balls) / n : 0;
     state.counters["steps_per_frame"] = n ? double(steps) / n : 0;
+    state.counters["bare_bodies"] = bare_bodies;
+    state.counters["frame_us"] = n ? engine_s / n * 1e6 : 0;
+    state.counters["bare_frame_us"] = n ? bare_s / n * 1e6 : 0;
+    state.counters["ratio_to_bare"] = bare_s > 0 ? engine_s / bare_s : 0;
 }
 BENCHMARK(BM_EndlessFrame)->Arg(1)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-// What bringing in the 200th ball costs: its set-up and the pairs of balls that ignore each
-// other, which grow with the square of the count.
+// What bringing in the 200th ball costs: its set-up and its joining the balls that ignore each
+// other (the same with 1 or 200 in play).
 void BM_EndlessTwoHundredthBall(benchmark::State& state) {
     Game g(7);
     g.play(1.f);

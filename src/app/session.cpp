@@ -126,7 +126,7 @@ bool Session::launch(std::string& error) {
     std::string err;
     bool ok = (options_.headless || engine::has_display(err)) &&
               (options_.headless
-                  ? gfx.init_headless(screen_w(), screen_h(), err)
+                  ? gfx.init_headless_on_first_draw(screen_w(), screen_h(), err)
                   : gfx.init_window(kWindowTitle, screen_w(), screen_h(), options_.fullscreen, err));
     if (!ok) {
         error = err;

@@ -66,7 +66,9 @@ json build_state(Session& session) {
     std::string now = format_date_time(app.clock().now());
     if (now.size() > 10 && now[10] == ' ') now[10] = 'T';
     s["clock"] = now;
-    s["renderer"] = app.module<engine::Renderer>().renderer_name();
+    // Headless, the renderer opens at the first draw: before it, none is drawing.
+    const std::string renderer = app.module<engine::Renderer>().renderer_name();
+    s["renderer"] = renderer.empty() ? "none" : renderer;
     s["autoplay"] = {{"on", session.autoplay_on()}, {"skill", session.autoplay_skill()}};
     s["console"] = console_state(app);
 

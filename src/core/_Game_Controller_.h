@@ -22,6 +22,8 @@ class _Game_Controller_ : public engine::Component {
 public:
     /// The controller created last; never cleared (every played scene carries its own).
     static inline engine::Ref<_Game_Controller_> instance;
+    /// The physics ignore group of the balls in play: balls pass through each other.
+    static constexpr const char* kBallsIgnoreGroup = "Balls";
 
     /// Makes this controller the current one.
     void on_create() override;

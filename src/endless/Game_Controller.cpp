@@ -160,16 +160,13 @@ TapBall* Game_Controller::Create_and_Get_Ball(engine::Vec3 pos) {
 }
 
 void Game_Controller::Ignore_BallsCollisions() {
-    std::vector<engine::Collider*> colliders;
+    // Every ball ignores every other: one shared group instead of a pair per couple of balls.
+    const int balls = app().physics().ignore_group(kBallsIgnoreGroup);
     For_Each_Ball([&](TapBall& b) {
         engine::Collider* c = b.c2d_ball.get();
         if (!c) c = b.object().get_component<engine::Collider>();
-        if (c) colliders.push_back(c);
+        if (c) c->set_ignore_group(balls);
     });
-    engine::PhysicsWorld& world = app().physics();
-    for (engine::Collider* a : colliders)
-        for (engine::Collider* b : colliders)
-            if (a != b) world.ignore(a, b);
 }
 
 int Game_Controller::Get_ActiveBallCount() const {

@@ -48,6 +48,7 @@ Object* App::create_object(std::string name, Object* parent) {
     objects_.push_back(raw);
     if (parent) {
         raw->parent_ = parent;
+        raw->active_in_hierarchy_ = parent->active_in_hierarchy_;
         parent->children_.push_back(raw);
         if (parent->destroying_) destroy(raw);
     }
@@ -57,6 +58,9 @@ Object* App::create_object(std::string name, Object* parent) {
 void App::queue_create(Component* c) {
     c->order_ = next_order_++;
     components_.push_back(c);
+    to_start_.push_back(c);
+    updating_.push_back(c);
+    stepping_.push_back(c);
     if (build_depth_ > 0) {
         c->pending_ = true;
         pending_create_.push_back(c);
@@ -194,8 +198,12 @@ void App::flush_destroyed() {
         else any_left = true;
     }
     // 3. Detach: ended components, then whole objects.
-    std::erase_if(components_, [](Component* c) { return c->ended_; });
-    std::erase_if(pending_create_, [](Component* c) { return c->ended_; });
+    const auto ended = [](Component* c) { return c->ended_; };
+    std::erase_if(components_, ended);
+    std::erase_if(to_start_, ended);
+    std::erase_if(updating_, ended);
+    std::erase_if(stepping_, ended);
+    std::erase_if(pending_create_, ended);
     for (Object* o : objects_) {
         if (o->freeing_) continue;
         std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->ended_; });
@@ -318,6 +326,19 @@ void App::set_fixed_step(float s) {
     if (s > 0) time_.fixed_step = s;
 }
 
+void App::run_listed(std::vector<Component*>& list, bool Component::*has, void (Component::*call)()) {
+    // Components added by the callbacks wait for the next round, as they wait for their start.
+    const size_t n = list.size();
+    bool any_dropped = false;
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c->started_ || !c->is_active_and_enabled()) continue;
+        (c->*call)();
+        any_dropped |= !(c->*has);
+    }
+    if (any_dropped) std::erase_if(list, [has](Component* c) { return !(c->*has); });
+}
+
 void App::frame(float real_dt, bool draw) {
     if (real_dt < 0) real_dt = 0;
     time_.real_delta = real_dt;
@@ -333,12 +354,17 @@ void App::frame(float real_dt, bool draw) {
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i].second->after_input();
 
     // 2. first-frame callbacks (components added meanwhile are picked up too)
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->created_ && !c->started_ && c->is_active_and_enabled()) {
-            c->started_ = true;
-            c->on_start();
+    if (!to_start_.empty()) {
+        bool any_started = false;
+        for (size_t i = 0; i < to_start_.size(); ++i) {
+            Component* c = to_start_[i];
+            if (c->created_ && !c->started_ && c->is_active_and_enabled()) {
+                c->started_ = true;
+                any_started = true;
+                c->on_start();
+            }
         }
+        if (any_started) std::erase_if(to_start_, [](Component* c) { return c->started_; });
     }
 
     // 3. physics
@@ -349,11 +375,7 @@ void App::frame(float real_dt, bool draw) {
         while (physics_acc_ + 1e-7 >= step && steps < time_.max_steps_per_frame) {
             physics_acc_ -= step;
             time_.in_physics_step = true;
-            const size_t n = components_.size();
-            for (size_t i = 0; i < n; ++i) {
-                Component* c = components_[i];
-                if (c->started_ && c->is_active_and_enabled()) c->fixed_update();
-            }
+            run_listed(stepping_, &Component::has_fixed_update_, &Component::fixed_update);
             physics_->step(float(step));
             time_.in_physics_step = false;
             ++time_.physics_steps;
@@ -365,13 +387,7 @@ void App::frame(float real_dt, bool draw) {
     }
 
     // 4. every-frame callbacks
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->is_active_and_enabled()) c->update();
-        }
-    }
+    run_listed(updating_, &Component::has_update_, &Component::update);
 
     // 5. tweens
     tweens_->advance(real_dt, time_.delta);

@@ -164,6 +164,7 @@ private:
     void queue_create(Component* c);
     void run_created(Component* c);
     void flush_destroyed();
+    void run_listed(std::vector<Component*>& list, bool Component::*has, void (Component::*call)());
     void do_scene_load(int index);
     void build_scene(int index);
     void end_build();
@@ -182,6 +183,11 @@ private:
     std::vector<std::unique_ptr<Object>> owned_;     // every object, creation order
     std::vector<Object*> objects_;                   // the same, as plain pointers
     std::vector<Component*> components_;             // every live component, creation order
+    // The frame's work lists, each in creation order: components still waiting for their first
+    // frame, and those whose every-frame / physics-step callback does something.
+    std::vector<Component*> to_start_;
+    std::vector<Component*> updating_;
+    std::vector<Component*> stepping_;
     std::vector<Component*> pending_create_;         // added during a build
     int build_depth_ = 0;
     bool has_marked_ = false;

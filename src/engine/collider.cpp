@@ -154,10 +154,11 @@ void Collider::make_fixture(b2Body* body) {
     // Triggers add no mass; the body's total mass is set by the Rigidbody anyway.
     fd.density = trigger_ ? 0.0f : 1.0f;
     fd.userData.pointer = uintptr_t(key_of(this));
-    // The contact filter reads the layer index from here (the mask bits are unused).
+    // The contact filter reads the layer index and the ignore group from here (the mask bits
+    // are unused; a group is stored negative, as a group whose members never touch).
     fd.filter.categoryBits = uint16_t(filter_layer(layer_));
     fd.filter.maskBits = 0xffff;
-    fd.filter.groupIndex = 0;
+    fd.filter.groupIndex = int16_t(-group_);
     b2CircleShape circle;
     b2PolygonShape box;
     if (shape_ == Shape::Circle) {
@@ -200,13 +201,27 @@ void Collider::rebuild() {
 
 void Collider::apply_layer() {
     layer_ = object().layer();
+    apply_filter(true);
+}
+
+void Collider::set_ignore_group(int group) {
+    if (group < 0 || group > PhysicsWorld::kMaxIgnoreGroup) group = 0;
+    if (group == group_) return;
+    // Leaving a group lets pairs back in, which are looked for at once; joining only ends some.
+    const bool leaving = group_ != 0;
+    group_ = group;
+    apply_filter(leaving);
+}
+
+void Collider::apply_filter(bool look_for_pairs) {
     if (!fixture_) return;
     b2Filter f = fixture_->GetFilterData();
     f.categoryBits = uint16_t(filter_layer(layer_));
+    f.groupIndex = int16_t(-group_);
     fixture_->SetFilterData(f);  // refilters existing contacts
     b2Body* body = fixture_->GetBody();
     // New pairs are looked for at the start of the next step (not only after its solve).
-    body->SetTransform(body->GetPosition(), body->GetAngle());
+    if (look_for_pairs) body->SetTransform(body->GetPosition(), body->GetAngle());
     // A sleeping body skips contact updates; a static one needs its neighbours awake.
     if (body->GetType() != b2_staticBody)
         body->SetAwake(true);

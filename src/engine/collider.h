@@ -40,6 +40,11 @@ public:
     uint32_t creation_order() const { return seq_; }
     /// World-space centre of the shape as last synced.
     Vec2 world_center() const;
+    /// Colliders that share a non-zero ignore group (PhysicsWorld::ignore_group) never touch one
+    /// another and still touch everything else; 0 (the default) is none. Takes effect at the next
+    /// step, also for colliders touching now. Joining costs the same however many are in the group.
+    int ignore_group() const { return group_; }
+    void set_ignore_group(int group);
 
     void on_create() override;
     void on_enable() override;
@@ -70,6 +75,7 @@ private:
     void make_fixture(b2Body* body);
     Geometry compute_geometry() const;
     void apply_layer();
+    void apply_filter(bool look_for_pairs);
     void tear_down();
     bool wants_attached() const;
     void sync(uint64_t chain);
@@ -85,6 +91,7 @@ private:
     b2Fixture* fixture_ = nullptr;
     Geometry geom_{};
     int layer_ = 0;                  // layer the fixture was filtered with
+    int group_ = 0;                  // ignore group (0: none)
     uint32_t seq_ = 0;
     bool live_ = false;
     bool live_known_ = false;

@@ -39,8 +39,10 @@ public:
     virtual void on_enable() {}
     virtual void on_disable() {}
     virtual void on_start() {}
-    virtual void update() {}
-    virtual void fixed_update() {}
+    // A component that does not override these is left out of the frame's lists after the
+    // first call: the frame loop visits only components with per-frame or per-step work.
+    virtual void update() { has_update_ = false; }
+    virtual void fixed_update() { has_fixed_update_ = false; }
     virtual void on_trigger_enter(Collider& /*other*/) {}
     virtual void on_trigger_stay(Collider& /*other*/) {}
     virtual void on_trigger_exit(Collider& /*other*/) {}
@@ -72,6 +74,8 @@ private:
     bool destroying_ = false;
     bool ended_ = false;     // on_disable/on_destroy of its end of life have been called
     bool pending_ = false;   // added during a build that has not finished
+    bool has_update_ = true;        // update() is (still thought to be) overridden
+    bool has_fixed_update_ = true;  // fixed_update() likewise
     uint64_t order_ = 0;     // creation order, for the per-frame lists
 };
 

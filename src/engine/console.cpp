@@ -272,8 +272,9 @@ void Console::open() {
         gui_->stick_to_bottom = true;
         return;
     }
+    // The console draws: a headless renderer waiting for its first draw opens now.
     auto* r = app_.find_module<Renderer>();
-    auto* sdl = r ? static_cast<SDL_Renderer*>(r->native_renderer()) : nullptr;
+    auto* sdl = r && r->ensure_open() ? static_cast<SDL_Renderer*>(r->native_renderer()) : nullptr;
     SDL_Window* win = sdl ? SDL_RenderGetWindow(sdl) : nullptr;
     if (!win) {
         app_.log().debug("console: no window to draw on; it takes commands but shows nothing");

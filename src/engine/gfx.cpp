@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 
@@ -148,6 +149,11 @@ struct Renderer::Impl {
     std::vector<Rect> clip_logical;
     bool frame_pending = false;
     std::unique_ptr<TextCache> text;
+    // A headless renderer waiting for its first draw: the sizes init_headless gets then.
+    struct Waiting {
+        int w = 0, h = 0, out_w = 0, out_h = 0;
+    };
+    std::optional<Waiting> waiting;
 
     bool upload(Tex& t) {
         if (!sdl || t.pending.empty()) return true;
@@ -356,6 +362,7 @@ struct Renderer::Impl {
     }
 
     void close() {
+        waiting.reset();
         text.reset();
         drop_under();
         candidate = Run{};
@@ -531,6 +538,30 @@ bool Renderer::init_headless(int w, int h, std::string& err, int out_w, int out_
     return impl_->finish(app_, w, h, err);
 }
 
+bool Renderer::init_headless_on_first_draw(int w, int h, std::string& err, int out_w, int out_h) {
+    if (ready()) close();
+    if (w <= 0 || h <= 0 || out_w < 0 || out_h < 0) {
+        err = "headless screen size must be positive";
+        return false;
+    }
+    impl_->waiting = Impl::Waiting{w, h, out_w, out_h};
+    impl_->logical_w = w;
+    impl_->logical_h = h;
+    app_.set_screen_size(w, h);
+    return true;
+}
+
+bool Renderer::ensure_open() {
+    if (ready()) return true;
+    if (!impl_->waiting) return false;
+    const Impl::Waiting w = *impl_->waiting;
+    impl_->waiting.reset();
+    std::string err;
+    if (init_headless(w.w, w.h, err, w.out_w, w.out_h)) return true;
+    app_.log().error("renderer: " + err + "; nothing is drawn");
+    return false;
+}
+
 void Renderer::present() {
     if (!ready()) return;
     flush();
@@ -626,7 +657,7 @@ Vec2 Renderer::window_to_screen(Vec2 pt) const {
 // ---------------------------------------------------------------- screenshots
 
 bool Renderer::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
-    if (!ready()) return false;
+    if (!ensure_open()) return false;
     if (!impl_->frame_pending) draw();
     flush();
     SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
@@ -847,7 +878,7 @@ std::string Renderer::font_path(bool bold) { return text_cache().font_path(bold)
 // ---------------------------------------------------------------- frame
 
 void Renderer::draw() {
-    if (!impl_->sdl) return;
+    if (!impl_->sdl && !ensure_open()) return;
     stats_ = {};
     impl_->compute_letterbox();
     impl_->clip_stack.clear();

@@ -95,6 +95,13 @@ public:
     /// logical size) is w×h; the window is out_w×out_h pixels (0: w×h), into which the logical
     /// screen is drawn scaled (tests draw every frame of a full-size layout at a small cost).
     bool init_headless(int w, int h, std::string& err, int out_w = 0, int out_h = 0);
+    /// Headless, opening nothing yet: the app's screen is w×h at once, and the renderer opens as
+    /// init_headless would at the first draw, screenshot or pixel read (or ensure_open), so a run
+    /// that never draws never loads a GL driver. False for a size that is not positive.
+    bool init_headless_on_first_draw(int w, int h, std::string& err, int out_w = 0, int out_h = 0);
+    /// Opens a headless renderer that waits for its first draw now (one log line when it cannot
+    /// be opened; it is not tried again). True when a renderer is open.
+    bool ensure_open();
     /// Whether a window and renderer are open.
     bool ready() const;
     /// The SDL render driver in use ("opengl", "opengles2", "software"…), empty before init.

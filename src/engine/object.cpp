@@ -20,15 +20,17 @@ Object::Object(App& app, std::string name) : app_(&app), name_(std::move(name)) 
 
 Object::~Object() = default;
 
-bool Object::active_in_hierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void Object::refresh_hierarchy_flag() {
+    const bool on = active_ && (!parent_ || parent_->active_in_hierarchy_);
+    if (on == active_in_hierarchy_) return;  // the subtree below follows this one
+    active_in_hierarchy_ = on;
+    for (Object* ch : children_) ch->refresh_hierarchy_flag();
 }
 
 void Object::set_active(bool on) {
     if (active_ == on) return;
     active_ = on;
+    refresh_hierarchy_flag();
     refresh_enabled_state();
 }
 
@@ -95,6 +97,7 @@ void Object::set_parent(Object* p, bool keep_world) {
         set_position(wpos);
     }
     touch();
+    refresh_hierarchy_flag();
     if (p && p->destroying_) app_->destroy(this);
     refresh_enabled_state();
 }

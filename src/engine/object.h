@@ -28,8 +28,8 @@ public:
     void set_layer(int l) { layer_ = l; }
 
     bool active_self() const { return active_; }
-    /// Active itself and every ancestor active.
-    bool active_in_hierarchy() const;
+    /// Active itself and every ancestor active (kept up to date, not walked).
+    bool active_in_hierarchy() const { return active_in_hierarchy_; }
     /// Switches the object; components get on_enable/on_disable as their effective state changes.
     void set_active(bool on);
     /// Marked for destruction (itself or an ancestor); gone at the end of the frame.
@@ -117,12 +117,14 @@ private:
     void attach(std::unique_ptr<Component> c);
     void touch() { ++version_; }
     void refresh_enabled_state();
+    void refresh_hierarchy_flag();
 
     App* app_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_ = true;
+    bool active_in_hierarchy_ = true;  // active_ and every ancestor's
     bool destroying_ = false;
     bool keep_alive_ = false;
     bool freeing_ = false;   // set by the flush that frees it

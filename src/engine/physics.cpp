@@ -80,6 +80,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     int position_iterations = 3;
 
     std::vector<std::string> layer_names{"Default"};
+    std::vector<std::string> group_names;  // ignore group i + 1
     std::array<uint32_t, kMaxLayers> matrix{};
     std::unordered_set<PairKey, PairKeyHash> ignored;
     // Each collider's partners in `ignored`, so that forgetting one costs its own pairs only.
@@ -119,6 +120,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
         const uint16_t la = fa->GetFilterData().categoryBits, lb = fb->GetFilterData().categoryBits;
         if (!((matrix[la] >> lb) & 1u)) return false;
+        const int16_t ga = fa->GetFilterData().groupIndex;
+        if (ga != 0 && ga == fb->GetFilterData().groupIndex) return false;
         if (!ignored.empty() &&
             ignored.count(make_key(fa->GetUserData().pointer, fb->GetUserData().pointer)))
             return false;
@@ -444,8 +447,21 @@ void PhysicsWorld::ignore(Collider* a, Collider* b, bool on) {
     }
 }
 
+int PhysicsWorld::ignore_group(std::string_view name) {
+    auto& names = impl_->group_names;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return int(i) + 1;
+    if (int(names.size()) >= kMaxIgnoreGroup) {
+        app_.log().debug("physics: no room for ignore group '" + std::string(name) + "'");
+        return 0;
+    }
+    names.emplace_back(name);
+    return int(names.size());
+}
+
 bool PhysicsWorld::is_ignored(const Collider* a, const Collider* b) const {
     if (!a || !b) return false;
+    if (a->ignore_group() != 0 && a->ignore_group() == b->ignore_group()) return true;
     return impl_->ignored.count(make_key(key_of(a), key_of(b))) != 0;
 }
 

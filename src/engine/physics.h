@@ -78,9 +78,16 @@ public:
     void set_layers_collide(int a, int b, bool collide);
     bool layers_collide(int a, int b) const;
 
+    /// The highest ignore group a name can get.
+    static constexpr int kMaxIgnoreGroup = 32767;
+    /// The ignore group of that name (see Collider::set_ignore_group), registered on first use;
+    /// groups are numbered from 1. Past kMaxIgnoreGroup names, one log line and 0 (none).
+    int ignore_group(std::string_view name);
+
     /// Stops (or restarts) contacts between two given colliders, from the next step on, even if
     /// they are touching now. Forgotten when either collider is destroyed.
     void ignore(Collider* a, Collider* b, bool ignore = true);
+    /// Whether contacts between the two are ignored: as a pair, or by a shared ignore group.
     bool is_ignored(const Collider* a, const Collider* b) const;
 
     // ---- queries ----

@@ -148,16 +148,13 @@ void Game_Controller_1::Awake_Balls() {
 }
 
 void Game_Controller_1::Ignore_BallsCollisions() {
-    std::vector<engine::Collider*> colliders;
+    // Every ball ignores every other: one shared group instead of a pair per couple of balls.
+    const int balls = app().physics().ignore_group(kBallsIgnoreGroup);
     For_Each_In_Container<TapBall>([&](TapBall& b) {
         engine::Collider* c = b.c2d_ball.get();
         if (!c) c = b.object().get_component<engine::Collider>();
-        if (c) colliders.push_back(c);
+        if (c) c->set_ignore_group(balls);
     });
-    engine::PhysicsWorld& world = app().physics();
-    for (engine::Collider* a : colliders)
-        for (engine::Collider* b : colliders)
-            if (a != b) world.ignore(a, b);
 }
 
 // ---------------------------------------------------------------- play events
