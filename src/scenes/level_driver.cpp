@@ -66,7 +66,7 @@ void add_level_commands(GameHooks& hooks) {
         engine::App& app = ctx.app();
         if (n < 1 || n > 100000 || !app.has_scene(int(n))) {
             const Level_Catalog& cat = level_catalog();
-            const Level_Spec* def = n >= 1 && n <= 100000 ? cat.by_build_index(int(n)) : nullptr;
+            const Level_Def* def = n >= 1 && n <= 100000 ? cat.by_build_index(int(n)) : nullptr;
             if (def) return "level " + std::to_string(n) + " cannot be played: " + def->problems.front();
             return "no level " + std::to_string(n) + " (the game has " + std::to_string(cat.levels.size()) + ")";
         }

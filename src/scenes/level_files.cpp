@@ -46,31 +46,31 @@ struct Limits {
 struct PhysicsField {
     const char* name;
     float low, high;
-    float Level_Spec::*value;
+    float Level_Def::*value;
 };
 constexpr PhysicsField kPhysics[] = {
-    {"tap_zone_radius", 0.1f, 3.f, &Level_Spec::tap_zone_radius},
-    {"gravity_world", -40.f, -1.f, &Level_Spec::gravity_world},
-    {"ball_gravity", 0.1f, 10.f, &Level_Spec::ball_gravity},
+    {"tap_zone_radius", 0.1f, 3.f, &Level_Def::tap_zone_radius},
+    {"gravity_world", -40.f, -1.f, &Level_Def::gravity_world},
+    {"ball_gravity", 0.1f, 10.f, &Level_Def::ball_gravity},
     // Its sign follows ball_inverseMode (checked once both are read).
-    {"ball_maxVelocity", -60.f, 60.f, &Level_Spec::ball_maxVelocity},
-    {"ball_forceY", 0.f, 100000.f, &Level_Spec::ball_forceY},
-    {"ball_forceDir", 0.f, 50000.f, &Level_Spec::ball_forceDir},
-    {"ball_forceUP", 0.f, 50000.f, &Level_Spec::ball_forceUP},
-    {"ball_shadow_y", 0.f, 3.f, &Level_Spec::ball_shadow_y},
+    {"ball_maxVelocity", -60.f, 60.f, &Level_Def::ball_maxVelocity},
+    {"ball_forceY", 0.f, 100000.f, &Level_Def::ball_forceY},
+    {"ball_forceDir", 0.f, 50000.f, &Level_Def::ball_forceDir},
+    {"ball_forceUP", 0.f, 50000.f, &Level_Def::ball_forceUP},
+    {"ball_shadow_y", 0.f, 3.f, &Level_Def::ball_shadow_y},
 };
 
 struct CalcField {
     const char* name;
-    bool Level_Spec::*value;
+    bool Level_Def::*value;
 };
 constexpr CalcField kCalc[] = {
-    {"hit", &Level_Spec::calc_Hit},
-    {"left_wall", &Level_Spec::calc_leftWall},
-    {"right_wall", &Level_Spec::calc_rightWall},
-    {"all_walls", &Level_Spec::calc_AllWalls},
-    {"dont_hit_walls", &Level_Spec::calc_DontHitWalls},
-    {"throw", &Level_Spec::calc_Throw},
+    {"hit", &Level_Def::calc_Hit},
+    {"left_wall", &Level_Def::calc_leftWall},
+    {"right_wall", &Level_Def::calc_rightWall},
+    {"all_walls", &Level_Def::calc_AllWalls},
+    {"dont_hit_walls", &Level_Def::calc_DontHitWalls},
+    {"throw", &Level_Def::calc_Throw},
 };
 
 constexpr const char* kTopFields[] = {"id_level", "id_level_next", "info", "score_goal", "calc", "generate_baskets",
@@ -100,10 +100,10 @@ std::string kind(const json& v) {
 // Collects the problems of one file, each naming the file and the field.
 class Reader {
 public:
-    explicit Reader(Level_Spec& spec) : spec_(spec) {}
+    explicit Reader(Level_Def& def) : def_(def) {}
 
     void problem(const std::string& field, const std::string& what) {
-        spec_.problems.push_back(spec_.file + ": " + field + ": " + what);
+        def_.problems.push_back(def_.file + ": " + field + ": " + what);
     }
 
     void unknown_fields(const json& obj, const std::string& where, const std::set<std::string>& known) {
@@ -182,10 +182,10 @@ public:
         }
         unknown_fields(doc, "", std::set<std::string>(std::begin(kTopFields), std::end(kTopFields)));
 
-        id(doc, "id_level", true, spec_.id_level);
-        id(doc, "id_level_next", false, spec_.id_level_next);
-        if (text(doc, "info", true, spec_.info)) {
-            if (spec_.info.empty() || spec_.info.size() > Limits::kMaxInfo)
+        id(doc, "id_level", true, def_.id_level);
+        id(doc, "id_level_next", false, def_.id_level_next);
+        if (text(doc, "info", true, def_.info)) {
+            if (def_.info.empty() || def_.info.size() > Limits::kMaxInfo)
                 problem("info", "must be 1 to " + std::to_string(Limits::kMaxInfo) + " characters");
         }
 
@@ -198,18 +198,18 @@ public:
             if (g < 1 || g > Limits::kMaxGoal)
                 problem("score_goal", "must be between 1 and " + std::to_string(Limits::kMaxGoal) + " (got " +
                                           std::to_string(g) + ")");
-            else spec_.score_goal = int(g);
+            else def_.score_goal = int(g);
         }
 
         read_calc(doc);
-        read_bool(doc, "generate_baskets", "generate_baskets", spec_.generate_baskets);
-        read_bool(doc, "ball_inverseMode", "ball_inverseMode", spec_.ball_inverseMode);
+        read_bool(doc, "generate_baskets", "generate_baskets", def_.generate_baskets);
+        read_bool(doc, "ball_inverseMode", "ball_inverseMode", def_.ball_inverseMode);
         read_physics(doc);
         check_speed_cap();
         read_bounce(doc);
         read_balls(doc);
         read_baskets(doc);
-        if (spec_.valid()) check_playable();
+        if (def_.valid()) check_playable();
     }
 
 private:
@@ -226,7 +226,7 @@ private:
         std::set<std::string> known;
         for (const CalcField& f : kCalc) {
             known.insert(f.name);
-            read_bool(*it, f.name, std::string("calc.") + f.name, spec_.*f.value);
+            read_bool(*it, f.name, std::string("calc.") + f.name, def_.*f.value);
         }
         unknown_fields(*it, "calc", known);
     }
@@ -242,7 +242,7 @@ private:
         for (const PhysicsField& f : kPhysics) {
             known.insert(f.name);
             if (auto v = it->find(f.name); v != it->end())
-                number(*v, std::string("physics.") + f.name, f.low, f.high, spec_.*f.value);
+                number(*v, std::string("physics.") + f.name, f.low, f.high, def_.*f.value);
         }
         unknown_fields(*it, "physics", known);
     }
@@ -266,7 +266,7 @@ private:
             }
         }
         unknown_fields(*it, "bounce", {"bounciness", "friction"});
-        if (ok) spec_.physMat2D = m;
+        if (ok) def_.physMat2D = m;
     }
 
     void read_balls(const json& doc) {
@@ -294,7 +294,7 @@ private:
             engine::Vec2 v;
             const bool ok = number(p[0], field + ".x", -Limits::kBallX, Limits::kBallX, v.x) &
                             number(p[1], field + ".y", Limits::kBallLowY, Limits::kBallHighY, v.y);
-            if (ok) spec_.balls.push_back(v);
+            if (ok) def_.balls.push_back(v);
         }
     }
 
@@ -338,7 +338,7 @@ private:
                 ok = number(*y, field + ".y", Limits::kBasketLowY, Limits::kBasketHighY, basket.y) && ok;
             }
             read_bool(b, "auto_hide", field + ".auto_hide", basket.auto_hide);
-            if (ok) spec_.baskets.push_back(basket);
+            if (ok) def_.baskets.push_back(basket);
         }
     }
 
@@ -348,19 +348,19 @@ private:
     void check_speed_cap() {
         // A value already refused has its line; the default's sign says nothing about the file.
         const std::string field = "physics.ball_maxVelocity";
-        for (const std::string& p : spec_.problems)
+        for (const std::string& p : def_.problems)
             if (p.find(": " + field + ": ") != std::string::npos) return;
-        const float v = spec_.ball_maxVelocity;
-        if (!spec_.ball_inverseMode && v < 1.f)
+        const float v = def_.ball_maxVelocity;
+        if (!def_.ball_inverseMode && v < 1.f)
             problem(field, "must be between 1 and 60 (got " + fmt(v) + ")");
-        if (spec_.ball_inverseMode && v > -1.f)
+        if (def_.ball_inverseMode && v > -1.f)
             problem(field, "with ball_inverseMode on, the cap is a floor under the falling speed: "
                                                 "must be between -60 and -1 (got " + fmt(v) + ")");
     }
 
     // Switches that no play could ever pass.
     void check_playable() {
-        const Level_Spec& s = spec_;
+        const Level_Def& s = def_;
         if (s.calc_leftWall && s.calc_rightWall)
             problem("calc", "left_wall and right_wall together fail every wall hit: the level cannot be passed");
         const bool walls_count = s.calc_leftWall || s.calc_rightWall || s.calc_AllWalls;
@@ -376,7 +376,7 @@ private:
                                       " baskets and generates none (each basket takes one throw)");
     }
 
-    Level_Spec& spec_;
+    Level_Def& def_;
 };
 
 struct Level_Dir_State {
@@ -393,35 +393,35 @@ Level_Dir_State& dir_state() {
 
 std::vector<std::string> Level_Catalog::all_problems() const {
     std::vector<std::string> out = problems;
-    for (const Level_Spec& l : levels) out.insert(out.end(), l.problems.begin(), l.problems.end());
+    for (const Level_Def& l : levels) out.insert(out.end(), l.problems.begin(), l.problems.end());
     return out;
 }
 
-const Level_Spec* Level_Catalog::by_build_index(int index) const {
+const Level_Def* Level_Catalog::by_build_index(int index) const {
     if (index < 1 || size_t(index) > levels.size()) return nullptr;
     return &levels[size_t(index) - 1];
 }
 
-Level_Spec read_level_file(const std::string& path) {
-    Level_Spec spec;
-    spec.file = path;
-    Reader r(spec);
+Level_Def read_level_file(const std::string& path) {
+    Level_Def def;
+    def.file = path;
+    Reader r(def);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         r.problem("(file)", fs::exists(path, ec) ? "not a regular file" : "missing");
-        return spec;
+        return def;
     }
     const uintmax_t size = fs::file_size(path, ec);
     if (ec || size > Limits::kMaxFileBytes) {
         r.problem("(file)", ec ? "cannot be read" : "larger than " + std::to_string(Limits::kMaxFileBytes / 1024) + " KiB");
-        return spec;
+        return def;
     }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (!in || !(text << in.rdbuf())) {
         if (size == 0) r.problem("(file)", "empty");
         else r.problem("(file)", "cannot be read");
-        return spec;
+        return def;
     }
     json doc;
     try {
@@ -431,10 +431,10 @@ Level_Spec read_level_file(const std::string& path) {
         std::string why = e.what();
         if (auto p = why.find("] "); p != std::string::npos) why = why.substr(p + 2);
         r.problem("(file)", "not valid JSON: " + why);
-        return spec;
+        return def;
     }
     r.read(doc);
-    return spec;
+    return def;
 }
 
 Level_Catalog read_level_catalog(const std::string& dir) {
@@ -458,12 +458,12 @@ Level_Catalog read_level_catalog(const std::string& dir) {
 
     // Ids across files: each level's own id once, and every next id names a level.
     std::map<std::string, std::string> first_file;
-    for (Level_Spec& l : cat.levels) {
+    for (Level_Def& l : cat.levels) {
         if (l.id_level.empty()) continue;
         auto [it, fresh] = first_file.emplace(l.id_level, l.file);
         if (!fresh) Reader(l).problem("id_level", "\"" + l.id_level + "\" is already the id of " + it->second);
     }
-    for (Level_Spec& l : cat.levels) {
+    for (Level_Def& l : cat.levels) {
         if (l.id_level_next.empty()) continue;
         if (!first_file.contains(l.id_level_next))
             Reader(l).problem("id_level_next", "\"" + l.id_level_next + "\" names no level in " + dir);
@@ -497,7 +497,7 @@ int check_levels(const std::string& dir, std::ostream& out) {
     const std::vector<std::string> problems = cat.all_problems();
     for (const std::string& p : problems) out << p << "\n";
     size_t broken = 0;
-    for (const Level_Spec& l : cat.levels) broken += l.valid() ? 0 : 1;
+    for (const Level_Def& l : cat.levels) broken += l.valid() ? 0 : 1;
     if (problems.empty()) out << dir << ": " << cat.levels.size() << " levels, no problems\n";
     else
         out << dir << ": " << problems.size() << " problem" << (problems.size() == 1 ? "" : "s") << " in " << broken

@@ -43,7 +43,7 @@ struct Level_Basket {
 };
 
 /// Everything one level file says, or what is wrong with it.
-struct Level_Spec {
+struct Level_Def {
     std::string file;  ///< the file's path as found
     /// Empty when the level plays; otherwise one line per problem ("FILE: FIELD: what").
     std::vector<std::string> problems;
@@ -74,7 +74,7 @@ struct Level_Spec {
 /// The levels of one folder, in play order, and what is wrong with the folder itself.
 struct Level_Catalog {
     std::string dir;
-    std::vector<Level_Spec> levels;
+    std::vector<Level_Def> levels;
     /// Problems that belong to no single file (the folder missing, unreadable or empty).
     std::vector<std::string> problems;
 
@@ -83,11 +83,11 @@ struct Level_Catalog {
     /// The build index of the level at `i` in play order.
     static int build_index(size_t i) { return int(i) + 1; }
     /// The level shown as number `build_index`, or nullptr.
-    const Level_Spec* by_build_index(int build_index) const;
+    const Level_Def* by_build_index(int build_index) const;
 };
 
 /// Reads one level file (problems are recorded, never thrown).
-Level_Spec read_level_file(const std::string& path);
+Level_Def read_level_file(const std::string& path);
 /// Reads every "*.json" file of `dir` in file-name order and checks the levels against each
 /// other (duplicate ids, next ids that name no level).
 Level_Catalog read_level_catalog(const std::string& dir);

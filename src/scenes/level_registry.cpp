@@ -17,7 +17,7 @@ void build_level_registry(MainScene& s) {
     auto* reg = o->add_component<Level_Controller>();
     const Level_Catalog& cat = level_catalog();
     for (const std::string& p : cat.all_problems()) s.app.log().error("levels: " + p);
-    for (const Level_Spec& l : cat.levels) {
+    for (const Level_Def& l : cat.levels) {
         // A broken level has no record: it reads as locked, and its button as unavailable.
         if (!l.valid()) continue;
         Level_Controller::Level rec;

@@ -73,7 +73,7 @@ engine::Text* label(engine::App& app, engine::Object* parent, const char* name, 
     return t;
 }
 
-void build_counter(MainScene& s, engine::Object& canvas, const Level_Spec& def, int number) {
+void build_counter(MainScene& s, engine::Object& canvas, const Level_Def& def, int number) {
     engine::App& app = s.app;
     using L = Counter_Layout;
     engine::Object* plate = app.create_object("goal_plate", &canvas);
@@ -95,7 +95,7 @@ void build_counter(MainScene& s, engine::Object& canvas, const Level_Spec& def, 
 }
 
 // The card the level opens with: what to do, and that a touch starts it. It goes at the touch.
-void build_intro(MainScene& s, engine::Object& canvas, const Level_Spec& def) {
+void build_intro(MainScene& s, engine::Object& canvas, const Level_Def& def) {
     engine::App& app = s.app;
     using L = Intro_Layout;
     engine::Object* card = app.create_object("go_TapToStart", &canvas);
@@ -114,7 +114,7 @@ void build_intro(MainScene& s, engine::Object& canvas, const Level_Spec& def) {
     s.publish("go_TapToStart", card);
 }
 
-void build_complete(MainScene& s, engine::Object& canvas, const Level_Spec& def) {
+void build_complete(MainScene& s, engine::Object& canvas, const Level_Def& def) {
     engine::App& app = s.app;
     popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelComplete", End_Layout::kCardHeight);
     popup_kit::title(app, f, "txt_title", "LEVEL COMPLETE");
@@ -129,7 +129,7 @@ void build_complete(MainScene& s, engine::Object& canvas, const Level_Spec& def)
     s.publish("PopUp_LevelComplete", f.root);
 }
 
-void build_fail(MainScene& s, engine::Object& canvas, const Level_Spec& def) {
+void build_fail(MainScene& s, engine::Object& canvas, const Level_Def& def) {
     engine::App& app = s.app;
     popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelFail", End_Layout::kCardHeight);
     popup_kit::title(app, f, "txt_title", "LEVEL FAILED");
@@ -147,7 +147,7 @@ void build_fail(MainScene& s, engine::Object& canvas, const Level_Spec& def) {
 }
 
 // The level's values, start points and own baskets on its controller.
-void configure_level(MainScene& s, const Level_Spec& def) {
+void configure_level(MainScene& s, const Level_Def& def) {
     engine::App& app = s.app;
     auto* gc = s.get_component<Game_Controller_1>("Game_Controller");
     assert(gc && "a level scene plays with the level controller");
@@ -238,7 +238,7 @@ bool open_level(engine::App& app, int build_index) {
 }
 
 void build_level_scene(engine::App& app, int build_index) {
-    const Level_Spec* def = level_catalog().by_build_index(build_index);
+    const Level_Def* def = level_catalog().by_build_index(build_index);
     if (!def || !def->valid()) {
         // The catalog was read again since the scene was registered: play the main scene.
         app.log().error("levels: no playable level " + std::to_string(build_index) + "; opening the main scene");

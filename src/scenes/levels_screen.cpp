@@ -163,7 +163,7 @@ engine::Object* marker(engine::App& app, engine::Object* parent, Vec2 pos, float
 
 // ---------------------------------------------------------------- the screen
 
-Level_UI* level_button(MainScene& s, engine::Object* grid, const Level_Spec& level_file, int build_index, Vec2 pos,
+Level_UI* level_button(MainScene& s, engine::Object* grid, const Level_Def& level_file, int build_index, Vec2 pos,
                        float size) {
     engine::App& app = s.app;
     const StateLook lk = locked_look(), op = unlocked_look(), pa = passed_look();

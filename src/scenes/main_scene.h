@@ -15,7 +15,7 @@ class UI_Controller;
 
 namespace rimshot::scenes {
 
-struct Level_Spec;
+struct Level_Def;
 
 /// Build index of the main scene.
 constexpr int kMainScene = 0;
@@ -31,7 +31,7 @@ struct MainScene {
     std::function<void(engine::Object&)> add_controller;
     /// The level this scene plays; nullptr in the main scene. A level scene is built by the
     /// same builders, which leave out what only the endless mode has.
-    const Level_Spec* level = nullptr;
+    const Level_Def* level = nullptr;
 
     void publish(std::string name, engine::Object* o) { published[std::move(name)] = o; }
     /// The object published under `name`, or nullptr.

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using rimshot::scenes::Level_Catalog;
-using rimshot::scenes::Level_Spec;
+using rimshot::scenes::Level_Def;
 
 // A level that plays; each case below breaks one thing of it.
 std::string level_text(const std::string& id, const std::string& next, const std::string& extra = "") {
@@ -81,7 +81,7 @@ TEST(LevelFiles, EachBrokenFileGivesItsOneLineNamingFileAndField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = c.text.empty() ? (dir.path / "absent.json").string() : dir.write("case.json", c.text);
-        const Level_Spec def = rimshot::scenes::read_level_file(path);
+        const Level_Def def = rimshot::scenes::read_level_file(path);
         ASSERT_EQ(def.problems.size(), 1u) << joined(def.problems);
         const std::string& line = def.problems[0];
         EXPECT_EQ(line.rfind(path + ": " + c.field + ": ", 0), 0u) << line;
