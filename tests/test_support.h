@@ -3,10 +3,15 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <source_location>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -49,3 +54,39 @@ public:
     }
     std::filesystem::path path;
 };
+
+/// What a run of a program left: its exit code (128 + the signal when one ended it) and output.
+struct ProgramRun {
+    int code = -1;
+    std::string out, err;
+    /// stdout split into lines.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> v;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        return v;
+    }
+};
+
+/// `s` as one word for the shell, whatever it holds.
+inline std::string shell_quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+/// Runs `program` with `args` and no input (after `env`, a prefix of VAR=value words); its
+/// output passes through files in `dir`.
+inline ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
+                           const std::filesystem::path& dir, const std::string& env = "") {
+    std::string cmd = env + (env.empty() ? "" : " ") + shell_quote(program);
+    for (const std::string& a : args) cmd += " " + shell_quote(a);
+    const std::filesystem::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    cmd += " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string()) + " </dev/null";
+    const int status = std::system(cmd.c_str());
+    ProgramRun r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    r.out = read_file(out);
+    r.err = read_file(err);
+    return r;
+}

@@ -213,26 +213,6 @@ TEST(DriverScript, SkipsBlanksAndCommentsAndCountsLines) {
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-    /// stdout split into lines.
-    std::vector<std::string> lines() const {
-        std::vector<std::string> v;
-        std::istringstream in(out);
-        for (std::string l; std::getline(in, l);) v.push_back(l);
-        return v;
-    }
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') q += "'\\''";
-        else q += c;
-    }
-    return q + "'";
-}
 
 class DriverRun : public ::testing::Test {
 protected:
@@ -252,21 +232,12 @@ protected:
     }
 
     /// Runs the binary with these arguments (and an optional environment prefix).
-    Outcome exec(const std::vector<std::string>& args, const std::string& env = "") {
-        std::string cmd = env + (env.empty() ? "" : " ") + quote(RIMSHOT_BINARY);
-        for (const std::string& a : args) cmd += " " + quote(a);
-        fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        cmd += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
-        int status = std::system(cmd.c_str());
-        Outcome r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        r.out = read_file(out);
-        r.err = read_file(err);
-        return r;
+    ProgramRun exec(const std::vector<std::string>& args, const std::string& env = "") {
+        return run_program(RIMSHOT_BINARY, args, dir_, env);
     }
 
     /// Writes the script to a file and runs it headless (by default with an in-memory store).
-    Outcome script(const std::string& text, std::vector<std::string> extra = {"--store", ":memory:"}) {
+    ProgramRun script(const std::string& text, std::vector<std::string> extra = {"--store", ":memory:"}) {
         extra.push_back("--demo");  // the scene these tests drive, whichever game the binary runs
         fs::path f = dir_ / ("script" + std::to_string(++scripts_) + ".txt");
         std::ofstream(f) << text;
@@ -276,7 +247,7 @@ protected:
     }
 
     /// The one JSON value a script printed on line `i` of its output.
-    static json line_json(const Outcome& r, size_t i) {
+    static json line_json(const ProgramRun& r, size_t i) {
         auto l = r.lines();
         if (i >= l.size()) {
             ADD_FAILURE() << "no output line " << i << " in:\n" << r.out << r.err;
@@ -294,7 +265,7 @@ protected:
 }  // namespace
 
 TEST_F(DriverRun, StateIsOneLineOfJsonWithTheDocumentedFields) {
-    Outcome r = script("use demo\nstate\n");
+    ProgramRun r = script("use demo\nstate\n");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines().size(), 1u) << r.out;
     json s = line_json(r, 0);
@@ -316,7 +287,7 @@ TEST_F(DriverRun, StateIsOneLineOfJsonWithTheDocumentedFields) {
 
 TEST_F(DriverRun, FramesWaitAndTheFingerCountFrames) {
     // press and release take one frame each, tap two; wait rounds S·60 up.
-    Outcome r = script(
+    ProgramRun r = script(
         "frames 0\nprint frame\n"
         "frames 3\nprint frame\n"
         "wait 1.1\nprint frame\n"       // 66 frames, not 67
@@ -332,7 +303,7 @@ TEST_F(DriverRun, FramesWaitAndTheFingerCountFrames) {
 
 TEST_F(DriverRun, TapClickFindAndScreenshotReachTheScene) {
     fs::path png = dir_ / "shot.png";
-    Outcome r = script(
+    ProgramRun r = script(
         "demo_ball 0 -4 0 -2\n"
         "frames 1\n"
         "find Ball\n"
@@ -366,7 +337,7 @@ TEST_F(DriverRun, TapClickFindAndScreenshotReachTheScene) {
 TEST_F(DriverRun, PressOnTheUiDoesNotReachTheWorld) {
     // The ball rests on the ground just above the button; a press on the button is within the
     // ball's reach, but the button takes it. The same distance above the ball knocks it.
-    Outcome r = script(
+    ProgramRun r = script(
         "demo_ball 0 -5.45\nframes 1\n"
         "click btn_Demo\n"
         "expect demo.clicks == 1\n"
@@ -378,7 +349,7 @@ TEST_F(DriverRun, PressOnTheUiDoesNotReachTheWorld) {
 }
 
 TEST_F(DriverRun, ClockSetAddAndRunningWithFrames) {
-    Outcome r = script(
+    ProgramRun r = script(
         "clock set 2024-02-28T23:59:30\n"
         "launch\n"
         "print clock\n"
@@ -396,7 +367,7 @@ TEST_F(DriverRun, ClockSetAddAndRunningWithFrames) {
 }
 
 TEST_F(DriverRun, VideoAnswersTheOldestRequest) {
-    Outcome r = script(
+    ProgramRun r = script(
         "click btn_DemoVideo\n"
         "expect videos_pending == 1\n"
         "video finished\n"
@@ -412,19 +383,19 @@ TEST_F(DriverRun, VideoAnswersTheOldestRequest) {
     EXPECT_EQ(r.code, 0) << r.err;
 
     // Switched off, a request fails on the next frame with no answer from the script.
-    Outcome off = script("click btn_DemoVideo\nframes 1\nexpect videos_pending == 0\nexpect demo.video == \"failed\"\n",
+    ProgramRun off = script("click btn_DemoVideo\nframes 1\nexpect videos_pending == 0\nexpect demo.video == \"failed\"\n",
                      {"--store", ":memory:", "--no-videos"});
     EXPECT_EQ(off.code, 0) << off.err;
 }
 
 TEST_F(DriverRun, LinksAreRecordedNotOpened) {
-    Outcome r = script("click btn_DemoLink\nprint urls_opened\n");
+    ProgramRun r = script("click btn_DemoLink\nprint urls_opened\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(line_json(r, 0), json::array({"https://example.com/rimshot"}));
 }
 
 TEST_F(DriverRun, SetBeforeLaunchIsVisibleAfterItWithItsType) {
-    Outcome r = script(
+    ProgramRun r = script(
         "set a int 3\n"
         "set b float 0.7\n"
         "set c text two words  # not part of the text\n"
@@ -463,14 +434,14 @@ TEST_F(DriverRun, RestartKeepsTheStoreAndStartsAFreshGame) {
         "expect store.during == \"yes\"\n"
         "quit\n"
         "expect store.kept == 7\n";   // a command after quit launches again
-    Outcome mem = script(body);
+    ProgramRun mem = script(body);
     EXPECT_EQ(mem.code, 0) << mem.err;
 
     fs::path db = dir_ / "settings.db";
-    Outcome file = script(body, {"--store", db.string()});
+    ProgramRun file = script(body, {"--store", db.string()});
     EXPECT_EQ(file.code, 0) << file.err;
     // A later process sees what the first one wrote.
-    Outcome again = script("expect store.kept == 7\nexpect store.during == \"yes\"\n", {"--store", db.string()});
+    ProgramRun again = script("expect store.kept == 7\nexpect store.during == \"yes\"\n", {"--store", db.string()});
     EXPECT_EQ(again.code, 0) << again.err;
 }
 
@@ -479,42 +450,42 @@ TEST_F(DriverRun, AutoplayKeepsTheBallUpAndIsDeterministic) {
     // Every frame is drawn: a small screen of the same shape keeps twenty seconds cheap.
     const std::vector<std::string> args{"--store", ":memory:", "--seed", "5", "--clock", "2024-01-01T00:00:00",
                                         "--screen", "270x480"};
-    Outcome a = script(body, args);
-    Outcome b = script(body, args);
+    ProgramRun a = script(body, args);
+    ProgramRun b = script(body, args);
     ASSERT_EQ(a.code, 0) << a.err;
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_GT(std::stoi(a.lines().at(0)), 3);
     EXPECT_EQ(a.out, b.out);
 
-    Outcome off = script("autoplay on\nframes 60\nautoplay off\nframes 1\nexpect autoplay.on == false\n");
+    ProgramRun off = script("autoplay on\nframes 60\nautoplay off\nframes 1\nexpect autoplay.on == false\n");
     EXPECT_EQ(off.code, 0) << off.err;
 }
 
 TEST_F(DriverRun, UntilRunsFramesUntilTheConditionHoldsOrFailsLikeExpect) {
-    Outcome r = script("until 5 frame >= 30\nprint frame\nuntil 5 frame >= 10\nprint frame\n");
+    ProgramRun r = script("until 5 frame >= 30\nprint frame\nuntil 5 frame >= 10\nprint frame\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.lines(), (std::vector<std::string>{"30", "30"})) << "checked before each frame";
 
-    Outcome late = script("until 0.5 frame >= 1000\nprint frame\n");
+    ProgramRun late = script("until 0.5 frame >= 1000\nprint frame\n");
     EXPECT_EQ(late.code, 1);
     EXPECT_NE(late.err.find("script:1: until 0.5 frame >= 1000 failed: expected >= 1000 within 0.5 s, actual 30"),
               std::string::npos)
         << late.err;
 
     for (const char* bad : {"until frame >= 3\n", "until -1 frame >= 3\n", "until 5 frame\n", "until 5 frame >= \n"}) {
-        Outcome b = script(bad);
+        ProgramRun b = script(bad);
         EXPECT_EQ(b.code, 2) << bad << b.err;
     }
 }
 
 TEST_F(DriverRun, ExpectFailureShowsExpectedAndActual) {
-    Outcome r = script("frames 3\n# a comment\n\nexpect frame == 99\nframes 1\n");
+    ProgramRun r = script("frames 3\n# a comment\n\nexpect frame == 99\nframes 1\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("script:4:"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("expected == 99"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("actual 3"), std::string::npos) << r.err;
 
-    Outcome order = script("expect time.game >= 5\n");
+    ProgramRun order = script("expect time.game >= 5\n");
     EXPECT_EQ(order.code, 1);
     EXPECT_NE(order.err.find("script:1: expect time.game >= 5 failed"), std::string::npos) << order.err;
 }
@@ -558,7 +529,7 @@ TEST_F(DriverRun, BadLinesStopWithTheirLineNumber) {
         {"launch\nuse demo\n", 2, "the game is running"},
     };
     for (const Case& c : cases) {
-        Outcome r = script(c.script);
+        ProgramRun r = script(c.script);
         EXPECT_EQ(r.code, 2) << c.script << r.err;
         std::string where = "script:" + std::to_string(c.line) + ":";
         EXPECT_EQ(r.err.rfind(where, 0), 0u) << c.script << " -> " << r.err;
@@ -570,49 +541,49 @@ TEST_F(DriverRun, BadLinesStopWithTheirLineNumber) {
 TEST_F(DriverRun, ScriptFromStandardInputAndFramesAfterIt) {
     fs::path f = dir_ / "in.txt";
     std::ofstream(f) << "frames 2\nprint frame\n";
-    std::string cmd = quote(RIMSHOT_BINARY) + " --headless --demo --script - --store :memory: < " + quote(f.string()) +
-                      " > " + quote((dir_ / "o.txt").string());
+    std::string cmd = shell_quote(RIMSHOT_BINARY) + " --headless --demo --script - --store :memory: < " + shell_quote(f.string()) +
+                      " > " + shell_quote((dir_ / "o.txt").string());
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(read_file(dir_ / "o.txt"), "2\n");
 
     // --frames runs after the script (or alone), then the game closes cleanly.
-    Outcome after = script("frames 2\n", {"--store", (dir_ / "f.db").string(), "--frames", "5"});
+    ProgramRun after = script("frames 2\n", {"--store", (dir_ / "f.db").string(), "--frames", "5"});
     EXPECT_EQ(after.code, 0) << after.err;
-    Outcome frames_only = exec({"--headless", "--frames", "30", "--store", ":memory:", "--demo"});
+    ProgramRun frames_only = exec({"--headless", "--frames", "30", "--store", ":memory:", "--demo"});
     EXPECT_EQ(frames_only.code, 0) << frames_only.err;
 }
 
 TEST_F(DriverRun, CommandLineAndStartUpProblems) {
-    Outcome help = exec({"--help"});
+    ProgramRun help = exec({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
 
     // The version is the project's own, in --version and in the state alike.
-    Outcome version = exec({"--version"});
+    ProgramRun version = exec({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.rfind(std::string("rimshot ") + RIMSHOT_PROJECT_VERSION + " (", 0), 0u) << version.out;
     EXPECT_NE(version.out.find("renderer: "), std::string::npos) << version.out;
-    Outcome state_version = script("print version\n");
+    ProgramRun state_version = script("print version\n");
     EXPECT_EQ(state_version.code, 0) << state_version.err;
     EXPECT_EQ(state_version.out, std::string("\"") + RIMSHOT_PROJECT_VERSION + "\"\n");
 
-    Outcome bad = exec({"--screen", "huge"});
+    ProgramRun bad = exec({"--screen", "huge"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("--screen"), std::string::npos);
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
 
-    Outcome missing = exec({"--headless", "--script", (dir_ / "nope.txt").string()});
+    ProgramRun missing = exec({"--headless", "--script", (dir_ / "nope.txt").string()});
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find("nope.txt"), std::string::npos);
 
-    Outcome bad_clock = script("frames 1\n", {"--store", ":memory:", "--clock", "yesterday"});
+    ProgramRun bad_clock = script("frames 1\n", {"--store", ":memory:", "--clock", "yesterday"});
     EXPECT_EQ(bad_clock.code, 2);
     EXPECT_NE(bad_clock.err.find("--clock"), std::string::npos);
 
     // A store that cannot be used: one line naming it, and no game.
     fs::path blocker = dir_ / "file";
     std::ofstream(blocker) << "x";
-    Outcome unusable = script("frames 1\n", {"--store", (blocker / "settings.db").string()});
+    ProgramRun unusable = script("frames 1\n", {"--store", (blocker / "settings.db").string()});
     EXPECT_NE(unusable.code, 0);
     EXPECT_NE(unusable.err.find("settings.db"), std::string::npos) << unusable.err;
     EXPECT_EQ(std::count(unusable.err.begin(), unusable.err.end(), '\n'), 1) << unusable.err;
@@ -620,13 +591,13 @@ TEST_F(DriverRun, CommandLineAndStartUpProblems) {
     // A damaged store: one line, and the game goes on with a fresh one.
     fs::path damaged = dir_ / "damaged.db";
     std::ofstream(damaged) << std::string(4096, 'z');
-    Outcome fresh = script("set k int 1\nexpect store.k == 1\n", {"--store", damaged.string()});
+    ProgramRun fresh = script("set k int 1\nexpect store.k == 1\n", {"--store", damaged.string()});
     EXPECT_EQ(fresh.code, 0) << fresh.err;
     EXPECT_EQ(std::count(fresh.err.begin(), fresh.err.end(), '\n'), 1) << fresh.err;
 }
 
 TEST_F(DriverRun, WindowWithoutADisplaySaysSoAndPointsToHeadless) {
-    Outcome r = exec({"--frames", "1"}, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    ProgramRun r = exec({"--frames", "1"}, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -635,7 +606,7 @@ TEST_F(DriverRun, WindowWithoutADisplaySaysSoAndPointsToHeadless) {
 TEST_F(DriverRun, WindowedLoopRunsAndClosesCleanly) {
     // The offscreen driver stands in for a display: the windowed loop runs its frames and ends.
     fs::path db = dir_ / "w.db";
-    Outcome r = exec({"--frames", "20", "--store", db.string(), "--demo"}, "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    ProgramRun r = exec({"--frames", "20", "--store", db.string(), "--demo"}, "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(fs::exists(db));
 }

@@ -26,27 +26,11 @@ using nlohmann::json;
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-    std::vector<std::string> lines() const {
-        std::vector<std::string> v;
-        std::istringstream in(out);
-        for (std::string l; std::getline(in, l);) v.push_back(l);
-        return v;
-    }
-    /// The HEX of a last stdout line `digest HEX`, or "".
-    std::string digest() const {
-        auto l = lines();
-        if (l.empty() || l.back().rfind("digest ", 0) != 0) return {};
-        return l.back().substr(7);
-    }
-};
-
-std::string shell_quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+/// The HEX of a run's last stdout line `digest HEX`, or "".
+std::string digest_of(const ProgramRun& r) {
+    auto l = r.lines();
+    if (l.empty() || l.back().rfind("digest ", 0) != 0) return {};
+    return l.back().substr(7);
 }
 
 std::vector<std::string> split_lines(const std::string& text) {
@@ -77,18 +61,7 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    Outcome exec(const std::vector<std::string>& args) {
-        std::string cmd = shell_quote(RIMSHOT_BINARY);
-        for (const std::string& a : args) cmd += " " + shell_quote(a);
-        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        cmd += " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string()) + " </dev/null";
-        const int status = std::system(cmd.c_str());
-        Outcome r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        r.out = read_file(out);
-        r.err = read_file(err);
-        return r;
-    }
+    ProgramRun exec(const std::vector<std::string>& args) { return run_program(RIMSHOT_BINARY, args, dir_); }
 
     fs::path write(const std::string& name, const std::string& text) {
         const fs::path p = dir_ / name;
@@ -108,12 +81,12 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
-    Outcome record(const std::string& script, const fs::path& recording, std::vector<std::string> extra = {},
+    ProgramRun record(const std::string& script, const fs::path& recording, std::vector<std::string> extra = {},
                    bool drawn = false) {
         return exec(record_args(script, recording, std::move(extra), drawn));
     }
 
-    Outcome replay(const fs::path& recording, std::vector<std::string> extra = {}) {
+    ProgramRun replay(const fs::path& recording, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--replay", recording.string(), "--no-draw"};
         args.insert(args.end(), extra.begin(), extra.end());
         return exec(args);
@@ -163,7 +136,7 @@ TEST_F(Replay, RecordedSessionsReplayToTheDigestTheirRecordingPrinted) {
         if (*c.prepare) {
             const fs::path store = dir_ / "store.db";
             fs::remove(store);
-            Outcome p = exec({"--headless", "--screen", "270x480", "--no-draw", "--store", store.string(), "--script",
+            ProgramRun p = exec({"--headless", "--screen", "270x480", "--no-draw", "--store", store.string(), "--script",
                               write("prepare.txt", c.prepare).string()});
             ASSERT_EQ(p.code, 0) << p.err;
             options.insert(options.end(), {"--store", store.string()});
@@ -171,21 +144,21 @@ TEST_F(Replay, RecordedSessionsReplayToTheDigestTheirRecordingPrinted) {
             options.insert(options.end(), {"--store", ":memory:"});
         }
         const fs::path rec = dir_ / "session.rec";
-        Outcome r = record(c.script, rec, options);
+        ProgramRun r = record(c.script, rec, options);
         ASSERT_EQ(r.code, 0) << r.err;
-        const std::string recorded = r.digest();
+        const std::string recorded = digest_of(r);
         ASSERT_EQ(recorded.size(), 16u) << r.out;
 
-        Outcome p = replay(rec, {"--expect-digest", recorded});
+        ProgramRun p = replay(rec, {"--expect-digest", recorded});
         EXPECT_EQ(p.code, 0) << p.err;
-        EXPECT_EQ(p.digest(), recorded);
+        EXPECT_EQ(digest_of(p), recorded);
         EXPECT_EQ(p.lines().size(), 1u) << "the digest is all a replay prints:\n" << p.out;
     }
 }
 
 TEST_F(Replay, AChangedByteInAPressLineEndsElsewhere) {
     const fs::path rec = dir_ / "run.rec";
-    Outcome r = record(kAutoplayRun, rec, {"--store", ":memory:", "--seed", kAutoplaySeed});
+    ProgramRun r = record(kAutoplayRun, rec, {"--store", ":memory:", "--seed", kAutoplaySeed});
     ASSERT_EQ(r.code, 0) << r.err;
     // The script's click on Play is the one press recorded: the built-in player's presses are
     // its own doing, made again by the replay.
@@ -198,22 +171,22 @@ TEST_F(Replay, AChangedByteInAPressLineEndsElsewhere) {
     (*press)[6] = '2';  // x 135 -> 235: beside the button, so the built-in player starts the run later
     const fs::path changed = write("changed.rec", join_lines(lines));
 
-    Outcome p = replay(changed);
+    ProgramRun p = replay(changed);
     ASSERT_EQ(p.code, 0) << p.err;
-    ASSERT_EQ(p.digest().size(), 16u) << p.out;
-    EXPECT_NE(p.digest(), r.digest());
+    ASSERT_EQ(digest_of(p).size(), 16u) << p.out;
+    EXPECT_NE(digest_of(p), digest_of(r));
 
-    Outcome expect = replay(changed, {"--expect-digest", r.digest()});
+    ProgramRun expect = replay(changed, {"--expect-digest", digest_of(r)});
     EXPECT_EQ(expect.code, 1);
-    EXPECT_EQ(expect.digest(), p.digest()) << "the digest reached is printed all the same";
-    EXPECT_NE(expect.err.find("not the expected " + r.digest()), std::string::npos) << expect.err;
+    EXPECT_EQ(digest_of(expect), digest_of(p)) << "the digest reached is printed all the same";
+    EXPECT_NE(expect.err.find("not the expected " + digest_of(r)), std::string::npos) << expect.err;
 }
 
 TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
     const fs::path rec = dir_ / "good.rec", db = dir_ / "store.db";
-    Outcome made = exec({"--headless", "--store", db.string(), "--script", write("a.txt", "set a int 1\n").string()});
+    ProgramRun made = exec({"--headless", "--store", db.string(), "--script", write("a.txt", "set a int 1\n").string()});
     ASSERT_EQ(made.code, 0) << made.err;
-    Outcome r = record("set b int 2\nwait 0.5\ntap 100 200\nwait 0.5\n", rec, {"--store", db.string()});
+    ProgramRun r = record("set b int 2\nwait 0.5\ntap 100 200\nwait 0.5\n", rec, {"--store", db.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     const std::vector<std::string> good = split_lines(read_file(rec));
     ASSERT_GE(good.size(), 20u);
@@ -289,7 +262,7 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path f = write("damaged.rec", c.text);
-        Outcome p = replay(f);
+        ProgramRun p = replay(f);
         EXPECT_EQ(p.code, 2);
         EXPECT_EQ(p.out, "") << "no digest for a file that does not replay";
         EXPECT_EQ(split_lines(p.err).size(), 1u) << p.err.substr(0, 400);
@@ -321,7 +294,7 @@ TEST_F(Replay, TheCommandLineAroundRecordingsIsChecked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 2 ? c.args[2] : ""));
-        Outcome p = exec(c.args);
+        ProgramRun p = exec(c.args);
         EXPECT_EQ(p.code, c.code) << p.err;
         EXPECT_NE(p.err.find(c.says), std::string::npos) << p.err;
         EXPECT_EQ(p.out, "");
@@ -332,12 +305,12 @@ TEST_F(Replay, ARecordingWhoseLevelsFolderIsGoneReplaysWithTheGamesOwnLevels) {
     const fs::path copy = dir_ / "levels";
     fs::copy(RIMSHOT_SHIPPED_LEVELS, copy);
     const fs::path rec = dir_ / "levels.rec";
-    Outcome r = record("wait 1\nlevel 1\nwait 1\ntap 135 240\nwait 2\n", rec,
+    ProgramRun r = record("wait 1\nlevel 1\nwait 1\ntap 135 240\nwait 2\n", rec,
                        {"--store", ":memory:", "--levels", copy.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     fs::remove_all(copy);
 
-    Outcome p = replay(rec, {"--expect-digest", r.digest()});
+    ProgramRun p = replay(rec, {"--expect-digest", digest_of(r)});
     EXPECT_EQ(p.code, 0) << p.err;
     EXPECT_EQ(p.err, "rimshot: the recording's levels folder " + copy.string() +
                          " is not here; the game's own levels are read\n");
@@ -388,9 +361,9 @@ TEST_F(Replay, WhatTheConsoleAndTheWheelDidIsReplayedWithoutAWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path rec = dir_ / "session.rec";
-        Outcome r = record(c.script, rec, {}, true);
+        ProgramRun r = record(c.script, rec, {}, true);
         ASSERT_EQ(r.code, 0) << r.err;
-        ASSERT_EQ(r.digest().size(), 16u) << r.out;
+        ASSERT_EQ(digest_of(r).size(), 16u) << r.out;
 
         const std::vector<std::string> lines = split_lines(read_file(rec));
         auto from = lines.begin();
@@ -404,16 +377,16 @@ TEST_F(Replay, WhatTheConsoleAndTheWheelDidIsReplayedWithoutAWindow) {
                 << l << ": what the window's input did is recorded, not the driver's command for it";
         }
 
-        Outcome p = replay(rec, {"--expect-digest", r.digest()});
+        ProgramRun p = replay(rec, {"--expect-digest", digest_of(r)});
         EXPECT_EQ(p.code, 0) << p.err;
-        EXPECT_EQ(p.digest(), r.digest());
+        EXPECT_EQ(digest_of(p), digest_of(r));
 
         std::vector<std::string> without = lines;
         std::erase_if(without, [&](const std::string& l) { return l.rfind(c.carried_by, 0) == 0; });
-        Outcome q = replay(write("without.rec", join_lines(without)));
+        ProgramRun q = replay(write("without.rec", join_lines(without)));
         EXPECT_EQ(q.code, 0) << q.err;
-        ASSERT_EQ(q.digest().size(), 16u) << q.out;
-        EXPECT_NE(q.digest(), r.digest()) << "the same end without the '" << c.carried_by << "' lines";
+        ASSERT_EQ(digest_of(q).size(), 16u) << q.out;
+        EXPECT_NE(digest_of(q), digest_of(r)) << "the same end without the '" << c.carried_by << "' lines";
     }
 }
 
@@ -483,11 +456,11 @@ TEST_F(Replay, ASessionKilledOnTheWayReplaysToWhereItStopped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path f = c.tail.empty() ? rec : write("tailed.rec", text + c.tail);
-        Outcome p = replay(f);
+        ProgramRun p = replay(f);
         EXPECT_EQ(p.code, c.code) << p.err;
         if (c.says.empty()) {
             EXPECT_EQ(p.err, "");
-            EXPECT_EQ(p.digest().size(), 16u) << p.out;
+            EXPECT_EQ(digest_of(p).size(), 16u) << p.out;
         } else {
             EXPECT_EQ(p.out, "") << "no digest for a session that did not end";
             EXPECT_EQ(p.err, "rimshot: " + f.string() + c.says + "\n");
