@@ -68,7 +68,9 @@ bool PictureCache::load(const std::string& key, Bitmap& out) const {
     Header h{};
     f.read(reinterpret_cast<char*>(&h), sizeof h);
     auto bad = [&](const char* why) {
-        say("art cache: " + path + " " + why + "; painting it again");
+        // After an update every picture is of another build: the first one speaks for them all.
+        if (!refused_said_) say("art cache: " + path + " " + why + "; painting it again (and any other such)");
+        refused_said_ = true;
         return false;
     };
     if (!f || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.format != kFormat) return bad("is not a picture file");

@@ -39,6 +39,7 @@ private:
     std::string painter_;
     std::function<void(const std::string&)> note_;
     bool write_failed_ = false;
+    mutable bool refused_said_ = false;  // one line a launch for unusable files, not one a picture
 };
 
 /// The running program's build id (GNU build-id note) in hex; "" when it has none.

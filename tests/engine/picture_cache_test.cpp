@@ -87,6 +87,16 @@ TEST(PictureCache, StoredPicturesComeBackAndBadFilesAreRefusedWithOneLine) {
         ASSERT_TRUE(cache.load("pic", out));
         EXPECT_EQ(out.pixels, img.pixels);
     }
+    // After an update every picture is of another build: one line for them all.
+    PictureCache before(tmp.path.string(), "1.0 build-a", note);
+    ASSERT_TRUE(before.store("one", img));
+    ASSERT_TRUE(before.store("two", img));
+    lines.clear();
+    PictureCache after(tmp.path.string(), "1.1 build-a", note);
+    Bitmap out;
+    EXPECT_FALSE(after.load("one", out));
+    EXPECT_FALSE(after.load("two", out));
+    EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST(PictureCache, AFolderThatCannotBeWrittenCostsOneLineAndNoCrash) {

@@ -220,6 +220,8 @@ protected:
         // Nothing here needs a display or a sound card.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // Windowed runs here keep no painted art: the user's cache is not the tests' business.
+        setenv("RIMSHOT_CACHE_DIR", "", 1);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() /
                ("rimshot-driver-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
