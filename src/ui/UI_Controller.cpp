@@ -145,6 +145,8 @@ void UI_Controller::Late_Start() {
     if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
     Show_Main();
     Hide_Splash();
+    // The menu's name comes in once the splash's has gone: never two names on the screen.
+    Show_Header(kSplashNameFade);
     screen_ = "menu";
 }
 
@@ -243,10 +245,7 @@ void UI_Controller::Switch_Vibro() {
 void UI_Controller::Show_Main() {
     engine::TweenManager& t = app().tweens();
     set_canvas(canvas_Main, true);
-    if (engine::CanvasGroup* g = cg_header.get()) {
-        tw::stop(t, g);
-        tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutCubic);
-    }
+    Show_Header(0);
     const engine::Ref<engine::Button>* side[] = {&btn_Sound, &btn_Vibro, &btn_Theme, &btn_Privacy};
     float delay = 0;
     for (const auto* b : side) {
@@ -272,6 +271,14 @@ void UI_Controller::Show_Main() {
         tw::stop(t, g);
         tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutQuint).delay(kBottomDelay);
     }
+}
+
+void UI_Controller::Show_Header(float delay) {
+    engine::CanvasGroup* g = cg_header.get();
+    if (!g) return;
+    engine::TweenManager& t = app().tweens();
+    tw::stop(t, g);
+    tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutCubic).delay(delay);
 }
 
 void UI_Controller::Hide_Main() {
@@ -359,36 +366,26 @@ void UI_Controller::Hide_OVER() {
 void UI_Controller::Hide_Splash() {
     engine::SpriteRenderer* splash = sRend_Splash.get();
     if (!splash) return;
-    // The splash and what stands on it (the name, its line) fade out together.
+    // What stands on the splash (its name and the line under it) leaves first, within
+    // kSplashNameFade, while the splash's own picture fades behind the arriving menu; each
+    // goes from the alpha it has and is switched off once clear.
     std::vector<engine::SpriteRenderer*> found;
     splash->object().get_components_in_children(found);
-    struct Part {
-        engine::Ref<engine::SpriteRenderer> r;
-        float alpha;
-    };
-    auto parts = std::make_shared<std::vector<Part>>();
-    for (engine::SpriteRenderer* r : found) parts->push_back({engine::Ref<engine::SpriteRenderer>(r), r->color.a});
-    engine::Ref<engine::SpriteRenderer> ref(splash);
-    const uint64_t splash_key = ref.key();
     engine::TweenManager& t = app().tweens();
-    t.kill(ref.key());
-    t.to_float(
-         ref.key(), [ref] { auto* s = ref.get(); return s ? s->color.a : 0.f; },
-         [parts, splash_key, from = splash->color.a](float a) {
-             // Each part keeps its share of the splash's own alpha, but what stands on the
-             // splash (its name) leaves within the first few frames: the menu's own name
-             // fading in meanwhile must never show beside a ghost of it.
-             const float share = from > 0 ? a / from : a;
-             for (Part& p : *parts)
-                 if (auto* s = p.r.get())
-                     s->color.a = p.alpha * (p.r.key() == splash_key ? share : share * share * share * share);
-         },
-         0, kSplashFade)
-        .ease(Ease::OutCubic)
-        .on_complete([parts] {
-            for (Part& p : *parts)
-                if (auto* s = p.r.get()) s->set_enabled(false);
-        });
+    for (engine::SpriteRenderer* r : found) {
+        engine::Ref<engine::SpriteRenderer> ref(r);
+        t.kill(ref.key());
+        t.to_float(
+             ref.key(), [ref] { auto* s = ref.get(); return s ? s->color.a : 0.f; },
+             [ref](float a) {
+                 if (auto* s = ref.get()) s->color.a = a;
+             },
+             0, r == splash ? kSplashFade : kSplashNameFade)
+            .ease(Ease::OutCubic)
+            .on_complete([ref] {
+                if (auto* s = ref.get()) s->set_enabled(false);
+            });
+    }
 }
 
 void UI_Controller::Show_PP_Canvas() { set_canvas(canvas_PopUps, true); }

@@ -149,6 +149,9 @@ public:
     static constexpr float kBottomDelay = 0.2f;
     static constexpr float kOverQuickHide = 0.1f;  ///< the game-over screen's switches and label
     static constexpr float kSplashFade = 0.3f;
+    /// The splash's name and its line leave faster than the splash; the menu's header waits
+    /// for them.
+    static constexpr float kSplashNameFade = 0.1f;
     static constexpr float kShownX = 0;
     static constexpr float kSideHiddenX = 320;
     static constexpr float kPromoHiddenX = -400;
@@ -250,6 +253,8 @@ private:
     void Show_OVER();
     void Hide_OVER();
     void Late_Start();
+    /// Fades the menu's header (its name and tagline) in after `delay` seconds.
+    void Show_Header(float delay);
     void OnSceneLoaded(int build_index);
     void Enable_btnPlay();
     void Enable_btnRePlay();

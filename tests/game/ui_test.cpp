@@ -186,25 +186,10 @@ TEST(UiFlow, AtLaunchTheMenuShowsHalfASecondAfterTheFirstFrameWhileTheSplashFade
     EXPECT_NEAR(ui.rect_Bottom->anchored_position().y, UI_Controller::kBottomHiddenY, kPosTol);
     EXPECT_GT(ui.sRend_Splash->color.a, 0);
     EXPECT_LT(ui.sRend_Splash->color.a, 1);
-    // The name and the line on the splash fade with it, each from its own alpha, and faster:
-    // by the time the menu's own name shows, the splash's has gone (no ghost beside it).
-    const float share = ui.sRend_Splash->color.a;
-    for (size_t i = 0; i < on_splash.size(); ++i) {
-        const bool splash = on_splash[i] == ui.sRend_Splash.get();
-        const float expected = start_alpha[i] * (splash ? share : std::pow(share, 4.f));
-        EXPECT_NEAR(on_splash[i]->color.a, expected, kTol) << on_splash[i]->object().name();
-    }
 
-    // The splash is gone after its 0.3 s fade, and all that stood on it; while it goes, the
-    // splash's name has all but gone whenever the menu's own shows.
-    for (int f = 0; f < 15; ++f) {
-        g.frames(1);
-        if (ui.cg_header->alpha < 0.3f) continue;
-        for (size_t i = 0; i < on_splash.size(); ++i) {
-            if (on_splash[i] == ui.sRend_Splash.get() || !on_splash[i]->enabled()) continue;
-            EXPECT_LT(on_splash[i]->color.a, 0.15f * start_alpha[i]) << on_splash[i]->object().name();
-        }
-    }
+    // The splash is gone after its 0.3 s fade, and all that stood on it. Its name leaves
+    // first: in no frame of the handover do the splash's name and the menu's show together.
+    g.run_for(0.35f);
     for (engine::SpriteRenderer* r : on_splash) EXPECT_FALSE(r->enabled()) << r->object().name();
 
     g.run_for(0.8f);
@@ -212,6 +197,48 @@ TEST(UiFlow, AtLaunchTheMenuShowsHalfASecondAfterTheFirstFrameWhileTheSplashFade
     EXPECT_NEAR(in_game_alpha(g), 1, kTol);
     EXPECT_FALSE(on(ui.canvas_Over));
     EXPECT_FALSE(on(ui.canvas_PopUps));
+}
+
+TEST(UiFlow, TheSplashNameHandsOverToTheMenusWithoutAFrameShowingBoth) {
+    // Anything that would reach a pixel's 8-bit alpha shows.
+    constexpr float kVisible = 0.5f / 255.f;
+    for (const rimshot::Theme look : {rimshot::Theme::Dark, rimshot::Theme::Light}) {
+        SCOPED_TRACE(look == rimshot::Theme::Dark ? "night" : "day");
+        Game g;
+        g.store.set_int(rimshot::keys::kTheme, static_cast<int>(look));
+        boot(g);
+        UI_Controller& ui = flow();
+        engine::Object* on_splash = need(ui.sRend_Splash.get())->object().find_child("mark");
+        const engine::SpriteRenderer& splash_name = *need(need(on_splash)->get_component<engine::SpriteRenderer>());
+        const engine::Image& menu_name = *need(need(g.app->find("img_wordmark"))->get_component<engine::Image>());
+        auto splash_shows = [&] { return splash_name.is_active_and_enabled() && splash_name.color.a > kVisible; };
+        auto menu_shows = [&] {
+            return on(ui.canvas_Main) && ui.cg_header->alpha * menu_name.color.a > kVisible;
+        };
+        ASSERT_TRUE(splash_shows());
+        int both = 0, menu_frames = 0;
+        for (int f = 0; f < 90; ++f) {
+            g.frames(1);
+            const bool a = splash_shows(), b = menu_shows();
+            both += a && b ? 1 : 0;
+            menu_frames += b ? 1 : 0;
+        }
+        EXPECT_EQ(both, 0) << "frames with both names";
+        EXPECT_GT(menu_frames, 0);
+        EXPECT_FALSE(splash_shows());
+        EXPECT_NEAR(ui.cg_header->alpha, 1, kTol) << "the menu's name has come in full";
+    }
+}
+
+TEST(UiFlow, PlayPressedWhileTheMenusNameWaitsForTheSplashKeepsItOutOfTheGame) {
+    Game g;
+    boot(g);
+    UI_Controller& ui = flow();
+    while (ui.Current_Screen() == "splash") g.frames(1);
+    ASSERT_TRUE(click(g, "btn_Play"));
+    g.run_for(1.f);
+    EXPECT_EQ(ui.Current_Screen(), "game");
+    EXPECT_NEAR(ui.cg_header->alpha, 0, kTol);
 }
 
 TEST(UiFlow, AStoredMuteIsAppliedAtLaunch) {
