@@ -61,7 +61,10 @@ struct Field {
     static constexpr float kLineThickness = 0.06f;
     static constexpr float kWrongLineThickness = 0.1f;
     static constexpr float kWrongZoneAboveHeight = 1.6f;
-    static constexpr float kTapLabelY = -0.32f;      // below the line
+    // The tap area's label hangs under the line, clear of the slowed look's edge line at
+    // its highest (the zone's first stage, just under the score line).
+    static constexpr float kTapLabelClearance = 0.3f;
+    static constexpr float kTapLabelY = Slow_Motion::kModes[0].topY - field::kScoreLineY - kTapLabelClearance;
     static constexpr float kTapWrongY = 0.45f;       // above the line
     static constexpr float kLabelSize = 0.26f;
     static constexpr Vec3 kScoreTextPos{0, 9.4f, 0};

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "core/sSettings.h"
+#include "engine/camera.h"
+#include "engine/gfx.h"
 #include "engine/object.h"
 #include "engine/rigidbody.h"
 #include "engine/sprite.h"
@@ -157,6 +160,31 @@ const engine::WorldText* Endless::score_text() const {
     for (size_t i = 0; i < em.arr_text.size() && i < em.arr_state_text.size(); ++i)
         if (!em.arr_state_text[i]) return em.arr_text[i].get();
     return nullptr;
+}
+
+Box Endless::text_box(const engine::WorldText& t, float rim) const {
+    engine::Renderer& r = app->module<engine::Renderer>();
+    engine::TextStyle st;
+    st.size_px = t.drawn_size_px(r, camera());
+    st.bold = t.bold;
+    st.align = t.alignment;
+    const engine::Vec2 size = r.measure_text(t.text, st);
+    const engine::Vec2 at = t.drawn_anchor(camera());
+    const float grow = rim * camera().pixels_per_unit();
+    const float left = t.alignment == engine::TextAlign::Left    ? at.x
+                       : t.alignment == engine::TextAlign::Right ? at.x - size.x
+                                                                 : at.x - size.x / 2;
+    return {left - grow, at.y - size.y / 2 - grow, left + size.x + grow, at.y + size.y / 2 + grow};
+}
+
+Box Endless::sprite_box(const engine::SpriteRenderer& r) const {
+    const engine::Vec3 p = r.object().position();
+    const engine::Vec3 s = r.object().lossy_scale();
+    const engine::Vec2 size = r.sprite.world_size();
+    const float w = size.x * std::abs(s.x), h = size.y * std::abs(s.y);
+    const engine::Vec3 low{p.x - w * r.sprite.pivot.x, p.y - h * r.sprite.pivot.y, 0};
+    const engine::Vec2 a = to_screen(low), b = to_screen(low + engine::Vec3{w, h, 0});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 }  // namespace endless_test

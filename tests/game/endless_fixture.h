@@ -11,8 +11,9 @@
 #include "playfield/Basket.h"
 
 namespace engine {
+class SpriteRenderer;
 class WorldText;
-}
+}  // namespace engine
 namespace rimshot {
 class Challange_System;
 class Effect_Manager;
@@ -21,6 +22,13 @@ class Tutor_Controller;
 }  // namespace rimshot
 
 namespace endless_test {
+
+/// A rectangle on the screen, in pixels (y down).
+struct Box {
+    float x0, y0, x1, y1;
+    /// Whether the two share any area (touching edges do not).
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
 
 class Endless : public core_test::Game {
 public:
@@ -58,6 +66,11 @@ public:
     bool quaking() const;
     /// The floating score text that shows now (the first busy one), or nullptr.
     const engine::WorldText* score_text() const;
+    /// Where a world text draws, as the main camera shows it: its width and its line's full
+    /// height from the font, grown by `rim` world units on every side (an outline).
+    Box text_box(const engine::WorldText& t, float rim = 0) const;
+    /// Where a sprite draws (unrotated), as the main camera shows it.
+    Box sprite_box(const engine::SpriteRenderer& r) const;
     /// Switches the slow-motion zone off for good, so physics tests run at normal speed (after
     /// open: the first launch writes the zone's starting level).
     void calm();

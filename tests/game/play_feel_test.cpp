@@ -16,6 +16,7 @@
 #include "engine/object.h"
 #include "engine/rigidbody.h"
 #include "engine/sprite.h"
+#include "engine/text.h"
 #include "engine/ui.h"
 #include "feedback/Effect_Manager.h"
 #include "playfield/TapBall.h"
@@ -210,6 +211,41 @@ TEST(PlaySlowMotion, TheSlowedLookComesWithTheSlowDownAndIsNotDrawnOtherwise) {
     EXPECT_FALSE(shade.enabled()) << "the look fades and is switched off";
     EXPECT_FALSE(edge.enabled());
     EXPECT_EQ(zone.Look_Strength(), 0.f);
+}
+
+TEST(PlaySlowMotion, TheTapLabelStaysClearOfEachStagesEdgeLineTheScoreLineAndTheWarningOnEveryScreen) {
+    struct Stage {
+        int score;  // the run's score that sets the stage
+        int mode;
+    };
+    const Stage stages[] = {{0, 1}, {10, 2}, {30, 3}, {50, 4}};
+    struct Screen {
+        int w, h;
+    };
+    for (const Screen sc : {Screen{720, 1280}, Screen{1080, 1920}, Screen{1080, 2160}}) {
+        for (const Stage& st : stages) {
+            SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h) + ", stage " + std::to_string(st.mode));
+            Endless g;
+            g.open(sc.w, sc.h);
+            g.start(false);
+            if (st.score > 0) g.gc().Add_Score(st.score);
+            rimshot::Slow_Motion& zone = g.zone();
+            ASSERT_EQ(zone.Get_Mode(), st.mode);
+            for (int i = 0; i < 60 * 6 && !zone.Is_Slowed(); ++i) g.frames(1);
+            ASSERT_TRUE(zone.Is_Slowed());
+            g.run_for(rimshot::Slow_Motion::kLookInSeconds);
+            ASSERT_TRUE(zone.sRend_Edge->enabled());
+
+            const rimshot::Score_Trigger& line = *g.gc().score_line;
+            const endless_test::Box label = g.text_box(*line.tMesh_TapArea);
+            const endless_test::Box warning = g.text_box(*line.tMesh_TapWrong);
+            EXPECT_FALSE(label.overlaps(g.sprite_box(*zone.sRend_Edge))) << "the zone's edge line";
+            EXPECT_FALSE(label.overlaps(g.sprite_box(*line.sRend_Line))) << "the score line";
+            EXPECT_FALSE(label.overlaps(warning)) << "the wrong-tap warning";
+            EXPECT_LT(warning.y1, g.sprite_box(*line.sRend_Line).y0) << "the warning stands above the line";
+            EXPECT_LT(label.y1, g.to_screen({0, field::kFloorTop, 0}).y) << "the label stands above the floor";
+        }
+    }
 }
 
 TEST(PlaySlowMotion, TheHandUnderABallAtEitherWallStaysInsideTheWallsAndPointsAtIt) {
