@@ -342,6 +342,18 @@ float WorldText::drawn_size_px(Renderer& r, const Camera& cam) const {
     return fitted < 1.f ? 0.f : fitted;
 }
 
+Vec2 WorldText::drawn_world_size(Renderer& r, const Camera& cam) const {
+    const float px = drawn_size_px(r, cam);
+    const float ppu = cam.pixels_per_unit();
+    if (px <= 0.f || ppu <= 0.f) return {};
+    TextStyle st;
+    st.size_px = px;
+    st.bold = bold;
+    st.align = alignment;
+    const Vec2 size = r.measure_text(text, st);
+    return {size.x / ppu, size.y / ppu};
+}
+
 Vec2 WorldText::drawn_anchor(const Camera& cam) const {
     const Object& o = object();
     return cam.world_to_screen(o.position() + Vec3{offset.x, offset.y, 0}).xy();

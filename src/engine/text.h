@@ -71,6 +71,10 @@ public:
     /// The text's pixel size as drawn through `cam` (after the width limit); 0 when nothing
     /// draws.
     float drawn_size_px(Renderer& r, const Camera& cam) const;
+    /// The size the text draws at through `cam`, in world units: its width, and its line's
+    /// full height from the font (ascent to descent), whatever its glyphs; zero when nothing
+    /// draws.
+    Vec2 drawn_world_size(Renderer& r, const Camera& cam) const;
     /// The screen point the text is placed on.
     Vec2 drawn_anchor(const Camera& cam) const;
     void draw(Renderer& r, const Camera& cam) override;

@@ -6,12 +6,15 @@
 
 #include "core/sSettings.h"
 #include "engine/app.h"
+#include "engine/camera.h"
+#include "engine/gfx.h"
 #include "engine/object.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "engine/tween.h"
 #include "feedback/AudioManager.h"
+#include "feedback/Text_Outline.h"
 #include "playfield/TapBall.h"
 #include "progression/Skin_Controller.h"
 #include "themes/Theme_Controller.h"
@@ -268,19 +271,39 @@ engine::Color Effect_Manager::Look_Color(engine::Color c) const {
     return c;
 }
 
+engine::Vec2 Effect_Manager::Drawn_Size(const engine::WorldText& t) const {
+    engine::Vec2 size{};
+    if (const engine::Camera* cam = engine::Camera::main(app()))
+        size = t.drawn_world_size(app().module<engine::Renderer>(), *cam);
+    // Without a font to measure, an em square a character still keeps texts apart.
+    if (size.y <= 0) {
+        const float em = t.font_size * std::fabs(t.object().lossy_scale().y);
+        size = {em * float(t.text.size()), em};
+    }
+    if (const auto* rim = t.object().get_component<Text_Outline>()) size += engine::Vec2{1, 1} * (2 * rim->width);
+    return size;
+}
+
 engine::Vec3 Effect_Manager::Free_Place(size_t self, engine::Vec3 pos) const {
-    if (score_text_gap <= 0) return pos;
+    if (!stack_ScoreTexts || self >= arr_text.size() || !arr_text[self]) return pos;
+    const engine::Vec2 me = Drawn_Size(*arr_text[self].get());
     // Texts scored in the same moment climb above each other instead of piling up; each pass
-    // settles on one text in the way, so as many passes as texts settle every one.
+    // settles on one text in the way, so as many passes as texts settle every one. A text
+    // just above the new one is in the way too: the new one rises faster than it, being at
+    // the start of its rise.
     for (size_t pass = 0; pass < arr_text.size(); ++pass) {
         bool moved = false;
         for (size_t j = 0; j < arr_text.size(); ++j) {
             if (j == self || arr_state_text[j]) continue;
             const engine::WorldText* other = arr_text[j].get();
             if (!other) continue;
+            const engine::Vec2 them = Drawn_Size(*other);
             const engine::Vec3 q = other->object().position();
-            if (std::fabs(q.x - pos.x) < score_text_gap * kStackWidth && std::fabs(q.y - pos.y) < score_text_gap) {
-                pos.y = q.y + score_text_gap;
+            const float wide = (me.x + them.x) / 2 + score_text_lead;
+            const float tall = (me.y + them.y) / 2 + score_text_lead;
+            const float dy = q.y - pos.y;
+            if (std::fabs(q.x - pos.x) < wide && dy > -tall && dy < tall + kScoreTextRise) {
+                pos.y = q.y + tall;
                 moved = true;
             }
         }

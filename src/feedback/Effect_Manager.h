@@ -58,9 +58,11 @@ public:
     std::vector<engine::Ref<engine::WorldText>> arr_text;
     /// One per text: true while it is free.
     std::vector<bool> arr_state_text;
-    /// Height of one plus-score line (world units): a text that would land on another still
-    /// showing goes up above it. 0: texts land where they are scored.
-    float score_text_gap = 0;
+    /// Texts of one moment stack: a text that would land on another still showing goes up
+    /// above it, a line's full height from the font (outline included) plus `score_text_lead`
+    /// apart. Off: texts land where they are scored.
+    bool stack_ScoreTexts = false;
+    float score_text_lead = 0;  ///< world units between stacked texts (and side by side)
     /// By day a plus-score asked in the first colour of a pair shows in the second: the pale
     /// court wants deeper colours than the night's white and yellow.
     std::vector<std::pair<engine::Color, engine::Color>> color_DayScore;
@@ -87,7 +89,6 @@ public:
     static constexpr float kFadeAlpha = 0.4f;
     /// How long the dimming and the light take to clear when the next run is prepared.
     static constexpr float kUndimSeconds = 0.4f;
-    static constexpr float kStackWidth = 1.6f;  // of a line's height: texts closer than this side by side stack
     static constexpr float kNewBestInSeconds = 0.15f;
     static constexpr float kNewBestHoldSeconds = 1.2f;
     static constexpr float kNewBestOutSeconds = 0.5f;
@@ -136,6 +137,8 @@ private:
     engine::Tween& Fade_Alpha(engine::SpriteRenderer& r, float alpha, float seconds);
     /// Where text `self` shows when scored at `pos`: there, or above the texts in the way.
     engine::Vec3 Free_Place(size_t self, engine::Vec3 pos) const;
+    /// The world size a plus-score draws at now, its outline included.
+    engine::Vec2 Drawn_Size(const engine::WorldText& t) const;
     /// The colour a plus-score asked in `c` shows in, in the current look.
     engine::Color Look_Color(engine::Color c) const;
 };

@@ -57,7 +57,7 @@ struct FeedbackLayout {
     static constexpr float kRingSize = 1.f;        // across at scale 1 (0.8 → 2.5 as it grows)
     static constexpr float kScoreTextSize = 0.55f; // em height, world units
     static constexpr float kScoreTextLift = 0.75f; // drawn above the scoring ball, clear of it
-    static constexpr float kScoreTextGap = 0.6f;   // one line: texts of one moment stack by it
+    static constexpr float kScoreTextLead = 0.06f; // between texts of one moment, stacked
     static constexpr float kOutlineWidth = 0.035f;
 };
 
@@ -179,7 +179,8 @@ void build_effects(MainScene& s, engine::Object& root) {
         text->offset = {0, FeedbackLayout::kScoreTextLift};
         em->arr_text.emplace_back(text);
     }
-    em->score_text_gap = FeedbackLayout::kScoreTextGap;
+    em->stack_ScoreTexts = true;
+    em->score_text_lead = FeedbackLayout::kScoreTextLead;
     em->color_DayScore = {{night.score_plus, day.score_plus}, {night.score_plus_perfect, day.score_plus_perfect}};
     em->clip_newBest = sounds::kNewBest;
 }

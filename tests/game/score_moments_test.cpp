@@ -23,6 +23,7 @@
 #include "scenes/sounds.h"
 #include "themes/Theme_Controller.h"
 
+using endless_test::Box;
 using endless_test::Endless;
 
 namespace {
@@ -47,19 +48,10 @@ bool card_marked(const Endless& g) {
     return mark && mark->active_in_hierarchy();
 }
 
-// The screen rectangle a world text draws in: its width from the font, its height one em.
-struct Box {
-    float x0, y0, x1, y1;
-};
+// Where a text draws, its outline included.
 Box drawn_box(Endless& g, const engine::WorldText& t) {
-    engine::Renderer& r = g.app->module<engine::Renderer>();
-    const float px = t.drawn_size_px(r, g.camera());
-    engine::TextStyle st;
-    st.size_px = px;
-    st.bold = t.bold;
-    const engine::Vec2 size = r.measure_text(t.text, st);
-    const engine::Vec2 at = t.drawn_anchor(g.camera());
-    return {at.x - size.x / 2, at.y - px / 2, at.x + size.x / 2, at.y + px / 2};
+    const auto* rim = t.object().get_component<rimshot::Text_Outline>();
+    return g.text_box(t, rim ? rim->width : 0);
 }
 
 }  // namespace
@@ -196,29 +188,43 @@ TEST(ScoreMoments, TheScoreNumberIsQuieterByDayThanAtNight) {
 // ---------------------------------------------------------------------------------------------
 // The floating plus-scores
 
-TEST(ScoreMoments, PlusScoresOfOneMomentShowAboveTheBallAndClearOfEachOther) {
-    Endless g;
-    g.open();
-    g.calm();
-    g.start(true);
-    rimshot::TapBall& ball = *g.gc().ball;
-    g.place(ball, {0.5f, 7.f}, {0, 0}, 0);
-    // A throw and two crossings in the same frame, all where the ball is.
-    g.gc().Throw_Process(&ball);
-    g.gc().CrossLine_Process(ball.object().position());
-    g.gc().CrossLine_Process(ball.object().position());
-    g.frames(1);
-    const float ball_top = g.to_screen(ball.object().position() + engine::Vec3{0, rimshot::scenes::field::kBallRadius, 0}).y;
-    std::vector<Box> boxes;
-    for (const auto& ref : g.fx().arr_text)
-        if (const engine::WorldText* t = ref.get(); t && t->color.a > 0) boxes.push_back(drawn_box(g, *t));
-    ASSERT_EQ(boxes.size(), 3u);
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        EXPECT_LT(boxes[i].y1, ball_top + 1) << "text " << i << " is drawn over the ball";
-        for (size_t j = i + 1; j < boxes.size(); ++j) {
-            const bool apart = boxes[i].y1 <= boxes[j].y0 + 1 || boxes[j].y1 <= boxes[i].y0 + 1 ||
-                               boxes[i].x1 <= boxes[j].x0 || boxes[j].x1 <= boxes[i].x0;
-            EXPECT_TRUE(apart) << "texts " << i << " and " << j << " overlap";
+TEST(ScoreMoments, PlusScoresOfOneMomentShowAboveTheBallAndClearOfEachOtherOnEveryScreen) {
+    struct Screen {
+        int w, h;
+    };
+    for (const Screen sc : {Screen{720, 1280}, Screen{1080, 1920}, Screen{1080, 2160}}) {
+        SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+        Endless g;
+        g.open(sc.w, sc.h);
+        g.calm();
+        g.start(true);
+        rimshot::TapBall& ball = *g.gc().ball;
+        g.place(ball, {0.5f, 7.f}, {0, 0}, 0);
+        // A throw and two crossings in the same frame, all where the ball is, and a fourth
+        // score just beside it (another ball's, say) a few frames later.
+        g.gc().Throw_Process(&ball);
+        g.gc().CrossLine_Process(ball.object().position());
+        g.gc().CrossLine_Process(ball.object().position());
+        g.frames(1);
+        const float ball_top = g.to_screen(ball.object().position() + engine::Vec3{0, rimshot::scenes::field::kBallRadius, 0}).y;
+        auto showing = [&] {
+            std::vector<Box> boxes;
+            for (const auto& ref : g.fx().arr_text)
+                if (const engine::WorldText* t = ref.get(); t && t->color.a > 0) boxes.push_back(drawn_box(g, *t));
+            return boxes;
+        };
+        ASSERT_EQ(showing().size(), 3u);
+        for (const endless_test::Box& b : showing()) EXPECT_LT(b.y1, ball_top + 1) << "a text is drawn over the ball";
+        g.frames(5);
+        g.fx().Do_ScoreEffect(12, ball.object().position() + engine::Vec3{0.6f, 0.1f, 0}, engine::Color{1, 1, 1, 1});
+        ASSERT_EQ(showing().size(), 4u);
+        // Clear of each other while they rise and fade.
+        for (int f = 0; f < 60; f += 6) {
+            const std::vector<Box> boxes = showing();
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE(boxes[i].overlaps(boxes[j])) << "texts " << i << " and " << j << ", frame " << f;
+            g.frames(6);
         }
     }
 }
