@@ -53,17 +53,25 @@ struct SkinPopupLayout {
     static constexpr float kNewIcon = 260;
     static constexpr float kNewInfoY = -100;
 
-    // The banner: a card across the top of the play field, its bottom edge at the slid
-    // position, measured from the bottom of a 1920-unit frame hung from the screen's top (so
-    // it keeps its distance from the top on taller screens).
+    // The banner: a slim card that slides down from above the screen to just under its top
+    // edge, above the faint score and the plus-scores of the highest baskets, so both still
+    // read while it shows. Its slid positions are measured from the bottom of a frame hung
+    // from the screen's top, in a 1920-unit-high frame of reference (so it keeps its distance
+    // from the top on taller screens); the frame's height puts the plain stop kBannerTop under
+    // the edge, and the taller models' stop, higher by the difference, still shows whole.
     static constexpr int kOrder = 6;  ///< just over the in-game overlay
     static constexpr Vec2 kReference{1080, 1920};
-    static constexpr Vec2 kBannerSize{880, 170};
-    static constexpr float kBannerIcon = 124;
-    static constexpr float kBannerIconX = -kBannerSize.x / 2 + 30 + kBannerIcon / 2;
-    static constexpr float kBannerTextX = 70;
+    static constexpr Vec2 kBannerSize{880, 112};
+    static constexpr float kBannerTop = 110;
+    static constexpr float kBannerFrameHeight = Banner_SkinChallange::kShownY + kBannerTop + kBannerSize.y;
+    static_assert(kBannerFrameHeight - Banner_SkinChallange::kShownY_Tall - kBannerSize.y >= 0,
+                  "the taller models' stop shows the whole banner");
+    static_assert(kBannerFrameHeight - Banner_SkinChallange::kHiddenY <= 0, "the hidden banner is out of view");
+    static constexpr float kBannerIcon = 84;
+    static constexpr float kBannerIconX = -kBannerSize.x / 2 + 32 + kBannerIcon / 2;
+    static constexpr float kBannerTextX = 50;
     static constexpr float kBannerTextSize = 46;
-    static constexpr float kBannerRadius = 48;
+    static constexpr float kBannerRadius = 40;
 };
 using L = SkinPopupLayout;
 
@@ -137,7 +145,7 @@ Banner_SkinChallange* build_banner(engine::App& app, engine::Object& root) {
     auto* banner = o->add_component<Banner_SkinChallange>();
 
     engine::Object* frame = app.create_object("frame", o);
-    kit::ui_rect(frame, {0.5f, 1}, {0, 0}, L::kReference, {0.5f, 1});
+    kit::ui_rect(frame, {0.5f, 1}, {0, 0}, {L::kReference.x, L::kBannerFrameHeight}, {0.5f, 1});
 
     engine::Object* card = app.create_object("go_PopUP", frame);
     auto* rt = kit::ui_rect(card, {0.5f, 0}, {0, Banner_SkinChallange::kHiddenY}, L::kBannerSize, {0.5f, 0});

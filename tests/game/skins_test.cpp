@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "endless/Game_Controller.h"
+#include "feedback/Text_Outline.h"
 #include "endless_fixture.h"
 #include "engine/audio.h"
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/store.h"
+#include "engine/text.h"
 #include "engine/ui.h"
 #include "engine/ui_scroll.h"
 #include "playfield/TapBall.h"
@@ -28,6 +30,7 @@
 #include "progression/Skin_UI.h"
 #include "rewards/Monetization_System.h"
 #include "rewards/PopUp_Rate.h"
+#include "scenes/field_layout.h"
 #include "scenes/main_scene.h"
 #include "scenes/skin_rewards.h"
 #include "ui/UI_Controller.h"
@@ -500,6 +503,41 @@ TEST(SkinBanner, SlidesInToTheDevicesHeightAndAwayTwoSecondsLater) {
         g.run_for(0.6f);
         EXPECT_FALSE(banner_shown());
         EXPECT_NEAR(banner_y(), rimshot::Banner_SkinChallange::kHiddenY, kTol);
+    }
+}
+
+TEST(SkinBanner, AtItsStopItLeavesTheScoreAndAPlusScoreAtTheHighestBasketInViewOnEveryScreen) {
+    struct Screen {
+        int w, h;
+    };
+    for (const Screen sc : {Screen{720, 1280}, Screen{1080, 1920}, Screen{1080, 2160}}) {
+        for (const char* model : {"Desktop", "iPhone10,3"}) {
+            SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h) + ", " + model);
+            Endless g;
+            with_stats(g, 1, 0, 29);
+            g.open(sc.w, sc.h);
+            g.app->module<engine::Platform>().device().set_model(model);
+            g.calm();
+            g.start(true);
+            g.cross(20);  // two digits: the score at its full size
+            g.run_for(1.f);
+            // The goal's throw through a basket as high as they come: a ball scores as it drops
+            // out under the rim.
+            namespace field = rimshot::scenes::field;
+            rimshot::TapBall& ball = *g.gc().ball;
+            g.place(ball, {-1.6f, field::kBasketHigh - 2 * field::kBallRadius}, {0, 0}, 0);
+            g.gc().Throw_Process(&ball);
+            ASSERT_TRUE(banner_shown());
+            const engine::WorldText* plus = g.score_text();
+            ASSERT_NE(plus, nullptr);
+            g.run_for(rimshot::Banner_SkinChallange::kMoveTime + 0.1f);
+            const engine::Rect r = flow().banner_skinChallange->go_PopUP->screen_rect();
+            const endless_test::Box banner{r.x, r.y, r.x + r.w, r.y + r.h};
+            EXPECT_GE(banner.y0, 0) << "the whole banner shows";
+            EXPECT_FALSE(banner.overlaps(g.text_box(*g.gc().tmesh_score))) << "the faint score";
+            const auto* rim = plus->object().get_component<rimshot::Text_Outline>();
+            EXPECT_FALSE(banner.overlaps(g.text_box(*plus, rim ? rim->width : 0))) << "the throw's plus-score";
+        }
     }
 }
 
