@@ -43,10 +43,14 @@ struct WebGame {
 
 WebGame* g_game = nullptr;
 
+// What the page shows when the game has ended, or could not start.
+EM_JS(void, tell_page_ended, (), { if (Module.rimshotEnded) Module.rimshotEnded(); });
+EM_JS(void, tell_page_failed, (const char* why), { if (Module.rimshotFailed) Module.rimshotFailed(UTF8ToString(why)); });
+
 void end_game() {
     emscripten_cancel_main_loop();
     g_game->session.close();
-    EM_ASM({ if (Module.rimshotEnded) Module.rimshotEnded(); });
+    tell_page_ended();
 }
 
 void turn() {
@@ -103,7 +107,7 @@ int main() {
     int code = kExitOk;
     if (!g_game->session.open(error, code) || !g_game->session.launch(error)) {
         std::cerr << "rimshot: " << error << "\n";
-        EM_ASM({ if (Module.rimshotFailed) Module.rimshotFailed(UTF8ToString($0)); }, error.c_str());
+        tell_page_failed(error.c_str());
         return code == kExitOk ? int(kExitCannotStart) : code;
     }
     if (!g_game->session.notice().empty()) std::cerr << "rimshot: " << g_game->session.notice() << "\n";

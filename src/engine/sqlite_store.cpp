@@ -23,6 +23,11 @@ namespace engine {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The page's copy of the store's folder into the browser's storage (web/page.js).
+EM_JS(void, copy_into_page_storage, (), { if (Module.rimshotPersist) Module.rimshotPersist(); });
+#endif
+
 namespace fs = std::filesystem;
 using Rows = std::map<std::string, StoreEntry, std::less<>>;
 
@@ -648,7 +653,7 @@ bool SqliteStore::sync() {
 #ifdef __EMSCRIPTEN__
         // In the browser the files live in the page's memory: the page copies them into its
         // own storage (asynchronously; a copy asked for while one runs follows it).
-        EM_ASM({ if (Module.rimshotPersist) Module.rimshotPersist(); });
+        copy_into_page_storage();
 #endif
         return true;
     }
