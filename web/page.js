@@ -95,9 +95,10 @@
       running = false;
       show('The game cannot start: ' + why);
     },
-    // For the browser test and the developer: the driver's state and lines.
-    state: function () { return JSON.parse(Module.ccall('rimshot_state', 'string', [], [])); },
-    run: function (line) { return Module.ccall('rimshot_run', 'string', ['string'], [line]); },
+    // For the browser test and the developer (from the browser's console): the driver's state,
+    // and one driver line run between frames (what the developer console runs).
+    rimshotState: function () { return JSON.parse(Module.ccall('rimshot_state', 'string', [], [])); },
+    rimshotLine: function (line) { return Module.ccall('rimshot_run', 'string', ['string'], [line]); },
   };
   window.addEventListener('error', function (e) {
     if (!running) show('The game cannot start: ' + (e.message || 'an error'));

@@ -147,6 +147,8 @@ async function main() {
     // WebGL on the CPU where there is no GPU.
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    // A phone's rule for sound: none before the user has touched the page.
+    '--autoplay-policy=user-gesture-required',
   ];
   // Chromium refuses to start as root with its sandbox on.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -159,11 +161,11 @@ async function main() {
     page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
     await page.emulate({ viewport, userAgent: await browser.userAgent() });
 
-    const state = () => page.evaluate(() => Module.state());
-    const run = (line) => page.evaluate((l) => Module.run(l), line);
+    const state = () => page.evaluate(() => Module.rimshotState());
+    const run = (line) => page.evaluate((l) => Module.rimshotLine(l), line);
     // Until the game's state satisfies `test` (a function of the state, run in the page).
     const until = (test, seconds, arg = null) => page.waitForFunction(
-      new Function('arg', `try { const s = Module.state(); return (${test})(s, arg); } catch (e) { return false; }`),
+      new Function('arg', `try { const s = Module.rimshotState(); return (${test})(s, arg); } catch (e) { return false; }`),
       { polling: 'raf', timeout: seconds * 1000 }, arg);
     // The page point (CSS pixels) of a logical screen point, through the state's viewport.
     const toPage = (s, p) => {
@@ -234,7 +236,7 @@ async function main() {
       Module.preMainLoop = () => { window.turnStart = performance.now(); };
       Module.postMainLoop = () => { window.turns.push([window.turnStart, performance.now()]); };
     });
-    let knocks = 0;
+    let taps = 0;
     const playStart = Date.now();
     while (Date.now() - playStart < kPlaySeconds * 1000) {
       s = await state();
@@ -246,7 +248,7 @@ async function main() {
         if (found && found.screen.y + found.screen.h / 2 > s.screen_size.h * 0.35) {
           const p = toPage(s, { x: found.screen.x + found.screen.w / 2, y: found.screen.y + found.screen.h / 2 });
           await page.touchscreen.tap(p.x, p.y);
-          knocks++;
+          taps++;
         }
       }
       await new Promise((r) => setTimeout(r, 30));
@@ -260,14 +262,13 @@ async function main() {
     figures.frameMs = median(frames);
     figures.workMs = median(turns.map(([a, b]) => b - a));
     figures.frames = turns.length;
-    s = await state();
-    check(knocks > 0 && s.stats.hitBall_count > 0, 'touches knock the ball', `taps ${knocks}, knocks ${s.stats.hitBall_count}`);
     check(await page.evaluate(() => window.mouseEvents) === 0, 'touches make no mouse presses (a finger counts once)',
           `${await page.evaluate(() => window.mouseEvents)} mouse events`);
 
     // The finger stops: the run ends on its own.
     await until('s => s.screen === "over"', kRunSeconds);
     s = await state();
+    check(taps > 0 && s.stats.hitBall_count > 0, 'touches knock the ball', `taps ${taps}, knocks ${s.stats.hitBall_count}`);
     const best = s.stats.point_best;
     const skin = s.skins.current;
     check(best > 0, 'the run scored a best', `best ${best}`);
