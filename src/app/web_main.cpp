@@ -1,13 +1,11 @@
 // rimshot in a browser page: the same session and windowed loop as the desktop window, one turn
-// per animation frame the browser gives the page. The page (web/index.html) has mounted the
+// per animation frame the browser gives the page. The page's script (web/page.js) has mounted the
 // browser's own storage at kStoreFolder and read it in before main() runs; what the store syncs
 // is copied back there (see the store's sync). The fonts and the level files come in the
 // page's data file.
 #include <SDL.h>
 #include <emscripten.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -19,7 +17,6 @@
 #include "app/session.h"
 #include "app/state.h"
 #include "app/windowed.h"
-#include "engine/gfx.h"
 #include "scenes/game_hooks.h"
 #include "scenes/level_files.h"
 
