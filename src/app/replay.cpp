@@ -14,6 +14,7 @@
 #include "app/state.h"
 #include "engine/console.h"
 #include "engine/gfx.h"
+#include "engine/number_text.h"
 #include "engine/platform.h"
 #include "engine/window_events.h"
 #include "scenes/demo_scene.h"
@@ -55,11 +56,7 @@ std::string quote(std::string_view s) {
 }
 
 // The shortest text that reads back as the same float.
-std::string number(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string number(float v) { return engine::shortest_text(v); }
 
 std::string iso(const engine::DateTime& t) {
     std::string s = engine::format_date_time(t);
@@ -154,8 +151,7 @@ private:
 bool read_float(std::string_view w, float& out) {
     if (w.empty() || w.front() == '+') return false;
     float v = 0;
-    auto r = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (r.ec != std::errc() || r.ptr != w.data() + w.size() || !std::isfinite(v)) return false;
+    if (!engine::read_number(w, v) || !std::isfinite(v)) return false;
     out = v;
     return true;
 }

@@ -69,6 +69,14 @@ json build_state(Session& session) {
     // Headless, the renderer opens at the first draw: before it, none is drawing.
     const std::string renderer = app.module<engine::Renderer>().renderer_name();
     s["renderer"] = renderer.empty() ? "none" : renderer;
+    // Where the game's screen lies in the window, in the units of the window's pointer events
+    // (in a browser, CSS pixels of the canvas): what a real finger aims at.
+    const auto& gfx = app.module<engine::Renderer>();
+    const engine::Vec2 top_left = gfx.screen_to_window({0, 0});
+    const engine::Vec2 bottom_right = gfx.screen_to_window({float(app.screen_width()), float(app.screen_height())});
+    s["window"] = {{"viewport",
+                    {{"x", top_left.x}, {"y", top_left.y}, {"w", bottom_right.x - top_left.x},
+                     {"h", bottom_right.y - top_left.y}}}};
     s["autoplay"] = {{"on", session.autoplay_on()}, {"skill", session.autoplay_skill()}};
     s["console"] = console_state(app);
 

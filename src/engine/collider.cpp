@@ -98,7 +98,7 @@ void Collider::attach() {
         d.type = b2_staticBody;
         d.position.Set(p.x, p.y);
         d.angle = o.rotation() * kDeg2Rad;
-        d.userData.pointer = uintptr_t(key_of(this));
+        d.userData.pointer = detail::user_data_for(key_of(this));
         own_body_ = world_->b2().CreateBody(&d);
         body = own_body_;
     }
@@ -121,6 +121,7 @@ void Collider::detach() {
     }
     if (own_body_ && world_) world_->b2().DestroyBody(own_body_);
     own_body_ = nullptr;
+    detail::drop_user_data(key_of(this));
 }
 
 Collider::Geometry Collider::compute_geometry() const {
@@ -153,7 +154,7 @@ void Collider::make_fixture(b2Body* body) {
     fd.isSensor = trigger_;
     // Triggers add no mass; the body's total mass is set by the Rigidbody anyway.
     fd.density = trigger_ ? 0.0f : 1.0f;
-    fd.userData.pointer = uintptr_t(key_of(this));
+    fd.userData.pointer = detail::user_data_for(key_of(this));
     // The contact filter reads the layer index and the ignore group from here (the mask bits
     // are unused; a group is stored negative, as a group whose members never touch).
     fd.filter.categoryBits = uint16_t(filter_layer(layer_));

@@ -495,6 +495,12 @@ bool Renderer::init_window(const std::string& title, int w, int h, bool fullscre
     // The logical size is the drawable at the requested window size, before any fullscreen.
     int dw = w, dh = h;
     SDL_GetRendererOutputSize(impl_->sdl, &dw, &dh);
+#ifdef __EMSCRIPTEN__
+    // In a browser the page sizes the canvas (its CSS size times the device pixel ratio, so the
+    // picture is as sharp as the screen). An upright game on a landscape page stays upright at
+    // the requested shape, letterboxed.
+    if (dw > dh && h > w) dw = std::max(1, int(float(dh) * float(w) / float(h)));
+#endif
     impl_->window_log = &app_.log();
     if (!impl_->finish(app_, dw, dh, err)) return false;
     if (fullscreen) set_fullscreen(true);
@@ -652,6 +658,16 @@ Vec2 Renderer::window_to_screen(Vec2 pt) const {
     const float ky = wh > 0 ? float(impl_->out_h) / float(wh) : 1.f;
     const Vec2 d{pt.x * kx, pt.y * ky};
     return {(d.x - impl_->offset.x) / impl_->scale, (d.y - impl_->offset.y) / impl_->scale};
+}
+
+Vec2 Renderer::screen_to_window(Vec2 p) const {
+    if (!impl_->window || !impl_->sdl) return p;
+    impl_->compute_letterbox();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    const float kx = impl_->out_w > 0 ? float(ww) / float(impl_->out_w) : 1.f;
+    const float ky = impl_->out_h > 0 ? float(wh) / float(impl_->out_h) : 1.f;
+    return {(p.x * impl_->scale + impl_->offset.x) * kx, (p.y * impl_->scale + impl_->offset.y) * ky};
 }
 
 // ---------------------------------------------------------------- screenshots

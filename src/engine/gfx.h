@@ -126,6 +126,9 @@ public:
     /// A point in window coordinates (as SDL mouse/touch events give them) in logical screen
     /// pixels. Points in the black bars map outside 0..screen size.
     Vec2 window_to_screen(Vec2 window_pt) const;
+    /// The other way: a logical screen point in window coordinates (in a browser, CSS pixels of
+    /// the canvas). Before a renderer is open, the point itself.
+    Vec2 screen_to_window(Vec2 screen_pt) const;
 
     // ---- screenshots --------------------------------------------------------------------
     /// Saves what the window shows (the last drawn frame, bars included) as a PNG. Draws a

@@ -72,7 +72,62 @@ Collider* collider_of_key(uint64_t key) {
     return static_cast<Collider*>(static_cast<Component*>(resolve_key(key)));
 }
 
+// Where a key does not fit in Box2D's user data: the numbers standing for keys, both ways.
+constexpr bool kKeyFitsUserData = sizeof(uintptr_t) >= sizeof(uint64_t);
+struct UserDataTable {
+    std::unordered_map<uint64_t, uintptr_t> number_of;
+    std::unordered_map<uintptr_t, uint64_t> key_of;
+    uintptr_t next = 1;
+};
+UserDataTable& user_data_table() {
+    static UserDataTable t;
+    return t;
+}
+
 }  // namespace
+
+namespace detail {
+
+uintptr_t user_data_for(uint64_t key) {
+    if constexpr (kKeyFitsUserData) {
+        return uintptr_t(key);
+    } else {
+        if (key == 0) return 0;
+        UserDataTable& t = user_data_table();
+        auto [it, added] = t.number_of.try_emplace(key, 0);
+        if (added) {
+            // Numbers are not used again while a table entry holds them; 0 stays "none".
+            while (t.next == 0 || t.key_of.count(t.next)) ++t.next;
+            it->second = t.next++;
+            t.key_of[it->second] = key;
+        }
+        return it->second;
+    }
+}
+
+uint64_t key_from_user_data(uintptr_t data) {
+    if constexpr (kKeyFitsUserData) {
+        return uint64_t(data);
+    } else {
+        const UserDataTable& t = user_data_table();
+        const auto it = t.key_of.find(data);
+        return it == t.key_of.end() ? 0 : it->second;
+    }
+}
+
+void drop_user_data(uint64_t key) {
+    if constexpr (!kKeyFitsUserData) {
+        UserDataTable& t = user_data_table();
+        const auto it = t.number_of.find(key);
+        if (it == t.number_of.end()) return;
+        t.key_of.erase(it->second);
+        t.number_of.erase(it);
+    } else {
+        (void)key;
+    }
+}
+
+}  // namespace detail
 
 struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     b2World world{b2Vec2(0.0f, -9.81f)};
@@ -123,7 +178,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         const int16_t ga = fa->GetFilterData().groupIndex;
         if (ga != 0 && ga == fb->GetFilterData().groupIndex) return false;
         if (!ignored.empty() &&
-            ignored.count(make_key(fa->GetUserData().pointer, fb->GetUserData().pointer)))
+            ignored.count(make_key(detail::key_from_user_data(fa->GetUserData().pointer),
+                                   detail::key_from_user_data(fb->GetUserData().pointer))))
             return false;
         return true;
     }
@@ -132,8 +188,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         ContactEvent e;
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
-        e.a = fa->GetUserData().pointer;
-        e.b = fb->GetUserData().pointer;
+        e.a = detail::key_from_user_data(fa->GetUserData().pointer);
+        e.b = detail::key_from_user_data(fb->GetUserData().pointer);
         e.begin = begin;
         if (begin) {
             b2Body* ba = fa->GetBody();
@@ -515,7 +571,7 @@ std::vector<Collider*> PhysicsWorld::overlap_circle(Vec2 center, float radius, u
         if (f->IsSensor() && !include_triggers) continue;
         if (!(layer_mask & layer_bit(f->GetFilterData().categoryBits))) continue;
         if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) continue;
-        Collider* c = collider_of_key(f->GetUserData().pointer);
+        Collider* c = collider_of_key(detail::key_from_user_data(f->GetUserData().pointer));
         if (!c || c->is_destroying()) continue;
         out.push_back(c);
     }

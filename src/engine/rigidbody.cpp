@@ -56,7 +56,7 @@ void Rigidbody::ensure_body() {
     d.linearDamping = linear_damping_;
     d.angularDamping = angular_damping_;
     d.enabled = wants_enabled();
-    d.userData.pointer = uintptr_t(key_of(this));
+    d.userData.pointer = detail::user_data_for(key_of(this));
     body_ = world_->b2().CreateBody(&d);
     z_ = p.z;
     synced_chain_ = detail::transform_chain_key(&o);
@@ -109,6 +109,7 @@ void Rigidbody::tear_down(bool reattach) {
     }
     if (body_ && world_) world_->b2().DestroyBody(body_);
     body_ = nullptr;
+    detail::drop_user_data(key_of(this));
     // Colliders that stay find the next body up, or become static.
     if (reattach)
         for (Collider* c : cols)

@@ -9,12 +9,28 @@
 //
 // A routine runs at once up to its first wait; later it resumes in the frame step of delayed
 // routines. It stops when it returns, when stopped by its handle, or when its owner is gone.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+#include <experimental/coroutine>
+#endif
 #include <cstdint>
 #include <exception>
 #include <utility>
 
 namespace engine {
+
+// The coroutine types: the standard ones, or, in a standard library that keeps them apart still
+// (the browser build's), the same types under experimental.
+namespace coro {
+#if __has_include(<coroutine>)
+using std::coroutine_handle;
+using std::suspend_always;
+#else
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+#endif
+}  // namespace coro
 
 /// Wait this many seconds of game time (at least until the next frame).
 struct WaitSeconds { float seconds = 0; };
@@ -32,22 +48,22 @@ public:
         Wake wake = Wake::Now;
         double wait_seconds = 0;  // for GameTime / RealTime: measured from the moment of the wait
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
         struct Waiter {
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            void await_suspend(coro::coroutine_handle<>) const noexcept {}
             void await_resume() const noexcept {}
         };
         Waiter await_transform(WaitSeconds w) { wake = Wake::GameTime; wait_seconds = w.seconds; return {}; }
         Waiter await_transform(WaitRealSeconds w) { wake = Wake::RealTime; wait_seconds = w.seconds; return {}; }
         Waiter await_transform(NextFrame) { wake = Wake::NextFrame; wait_seconds = 0; return {}; }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -1,6 +1,9 @@
 #include "engine/sqlite_store.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -19,6 +22,11 @@
 namespace engine {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The page's copy of the store's folder into the browser's storage (web/page.js).
+EM_JS(void, copy_into_page_storage, (), { if (Module.rimshotPersist) Module.rimshotPersist(); });
+#endif
 
 namespace fs = std::filesystem;
 using Rows = std::map<std::string, StoreEntry, std::less<>>;
@@ -641,7 +649,14 @@ bool SqliteStore::sync() {
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, &log_frames, &done_frames);
     // Not in WAL mode (":memory:", or a file system without WAL support): each commit has
     // already been synced as far as that journal mode does, and there is nothing to move.
-    if (rc == SQLITE_OK && log_frames == done_frames) return true;
+    if (rc == SQLITE_OK && log_frames == done_frames) {
+#ifdef __EMSCRIPTEN__
+        // In the browser the files live in the page's memory: the page copies them into its
+        // own storage (asynchronously; a copy asked for while one runs follows it).
+        copy_into_page_storage();
+#endif
+        return true;
+    }
     fail(rc == SQLITE_OK ? std::string("sync could not move every write into the file (a reader holds it)")
                          : "sync failed: " + db_error(db_, rc));
     return false;

@@ -1,8 +1,9 @@
 #include "engine/store.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "engine/number_text.h"
 
 namespace engine {
 
@@ -12,12 +13,8 @@ namespace {
 // same float, widened. Falls back to the plain widening in the rare case where rounding that
 // decimal to a double and then to a float would not give the float back.
 double widen_shortest(float v) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    if (ec != std::errc{}) return static_cast<double>(v);
     double d = 0;
-    auto [p, ec2] = std::from_chars(buf, end, d);
-    if (ec2 != std::errc{} || p != end || static_cast<float>(d) != v) return static_cast<double>(v);
+    if (!read_number(shortest_text(v), d) || static_cast<float>(d) != v) return static_cast<double>(v);
     return d;
 }
 

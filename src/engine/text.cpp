@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,20 @@
 
 namespace engine {
 
+#ifdef __EMSCRIPTEN__
+// In the browser there is no font configuration: the page's data file ships the few fonts the
+// game asks for by name, in one folder.
+std::string fontconfig_match(const char* pattern) {
+    static constexpr struct { const char* pattern; const char* file; } kShipped[] = {
+        {"DejaVu Sans", "/fonts/DejaVuSans.ttf"},
+        {"DejaVu Sans:bold", "/fonts/DejaVuSans-Bold.ttf"},
+        {"DejaVu Sans Mono", "/fonts/DejaVuSansMono.ttf"},
+    };
+    for (const auto& f : kShipped)
+        if (std::string_view(pattern) == f.pattern) return f.file;
+    return {};
+}
+#else
 std::string fontconfig_match(const char* pattern) {
     std::string out;
     // The process-wide configuration: loaded once, shared by every application after it.
@@ -37,6 +53,7 @@ std::string fontconfig_match(const char* pattern) {
     }
     return out;
 }
+#endif
 
 namespace {
 

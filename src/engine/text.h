@@ -12,7 +12,7 @@
 namespace engine {
 
 /// The font file fontconfig picks for a pattern ("DejaVu Sans Mono", "DejaVu Sans:bold"), or
-/// "" when there is none.
+/// "" when there is none. In the browser: the font the page's data file ships for that pattern.
 std::string fontconfig_match(const char* pattern);
 
 /// Rendered text textures keyed by (raster size, text, bold, alignment, wrap width). Owned by

@@ -1,6 +1,7 @@
 #include "engine/workers.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace engine {
 
@@ -10,8 +11,10 @@ bool Workers::post(std::function<void()> task) {
     {
         std::lock_guard g(lock_);
         if (stopped_) return false;
-        start_threads();
+        posted_ = true;
+        if (!threadless_) start_threads();
         queue_.push_back(std::move(task));
+        if (threadless_) return true;
     }
     wake_.notify_one();
     return true;
@@ -31,6 +34,36 @@ void Workers::shutdown() {
     dropped.clear();
     wake_.notify_all();
     for (std::thread& t : threads) t.join();
+}
+
+void Workers::set_threadless() {
+    std::lock_guard g(lock_);
+    if (!posted_) threadless_ = true;
+}
+
+bool Workers::threadless() const {
+    std::lock_guard g(lock_);
+    return threadless_;
+}
+
+size_t Workers::run_queued(double budget_seconds) {
+    using Steady = std::chrono::steady_clock;
+    const auto until = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                          std::chrono::duration<double>(std::max(0.0, budget_seconds)));
+    size_t ran = 0;
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard g(lock_);
+            if (!threadless_ || stopped_ || queue_.empty()) return ran;
+            if (ran > 0 && Steady::now() >= until) return ran;
+            task = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        // Outside the lock: a task may post more (they queue behind the others).
+        task();
+        ++ran;
+    }
 }
 
 size_t Workers::threads() const {

@@ -3,6 +3,11 @@
 // (painting pictures, synthesizing sounds). The threads start with the first task; the
 // application stops them when it shuts down, before its objects go and long before the process
 // ends, so no task runs on into the destruction of what it reads.
+//
+// Threadless (always in the browser, whose page would need special headers for threads): the
+// tasks wait in the queue and the runner takes them up between frames, a few milliseconds'
+// worth at a time, on its own thread. Whatever the frame needs before its turn comes is made
+// by the asker itself (Once::get), so nothing ever waits for a task that cannot run.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -24,8 +29,18 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
-    /// Runs `task` on a worker soon; false (and `task` dropped unrun) once the workers have stopped.
+    /// Runs `task` on a worker soon (threadless: at a later run_queued()); false (and `task`
+    /// dropped unrun) once the workers have stopped.
     bool post(std::function<void()> task);
+    /// Makes these workers threadless: no thread ever starts, posted tasks wait for
+    /// run_queued(). Call before the first post (later calls do nothing). Always so in the browser.
+    void set_threadless();
+    bool threadless() const;
+    /// Threadless: runs waiting tasks on the calling thread, oldest first, until none waits or
+    /// at least `budget_seconds` have gone (one task at least, if any waits). Returns how many
+    /// ran. With threads it runs nothing (they take the tasks up themselves). Frame thread,
+    /// between frames.
+    size_t run_queued(double budget_seconds);
     /// Drops the tasks no worker has started, waits for those under way and stops the threads;
     /// later posts are refused. The application calls it when it shuts down.
     void shutdown() override;
@@ -41,6 +56,12 @@ private:
     std::deque<std::function<void()>> queue_;
     std::vector<std::thread> threads_;
     bool stopped_ = false;
+#ifdef __EMSCRIPTEN__
+    bool threadless_ = true;
+#else
+    bool threadless_ = false;
+#endif
+    bool posted_ = false;  // a task has been posted: the mode is fixed
 };
 
 /// A value made once, by the first thread that asks for it, or by the workers when it was asked

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/workers.h"
@@ -132,4 +133,63 @@ TEST(WorkersOnce, AMakingTheWorkersNeverStartedIsForgotten) {
     value.make_soon(app.module<Workers>(), [] { return 3; });
     EXPECT_EQ(value.get(nullptr), 3);
     EXPECT_TRUE(value.ready());
+}
+
+TEST(WorkersThreadless, TasksWaitForTheRunnerAndRunOnItsThreadInOrder) {
+    App app;
+    Workers& w = app.module<Workers>();
+    w.set_threadless();
+    EXPECT_TRUE(w.threadless());
+    std::vector<int> order;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool all_on_caller = true;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(w.post([&, i] {
+            all_on_caller &= std::this_thread::get_id() == caller;
+            order.push_back(i);
+            // A task that posts another: it waits behind the ones already queued.
+            if (i == 0) w.post([&] { order.push_back(10); });
+        }));
+    EXPECT_EQ(w.threads(), 0u);
+    EXPECT_TRUE(order.empty());  // nothing runs by itself
+    // No time left in the budget: still one task a turn, so the queue always drains.
+    EXPECT_EQ(w.run_queued(0), 1u);
+    EXPECT_EQ(order, (std::vector<int>{0}));
+    EXPECT_EQ(w.run_queued(60), 3u);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 10}));
+    EXPECT_TRUE(all_on_caller);
+    EXPECT_EQ(w.run_queued(60), 0u);
+    EXPECT_EQ(w.threads(), 0u);
+
+    // The mode is fixed by the first post; threaded workers leave run_queued() nothing to do.
+    App other;
+    Workers& threaded = other.module<Workers>();
+    Gate ran;
+    ASSERT_TRUE(threaded.post([&] { ran.raise(); }));
+    threaded.set_threadless();
+    EXPECT_FALSE(threaded.threadless());
+    ran.wait();
+    EXPECT_EQ(threaded.run_queued(60), 0u);
+}
+
+TEST(WorkersThreadless, AValueAskedForBeforeItsTurnIsMadeByTheAskerOnce) {
+    Once<int> value;
+    int makes = 0;
+    App app;
+    Workers& w = app.module<Workers>();
+    w.set_threadless();
+    value.make_soon(w, [&] { ++makes; return 5; });
+    EXPECT_FALSE(value.ready());
+    EXPECT_EQ(value.get(nullptr), 5);  // made here, never waiting for a worker
+    EXPECT_EQ(w.run_queued(60), 1u);   // the queued making finds it made and does nothing
+    EXPECT_EQ(makes, 1);
+
+    // Left in the queue at shutdown, a making is dropped and forgotten: the next asker makes it.
+    Once<int> late;
+    late.make_soon(w, [] { return 8; });
+    app.shutdown();
+    EXPECT_EQ(w.run_queued(60), 0u);
+    EXPECT_FALSE(w.post([] {}));
+    EXPECT_FALSE(late.ready());
+    EXPECT_EQ(late.get([] { return 9; }), 9);
 }

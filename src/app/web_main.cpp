@@ -1,0 +1,116 @@
+// rimshot in a browser page: the same session and windowed loop as the desktop window, one turn
+// per animation frame the browser gives the page. The page's script (web/page.js) has mounted the
+// browser's own storage at kStoreFolder and read it in before main() runs; what the store syncs
+// is copied back there (see the store's sync). The fonts and the level files come in the
+// page's data file.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/driver.h"
+#include "app/json_path.h"
+#include "app/options.h"
+#include "app/session.h"
+#include "app/state.h"
+#include "app/windowed.h"
+#include "scenes/game_hooks.h"
+#include "scenes/level_files.h"
+
+namespace {
+
+using namespace rimshot;
+
+constexpr const char* kStoreFolder = "/store";      // the browser's storage, as the page mounts it
+constexpr const char* kLevelFolder = "/levels";     // in the data file
+constexpr double kMinFrameSeconds = 1.0 / 64;       // displays faster than 60 Hz skip turns
+
+// Everything the page's game is made of; it lives until the page goes.
+struct WebGame {
+    explicit WebGame(const Options& o) : session(o, game_hooks()), driver(session, page_out, std::cerr) {}
+    Session session;
+    std::ostringstream page_out;  // what a driver line run from the page prints
+    ScenarioDriver driver;
+    std::unique_ptr<WindowedLoop> loop;
+    std::string reply;  // the last text handed to the page (valid until the next call)
+};
+
+WebGame* g_game = nullptr;
+
+// What the page shows when the game has ended, or could not start.
+EM_JS(void, tell_page_ended, (), { if (Module.rimshotEnded) Module.rimshotEnded(); });
+EM_JS(void, tell_page_failed, (const char* why), { if (Module.rimshotFailed) Module.rimshotFailed(UTF8ToString(why)); });
+
+void end_game() {
+    emscripten_cancel_main_loop();
+    g_game->session.close();
+    tell_page_ended();
+}
+
+void turn() {
+    static double last_ms = 0;
+    const double now_ms = emscripten_get_now();
+    // The browser may call faster than the game's 60 frames a second: those turns wait.
+    if (last_ms > 0 && now_ms - last_ms < kMinFrameSeconds * 1000.0) return;
+    last_ms = now_ms;
+    if (!g_game->loop->turn()) end_game();
+}
+
+}  // namespace
+
+extern "C" {
+
+/// The driver's `state` JSON of the running game ("null" once it has ended).
+EMSCRIPTEN_KEEPALIVE const char* rimshot_state() {
+    if (!g_game) return "null";
+    g_game->reply = g_game->session.running() ? json_text(build_state(g_game->session)) : "null";
+    return g_game->reply.c_str();
+}
+
+/// Runs one driver line (what the developer console runs, e.g. `find btn_Play`) between frames
+/// and returns what it printed, or "error: ..." when it failed.
+EMSCRIPTEN_KEEPALIVE const char* rimshot_run(const char* line) {
+    if (!g_game || !g_game->session.running()) return "error: the game has ended";
+    std::string message;
+    const int code = g_game->driver.run_one(line ? line : "", message);
+    g_game->reply = g_game->page_out.str();
+    g_game->page_out.str({});
+    if (code != 0) g_game->reply += "error: " + message;
+    return g_game->reply.c_str();
+}
+
+/// The page went out of sight (1) or came back (0): the same notices a phone's system sends an
+/// app, so the game pauses and syncs its store as a hidden window does. The turn runs at once,
+/// since a hidden page gets no animation frames.
+EMSCRIPTEN_KEEPALIVE void rimshot_page_hidden(int hidden) {
+    if (!g_game || !g_game->session.running()) return;
+    SDL_Event e{};
+    e.type = hidden ? SDL_APP_DIDENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&e);
+    if (hidden && !g_game->loop->turn()) end_game();
+}
+
+}  // extern "C"
+
+int main() {
+    Options o;
+    o.store = std::string(kStoreFolder) + "/settings.db";
+    scenes::set_level_dir(kLevelFolder);
+    g_game = new WebGame(o);
+    std::string error;
+    int code = kExitOk;
+    if (!g_game->session.open(error, code) || !g_game->session.launch(error)) {
+        std::cerr << "rimshot: " << error << "\n";
+        tell_page_failed(error.c_str());
+        return code == kExitOk ? int(kExitCannotStart) : code;
+    }
+    if (!g_game->session.notice().empty()) std::cerr << "rimshot: " << g_game->session.notice() << "\n";
+    g_game->driver.attach_console();
+    g_game->loop = std::make_unique<WindowedLoop>(g_game->session, -1);
+    // Driven by the browser's animation frames; main returns and the page keeps the game.
+    emscripten_set_main_loop(turn, 0, false);
+    return kExitOk;
+}

@@ -1,0 +1,335 @@
+// The browser build played in headless Chromium, as a phone would show it (390x844 CSS pixels
+// at a device pixel ratio of 3, touch): the page loads from a local server, the menu shows, a
+// finger taps Play and knocks the ball for a few seconds, the run ends, the page is hidden and
+// shown again, and a reload keeps the best score, the skin and the settings. Prints what it
+// measured: the download, the time from navigation to the menu, the frame times of the run.
+//
+//   node web_test.mjs [BUILD_DIR]     (default: ../../build-web; the page is BUILD_DIR/web)
+//
+// CHROMIUM names the browser (default: the first of chromium, chromium-browser on PATH).
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const buildDir = path.resolve(process.argv[2] || path.join(root, 'build-web'));
+const webDir = path.join(buildDir, 'web');
+const viewport = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// Generous bounds on waiting (a slow CI machine draws with a software GPU); never measured.
+const kLoadSeconds = 180;
+const kRunSeconds = 120;
+const kPlaySeconds = 5;
+
+let passed = 0;
+let failed = 0;
+function check(ok, what, detail = '') {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail ? ` (${detail})` : ''}`);
+  return ok;
+}
+
+function findBrowser() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      if (existsSync(p)) return p;
+    }
+  }
+  return null;
+}
+
+// scripts/serve-web on a free port; resolves with the page's address once it listens.
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(path.join(root, 'scripts/serve-web'), [buildDir, '--port', '0'],
+                         { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = out.match(/http:\/\/127\.0\.0\.1:(\d+)\//);
+      if (m) resolve({ server, url: m[0] });
+    });
+    server.on('exit', (code) => reject(new Error(`serve-web ended with code ${code}`)));
+  });
+}
+
+// The pixels of a PNG (8 bits a channel, RGB or RGBA), enough for a screenshot.
+function decodePng(buf) {
+  let pos = 8;
+  let width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos);
+    const type = buf.toString('ascii', pos + 4, pos + 8);
+    const body = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('unexpected PNG layout');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (!channels) throw new Error(`unexpected PNG colour type ${body[9]}`);
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const px = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? px[y * stride + x - channels] : 0;
+      const b = y > 0 ? px[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? px[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      px[y * stride + x] = v & 0xff;
+    }
+  }
+  return { width, height, channels, px };
+}
+
+// How the screenshot is coloured: distinct colours (in 4-bit steps) and the share of dark pixels.
+function looks(png, rect = null) {
+  const { width, height, channels, px } = png;
+  const r = rect || { x: 0, y: 0, w: width, h: height };
+  const colours = new Set();
+  let dark = 0, n = 0;
+  for (let y = Math.max(0, r.y | 0); y < Math.min(height, (r.y + r.h) | 0); y += 2) {
+    for (let x = Math.max(0, r.x | 0); x < Math.min(width, (r.x + r.w) | 0); x += 2) {
+      const i = (y * width + x) * channels;
+      colours.add(((px[i] >> 4) << 8) | ((px[i + 1] >> 4) << 4) | (px[i + 2] >> 4));
+      if (px[i] + px[i + 1] + px[i + 2] < 24) dark++;
+      n++;
+    }
+  }
+  return { colours: colours.size, darkShare: n ? dark / n : 1 };
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length ? s[s.length >> 1] : NaN;
+};
+
+async function main() {
+  for (const f of ['index.html', 'rimshot.js', 'rimshot.wasm', 'rimshot.data']) {
+    if (!existsSync(path.join(webDir, f))) {
+      console.log(`FAIL no ${f} in ${webDir}: run scripts/build-web ${buildDir} first`);
+      return 1;
+    }
+  }
+  const browserPath = findBrowser();
+  if (!browserPath) {
+    console.log('FAIL no chromium on PATH (scripts/setup installs it; CHROMIUM names another)');
+    return 1;
+  }
+  const { server, url } = await serve();
+  const profile = mkdtempSync(path.join(os.tmpdir(), 'rimshot-web-'));
+  const args = [
+    '--no-first-run', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--disable-quic', '--disable-default-apps',
+    // WebGL on the CPU where there is no GPU.
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    // A phone's rule for sound: none before the user has touched the page.
+    '--autoplay-policy=user-gesture-required',
+  ];
+  // Chromium refuses to start as root with its sandbox on.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: browserPath, headless: true, userDataDir: profile, args });
+  const figures = {};
+  try {
+    const page = await browser.newPage();
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(String(e)));
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+    await page.emulate({ viewport, userAgent: await browser.userAgent() });
+
+    const state = () => page.evaluate(() => Module.rimshotState());
+    const run = (line) => page.evaluate((l) => Module.rimshotLine(l), line);
+    // Until the game's state satisfies `test` (a function of the state, run in the page).
+    const until = (test, seconds, arg = null) => page.waitForFunction(
+      new Function('arg', `try { const s = Module.rimshotState(); return (${test})(s, arg); } catch (e) { return false; }`),
+      { polling: 'raf', timeout: seconds * 1000 }, arg);
+    // The page point (CSS pixels) of a logical screen point, through the state's viewport.
+    const toPage = (s, p) => {
+      const v = s.window.viewport;
+      return { x: v.x + (p.x / s.screen_size.w) * v.w, y: v.y + (p.y / s.screen_size.h) * v.h };
+    };
+    const centreOf = async (name) => {
+      const found = JSON.parse(await run(`find ${name}`));
+      if (!found) throw new Error(`no ${name} on the screen`);
+      return { x: found.screen.x + found.screen.w / 2, y: found.screen.y + found.screen.h / 2 };
+    };
+    const tapObject = async (name) => {
+      const s = await state();
+      const p = toPage(s, await centreOf(name));
+      await page.touchscreen.tap(p.x, p.y);
+    };
+    const menuTime = async () => {
+      await until('s => s.screen === "menu" && s.menu_visible', kLoadSeconds);
+      return page.evaluate(() => performance.now());
+    };
+
+    // ---- first visit: the menu
+    await page.goto(url, { waitUntil: 'load' });
+    figures.menuMs = await menuTime();
+    let s = await state();
+    check(s.screen === 'menu', 'the menu shows after loading');
+    check(s.screen_size.w === viewport.width * viewport.deviceScaleFactor &&
+          s.screen_size.h === viewport.height * viewport.deviceScaleFactor,
+          'the game draws at the device pixel ratio', JSON.stringify(s.screen_size));
+    check(Math.abs(s.window.viewport.w - viewport.width) < 1 && Math.abs(s.window.viewport.h - viewport.height) < 1,
+          'the picture fills the upright page', JSON.stringify(s.window.viewport));
+    check(s.audio.backend === 'mixer', 'the game plays through the browser\'s audio', s.audio.backend);
+    // Let the splash fade away before the picture is judged.
+    await until('s => !s.splash_visible', kLoadSeconds);
+    const shotPng = Buffer.from(await page.screenshot({ type: 'png' }));
+    if (process.env.RIMSHOT_WEB_SHOTS) writeFileSync(path.join(process.env.RIMSHOT_WEB_SHOTS, 'menu.png'), shotPng);
+    const shot = decodePng(shotPng);
+    const whole = looks(shot);
+    const playRect = JSON.parse(await run('find btn_Play')).screen;
+    const k = shot.width / s.screen_size.w;
+    const play = looks(shot, { x: playRect.x * k, y: playRect.y * k, w: playRect.w * k, h: playRect.h * k });
+    check(shot.width === viewport.width * viewport.deviceScaleFactor, 'the screenshot has the phone\'s pixels', `${shot.width}x${shot.height}`);
+    check(whole.colours > 40 && whole.darkShare < 0.95 && play.colours > 8,
+          'the screenshot is the drawn menu, not a blank page',
+          `colours ${whole.colours}, dark ${whole.darkShare.toFixed(2)}, play button colours ${play.colours}`);
+    const ctxState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    // The browser's rule: sound only after the user has touched the page. A driven page counts
+    // as touched already (every evaluation is a user gesture), so the sound is put back where a
+    // fresh phone page has it, waiting for a touch, before the first one.
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    check((await ctxState()) === 'suspended', 'the sound waits for a touch', await ctxState());
+
+    // ---- settings by touch: sound off
+    await page.evaluate(() => {
+      window.mouseEvents = 0;
+      for (const t of ['mousedown', 'mouseup', 'click']) document.addEventListener(t, () => window.mouseEvents++, true);
+    });
+    await tapObject('btn_Sound');
+    await until('s => s.store.mute_audio === 1', 10);
+    check((await ctxState()) === 'running', 'sound starts on the first touch', await ctxState());
+    s = await state();
+    check(s.sound_icons[0] === 'off' && s.audio.master === 0, 'one tap switches the sound off', JSON.stringify(s.sound_icons));
+
+    // ---- a run played with a finger
+    await tapObject('btn_Play');
+    await until('s => s.screen === "game" && s.game.ready', 20);
+    s = await state();
+    check(s.screen === 'game', 'a touch on Play starts the run');
+    const frames = [];
+    await page.evaluate(() => {
+      window.turns = [];
+      Module.preMainLoop = () => { window.turnStart = performance.now(); };
+      Module.postMainLoop = () => { window.turns.push([window.turnStart, performance.now()]); };
+    });
+    let taps = 0;
+    const playStart = Date.now();
+    while (Date.now() - playStart < kPlaySeconds * 1000) {
+      s = await state();
+      if (s.screen !== 'game') break;
+      const ball = s.balls.find((b) => b.ready);
+      // A falling ball in reach is knocked at its centre; otherwise the finger waits.
+      if (ball && ball.vy < 0) {
+        const found = JSON.parse(await run('find Ball'));
+        if (found && found.screen.y + found.screen.h / 2 > s.screen_size.h * 0.35) {
+          const p = toPage(s, { x: found.screen.x + found.screen.w / 2, y: found.screen.y + found.screen.h / 2 });
+          await page.touchscreen.tap(p.x, p.y);
+          taps++;
+        }
+      }
+      await new Promise((r) => setTimeout(r, 30));
+    }
+    const turns = await page.evaluate(() => {
+      const t = window.turns;
+      Module.preMainLoop = Module.postMainLoop = undefined;
+      return t;
+    });
+    for (let i = 1; i < turns.length; i++) frames.push(turns[i][0] - turns[i - 1][0]);
+    figures.frameMs = median(frames);
+    figures.workMs = median(turns.map(([a, b]) => b - a));
+    figures.frames = turns.length;
+    check(await page.evaluate(() => window.mouseEvents) === 0, 'touches make no mouse presses (a finger counts once)',
+          `${await page.evaluate(() => window.mouseEvents)} mouse events`);
+
+    // The finger stops: the run ends on its own.
+    await until('s => s.screen === "over"', kRunSeconds);
+    s = await state();
+    check(taps > 0 && s.stats.hitBall_count > 0, 'touches knock the ball', `taps ${taps}, knocks ${s.stats.hitBall_count}`);
+    const best = s.stats.point_best;
+    const skin = s.skins.current;
+    check(best > 0, 'the run scored a best', `best ${best}`);
+
+    // ---- hidden page: paused, store kept
+    const copies = await page.evaluate(() => Module.rimshotStorage.copies);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const hiddenAt = (await state()).time.real;
+    const kept = await page.waitForFunction((c) => Module.rimshotStorage.copies > c && !Module.rimshotStorage.copying,
+                                            { timeout: 20000 }, copies).then(() => true, () => false);
+    check(kept, 'a hidden page keeps the progress in the browser storage');
+    // A few of the browser's animation frames go by: none of them is the game's.
+    await page.evaluate(() => new Promise((r) => { let n = 10; const f = () => (--n ? requestAnimationFrame(f) : r()); requestAnimationFrame(f); }));
+    check((await state()).time.real === hiddenAt, 'a hidden page pauses the game');
+    await page.evaluate(() => {
+      delete document.hidden;
+      delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const goesOn = await until('(s, t) => s.time.real > t && s.screen === "over"', 20, hiddenAt).then(() => true, () => false);
+    check(goesOn, 'shown again, the game goes on where it was');
+
+    // ---- a reload keeps the best, the skin and the settings
+    await page.waitForFunction(() => !Module.rimshotStorage.copying, { timeout: 20000 });
+    await page.reload({ waitUntil: 'load' });
+    await menuTime();
+    s = await state();
+    check(s.stats.point_best === best && s.game.best === best, 'the best score survives a reload', `best ${s.stats.point_best}, was ${best}`);
+    check(s.skins.current === skin, 'the skin survives a reload', s.skins.current);
+    check(s.store.mute_audio === 1 && s.sound_icons[0] === 'off', 'the sound setting survives a reload', JSON.stringify(s.sound_icons));
+    check(s.settings.launch_count === 2, 'the reload is the second launch', `launch_count ${s.settings.launch_count}`);
+    check(problems.length === 0, 'no errors in the page', problems.slice(0, 3).join(' | '));
+  } finally {
+    await browser.close();
+    server.kill();
+    rmSync(profile, { recursive: true, force: true });
+  }
+
+  const size = (f) => statSync(path.join(webDir, f)).size;
+  const files = ['rimshot.wasm', 'rimshot.js', 'rimshot.data', 'index.html', 'page.js'];
+  const total = files.reduce((n, f) => n + size(f), 0);
+  console.log('budgets (headless Chromium, 390x844 at device pixel ratio 3):');
+  console.log(`  download: ${(total / 1048576).toFixed(2)} MiB (${files.map((f) => `${f} ${(size(f) / 1024).toFixed(0)} KiB`).join(', ')})`);
+  console.log(`  navigation to menu: ${figures.menuMs.toFixed(0)} ms`);
+  console.log(`  frame time during play: median ${figures.frameMs.toFixed(1)} ms between frames, ${figures.workMs.toFixed(1)} ms of work each (${figures.frames} frames)`);
+  return failed ? 1 : 0;
+}
+
+let code = 1;
+try {
+  code = await main();
+} catch (e) {
+  check(false, 'the browser test ran to its end', e && e.stack ? e.stack.split('\n').slice(0, 3).join(' ') : String(e));
+}
+console.log(`web: ${passed} passed, ${failed} failed`);
+process.exit(code || (failed ? 1 : 0));
