@@ -154,6 +154,8 @@ struct Renderer::Impl {
         int w = 0, h = 0, out_w = 0, out_h = 0;
     };
     std::optional<Waiting> waiting;
+    // Work that waits for the renderer to open (see when_open), in the order it was asked for.
+    std::vector<std::function<void()>> on_open;
 
     bool upload(Tex& t) {
         if (!sdl || t.pending.empty()) return true;
@@ -358,11 +360,15 @@ struct Renderer::Impl {
         if (const char* lc = std::getenv("RIMSHOT_LAYER_CACHE"); lc && std::string(lc) == "off") layer_cache = false;
         compute_letterbox();
         app.log().debug("renderer: " + name + " " + std::to_string(lw) + "x" + std::to_string(lh));
+        std::vector<std::function<void()>> due;
+        due.swap(on_open);
+        for (auto& fn : due) fn();
         return true;
     }
 
     void close() {
         waiting.reset();
+        on_open.clear();
         text.reset();
         drop_under();
         candidate = Run{};
@@ -413,6 +419,12 @@ Vec2 Renderer::output_size() const {
 }
 
 bool Renderer::ready() const { return impl_->sdl != nullptr; }
+
+void Renderer::when_open(std::function<void()> fn) {
+    if (!fn) return;
+    if (ready()) fn();
+    else impl_->on_open.push_back(std::move(fn));
+}
 
 std::string Renderer::renderer_name() const { return impl_->name; }
 

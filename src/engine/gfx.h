@@ -104,6 +104,10 @@ public:
     bool ensure_open();
     /// Whether a window and renderer are open.
     bool ready() const;
+    /// Runs `fn` now if the renderer is open, else right after it opens (work only worth doing
+    /// for drawing, such as painting pictures ahead of their first draw); what waits is dropped
+    /// when the renderer closes. The application's thread.
+    void when_open(std::function<void()> fn);
     /// The SDL render driver in use ("opengl", "opengles2", "software"…), empty before init.
     std::string renderer_name() const;
     /// Shows the drawn frame (windowed). Call after App::frame(dt, true).
