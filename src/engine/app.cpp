@@ -59,8 +59,7 @@ void App::queue_create(Component* c) {
     c->order_ = next_order_++;
     components_.push_back(c);
     to_start_.push_back(c);
-    updating_.push_back(c);
-    stepping_.push_back(c);
+    may_start_ = true;
     if (build_depth_ > 0) {
         c->pending_ = true;
         pending_create_.push_back(c);
@@ -72,6 +71,7 @@ void App::queue_create(Component* c) {
 void App::run_created(Component* c) {
     if (c->created_) return;
     c->created_ = true;
+    may_start_ = true;
     c->on_create();
     bool eff = c->is_active_and_enabled();
     if (eff && !c->live_enabled_) {
@@ -326,8 +326,15 @@ void App::set_fixed_step(float s) {
     if (s > 0) time_.fixed_step = s;
 }
 
+void App::list_started(std::vector<Component*>& list, Component* c) {
+    // The lists stay in creation order, whatever order the components start in.
+    const auto at = std::upper_bound(list.begin(), list.end(), c->order_,
+                                     [](uint64_t order, const Component* x) { return order < x->order_; });
+    list.insert(at, c);
+}
+
 void App::run_listed(std::vector<Component*>& list, bool Component::*has, void (Component::*call)()) {
-    // Components added by the callbacks wait for the next round, as they wait for their start.
+    // Only started components are listed; those started meanwhile wait for the next round.
     const size_t n = list.size();
     bool any_dropped = false;
     for (size_t i = 0; i < n; ++i) {
@@ -353,14 +360,19 @@ void App::frame(float real_dt, bool draw) {
     input_.sample();
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i].second->after_input();
 
-    // 2. first-frame callbacks (components added meanwhile are picked up too)
-    if (!to_start_.empty()) {
+    // 2. first-frame callbacks (components added meanwhile are picked up too). Most of those
+    //    waiting sit on inactive objects (screens and popups not shown); the list is looked
+    //    through again only once something may have become ready to start.
+    if (may_start_) {
+        may_start_ = false;
         bool any_started = false;
         for (size_t i = 0; i < to_start_.size(); ++i) {
             Component* c = to_start_[i];
             if (c->created_ && !c->started_ && c->is_active_and_enabled()) {
                 c->started_ = true;
                 any_started = true;
+                list_started(updating_, c);
+                list_started(stepping_, c);
                 c->on_start();
             }
         }
