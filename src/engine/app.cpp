@@ -108,6 +108,7 @@ void App::destroy(Object* o) {
     while (!stack.empty()) {
         Object* x = stack.back();
         stack.pop_back();
+        if (!x->destroying_) marked_objects_.push_back(x);
         x->destroying_ = true;
         for (Object* ch : x->children_) stack.push_back(ch);
     }
@@ -122,6 +123,7 @@ void App::destroy(Object* o, float delay) {
 void App::destroy(Component* c) {
     if (!c || c->destroying_) return;
     c->destroying_ = true;
+    marked_components_.push_back(c);
     has_marked_ = true;
 }
 
@@ -167,12 +169,24 @@ void App::flush_destroyed() {
     //    order. Those callbacks may mark more objects and components (at any depth); they get
     //    their end of life in the next wave, before anything is freed, so nothing leaves the
     //    drawing, physics or audio lists without having unhooked itself.
+    //    The marked ones are those of the objects marked and those marked one by one (both lists
+    //    grow while the callbacks run), not a search through every component.
     bool bound_hit = false;
+    std::vector<Object*> owners;  // objects that lose components and may stay
     for (int wave = 0;; ++wave) {
         std::vector<Component*> dying;
-        for (Component* c : components_)
-            if (!c->ended_ && c->is_destroying()) dying.push_back(c);
+        for (size_t i = 0; i < marked_objects_.size(); ++i)
+            for (const auto& c : marked_objects_[i]->components_)
+                if (!c->ended_) dying.push_back(c.get());
+        for (Component* c : marked_components_)
+            if (!c->ended_) {
+                dying.push_back(c);
+                owners.push_back(c->object_);
+            }
         if (dying.empty()) break;
+        std::sort(dying.begin(), dying.end(),
+                  [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+        dying.erase(std::unique(dying.begin(), dying.end()), dying.end());
         if (wave >= kMaxEndOfLifeWaves) {
             log_.error("flush: destruction callbacks kept marking objects for " +
                        std::to_string(kMaxEndOfLifeWaves) + " waves; " + std::to_string(dying.size()) +
@@ -192,8 +206,7 @@ void App::flush_destroyed() {
     // 2. Which marked objects go now: those whose whole subtree has ended (all of them, unless the
     //    bound above was hit).
     bool any_left = false;
-    for (Object* o : objects_) {
-        if (!o->destroying_) continue;
+    for (Object* o : marked_objects_) {
         if (subtree_ended(o)) o->freeing_ = true;
         else any_left = true;
     }
@@ -204,14 +217,22 @@ void App::flush_destroyed() {
     std::erase_if(updating_, ended);
     std::erase_if(stepping_, ended);
     std::erase_if(pending_create_, ended);
-    for (Object* o : objects_) {
+    for (Object* o : marked_objects_)
+        if (!o->freeing_) owners.push_back(o);
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    for (Object* o : owners) {
         if (o->freeing_) continue;
-        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->ended_; });
+        if (std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->ended_; }) > 0)
+            o->components_changed();
     }
-    for (Object* o : objects_) {
+    for (Object* o : marked_objects_) {
         if (o->freeing_ && o->parent_ && !o->parent_->freeing_) std::erase(o->parent_->children_, o);
     }
     std::erase_if(objects_, [](Object* o) { return o->freeing_; });
+    // What is still marked (a subtree that has not ended) waits for the next flush.
+    std::erase_if(marked_objects_, [](const Object* o) { return o->freeing_; });
+    std::erase_if(marked_components_, [](const Component* c) { return c->ended_; });
     // 4. Free. Nothing points at these any more; handles to them read empty from here on.
     std::erase_if(owned_, [](const std::unique_ptr<Object>& o) { return o->freeing_; });
     if (bound_hit || any_left) has_marked_ = true;

@@ -195,6 +195,10 @@ private:
     std::vector<Component*> pending_create_;         // added during a build
     int build_depth_ = 0;
     bool has_marked_ = false;
+    // What destroy() marked since the last flush: objects (each of a marked subtree) and single
+    // components, so the flush looks only at them.
+    std::vector<Object*> marked_objects_;
+    std::vector<Component*> marked_components_;
     struct DelayedDestroy { Ref<Object> obj; double due; };
     std::vector<DelayedDestroy> delayed_destroy_;
     std::vector<std::pair<int, SceneBuilder>> scenes_;

@@ -128,6 +128,7 @@ void Object::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    components_changed();
     app_->queue_create(raw);
 }
 
