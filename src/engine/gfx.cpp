@@ -154,8 +154,9 @@ struct Renderer::Impl {
         int w = 0, h = 0, out_w = 0, out_h = 0;
     };
     std::optional<Waiting> waiting;
-    // Work that waits for the renderer to open (see when_open), in the order it was asked for.
+    // Work that waits for the renderer to open (see when_drawing), in the order it was asked for.
     std::vector<std::function<void()>> on_open;
+    bool drawing_expected = false;
 
     bool upload(Tex& t) {
         if (!sdl || t.pending.empty()) return true;
@@ -420,10 +421,17 @@ Vec2 Renderer::output_size() const {
 
 bool Renderer::ready() const { return impl_->sdl != nullptr; }
 
-void Renderer::when_open(std::function<void()> fn) {
+void Renderer::when_drawing(std::function<void()> fn) {
     if (!fn) return;
-    if (ready()) fn();
+    if (ready() || impl_->drawing_expected) fn();
     else impl_->on_open.push_back(std::move(fn));
+}
+
+void Renderer::expect_drawing() {
+    impl_->drawing_expected = true;
+    std::vector<std::function<void()>> due;
+    due.swap(impl_->on_open);
+    for (auto& fn : due) fn();
 }
 
 std::string Renderer::renderer_name() const { return impl_->name; }

@@ -75,7 +75,7 @@ const Bitmap& picture(const std::string& key, const std::function<Bitmap()>& pai
 bool picture_ready(const std::string& key) { return pictures().entry(key).ready(); }
 
 void paint_soon(engine::App& app, const std::string& key, std::function<Bitmap()> paint) {
-    app.module<engine::Renderer>().when_open([&app, key, paint = std::move(paint)] {
+    app.module<engine::Renderer>().when_drawing([&app, key, paint = std::move(paint)] {
         pictures().entry(key).make_soon(app.module<engine::Workers>(),
                                         [key, paint] { return from_disk_or_paint(key, paint); });
     });

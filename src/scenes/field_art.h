@@ -25,7 +25,7 @@ const engine::Bitmap& picture(const std::string& key, const std::function<engine
 /// Starts painting `key` on the application's workers unless it is painted or under way
 /// already; a later picture(key, ...) waits for it, or paints it itself if no worker has taken
 /// it up yet. Painting ahead only pays for pictures that may be drawn: until the application's
-/// renderer opens, the request waits (a run that never draws never paints). `paint` must own
+/// renderer opens or expects to draw, the request waits (a run that never draws never paints). `paint` must own
 /// everything it reads (it may run after the asker has gone). The application's thread; the
 /// workers stop with the application, dropping what they had not started (a later paint_soon()
 /// or picture() of a dropped one starts it again).
