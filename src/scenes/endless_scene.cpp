@@ -294,7 +294,8 @@ void build_multiplier(engine::App& app, engine::Object& root) {
     trigger->set_radius(0.45f);
     trigger->set_trigger(true);
 
-    const auto& ring_sp = art::cache(app).get("token.ring", kArtPpu, 128, 128, [] { return art::token_ring(128, 5.f, 12); });
+    const auto& ring_sp =
+        art::cache(app).get("token.ring", kArtPpu, 128, 128, [] { return art::token_ring(128, 5.f, 12); });
     auto* ring = add_sprite(app, &root, "ring", ring_sp, {}, Order::kToken);
     fit(*ring, {1.05f, 1.05f});
     theme_sprite(*ring, palette::dark().accent2, palette::light().accent2, look);

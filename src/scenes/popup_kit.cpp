@@ -102,7 +102,8 @@ engine::Text* body(engine::App& app, Frame& f, const std::string& name, const st
 
 engine::Image* bar(engine::App& app, Frame& f, const std::string& name, float y, float width, float height) {
     const int w = int(width), h = int(height);
-    const engine::Sprite& pill = art::cache(app).get("popup.bar." + std::to_string(w) + "x" + std::to_string(h), 1.f, w, h,
+    const engine::Sprite& pill = art::cache(app).get("popup.bar." + std::to_string(w) + "x" + std::to_string(h), 1.f,
+                                                     w, h,
                                                      [w, h] { return engine::procedural::rounded_rect(w, h, float(h) / 2); });
     engine::Object* track = app.create_object(name + "_back", f.card);
     kit::ui_rect(track, {0.5f, 0.5f}, {0, y}, {width, height});

@@ -143,7 +143,8 @@ void build_zone(MainScene& s, int layer) {
     sm->sRend_Vignette = vignette;
     sm->vignette_color_dark = palette::dark().zone_shade;
     sm->vignette_color_light = palette::light().zone_shade;
-    const engine::Sprite& bar = art.get("tutorial.zone.edge", 128.f, 512, 16, [] { return art::soft_bar(512, 16, 0.04f); });
+    const engine::Sprite& bar =
+        art.get("tutorial.zone.edge", 128.f, 512, 16, [] { return art::soft_bar(512, 16, 0.04f); });
     auto* edge = kit::add_sprite(app, zone, "edge", bar, {0, first.topY, 0}, TutorOrder::kEdge);
     kit::fit(*edge, {field::kWidth, TutorLayout::kEdgeThickness});
     edge->set_enabled(false);

@@ -441,7 +441,9 @@ struct Picture {
 
 Picture glyph_picture(Glyph g) { return {glyph_key(g), kGlyphPx, kGlyphPx, [g] { return glyph(g, kGlyphPx); }}; }
 Picture disc_picture() { return {"ui.disc", kDiscPx, kDiscPx, [] { return engine::procedural::circle(kDiscPx); }}; }
-Picture ring_picture() { return {"ui.ring", kDiscPx, kDiscPx, [] { return engine::procedural::ring(kDiscPx, kRingPx); }}; }
+Picture ring_picture() {
+    return {"ui.ring", kDiscPx, kDiscPx, [] { return engine::procedural::ring(kDiscPx, kRingPx); }};
+}
 Picture pill_picture() {
     return {"ui.pill", kPillW, kPillH, [] { return engine::procedural::rounded_rect(kPillW, kPillH, kPillH / 2.f); }};
 }
