@@ -210,6 +210,8 @@ void App::flush_destroyed() {
         if (subtree_ended(o)) o->freeing_ = true;
         else any_left = true;
     }
+    // Those that ended are freed below; one marked again meanwhile waits for the next flush.
+    std::erase_if(marked_components_, [](const Component* c) { return c->ended_; });
     // 3. Detach: ended components, then whole objects.
     const auto ended = [](Component* c) { return c->ended_; };
     std::erase_if(components_, ended);
@@ -232,7 +234,6 @@ void App::flush_destroyed() {
     std::erase_if(objects_, [](Object* o) { return o->freeing_; });
     // What is still marked (a subtree that has not ended) waits for the next flush.
     std::erase_if(marked_objects_, [](const Object* o) { return o->freeing_; });
-    std::erase_if(marked_components_, [](const Component* c) { return c->ended_; });
     // 4. Free. Nothing points at these any more; handles to them read empty from here on.
     std::erase_if(owned_, [](const std::unique_ptr<Object>& o) { return o->freeing_; });
     if (bound_hit || any_left) has_marked_ = true;
