@@ -127,23 +127,24 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The game (its art cache filled, and with none) and the floor program, in turn; the time
-// reported is the game's with its cache.
+// The game (its art cache filled, and with none), the floor program and the floor linked with
+// the game's libraries, in turn; the time reported is the game's with its cache.
 void BM_StartGameVsFloor(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::vector<double> cached, painted, floor_ms;
+    std::vector<double> cached, painted, floor_ms, libs_ms, cached_vs_floor;
     double peak = 0;
     int turn = 0;
     for (auto _ : state) {
-        Start runs[3];
-        for (int k = 0; k < 3; ++k) {
-            const int which = (k + turn) % 3;
-            runs[which] = which == 2 ? start_once(MINIMAL_SDL_BINARY, {})
-                                     : start_once(RIMSHOT_BINARY, {}, which == 0 ? g_cache_dir : "");
+        Start runs[4];
+        for (int k = 0; k < 4; ++k) {
+            const int which = (k + turn) % 4;
+            runs[which] = which == 2   ? start_once(MINIMAL_SDL_BINARY, {})
+                          : which == 3 ? start_once(MINIMAL_SDL_GAME_LIBS_BINARY, {})
+                                       : start_once(RIMSHOT_BINARY, {}, which == 0 ? g_cache_dir : "");
         }
         ++turn;
-        if (!runs[0].ok || !runs[1].ok || !runs[2].ok) {
+        if (!runs[0].ok || !runs[1].ok || !runs[2].ok || !runs[3].ok) {
             state.SkipWithError("the game or the floor program did not start and draw");
             return;
         }
@@ -151,14 +152,21 @@ void BM_StartGameVsFloor(benchmark::State& state) {
         cached.push_back(runs[0].first_frame_s * 1e3);
         painted.push_back(runs[1].first_frame_s * 1e3);
         floor_ms.push_back(runs[2].first_frame_s * 1e3);
+        libs_ms.push_back(runs[3].first_frame_s * 1e3);
+        // Each round's own ratio too: on a busy machine the median of pairs is the steadier one.
+        cached_vs_floor.push_back(runs[2].first_frame_s > 0 ? runs[0].first_frame_s / runs[2].first_frame_s : 0);
         peak = std::max(peak, runs[0].peak_mb);
     }
-    const double c = median(cached), p = median(painted), f = median(floor_ms);
+    const double c = median(cached), p = median(painted), f = median(floor_ms), l = median(libs_ms);
     state.counters["cached_med_ms"] = c;
     state.counters["painted_med_ms"] = p;
     state.counters["floor_med_ms"] = f;
+    state.counters["libs_floor_med_ms"] = l;
     state.counters["cached_vs_floor"] = f > 0 ? c / f : 0;
+    state.counters["cached_vs_floor_paired"] = median(cached_vs_floor);
     state.counters["painted_vs_floor"] = f > 0 ? p / f : 0;
+    state.counters["libs_floor_vs_floor"] = f > 0 ? l / f : 0;
+    state.counters["cached_vs_libs_floor"] = l > 0 ? c / l : 0;
     state.counters["peak_MB"] = peak;
 }
 

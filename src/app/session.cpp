@@ -121,8 +121,11 @@ bool Session::launch(std::string& error) {
     a.set_store(gate_.get());
     a.set_clock(clock_.get());
 
-    if (hooks_.preload) hooks_.preload(a);
     auto& gfx = a.module<engine::Renderer>();
+    // A window, and a headless run that draws its frames, will draw: what is made ahead for
+    // drawing starts now, beside the opening and the scene's building.
+    if (!options_.headless || !options_.no_draw) gfx.expect_drawing();
+    if (hooks_.preload) hooks_.preload(a);
     std::string err;
     bool ok = (options_.headless || engine::has_display(err)) &&
               (options_.headless

@@ -59,8 +59,7 @@ void App::queue_create(Component* c) {
     c->order_ = next_order_++;
     components_.push_back(c);
     to_start_.push_back(c);
-    updating_.push_back(c);
-    stepping_.push_back(c);
+    may_start_ = true;
     if (build_depth_ > 0) {
         c->pending_ = true;
         pending_create_.push_back(c);
@@ -72,6 +71,7 @@ void App::queue_create(Component* c) {
 void App::run_created(Component* c) {
     if (c->created_) return;
     c->created_ = true;
+    may_start_ = true;
     c->on_create();
     bool eff = c->is_active_and_enabled();
     if (eff && !c->live_enabled_) {
@@ -108,6 +108,7 @@ void App::destroy(Object* o) {
     while (!stack.empty()) {
         Object* x = stack.back();
         stack.pop_back();
+        if (!x->destroying_) marked_objects_.push_back(x);
         x->destroying_ = true;
         for (Object* ch : x->children_) stack.push_back(ch);
     }
@@ -122,6 +123,7 @@ void App::destroy(Object* o, float delay) {
 void App::destroy(Component* c) {
     if (!c || c->destroying_) return;
     c->destroying_ = true;
+    marked_components_.push_back(c);
     has_marked_ = true;
 }
 
@@ -167,12 +169,24 @@ void App::flush_destroyed() {
     //    order. Those callbacks may mark more objects and components (at any depth); they get
     //    their end of life in the next wave, before anything is freed, so nothing leaves the
     //    drawing, physics or audio lists without having unhooked itself.
+    //    The marked ones are those of the objects marked and those marked one by one (both lists
+    //    grow while the callbacks run), not a search through every component.
     bool bound_hit = false;
+    std::vector<Object*> owners;  // objects that lose components and may stay
     for (int wave = 0;; ++wave) {
         std::vector<Component*> dying;
-        for (Component* c : components_)
-            if (!c->ended_ && c->is_destroying()) dying.push_back(c);
+        for (size_t i = 0; i < marked_objects_.size(); ++i)
+            for (const auto& c : marked_objects_[i]->components_)
+                if (!c->ended_) dying.push_back(c.get());
+        for (Component* c : marked_components_)
+            if (!c->ended_) {
+                dying.push_back(c);
+                owners.push_back(c->object_);
+            }
         if (dying.empty()) break;
+        std::sort(dying.begin(), dying.end(),
+                  [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+        dying.erase(std::unique(dying.begin(), dying.end()), dying.end());
         if (wave >= kMaxEndOfLifeWaves) {
             log_.error("flush: destruction callbacks kept marking objects for " +
                        std::to_string(kMaxEndOfLifeWaves) + " waves; " + std::to_string(dying.size()) +
@@ -192,11 +206,12 @@ void App::flush_destroyed() {
     // 2. Which marked objects go now: those whose whole subtree has ended (all of them, unless the
     //    bound above was hit).
     bool any_left = false;
-    for (Object* o : objects_) {
-        if (!o->destroying_) continue;
+    for (Object* o : marked_objects_) {
         if (subtree_ended(o)) o->freeing_ = true;
         else any_left = true;
     }
+    // Those that ended are freed below; one marked again meanwhile waits for the next flush.
+    std::erase_if(marked_components_, [](const Component* c) { return c->ended_; });
     // 3. Detach: ended components, then whole objects.
     const auto ended = [](Component* c) { return c->ended_; };
     std::erase_if(components_, ended);
@@ -204,14 +219,21 @@ void App::flush_destroyed() {
     std::erase_if(updating_, ended);
     std::erase_if(stepping_, ended);
     std::erase_if(pending_create_, ended);
-    for (Object* o : objects_) {
+    for (Object* o : marked_objects_)
+        if (!o->freeing_) owners.push_back(o);
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    for (Object* o : owners) {
         if (o->freeing_) continue;
-        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->ended_; });
+        if (std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->ended_; }) > 0)
+            o->components_changed();
     }
-    for (Object* o : objects_) {
+    for (Object* o : marked_objects_) {
         if (o->freeing_ && o->parent_ && !o->parent_->freeing_) std::erase(o->parent_->children_, o);
     }
     std::erase_if(objects_, [](Object* o) { return o->freeing_; });
+    // What is still marked (a subtree that has not ended) waits for the next flush.
+    std::erase_if(marked_objects_, [](const Object* o) { return o->freeing_; });
     // 4. Free. Nothing points at these any more; handles to them read empty from here on.
     std::erase_if(owned_, [](const std::unique_ptr<Object>& o) { return o->freeing_; });
     if (bound_hit || any_left) has_marked_ = true;
@@ -326,8 +348,15 @@ void App::set_fixed_step(float s) {
     if (s > 0) time_.fixed_step = s;
 }
 
+void App::list_started(std::vector<Component*>& list, Component* c) {
+    // The lists stay in creation order, whatever order the components start in.
+    const auto at = std::upper_bound(list.begin(), list.end(), c->order_,
+                                     [](uint64_t order, const Component* x) { return order < x->order_; });
+    list.insert(at, c);
+}
+
 void App::run_listed(std::vector<Component*>& list, bool Component::*has, void (Component::*call)()) {
-    // Components added by the callbacks wait for the next round, as they wait for their start.
+    // Only started components are listed; those started meanwhile wait for the next round.
     const size_t n = list.size();
     bool any_dropped = false;
     for (size_t i = 0; i < n; ++i) {
@@ -353,14 +382,19 @@ void App::frame(float real_dt, bool draw) {
     input_.sample();
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i].second->after_input();
 
-    // 2. first-frame callbacks (components added meanwhile are picked up too)
-    if (!to_start_.empty()) {
+    // 2. first-frame callbacks (components added meanwhile are picked up too). Most of those
+    //    waiting sit on inactive objects (screens and popups not shown); the list is looked
+    //    through again only once something may have become ready to start.
+    if (may_start_) {
+        may_start_ = false;
         bool any_started = false;
         for (size_t i = 0; i < to_start_.size(); ++i) {
             Component* c = to_start_[i];
             if (c->created_ && !c->started_ && c->is_active_and_enabled()) {
                 c->started_ = true;
                 any_started = true;
+                list_started(updating_, c);
+                list_started(stepping_, c);
                 c->on_start();
             }
         }

@@ -165,6 +165,7 @@ private:
     void run_created(Component* c);
     void flush_destroyed();
     void run_listed(std::vector<Component*>& list, bool Component::*has, void (Component::*call)());
+    static void list_started(std::vector<Component*>& list, Component* c);
     void do_scene_load(int index);
     void build_scene(int index);
     void end_build();
@@ -184,13 +185,20 @@ private:
     std::vector<Object*> objects_;                   // the same, as plain pointers
     std::vector<Component*> components_;             // every live component, creation order
     // The frame's work lists, each in creation order: components still waiting for their first
-    // frame, and those whose every-frame / physics-step callback does something.
+    // frame, and started ones whose every-frame / physics-step callback does something.
     std::vector<Component*> to_start_;
+    // Set whenever a component may have become ready to start (created, enabled, or its object
+    // made active): until then nothing waiting in to_start_ can start.
+    bool may_start_ = false;
     std::vector<Component*> updating_;
     std::vector<Component*> stepping_;
     std::vector<Component*> pending_create_;         // added during a build
     int build_depth_ = 0;
     bool has_marked_ = false;
+    // What destroy() marked since the last flush: objects (each of a marked subtree) and single
+    // components, so the flush looks only at them.
+    std::vector<Object*> marked_objects_;
+    std::vector<Component*> marked_components_;
     struct DelayedDestroy { Ref<Object> obj; double due; };
     std::vector<DelayedDestroy> delayed_destroy_;
     std::vector<std::pair<int, SceneBuilder>> scenes_;

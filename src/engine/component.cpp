@@ -12,6 +12,7 @@ App& Component::app() const { return object_->app(); }
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (on) object_->app().may_start_ = true;
     if (!created_) return;
     bool eff = is_active_and_enabled();
     if (eff != live_enabled_) {

@@ -154,6 +154,9 @@ struct Renderer::Impl {
         int w = 0, h = 0, out_w = 0, out_h = 0;
     };
     std::optional<Waiting> waiting;
+    // Work that waits for the renderer to open (see when_drawing), in the order it was asked for.
+    std::vector<std::function<void()>> on_open;
+    bool drawing_expected = false;
 
     bool upload(Tex& t) {
         if (!sdl || t.pending.empty()) return true;
@@ -358,11 +361,15 @@ struct Renderer::Impl {
         if (const char* lc = std::getenv("RIMSHOT_LAYER_CACHE"); lc && std::string(lc) == "off") layer_cache = false;
         compute_letterbox();
         app.log().debug("renderer: " + name + " " + std::to_string(lw) + "x" + std::to_string(lh));
+        std::vector<std::function<void()>> due;
+        due.swap(on_open);
+        for (auto& fn : due) fn();
         return true;
     }
 
     void close() {
         waiting.reset();
+        on_open.clear();
         text.reset();
         drop_under();
         candidate = Run{};
@@ -413,6 +420,19 @@ Vec2 Renderer::output_size() const {
 }
 
 bool Renderer::ready() const { return impl_->sdl != nullptr; }
+
+void Renderer::when_drawing(std::function<void()> fn) {
+    if (!fn) return;
+    if (ready() || impl_->drawing_expected) fn();
+    else impl_->on_open.push_back(std::move(fn));
+}
+
+void Renderer::expect_drawing() {
+    impl_->drawing_expected = true;
+    std::vector<std::function<void()>> due;
+    due.swap(impl_->on_open);
+    for (auto& fn : due) fn();
+}
 
 std::string Renderer::renderer_name() const { return impl_->name; }
 

@@ -104,6 +104,15 @@ public:
     bool ensure_open();
     /// Whether a window and renderer are open.
     bool ready() const;
+    /// Runs `fn` now if the renderer is open or frames are going to be drawn (see
+    /// expect_drawing), else right after it opens: work only worth doing for drawing, such as
+    /// painting pictures ahead of their first draw. What waits is dropped when the renderer
+    /// closes. The application's thread.
+    void when_drawing(std::function<void()> fn);
+    /// Says that frames are going to be drawn (a window, or a headless run that draws its
+    /// frames) before the renderer is open, so work for drawing starts at once, beside the
+    /// opening and the scene's building, rather than at the first draw.
+    void expect_drawing();
     /// The SDL render driver in use ("opengl", "opengles2", "software"…), empty before init.
     std::string renderer_name() const;
     /// Shows the drawn frame (windowed). Call after App::frame(dt, true).

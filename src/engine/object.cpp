@@ -24,6 +24,7 @@ void Object::refresh_hierarchy_flag() {
     const bool on = active_ && (!parent_ || parent_->active_in_hierarchy_);
     if (on == active_in_hierarchy_) return;  // the subtree below follows this one
     active_in_hierarchy_ = on;
+    if (on) app_->may_start_ = true;
     for (Object* ch : children_) ch->refresh_hierarchy_flag();
 }
 
@@ -127,6 +128,7 @@ void Object::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    components_changed();
     app_->queue_create(raw);
 }
 

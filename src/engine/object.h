@@ -4,6 +4,7 @@
 // components. The application owns every object; an object owns its components.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
@@ -78,8 +79,16 @@ public:
     /// The first component of type T (or derived) on this object, or nullptr.
     template <class T>
     T* get_component() const {
-        for (auto& c : components_) if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+        // Asked for every frame (which ball is this?): each answer is kept until the object's
+        // components change, so the casts run once per type and object.
+        const void* key = &type_key<T>;
+        for (const auto& [k, found] : found_)
+            if (k == key) return static_cast<T*>(found);
+        T* t = nullptr;
+        for (auto& c : components_)
+            if ((t = dynamic_cast<T*>(c.get()))) break;
+        found_.emplace_back(key, t);
+        return t;
     }
     template <class T>
     std::vector<T*> get_components() const {
@@ -116,6 +125,8 @@ private:
     explicit Object(App& app, std::string name);
     void attach(std::unique_ptr<Component> c);
     void touch() { ++version_; }
+    void components_changed() { found_.clear(); }
+    template <class T> static inline const char type_key = 0;
     void refresh_enabled_state();
     void refresh_hierarchy_flag();
 
@@ -135,6 +146,7 @@ private:
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<std::pair<const void*, void*>> found_;  // get_component's answers by type
 };
 
 }  // namespace engine

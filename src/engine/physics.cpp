@@ -12,6 +12,19 @@
 #include "engine/physics_detail.h"
 #include "engine/rigidbody.h"
 
+// Box2D times every part of every step for its b2Profile (b2World::GetProfile), which the game
+// never reads. Debian's libbox2d 2.4.1 has no switch for it, and on Linux each reading is a
+// gettimeofday call: a dozen or more a step, 200 steps a game second, a fifth of a run that
+// draws nothing. The library calls its timer through its exported symbols, so the program's own
+// definitions below take their place (the usual ELF interposition, the way a program supplies
+// its own malloc): a timer that costs nothing and reads 0. Everything in Box2D but the profile
+// is untouched. The layout is the installed header's; other platforms keep Box2D's own timer.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.f; }
+#endif
+
 namespace engine {
 
 namespace {

@@ -218,7 +218,7 @@ std::string overlay_key(const OverlayLook& o) {
 }
 
 const engine::Sprite& white_glow(engine::App& app, float world_size) {
-    return art::cache(app).get("ball.glow", float(kGlowPx) / world_size,
+    return art::cache(app).get("ball.glow", float(kGlowPx) / world_size, kGlowPx, kGlowPx,
                                [] { return engine::procedural::radial_glow(kGlowPx, {1, 1, 1, 1}, 1.6f); });
 }
 
@@ -279,7 +279,7 @@ void make_burn(engine::ParticleEmitter& e) {
 }
 
 void build_shadow(engine::App& app, engine::Object& root) {
-    const auto& sprite = art::cache(app).get("ball.shadow", float(kShadowW) / kShadowWorldW,
+    const auto& sprite = art::cache(app).get("ball.shadow", float(kShadowW) / kShadowWorldW, kShadowW, kShadowH,
                                              [] { return art::ball_shadow(kShadowW, kShadowH); });
     auto* r = root.add_component<engine::SpriteRenderer>();
     r->sprite = sprite;
@@ -302,14 +302,14 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
 
     art::Art_Cache& art = art::cache(app);
     const float ppu = body_ppu();
+    const int overlay_px = int(float(kBodyPx) * kOverlayScale);
     auto body_sprite = [&](const BodyLook& b) {
-        return art.get(body_key(b), ppu, [&] { return paint_body(b); });
+        return art.get(body_key(b), ppu, kBodyPx, kBodyPx, [b] { return paint_body(b); });
     };
     auto overlay_sprite = [&](const OverlayLook& o) {
-        return art.get(overlay_key(o), ppu, [&] { return paint_overlay(o); });
+        return art.get(overlay_key(o), ppu, overlay_px, overlay_px, [o] { return paint_overlay(o); });
     };
     // The perfect-mode look shows only after a run of clean throws: painted meanwhile.
-    const int overlay_px = int(float(kBodyPx) * kOverlayScale);
     auto later_body_sprite = [&](const BodyLook& b) {
         return art.get_in_background(body_key(b), ppu, kBodyPx, kBodyPx, [b] { return paint_body(b); });
     };

@@ -122,7 +122,7 @@ void build_effects(MainScene& s, engine::Object& root) {
     s.publish("Effect_Manager", o);
 
     const Vec3 centre = field::kCentre;
-    const auto& glow = art.get("fx.tint", 256.f / FeedbackLayout::kTintW,
+    const auto& glow = art.get("fx.tint", 256.f / FeedbackLayout::kTintW, 256, 256,
                                [] { return engine::procedural::radial_glow(256, {}, 1.4f); });
     // Clear at first, in the hue of the look the first menu tint will take, so it fades in
     // without a cast of the other look's colour.
@@ -134,13 +134,13 @@ void build_effects(MainScene& s, engine::Object& root) {
     em->sRend_Blur = tint;
     s.publish("sRend_Blur", &tint->object());
 
-    const auto& dim = art.get("fx.dim", 64.f / FeedbackLayout::kCoverW, [] { return dim_picture(64, 128); });
+    const auto& dim = art.get("fx.dim", 64.f / FeedbackLayout::kCoverW, 64, 128, [] { return dim_picture(64, 128); });
     auto* fade = add_sprite(app, o, "Fade", dim, centre, FeedbackOrder::kFade, {0, 0, 0, 0});
     fade->set_enabled(false);
     em->sRend_Fade = fade;
     s.publish("sRend_Fade", &fade->object());
 
-    const auto& light_pic = art.get("fx.light", 256.f / FeedbackLayout::kLightSize,
+    const auto& light_pic = art.get("fx.light", 256.f / FeedbackLayout::kLightSize, 256, 256,
                                     [] { return engine::procedural::radial_glow(256, {}, 1.8f); });
     auto* light = add_sprite(app, o, "Light", light_pic, centre, FeedbackOrder::kLight, {1, 1, 1, 0});
     light->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
@@ -150,7 +150,7 @@ void build_effects(MainScene& s, engine::Object& root) {
 
     engine::Object* fx = app.create_object("TapEffect", o);
     em->tr_effect = fx;
-    const auto& ring_pic = art.get("fx.ring", 256.f / FeedbackLayout::kRingSize,
+    const auto& ring_pic = art.get("fx.ring", 256.f / FeedbackLayout::kRingSize, 256, 256,
                                    [] { return engine::procedural::ring(256, 14.f); });
     auto* ring = add_sprite(app, fx, "Ring", ring_pic, {}, FeedbackOrder::kRing, night.tap_ring.with_alpha(0));
     em->sp_tap = ring;
@@ -207,7 +207,7 @@ void theme_field(MainScene& s) {
         const engine::Sprite& night = r->sprite;
         const int w = night.rect.w > 0 ? int(night.rect.w) : 64;
         const int h = night.rect.h > 0 ? int(night.rect.h) : 64;
-        const auto& pic = art.get(key, night.pixels_per_unit, [=] { return painter(w, h); }, night.pivot);
+        const auto& pic = art.get(key, night.pixels_per_unit, w, h, [=] { return painter(w, h); }, night.pivot);
         theme_picture(o, pic);
     };
     if (engine::Object* field = s.get("_FIELD_"))

@@ -123,15 +123,17 @@ using kit::theme_text;
 // ---------------------------------------------------------------- pictures
 
 const engine::Sprite& bar_sprite(engine::App& app) {
-    return art::cache(app).get("playfield.bar", kArtPpu, [] { return art::soft_bar(512, 16, 0.04f); });
+    return art::cache(app).get("playfield.bar", kArtPpu, 512, 16, [] { return art::soft_bar(512, 16, 0.04f); });
 }
 
 const engine::Sprite& fade_down_sprite(engine::App& app) {
-    return art::cache(app).get("playfield.fade.down", kArtPpu, [] { return art::fade_panel(32, 128, 1.f, 0.f, 0.f); });
+    return art::cache(app).get("playfield.fade.down", kArtPpu, 32, 128,
+                               [] { return art::fade_panel(32, 128, 1.f, 0.f, 0.f); });
 }
 
 const engine::Sprite& fade_up_sprite(engine::App& app) {
-    return art::cache(app).get("playfield.fade.up", kArtPpu, [] { return art::fade_panel(32, 128, 0.f, 1.f, 0.f); });
+    return art::cache(app).get("playfield.fade.up", kArtPpu, 32, 128,
+                               [] { return art::fade_panel(32, 128, 0.f, 1.f, 0.f); });
 }
 
 // ---------------------------------------------------------------- the score line
@@ -190,8 +192,9 @@ void build_basket(engine::App& app, engine::Object& root, bool left) {
     engine::Object* visual = app.create_object("visual", &root);
 
     const float net_top = Hoop::kWidth + 2 * Hoop::kRimRadius;
-    const auto& board_sp = cache.get("basket.board", kArtPpu, [] {
-        return art::backboard(int(Hoop::kBoardSize.x * 1.5f * kArtPpu), int(1.5f * kArtPpu), 0.2f * kArtPpu);
+    const int board_w = int(Hoop::kBoardSize.x * 1.5f * kArtPpu), board_h = int(1.5f * kArtPpu);
+    const auto& board_sp = cache.get("basket.board", kArtPpu, board_w, board_h, [board_w, board_h] {
+        return art::backboard(board_w, board_h, 0.2f * kArtPpu);
     });
     auto* board = add_sprite(app, visual, "board", board_sp, {m * Hoop::kBoardPos.x, Hoop::kBoardPos.y - 0.05f, 0},
                              Order::kBasketBack);
@@ -208,26 +211,29 @@ void build_basket(engine::App& app, engine::Object& root, bool left) {
     strut->object().set_local_rotation(m * strut_angle);
     theme_sprite(*strut, dark.wall_edge, light.wall_edge, look);
 
-    const auto& glow_sp = cache.get("basket.glow", kArtPpu, [] { return art::fade_panel(64, 64, 0.55f, 0.f, 0.3f); });
+    const auto& glow_sp =
+        cache.get("basket.glow", kArtPpu, 64, 64, [] { return art::fade_panel(64, 64, 0.55f, 0.f, 0.3f); });
     auto* grad_down = add_sprite(app, visual, "grad_down", glow_sp, {m * Hoop::kCentre, -Hoop::kNetDepth / 2, 0},
                                  Order::kBasketBack);
     fit(*grad_down, {Hoop::kWidth, Hoop::kNetDepth});
     theme_sprite(*grad_down, dark.basket_rim.with_alpha(0.8f), light.basket_rim.with_alpha(0.6f), look);
 
-    const auto& beam_sp = cache.get("basket.beam", kArtPpu, [] { return art::fade_panel(64, 128, 0.f, 1.f, 0.35f); },
-                                    {0.5f, 0.f});
+    const auto& beam_sp = cache.get(
+        "basket.beam", kArtPpu, 64, 128, [] { return art::fade_panel(64, 128, 0.f, 1.f, 0.35f); }, {0.5f, 0.f});
     auto* grad_up = add_sprite(app, visual, "grad_up", beam_sp, {m * Hoop::kCentre, 0.02f, 0}, Order::kBasketBack,
                                dark.basket_rim.with_alpha(0));
     fit(*grad_up, {Hoop::kWidth * 0.95f, Hoop::kGlowUpHeight});
 
-    const auto& net_sp = cache.get("basket.net", kArtPpu, [net_top] {
-        return art::basket_net(int(net_top * kArtPpu), int(Hoop::kNetDepth * kArtPpu), Hoop::kNetBottom, 3.f);
+    const int net_w = int(net_top * kArtPpu), net_h = int(Hoop::kNetDepth * kArtPpu);
+    const auto& net_sp = cache.get("basket.net", kArtPpu, net_w, net_h, [net_w, net_h] {
+        return art::basket_net(net_w, net_h, Hoop::kNetBottom, 3.f);
     });
     auto* net = add_sprite(app, visual, "net", net_sp, {m * Hoop::kCentre, -Hoop::kNetDepth / 2 + 0.02f, 0}, Order::kNet);
     theme_sprite(*net, dark.basket_net, light.basket_net, look);
 
-    const auto& rim_sp = cache.get("basket.rim", kArtPpu, [net_top] {
-        return art::basket_rim(int((net_top + 0.06f) * kArtPpu), int(0.13f * kArtPpu));
+    const int rim_w = int((net_top + 0.06f) * kArtPpu), rim_h = int(0.13f * kArtPpu);
+    const auto& rim_sp = cache.get("basket.rim", kArtPpu, rim_w, rim_h, [rim_w, rim_h] {
+        return art::basket_rim(rim_w, rim_h);
     });
     auto* rim = add_sprite(app, visual, "rim", rim_sp, {m * Hoop::kCentre, 0, 0}, Order::kRim);
     theme_sprite(*rim, dark.basket_rim, light.basket_rim, look);
@@ -291,7 +297,8 @@ void build_multiplier(engine::App& app, engine::Object& root) {
     trigger->set_radius(0.45f);
     trigger->set_trigger(true);
 
-    const auto& ring_sp = art::cache(app).get("token.ring", kArtPpu, [] { return art::token_ring(128, 5.f, 12); });
+    const auto& ring_sp =
+        art::cache(app).get("token.ring", kArtPpu, 128, 128, [] { return art::token_ring(128, 5.f, 12); });
     auto* ring = add_sprite(app, &root, "ring", ring_sp, {}, Order::kToken);
     fit(*ring, {1.05f, 1.05f});
     theme_sprite(*ring, palette::dark().accent2, palette::light().accent2, look);
@@ -322,10 +329,10 @@ void build_ice(engine::App& app, engine::Object& root) {
 
     art::Art_Cache& cache = art::cache(app);
     const int w = int(kSize.x * kArtPpu), h = int(kSize.y * kArtPpu);
-    const auto& sp_dark = cache.get("ice.dark", kArtPpu, [w, h] {
+    const auto& sp_dark = cache.get("ice.dark", kArtPpu, w, h, [w, h] {
         return art::ice_slab(w, h, palette::dark().ice, palette::dark().ice_edge);
     });
-    const auto& sp_light = cache.get("ice.light", kArtPpu, [w, h] {
+    const auto& sp_light = cache.get("ice.light", kArtPpu, w, h, [w, h] {
         return art::ice_slab(w, h, palette::light().ice, palette::light().ice_edge);
     });
     auto* r = add_sprite(app, &root, "ice", sp_dark, {}, Order::kIce, Color{1, 1, 1, 0});

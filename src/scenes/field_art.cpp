@@ -75,24 +75,16 @@ const Bitmap& picture(const std::string& key, const std::function<Bitmap()>& pai
 bool picture_ready(const std::string& key) { return pictures().entry(key).ready(); }
 
 void paint_soon(engine::App& app, const std::string& key, std::function<Bitmap()> paint) {
-    pictures().entry(key).make_soon(app.module<engine::Workers>(), [key, paint = std::move(paint)] {
-        return from_disk_or_paint(key, paint);
+    app.module<engine::Renderer>().when_drawing([&app, key, paint = std::move(paint)] {
+        pictures().entry(key).make_soon(app.module<engine::Workers>(),
+                                        [key, paint] { return from_disk_or_paint(key, paint); });
     });
 }
 
 // ---------------------------------------------------------------- the cache of an application
 
-const engine::Sprite& Art_Cache::get(const std::string& key, float pixels_per_unit,
-                                     const std::function<Bitmap()>& paint, Vec2 pivot) {
-    auto it = sprites_.find(key);
-    if (it != sprites_.end()) return it->second;
-    const Bitmap& pic = picture(key, paint);
-    auto& renderer = app_.module<engine::Renderer>();
-    return sprites_[key] = engine::procedural::make_sprite(renderer, pic, pixels_per_unit, pivot);
-}
-
-const engine::Sprite& Art_Cache::get_on_use(const std::string& key, float pixels_per_unit, int w, int h,
-                                            std::function<Bitmap()> paint, Vec2 pivot) {
+const engine::Sprite& Art_Cache::get(const std::string& key, float pixels_per_unit, int w, int h,
+                                     std::function<Bitmap()> paint, Vec2 pivot) {
     auto it = sprites_.find(key);
     if (it != sprites_.end()) return it->second;
     auto& renderer = app_.module<engine::Renderer>();
@@ -107,7 +99,7 @@ const engine::Sprite& Art_Cache::get_in_background(const std::string& key, float
     auto it = sprites_.find(key);
     if (it != sprites_.end()) return it->second;
     paint_soon(app_, key, paint);
-    return get_on_use(key, pixels_per_unit, w, h, std::move(paint), pivot);
+    return get(key, pixels_per_unit, w, h, std::move(paint), pivot);
 }
 
 bool Art_Cache::upload_if_painted(const std::string& key) {

@@ -24,9 +24,11 @@ namespace rimshot::scenes::art {
 const engine::Bitmap& picture(const std::string& key, const std::function<engine::Bitmap()>& paint);
 /// Starts painting `key` on the application's workers unless it is painted or under way
 /// already; a later picture(key, ...) waits for it, or paints it itself if no worker has taken
-/// it up yet. `paint` must own everything it reads (it may run after the asker has gone). The
-/// application's thread; the workers stop with the application, dropping what they had not
-/// started (a later paint_soon() or picture() of a dropped one starts it again).
+/// it up yet. Painting ahead only pays for pictures that may be drawn: until the application's
+/// renderer opens or expects to draw, the request waits (a run that never draws never paints). `paint` must own
+/// everything it reads (it may run after the asker has gone). The application's thread; the
+/// workers stop with the application, dropping what they had not started (a later paint_soon()
+/// or picture() of a dropped one starts it again).
 void paint_soon(engine::App& app, const std::string& key, std::function<engine::Bitmap()> paint);
 
 /// Whether the picture called `key` is painted (never waits for it).
@@ -40,22 +42,20 @@ void keep_pictures_in(engine::PictureCache cache);
 class Art_Cache : public engine::Module {
 public:
     explicit Art_Cache(engine::App& app) : app_(app) {}
-    /// The sprite called `key`, painted by `paint` on first use (the key must name the picture:
-    /// the same key always paints the same pixels).
-    const engine::Sprite& get(const std::string& key, float pixels_per_unit,
-                              const std::function<engine::Bitmap()>& paint,
-                              engine::Vec2 pivot = {0.5f, 0.5f});
-    /// The same for a picture of a size (`w` × `h`) known beforehand that may well never be
-    /// shown: it is painted the first time something draws it (a worker may have started on it
-    /// through paint_soon()). `paint` must own what it reads.
-    const engine::Sprite& get_on_use(const std::string& key, float pixels_per_unit, int w, int h,
-                                     std::function<engine::Bitmap()> paint, engine::Vec2 pivot = {0.5f, 0.5f});
-    /// The same, with the painting started on a worker at once: for a picture wanted soon but not
-    /// this frame (it is complete whenever it is first drawn, never half painted).
+    /// The sprite called `key`: a picture of `w` × `h` pixels, painted by `paint` the first time
+    /// something draws it. Its size (and so the sprite's) is known without painting, so what the
+    /// game reads of it is the same whether or not anything is ever drawn. The key must name the
+    /// picture (the same key always paints the same pixels); `paint` must give a picture of that
+    /// size and own what it reads.
+    const engine::Sprite& get(const std::string& key, float pixels_per_unit, int w, int h,
+                              std::function<engine::Bitmap()> paint, engine::Vec2 pivot = {0.5f, 0.5f});
+    /// The same, with the painting started on a worker as soon as there is a renderer: for a
+    /// picture wanted soon but not this frame (it is complete whenever it is first drawn, never
+    /// half painted).
     const engine::Sprite& get_in_background(const std::string& key, float pixels_per_unit, int w, int h,
                                             std::function<engine::Bitmap()> paint,
                                             engine::Vec2 pivot = {0.5f, 0.5f});
-    /// Uploads the sprite called `key` (made by get_on_use or get_in_background) now, as its
+    /// Uploads the sprite called `key` (made by get or get_in_background) now, as its
     /// first draw would, if its picture is painted. True when it is ready to draw; false while
     /// its picture is still being painted, for an unknown key, or before the renderer is open.
     bool upload_if_painted(const std::string& key);

@@ -79,7 +79,7 @@ void build_field(MainScene& s) {
 
     engine::Object* court = app.create_object("_FIELD_");
     s.publish("_FIELD_", court);
-    const auto& sky = art.get("field.backdrop", 64.f / kArtWidth,
+    const auto& sky = art.get("field.backdrop", 64.f / kArtWidth, 64, 128,
                               [] { return art::backdrop(64, 128, night_colors()); });
     // The backdrop, walls and floor are steady: the renderer keeps them in one picture.
     kit::add_sprite(app, court, "Backdrop", sky, field::kCentre, FieldOrder::kBackdrop)->steady = true;
@@ -90,15 +90,15 @@ void build_field(MainScene& s) {
     ground->set_layer(water);
     ground->set_local_position({0, field::kFloorTop - field::kFloorDepth / 2, 0});
     ground->add_component<engine::BoxCollider>()->set_size({field::kFloorWidth, field::kFloorDepth});
-    const auto& floor = art.get("field.floor", 256.f / kArtWidth,
+    const auto& floor = art.get("field.floor", 256.f / kArtWidth, 256, 96,
                                 [] { return art::floor_block(256, 96, 3.f, night_colors()); });
     kit::add_sprite(app, ground, "floor", floor, {}, FieldOrder::kFloor)->steady = true;
     s.publish("Ground", ground);
 
     // Side walls, on the default layer so the ball plays its plain bounce on them.
-    const auto& wall_l = art.get("field.wall.left", 32.f / field::kWallThickness,
+    const auto& wall_l = art.get("field.wall.left", 32.f / field::kWallThickness, 32, 512,
                                  [] { return art::wall_strip(32, 512, 2.f, true, night_colors()); });
-    const auto& wall_r = art.get("field.wall.right", 32.f / field::kWallThickness,
+    const auto& wall_r = art.get("field.wall.right", 32.f / field::kWallThickness, 32, 512,
                                  [] { return art::wall_strip(32, 512, 2.f, false, night_colors()); });
     for (int side : {-1, 1}) {
         const char* name = side < 0 ? "Wall_Left" : "Wall_Right";

@@ -111,7 +111,7 @@ std::string color_key(Color c) {
 // A rounded card in `fill` with a rim of `rim` (a clear rim draws none).
 const engine::Sprite& card_picture(engine::App& app, Color fill, Color rim) {
     const std::string key = "levels.button." + color_key(fill) + "." + color_key(rim);
-    return art::cache(app).get(key, 1.f, [fill, rim] {
+    return art::cache(app).get(key, 1.f, L::kPicture, L::kPicture, [fill, rim] {
         engine::Bitmap b = engine::procedural::rounded_rect(L::kPicture, L::kPicture, L::kPictureCorner, fill);
         if (rim.a > 0)
             over(b,
@@ -122,7 +122,7 @@ const engine::Sprite& card_picture(engine::App& app, Color fill, Color rim) {
 
 // The stroke across a broken level's button, white (tinted by its image).
 const engine::Sprite& strike_picture(engine::App& app) {
-    return art::cache(app).get("levels.strike", 1.f, [] {
+    return art::cache(app).get("levels.strike", 1.f, L::kPicture, L::kPicture, [] {
         const float n = float(L::kPicture), m = n * 0.24f;
         return engine::procedural::shape(L::kPicture, L::kPicture, {1, 1, 1, 1}, [n, m](float x, float y) {
             return engine::procedural::sdf::segment({x, y}, {m, n - m}, {n - m, m}, 6);
@@ -131,7 +131,7 @@ const engine::Sprite& strike_picture(engine::App& app) {
 }
 
 const engine::Sprite& dot_picture(engine::App& app) {
-    return art::cache(app).get("levels.dot", 1.f, [] { return engine::procedural::circle(64); });
+    return art::cache(app).get("levels.dot", 1.f, 64, 64, [] { return engine::procedural::circle(64); });
 }
 
 // The look of one state, per theme.

@@ -35,8 +35,8 @@ Card_Art card_art(engine::App& app, float width, float height) {
     const float r = kCardRadius * kCardTexelsPerUnit;
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     auto& cache = art::cache(app);
-    return {cache.get("popup.card." + size, 1, [w, h, r] { return engine::procedural::rounded_rect(w, h, r); }),
-            cache.get("popup.card.rim." + size, 1,
+    return {cache.get("popup.card." + size, 1, w, h, [w, h, r] { return engine::procedural::rounded_rect(w, h, r); }),
+            cache.get("popup.card.rim." + size, 1, w, h,
                       [w, h, r] { return engine::procedural::rounded_rect_outline(w, h, r, kCardRimTexels); })};
 }
 
@@ -103,6 +103,7 @@ engine::Text* body(engine::App& app, Frame& f, const std::string& name, const st
 engine::Image* bar(engine::App& app, Frame& f, const std::string& name, float y, float width, float height) {
     const int w = int(width), h = int(height);
     const engine::Sprite& pill = art::cache(app).get("popup.bar." + std::to_string(w) + "x" + std::to_string(h), 1.f,
+                                                     w, h,
                                                      [w, h] { return engine::procedural::rounded_rect(w, h, float(h) / 2); });
     engine::Object* track = app.create_object(name + "_back", f.card);
     kit::ui_rect(track, {0.5f, 0.5f}, {0, y}, {width, height});

@@ -97,12 +97,12 @@ engine::Bitmap star_unlit_picture() {
 }
 
 const engine::Sprite& star_sprite(engine::App& app, bool lit) {
-    return lit ? art::cache(app).get("rewards.star.lit", 1, star_lit_picture)
-               : art::cache(app).get("rewards.star.unlit", 1, star_unlit_picture);
+    return lit ? art::cache(app).get("rewards.star.lit", 1, L::kStarPx, L::kStarPx, star_lit_picture)
+               : art::cache(app).get("rewards.star.unlit", 1, L::kStarPx, L::kStarPx, star_unlit_picture);
 }
 
 const engine::Sprite& countdown_ring_sprite(engine::App& app) {
-    return art::cache(app).get("rewards.ring", 1,
+    return art::cache(app).get("rewards.ring", 1, int(L::kRingPx), int(L::kRingPx),
                                [] { return engine::procedural::ring(int(L::kRingPx), L::kRingThickPx); });
 }
 

@@ -18,7 +18,7 @@ const palette::Look& night() { return palette::dark(); }
 const palette::Look& day() { return palette::light(); }
 
 const engine::Sprite& bar_picture(engine::App& app) {
-    return art::cache(app).get("screens.bar", 1.f, [] {
+    return art::cache(app).get("screens.bar", 1.f, int(L::kBarSize.x), int(L::kBarSize.y), [] {
         return engine::procedural::rounded_rect(int(L::kBarSize.x), int(L::kBarSize.y), L::kBarSize.y / 2);
     });
 }

@@ -427,7 +427,7 @@ Bitmap paint_skin_icon(int n, int size_px) {
 
 const engine::Sprite& skin_icon(engine::App& app, int n) {
     // Thirty-three pictures that only the skins screen shows all of: each is painted when first drawn.
-    return art::cache(app).get_on_use(icon_key(n), float(kSkinIconPx) / kSkinIconWorldSize, kSkinIconPx,
+    return art::cache(app).get(icon_key(n), float(kSkinIconPx) / kSkinIconWorldSize, kSkinIconPx,
                                       kSkinIconPx, icon_painter(n));
 }
 

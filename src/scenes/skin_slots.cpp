@@ -147,16 +147,16 @@ engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine:
     engine::App& app = s.app;
     art::Art_Cache& art = art::cache(app);
     const SlotColors colors;
-    const auto& back_sprite = art.get("skins.slot.back", 1.f, [] {
+    const auto& back_sprite = art.get("skins.slot.back", 1.f, int(SlotLayout::kButton), int(SlotLayout::kButton), [] {
         return engine::procedural::rounded_rect(int(SlotLayout::kButton), int(SlotLayout::kButton),
                                                 SlotLayout::kCorner);
     });
-    const auto& rim_sprite = art.get("skins.slot.rim", 1.f, [] {
+    const auto& rim_sprite = art.get("skins.slot.rim", 1.f, int(SlotLayout::kButton), int(SlotLayout::kButton), [] {
         return engine::procedural::rounded_rect_outline(int(SlotLayout::kButton), int(SlotLayout::kButton),
                                                         SlotLayout::kCorner, SlotLayout::kRim);
     });
-    const auto& dot = art.get("skins.slot.dot", 1.f, [] { return engine::procedural::circle(64); });
-    const auto& bar = art.get("skins.slot.bar", 1.f, [] {
+    const auto& dot = art.get("skins.slot.dot", 1.f, 64, 64, [] { return engine::procedural::circle(64); });
+    const auto& bar = art.get("skins.slot.bar", 1.f, int(SlotLayout::kBarW), int(SlotLayout::kBarH), [] {
         return engine::procedural::rounded_rect(int(SlotLayout::kBarW), int(SlotLayout::kBarH), SlotLayout::kBarH / 2);
     });
 

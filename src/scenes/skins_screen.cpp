@@ -63,7 +63,7 @@ Vec2 slot_position(int n) {
 
 // The frame around the current skin's button, white (tinted by its image).
 const engine::Sprite& selection_picture(engine::App& app) {
-    return art::cache(app).get("skins.selection", 1.f, [] {
+    return art::cache(app).get("skins.selection", 1.f, int(L::kSelection), int(L::kSelection), [] {
         const int px = int(L::kSelection);
         return engine::procedural::rounded_rect_outline(
             px, px, kSkinButtonCorner + (L::kSelection - kSkinButtonSize) / 2, L::kSelectionRim, {1, 1, 1, 1});

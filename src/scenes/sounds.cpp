@@ -1,6 +1,7 @@
 #include "scenes/sounds.h"
 
 #include <cmath>
+#include <functional>
 
 #include "engine/synth.h"
 #include "engine/workers.h"
@@ -167,38 +168,51 @@ synth::Buffer click() {
     return b;
 }
 
-struct Synthesized {
-    std::vector<std::shared_ptr<engine::AudioClip>> game;
-    std::shared_ptr<engine::AudioClip> click;
-};
+using ClipRef = std::shared_ptr<engine::AudioClip>;
 
-Synthesized synthesize() {
-    Synthesized out;
-    out.game.resize(kSlotCount);
-    out.game[kKnock] = synth::make_clip("knock", knock());
-    out.game[kGround] = synth::make_clip("ground", ground());
-    out.game[kBounce] = synth::make_clip("bounce", bounce());
-    out.game[kPerfect] = synth::make_clip("perfect", chime());
-    out.game[kIceBreak] = synth::make_clip("ice_break", ice_break());
-    out.game[kNewBest] = synth::make_clip("new_best", fanfare());
-    out.click = synth::make_clip("click", click());
-    return out;
+// Every clip with its slot (the click has none), each made on its own, so that the workers make
+// them side by side and a start waits for the longest one only.
+struct Recipe {
+    int slot;  // -1: the interface click
+    const char* name;
+    synth::Buffer (*make)();
+};
+constexpr Recipe kRecipes[] = {
+    {kKnock, "knock", knock},         {kGround, "ground", ground},          {kBounce, "bounce", bounce},
+    {kPerfect, "perfect", chime},     {kIceBreak, "ice_break", ice_break}, {kNewBest, "new_best", fanfare},
+    {-1, "click", click},
+};
+constexpr size_t kRecipeCount = sizeof kRecipes / sizeof kRecipes[0];
+
+std::function<ClipRef()> maker(const Recipe& r) {
+    return [&r] { return synth::make_clip(r.name, r.make()); };
 }
 
 // The process's clips, made once: on the application's workers when prepare() asked first, else
 // by the first asker.
-engine::Once<Synthesized>& clips() {
-    static engine::Once<Synthesized> made;
-    return made;
+engine::Once<ClipRef>& clip(size_t i) {
+    static engine::Once<ClipRef> made[kRecipeCount];
+    return made[i];
 }
 
 }  // namespace
 
-void prepare(engine::App& app) { clips().make_soon(app.module<engine::Workers>(), synthesize); }
+void prepare(engine::App& app) {
+    for (size_t i = 0; i < kRecipeCount; ++i) clip(i).make_soon(app.module<engine::Workers>(), maker(kRecipes[i]));
+}
 
-std::vector<std::shared_ptr<engine::AudioClip>> make_game_clips() { return clips().get(synthesize).game; }
+std::vector<std::shared_ptr<engine::AudioClip>> make_game_clips() {
+    std::vector<ClipRef> game(kSlotCount);
+    for (size_t i = 0; i < kRecipeCount; ++i)
+        if (kRecipes[i].slot >= 0) game[size_t(kRecipes[i].slot)] = clip(i).get(maker(kRecipes[i]));
+    return game;
+}
 
-std::shared_ptr<engine::AudioClip> make_click() { return clips().get(synthesize).click; }
+std::shared_ptr<engine::AudioClip> make_click() {
+    for (size_t i = 0; i < kRecipeCount; ++i)
+        if (kRecipes[i].slot < 0) return clip(i).get(maker(kRecipes[i]));
+    return nullptr;
+}
 
 std::vector<NamedClip> all_clips() {
     std::vector<NamedClip> out;

@@ -120,6 +120,7 @@ void build_zone(MainScene& s, int layer) {
     sm->psys_color_light = doubled(palette::light().zone_mote);
 
     const engine::Sprite& mote = art.get("tutorial.zone.mote", float(art::MotePicture::kDiameter) / 0.2f,
+                                         art::MotePicture::kDiameter, art::MotePicture::kDiameter,
                                          [] { return art::zone_mote(); });
     engine::Object* motes = app.create_object("psys", zone);
     auto* root = motes->add_component<engine::ParticleEmitter>();
@@ -135,14 +136,15 @@ void build_zone(MainScene& s, int layer) {
     sm->psys = root;
 
     // The slowed look, in world places (the zone object stands at the field's foot).
-    const engine::Sprite& shade = art.get("tutorial.zone.vignette", 64.f / TutorLayout::kVignetteW,
+    const engine::Sprite& shade = art.get("tutorial.zone.vignette", 64.f / TutorLayout::kVignetteW, 64, 128,
                                           [] { return art::slow_vignette(64, 128); });
     auto* vignette = kit::add_sprite(app, zone, "vignette", shade, field::kCentre, TutorOrder::kVignette);
     vignette->set_enabled(false);
     sm->sRend_Vignette = vignette;
     sm->vignette_color_dark = palette::dark().zone_shade;
     sm->vignette_color_light = palette::light().zone_shade;
-    const engine::Sprite& bar = art.get("tutorial.zone.edge", 128.f, [] { return art::soft_bar(512, 16, 0.04f); });
+    const engine::Sprite& bar =
+        art.get("tutorial.zone.edge", 128.f, 512, 16, [] { return art::soft_bar(512, 16, 0.04f); });
     auto* edge = kit::add_sprite(app, zone, "edge", bar, {0, first.topY, 0}, TutorOrder::kEdge);
     kit::fit(*edge, {field::kWidth, TutorLayout::kEdgeThickness});
     edge->set_enabled(false);
@@ -198,6 +200,7 @@ void build_tutor(MainScene& s, int layer) {
     tc->hand_point = tip;
 
     const engine::Sprite& ripple_sprite = art.get("tutorial.ripple", art::RipplePicture::kPixelsPerUnit,
+                                                  art::RipplePicture::kDiameter, art::RipplePicture::kDiameter,
                                                   [] { return art::ripple_disc(); });
     tc->sRend_Circle = kit::add_sprite(app, content, "ripple", ripple_sprite, {}, TutorOrder::kRipple,
                                        {1, 1, 1, Tutor_Controller::kRippleAlpha});

@@ -435,40 +435,45 @@ const char* glyph_key(Glyph g) {
 // The interface's pictures by name, each painted by one painter wherever it is asked for.
 struct Picture {
     std::string key;
+    int w, h;
     std::function<Bitmap()> paint;
 };
 
-Picture glyph_picture(Glyph g) { return {glyph_key(g), [g] { return glyph(g, kGlyphPx); }}; }
-Picture disc_picture() { return {"ui.disc", [] { return engine::procedural::circle(kDiscPx); }}; }
-Picture ring_picture() { return {"ui.ring", [] { return engine::procedural::ring(kDiscPx, kRingPx); }}; }
+Picture glyph_picture(Glyph g) { return {glyph_key(g), kGlyphPx, kGlyphPx, [g] { return glyph(g, kGlyphPx); }}; }
+Picture disc_picture() { return {"ui.disc", kDiscPx, kDiscPx, [] { return engine::procedural::circle(kDiscPx); }}; }
+Picture ring_picture() {
+    return {"ui.ring", kDiscPx, kDiscPx, [] { return engine::procedural::ring(kDiscPx, kRingPx); }};
+}
 Picture pill_picture() {
-    return {"ui.pill", [] { return engine::procedural::rounded_rect(kPillW, kPillH, kPillH / 2.f); }};
+    return {"ui.pill", kPillW, kPillH, [] { return engine::procedural::rounded_rect(kPillW, kPillH, kPillH / 2.f); }};
 }
 Picture pill_outline_picture() {
-    return {"ui.pill.outline",
+    return {"ui.pill.outline", kPillW, kPillH,
             [] { return engine::procedural::rounded_rect_outline(kPillW, kPillH, kPillH / 2.f, kRingPx); }};
 }
 Picture card_picture() {
-    return {"ui.card", [] { return engine::procedural::rounded_rect(kCardW, kCardH, kCardRadius); }};
+    return {"ui.card", kCardW, kCardH, [] { return engine::procedural::rounded_rect(kCardW, kCardH, kCardRadius); }};
 }
 Picture card_outline_picture() {
-    return {"ui.card.outline",
+    return {"ui.card.outline", kCardW, kCardH,
             [] { return engine::procedural::rounded_rect_outline(kCardW, kCardH, kCardRadius, kRingPx); }};
 }
+// The wordmark's width at the height it is painted at, as wordmark() paints it.
+int wordmark_width() { return int(std::ceil(kMarkWidth * float(kMarkPx) / kMarkHeight)); }
 Picture wordmark_picture(Theme look) {
     const palette::Look& l = palette::of(look);  // the looks live as long as the process
-    return {look == Theme::Light ? "ui.wordmark.day" : "ui.wordmark.night",
+    return {look == Theme::Light ? "ui.wordmark.day" : "ui.wordmark.night", wordmark_width(), kMarkPx,
             [&l] { return wordmark(kMarkPx, l.text, l.splash_title, l.accent_text); }};
 }
 constexpr int kSplashW = 162, kSplashH = 216;
 Picture splash_picture(Theme look) {
     const palette::Look& l = palette::of(look);
-    return {look == Theme::Light ? "ui.splash.day" : "ui.splash.night",
+    return {look == Theme::Light ? "ui.splash.day" : "ui.splash.night", kSplashW, kSplashH,
             [&l] { return splash_gradient(kSplashW, kSplashH, l); }};
 }
 
 const engine::Sprite& sprite_of(engine::App& app, const Picture& p, float pixels_per_unit = 1) {
-    return art::cache(app).get(p.key, pixels_per_unit, p.paint);
+    return art::cache(app).get(p.key, pixels_per_unit, p.w, p.h, p.paint);
 }
 
 }  // namespace
@@ -491,9 +496,8 @@ const engine::Sprite& card_sprite(engine::App& app) { return sprite_of(app, card
 const engine::Sprite& card_outline_sprite(engine::App& app) { return sprite_of(app, card_outline_picture()); }
 
 const engine::Sprite& wordmark_sprite(engine::App& app, Theme look) {
-    const int w = int(std::ceil(kMarkWidth * float(kMarkPx) / kMarkHeight));
     Picture p = wordmark_picture(look);
-    return art::cache(app).get_in_background(p.key, 1, w, kMarkPx, std::move(p.paint));
+    return art::cache(app).get_in_background(p.key, 1, p.w, p.h, std::move(p.paint));
 }
 
 const engine::Sprite& splash_sprite(engine::App& app, Theme look, float world_h) {
@@ -504,7 +508,7 @@ const engine::Sprite& splash_line_sprite(engine::App& app, float world_len, floa
     constexpr float kThickPx = 20;
     const float ppu = kThickPx / world_thick;
     const int w = int(std::ceil(world_len * ppu)) + 2 * kLineMargin, h = int(kThickPx) + 2 * kLineMargin;
-    return art::cache(app).get("ui.splash.line." + std::to_string(w) + "x" + std::to_string(h), ppu,
+    return art::cache(app).get("ui.splash.line." + std::to_string(w) + "x" + std::to_string(h), ppu, w, h,
                                [w, h] { return splash_line(w, h, kThickPx); });
 }
 

@@ -112,6 +112,35 @@ TEST(CoreLifecycle, InactiveObjectsWaitForActivation) {
     EXPECT_EQ(log.back(), "c.disable");
 }
 
+TEST(CoreLifecycle, ComponentsThatStartLateStillRunInCreationOrder) {
+    // The first component waits (its object inactive, or itself disabled) while the second runs
+    // for a few frames; once it may, it starts at the next frame and then runs first, as it was
+    // made first. Either way of letting it go must wake it.
+    for (const bool via_object : {true, false}) {
+        SCOPED_TRACE(via_object ? "object activated" : "component enabled");
+        std::vector<std::string> log;  // outlives the app: destruction callbacks write to it
+        App app;
+        Object* holder = nullptr;
+        Recorder* first = nullptr;
+        app.build([&] {
+            holder = app.create_object("holder");
+            first = holder->add_component<Recorder>(&log, "first");
+            if (via_object) holder->set_active(false);
+            else first->set_enabled(false);
+            app.create_object("other")->add_component<Recorder>(&log, "second");
+        });
+        for (int i = 0; i < 3; ++i) app.frame(kFrame);
+        EXPECT_EQ(index_of(log, "first.start"), size_t(-1));
+        if (via_object) holder->set_active(true);
+        else first->set_enabled(true);
+        log.clear();
+        app.frame(kFrame);
+        EXPECT_EQ(log.front(), "first.start");
+        EXPECT_LT(index_of(log, "first.fixed"), index_of(log, "second.fixed"));
+        EXPECT_LT(index_of(log, "first.update"), index_of(log, "second.update"));
+    }
+}
+
 TEST(CoreHandles, ReadEmptyOnceDestroyedChildrenIncluded) {
     std::vector<std::string> log;
     App app;

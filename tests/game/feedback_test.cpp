@@ -348,7 +348,7 @@ TEST(FeedbackTheme, AStylingComponentCreatedLaterStylesItselfAtOnce) {
     looks(g).Init();
     looks(g).Switch_Theme();
     ASSERT_EQ(looks(g).theme, Theme::Light);
-    const engine::Sprite& day = rimshot::scenes::art::cache(*g.app).get("test.day", 100, [] {
+    const engine::Sprite& day = rimshot::scenes::art::cache(*g.app).get("test.day", 100, 2, 2, [] {
         return engine::Bitmap(2, 2);
     });
 
