@@ -104,7 +104,13 @@ def run(binary, tmp):
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         # Clicks into it reach nothing: a replay's pointer is the recording's. (They go where
         # they would matter, Play and the ball, for as long as the replay runs.)
-        shown_window = wait_for("the replay's window", lambda: shown.poll() is None and game.find_window())
+        def replay_window():
+            if shown.poll() is not None:  # ended before its window was seen: say how
+                _, err = shown.communicate()
+                raise Failure("the replay in a window ended (exit code %d) before its window showed: %s"
+                              % (shown.returncode, err.strip()[-2000:]))
+            return game.find_window()
+        shown_window = wait_for("the replay's window", replay_window)
         end = time.monotonic() + WAIT * 2
         targets = [play_pt, ball_pt]
         while shown.poll() is None and time.monotonic() < end:
