@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +27,7 @@ extern char** environ;
 #include "core/sSettings.h"
 #include "endless/Game_Controller.h"
 #include "engine/app.h"
+#include "game_process.h"
 #include "engine/clock.h"
 #include "engine/collider.h"
 #include "engine/memory_store.h"
@@ -134,39 +134,22 @@ void BM_EndlessTenMinuteProcess(benchmark::State& state) {
     const std::string script = "autoplay on 1\nwait " + std::to_string(int(kRunSeconds)) + "\nprint time.game\n";
     double wall = 0, peak = 0, game = 0, cpu = 0;
     for (auto _ : state) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        std::vector<std::string> words{RIMSHOT_BINARY, "--headless", "--no-draw", "--store", ":memory:",
-                                       "--seed", "42", "--script", "-"};
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addclose(&fa, in[1]);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        const bool written = write(in[1], script.data(), script.size()) == ssize_t(script.size());
-        close(in[1]);
         const auto t0 = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, RIMSHOT_BINARY, &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        close(in[0]);
-        close(out[1]);
+        const bench::Child child = bench::spawn_with_input(
+            {RIMSHOT_BINARY, "--headless", "--no-draw", "--store", ":memory:", "--seed", "42", "--script", "-"}, environ,
+            script);
         std::string printed;
         char buf[256];
-        for (ssize_t n; rc == 0 && (n = read(out[0], buf, sizeof buf)) > 0;) printed.append(buf, size_t(n));
-        close(out[0]);
         int status = 0;
         rusage u{};
-        const bool ended = rc == 0 && wait4(pid, &status, 0, &u) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        bool ended = false;
+        if (child.pid != 0) {
+            for (ssize_t n; (n = read(child.out, buf, sizeof buf)) > 0;) printed.append(buf, size_t(n));
+            close(child.out);
+            ended = wait4(child.pid, &status, 0, &u) == child.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (!written || !ended) {
+        if (!ended) {
             state.SkipWithError("the game binary did not play the run");
             return;
         }

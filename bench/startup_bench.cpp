@@ -8,7 +8,6 @@
 // platform's floor), in turn in the same run, so the ratios are paired.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +19,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "game_process.h"
 
 extern char** environ;
 
@@ -38,13 +39,6 @@ std::string g_cache_dir;
 Start start_once(const char* binary, const std::vector<std::string>& extra, const std::string& cache = "",
                  bool windowed = false) {
     Start r;
-    int in[2], out[2];
-    if (pipe(in) != 0) return r;
-    if (pipe(out) != 0) {
-        close(in[0]);
-        close(in[1]);
-        return r;
-    }
     const bool game = std::string(binary) == RIMSHOT_BINARY;
     std::vector<std::string> words{binary};
     if (game && !windowed) words.insert(words.end(), {"--headless", "--store", ":memory:", "--script", "-"});
@@ -57,44 +51,26 @@ Start start_once(const char* binary, const std::vector<std::string>& extra, cons
     std::vector<char*> envp;
     for (std::string& w : env_words) envp.push_back(w.data());
     envp.push_back(nullptr);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, in[1]);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    // The script is in the pipe before the process starts: nothing waits on this side.
-    const char script[] = "draw\nprint frame\n";
-    const bool written = write(in[1], script, sizeof script - 1) == ssize_t(sizeof script - 1);
-    close(in[1]);
     const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, binary, &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    if (rc != 0) {
-        close(out[0]);
-        return r;
-    }
+    const bench::Child child = bench::spawn_with_input(words, envp.data(), "draw\nprint frame\n");
+    if (child.pid == 0) return r;
+    const pid_t pid = child.pid;
+    const int out_fd = child.out;
     char c = 0;
     bool line = false;
-    while (read(out[0], &c, 1) == 1)
+    while (read(out_fd, &c, 1) == 1)
         if (c == '\n') {
             line = true;
             break;
         }
     const auto t1 = std::chrono::steady_clock::now();
-    while (read(out[0], &c, 1) == 1) {}
-    close(out[0]);
+    while (read(out_fd, &c, 1) == 1) {}
+    close(out_fd);
     int status = 0;
     rusage u{};
     const bool ended = wait4(pid, &status, 0, &u) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const auto t2 = std::chrono::steady_clock::now();
-    r.ok = written && (line || windowed) && ended;
+    r.ok = (line || windowed) && ended;
     r.first_frame_s = std::chrono::duration<double>(t1 - t0).count();
     r.whole_s = std::chrono::duration<double>(t2 - t0).count();
     r.peak_mb = double(u.ru_maxrss) / 1024.0;
