@@ -48,6 +48,16 @@ def check(cond, message):
         raise Failure(message)
 
 
+def game_env(display):
+    """The environment of a game in the test's X server. Without a session bus, SDL's video start
+    asks libdbus for one, and libdbus then forks a bus launcher that can hang for good on a bare
+    machine; a bus address that cannot be reached makes that ask fail at once instead."""
+    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+    if not env.get("DBUS_SESSION_BUS_ADDRESS"):
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/rimshot-test-bus"
+    return env
+
+
 def helper_env(display=None):
     """The environment of the X server and the X tools: the game's own preloads (the sanitizer
     pass keeps the GL driver resident in the game) are none of theirs."""
@@ -199,7 +209,7 @@ def capture(display, window):
 
 class Game:
     def __init__(self, binary, display, store, extra=(), stdout=subprocess.DEVNULL):
-        env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+        env = game_env(display)
         self.display = display
         self.proc = subprocess.Popen([binary, "--verbose", "--store", store, *extra], env=env,
                                      stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE, text=True)

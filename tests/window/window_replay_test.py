@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from real_window_test import (WAIT, PRESS_GAP, Failure, check, expect_drawn_to_window, headless_layout,  # noqa: E402
+from real_window_test import (WAIT, PRESS_GAP, Failure, check, expect_drawn_to_window, game_env, headless_layout,  # noqa: E402
                               knock_ball, start_run, test_main, to_window, wait_for, windowed_game)
 
 DIGEST_RE = re.compile(r"^digest ([0-9a-f]{16})$")
@@ -99,8 +99,7 @@ def run(binary, tmp):
         check(replayed == recorded, "the headless replay ended at digest %s, the window at %s" % (replayed, recorded))
 
         # Shown in a window of its own, at the recorded pace, the window's pointer left out.
-        shown = subprocess.Popen([binary, "--replay", recording, "--window"], env=dict(
-            os.environ, DISPLAY=xvfb.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy"),
+        shown = subprocess.Popen([binary, "--replay", recording, "--window"], env=game_env(xvfb.display),
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         # Clicks into it reach nothing: a replay's pointer is the recording's. (They go where
         # they would matter, Play and the ball, for as long as the replay runs.)
