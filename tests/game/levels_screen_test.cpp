@@ -75,6 +75,10 @@ private:
         before_ = rimshot::scenes::level_dir();
         dir_ = fs::temp_directory_path() /
                ("rimshot_levels_" + std::to_string(::getpid()) + "_" + std::to_string(serial()++));
+        // A folder left by an earlier process of the same number (one killed before its clean-up)
+        // would add its files to these.
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
         fs::create_directories(dir_);
         for (const std::string& l : ids) {
             ++count_;
