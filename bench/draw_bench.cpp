@@ -106,8 +106,11 @@ struct World {
         const Sprite dot = procedural::make_sprite(r, dot_img, 100);
         Random& rng = app.random();
         for (int i = 0; i < sprites; ++i) {
-            SpriteSetup s{{rng.range(-5.f, 5.f), rng.range(-9.f, 9.f)}, rng.range(0.f, 360.f), rng.range(-90.f, 90.f),
-                         Color(rng.range(0.3f, 1.f), rng.range(0.3f, 1.f), rng.range(0.3f, 1.f), rng.range(0.6f, 1.f))};
+            SpriteSetup s{
+                {rng.range(-5.f, 5.f), rng.range(-9.f, 9.f)},
+                rng.range(0.f, 360.f),
+                rng.range(-90.f, 90.f),
+                Color(rng.range(0.3f, 1.f), rng.range(0.3f, 1.f), rng.range(0.3f, 1.f), rng.range(0.6f, 1.f))};
             setups.push_back(s);
             Object* o = app.create_object("Ball");
             o->set_position(Vec3(s.pos, 0));
@@ -148,8 +151,9 @@ struct World {
                 const Vec2 size{300, 120};
                 rt->set_anchored_position(centre);
                 rt->set_size_delta(size);
-                UiItem item{{kW * 0.5f + centre.x - size.x * 0.5f, kH * 0.5f - centre.y - size.y * 0.5f, size.x, size.y},
-                            Color(0.9f, 0.5f + 0.02f * float(i), 0.3f, 0.9f)};
+                UiItem item{
+                    {kW * 0.5f + centre.x - size.x * 0.5f, kH * 0.5f - centre.y - size.y * 0.5f, size.x, size.y},
+                    Color(0.9f, 0.5f + 0.02f * float(i), 0.3f, 0.9f)};
                 if (i < kUiImages) {
                     auto* img = o->add_component<Image>();
                     img->sprite = panel;
@@ -205,8 +209,10 @@ struct World {
     }
 
     ~World() {
-        for (SDL_Texture* t : bare_texts) if (t) SDL_DestroyTexture(t);
-        for (SDL_Texture* t : bare_ui_texts) if (t) SDL_DestroyTexture(t);
+        for (SDL_Texture* t : bare_texts)
+            if (t) SDL_DestroyTexture(t);
+        for (SDL_Texture* t : bare_ui_texts)
+            if (t) SDL_DestroyTexture(t);
         if (bare_bg) SDL_DestroyTexture(bare_bg);
         if (bare_dot) SDL_DestroyTexture(bare_dot);
         if (bare_panel) SDL_DestroyTexture(bare_panel);
@@ -251,7 +257,8 @@ struct World {
                 const SpriteSetup& s = setups[i];
                 const Vec2 c = to_screen(s.pos);
                 const SDL_FRect dst{c.x - kSpritePx * 0.5f, c.y - kSpritePx * 0.5f, kSpritePx, kSpritePx};
-                SDL_SetTextureColorMod(bare_dot, Uint8(s.color.r * 255), Uint8(s.color.g * 255), Uint8(s.color.b * 255));
+                SDL_SetTextureColorMod(bare_dot, Uint8(s.color.r * 255), Uint8(s.color.g * 255),
+                                       Uint8(s.color.b * 255));
                 SDL_SetTextureAlphaMod(bare_dot, Uint8(s.color.a * 255));
                 SDL_RenderCopyExF(sdl, bare_dot, nullptr, &dst, -double(s.rot), nullptr, SDL_FLIP_NONE);
             }
@@ -266,14 +273,15 @@ struct World {
         for (const UiItem& it : ui_items) {
             const SDL_FRect dst{it.rect.x, it.rect.y, it.rect.w, it.rect.h};
             if (it.text < 0) {
-                SDL_SetTextureColorMod(bare_panel, Uint8(it.color.r * 255), Uint8(it.color.g * 255), Uint8(it.color.b * 255));
+                SDL_SetTextureColorMod(bare_panel, Uint8(it.color.r * 255), Uint8(it.color.g * 255),
+                                       Uint8(it.color.b * 255));
                 SDL_SetTextureAlphaMod(bare_panel, Uint8(it.color.a * 255));
                 SDL_RenderCopyF(sdl, bare_panel, nullptr, &dst);
             } else if (size_t(it.text) < bare_ui_texts.size()) {
                 int tw = 0, th = 0;
                 SDL_QueryTexture(bare_ui_texts[size_t(it.text)], nullptr, nullptr, &tw, &th);
-                const SDL_FRect td{it.rect.x + (it.rect.w - float(tw)) * 0.5f, it.rect.y + (it.rect.h - float(th)) * 0.5f,
-                                   float(tw), float(th)};
+                const SDL_FRect td{it.rect.x + (it.rect.w - float(tw)) * 0.5f,
+                                   it.rect.y + (it.rect.h - float(th)) * 0.5f, float(tw), float(th)};
                 SDL_RenderCopyF(sdl, bare_ui_texts[size_t(it.text)], nullptr, &td);
             }
         }
@@ -353,7 +361,6 @@ void BM_Frame(benchmark::State& state) {
     g_summary["engine/" + std::to_string(sprites)] = e;
     g_summary["bare/" + std::to_string(sprites)] = b;
 }
-
 
 // The game at 1080×1920, seeded, into a run played by the built-in player, then held on one
 // frame of play that is drawn again and again (the engine's draw step alone).
@@ -456,7 +463,8 @@ void BM_PlayFrame(benchmark::State& state) {
         p->frame(true);
         p->frame(false);
     }
-    paired(state, [&] { p->frame(true); }, [&] { p->frame(false); }, "play cached", "play drawn");
+    paired(
+        state, [&] { p->frame(true); }, [&] { p->frame(false); }, "play cached", "play drawn");
     state.counters["steady_cached"] = p->r().stats().steady_from_cache;
 }
 
@@ -473,16 +481,17 @@ void BM_Screenshot(benchmark::State& state) {
     const std::string ours = dir + "/ours.png", theirs = dir + "/sdl_image.png";
     bool ok = true;
     p->frame(true);
-    paired(state, [&] { ok = p->r().screenshot(ours) && ok; },
-           [&] {
-               std::vector<uint32_t> px;
-               int w = 0, h = 0;
-               ok = p->r().read_pixels(px, w, h) && ok;
-               SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA8888);
-               ok = s && IMG_SavePNG(s, theirs.c_str()) == 0 && ok;
-               if (s) SDL_FreeSurface(s);
-           },
-           "png ours", "png sdl_image");
+    paired(
+        state, [&] { ok = p->r().screenshot(ours) && ok; },
+        [&] {
+            std::vector<uint32_t> px;
+            int w = 0, h = 0;
+            ok = p->r().read_pixels(px, w, h) && ok;
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA8888);
+            ok = s && IMG_SavePNG(s, theirs.c_str()) == 0 && ok;
+            if (s) SDL_FreeSurface(s);
+        },
+        "png ours", "png sdl_image");
     state.counters["ours_KB"] = double(std::filesystem::file_size(ours)) / 1024.0;
     state.counters["sdl_image_KB"] = double(std::filesystem::file_size(theirs)) / 1024.0;
     std::filesystem::remove_all(dir);
@@ -491,9 +500,17 @@ void BM_Screenshot(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Frame)->Name("frame_engine_vs_bare")->Arg(30)->Arg(200)->Iterations(1000)->UseManualTime()
+BENCHMARK(BM_Frame)
+    ->Name("frame_engine_vs_bare")
+    ->Arg(30)
+    ->Arg(200)
+    ->Iterations(1000)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayFrame)->Name("play_frame_cached_vs_drawn")->Iterations(400)->UseManualTime()
+BENCHMARK(BM_PlayFrame)
+    ->Name("play_frame_cached_vs_drawn")
+    ->Iterations(400)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Screenshot)->Name("screenshot_png")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -136,8 +136,8 @@ void BM_EndlessTenMinuteProcess(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const bench::Child child = bench::spawn_with_input(
-            {RIMSHOT_BINARY, "--headless", "--no-draw", "--store", ":memory:", "--seed", "42", "--script", "-"}, environ,
-            script);
+            {RIMSHOT_BINARY, "--headless", "--no-draw", "--store", ":memory:", "--seed", "42", "--script", "-"},
+            environ, script);
         std::string printed;
         char buf[256];
         int status = 0;

@@ -19,8 +19,8 @@ using engine::Vec2;
 
 constexpr float kStep = 0.005f;
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kFrames = 600;           // 10 s of frames
-constexpr int kSteps = 2000;           // 10 s of physics steps
+constexpr int kFrames = 600;                          // 10 s of frames
+constexpr int kSteps = 2000;                          // 10 s of physics steps
 constexpr float kWidth = 6, kHeight = 10, kWall = 1;  // inner size of the box, wall thickness
 constexpr float kRadius = 0.2f;
 constexpr float kBounce = 0.8f, kFriction = 0.2f;
@@ -51,10 +51,10 @@ struct WallBlock {
     Vec2 center, size;
 };
 constexpr WallBlock kWalls[] = {
-    {{0, -kWall / 2}, {kWidth + 2 * kWall, kWall}},                 // floor
-    {{0, kHeight + kWall / 2}, {kWidth + 2 * kWall, kWall}},        // ceiling
-    {{-kWidth / 2 - kWall / 2, kHeight / 2}, {kWall, kHeight}},     // left
-    {{kWidth / 2 + kWall / 2, kHeight / 2}, {kWall, kHeight}},      // right
+    {{0, -kWall / 2}, {kWidth + 2 * kWall, kWall}},              // floor
+    {{0, kHeight + kWall / 2}, {kWidth + 2 * kWall, kWall}},     // ceiling
+    {{-kWidth / 2 - kWall / 2, kHeight / 2}, {kWall, kHeight}},  // left
+    {{kWidth / 2 + kWall / 2, kHeight / 2}, {kWall, kHeight}},   // right
 };
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {

@@ -58,7 +58,8 @@ void open_skins() {
     if (engine::Button* b = ui->btn_OK.get())
         if (engine::RectTransform* r = b->rect_transform()) r->set_anchored_position({0, UI_Controller::kCloseShownY});
     if (engine::Object* h = root.find_descendant("rect_SkinHeader"))
-        if (auto* r = h->get_component<engine::RectTransform>()) r->set_anchored_position({0, UI_Controller::kHeaderShownY});
+        if (auto* r = h->get_component<engine::RectTransform>())
+            r->set_anchored_position({0, UI_Controller::kHeaderShownY});
     for (const char* name : {"cg_scroller", "cg_progress"})
         if (engine::Object* o = root.find_descendant(name))
             if (auto* g = o->get_component<engine::CanvasGroup>()) g->alpha = 1;
@@ -122,8 +123,8 @@ bool spawn_once(const char* self, Run& r) {
     close(out[0]);
     int status = 0;
     const bool ended = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return ended && std::sscanf(line.c_str(), "%lf %lf %lf", &r.open_longest_ms, &r.open_median_ms,
-                                &r.menu_longest_ms) == 3;
+    return ended &&
+           std::sscanf(line.c_str(), "%lf %lf %lf", &r.open_longest_ms, &r.open_median_ms, &r.menu_longest_ms) == 3;
 }
 
 double median(std::vector<double> v) {

@@ -169,8 +169,18 @@ void BM_StartDemo(benchmark::State& state) { run(state, {"--demo"}); }
 
 }  // namespace
 
-BENCHMARK(BM_StartGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly();
-BENCHMARK(BM_StartDemo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_StartGame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_StartDemo)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
 BENCHMARK(BM_StartGameVsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_WindowedPeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -178,7 +188,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // A cache folder of this run's own, filled by one start before anything is timed.
-    g_cache_dir = (std::filesystem::temp_directory_path() / ("rimshot_startup_bench_" + std::to_string(getpid()))).string();
+    g_cache_dir =
+        (std::filesystem::temp_directory_path() / ("rimshot_startup_bench_" + std::to_string(getpid()))).string();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     start_once(RIMSHOT_BINARY, {}, g_cache_dir);

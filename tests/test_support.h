@@ -78,7 +78,7 @@ inline std::string shell_quote(const std::string& s) {
 /// Runs `program` with `args` and no input (after `env`, a prefix of VAR=value words); its
 /// output passes through files in `dir`.
 inline ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
-                           const std::filesystem::path& dir, const std::string& env = "") {
+                              const std::filesystem::path& dir, const std::string& env = "") {
     std::string cmd = env + (env.empty() ? "" : " ") + shell_quote(program);
     for (const std::string& a : args) cmd += " " + shell_quote(a);
     const std::filesystem::path out = dir / "stdout.txt", err = dir / "stderr.txt";

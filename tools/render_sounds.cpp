@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
             ++failed;
             continue;
         }
-        std::printf("%-10s %6.3f s  peak %.3f  %s\n", c.name.c_str(), c.clip->length(), c.clip->peak(),
-                    path.c_str());
+        std::printf("%-10s %6.3f s  peak %.3f  %s\n", c.name.c_str(), c.clip->length(), c.clip->peak(), path.c_str());
     }
     return failed ? 1 : 0;
 }

@@ -32,7 +32,7 @@ using engine::Vec3;
 
 namespace {
 
-constexpr long long kMaxFrames = 100'000'000;   // about 19 days of game: a typo, not a test
+constexpr long long kMaxFrames = 100'000'000;  // about 19 days of game: a typo, not a test
 constexpr double kMaxWaitSeconds = double(kMaxFrames) / 60.0;
 
 // The signal that asked the script to stop, 0 while none has.
@@ -98,12 +98,13 @@ void ScenarioDriver::add_commands() {
         if (commands_.count(name)) continue;
         GameCommand game_cmd = gc;
         commands_[name] = Command{gc.usage.empty() ? name : gc.usage, true, [this, game_cmd](Words& w) {
-            std::string rest = w.rest();
-            std::vector<std::string> args;
-            for (std::string a = w.next(); !a.empty(); a = w.next()) args.push_back(a);
-            std::string e = game_cmd.run ? game_cmd.run(*this, args, rest) : std::string("this command does nothing");
-            return e.empty() ? Result::ok() : Result::error(e);
-        }};
+                                      std::string rest = w.rest();
+                                      std::vector<std::string> args;
+                                      for (std::string a = w.next(); !a.empty(); a = w.next()) args.push_back(a);
+                                      std::string e = game_cmd.run ? game_cmd.run(*this, args, rest)
+                                                                   : std::string("this command does nothing");
+                                      return e.empty() ? Result::ok() : Result::error(e);
+                                  }};
     }
 }
 
@@ -324,7 +325,8 @@ ScenarioDriver::Result ScenarioDriver::cmd_release(Words& w) {
         double x = 0, y = 0;
         std::string a;
         if (!number_arg(w, x, a) || !number_arg(w, y, a))
-            return Result::error(a.empty() ? "missing coordinate (usage: release [X Y])" : "bad coordinate '" + a + "'");
+            return Result::error(a.empty() ? "missing coordinate (usage: release [X Y])"
+                                           : "bad coordinate '" + a + "'");
         if (Result r = expect_end(w, *current_); r.code) return r;
         pointer_ = {float(x), float(y)};
     }
@@ -373,8 +375,10 @@ ScenarioDriver::Result ScenarioDriver::cmd_wheel(Words& w) {
     double n = 0;
     std::string a;
     if (!number_arg(w, n, a))
-        return Result::error(a.empty() ? "missing notches (usage: wheel NOTCHES)" : "bad number of notches '" + a + "'");
-    if (!std::isfinite(n) || std::abs(n) > 1000) return Result::error("notches out of range: '" + a + "' (-1000..1000)");
+        return Result::error(a.empty() ? "missing notches (usage: wheel NOTCHES)"
+                                       : "bad number of notches '" + a + "'");
+    if (!std::isfinite(n) || std::abs(n) > 1000)
+        return Result::error("notches out of range: '" + a + "' (-1000..1000)");
     if (Result r = expect_end(w, *current_); r.code) return r;
     session_.app().input().feed_wheel(float(n));
     frame();
@@ -484,8 +488,18 @@ ScenarioDriver::Result ScenarioDriver::cmd_find(Words& w) {
             engine::Rect b = sr->world_bounds();
             Vec3 tl = cam->world_to_screen({b.x, b.y + b.h, p.z});
             Vec3 br = cam->world_to_screen({b.x + b.w, b.y, p.z});
-            if (!any) { x0 = tl.x; y0 = tl.y; x1 = br.x; y1 = br.y; any = true; }
-            else { x0 = std::min(x0, tl.x); y0 = std::min(y0, tl.y); x1 = std::max(x1, br.x); y1 = std::max(y1, br.y); }
+            if (!any) {
+                x0 = tl.x;
+                y0 = tl.y;
+                x1 = br.x;
+                y1 = br.y;
+                any = true;
+            } else {
+                x0 = std::min(x0, tl.x);
+                y0 = std::min(y0, tl.y);
+                x1 = std::max(x1, br.x);
+                y1 = std::max(y1, br.y);
+            }
         }
         if (any) {
             screen = {x0, y0, x1 - x0, y1 - y0};
@@ -626,7 +640,8 @@ ScenarioDriver::Result ScenarioDriver::cmd_clock(Words& w) {
         clock->set(*t);
     } else {
         auto d = engine::parse_duration(arg);
-        if (!d) return Result::error("clock add: '" + arg + "' is not a duration such as 90s, 15m, 23h, 2d, -1h or 1h30m");
+        if (!d)
+            return Result::error("clock add: '" + arg + "' is not a duration such as 90s, 15m, 23h, 2d, -1h or 1h30m");
         clock->add(*d);
     }
     return Result::ok();
@@ -657,7 +672,8 @@ ScenarioDriver::Result ScenarioDriver::cmd_set(Words& w) {
     bool written = false;
     if (type == "int") {
         long long v = 0;
-        if (!parse_int(rest, v) || v < INT_MIN || v > INT_MAX) return Result::error("set: '" + rest + "' is not an int");
+        if (!parse_int(rest, v) || v < INT_MIN || v > INT_MAX)
+            return Result::error("set: '" + rest + "' is not an int");
         written = store.set_int(key, int(v));
     } else if (type == "float") {
         double v = 0;
@@ -782,8 +798,9 @@ ScenarioDriver::Result ScenarioDriver::cmd_console(Words& w) {
         const std::string name = w.next();
         engine::ConsoleKey key{};
         if (!engine::parse_console_key(name, key))
-            return Result::error(name.empty() ? "console key: missing key (enter, tab, up, down or escape)"
-                                              : "console key: unknown key '" + name + "' (enter, tab, up, down or escape)");
+            return Result::error(name.empty()
+                                     ? "console key: missing key (enter, tab, up, down or escape)"
+                                     : "console key: unknown key '" + name + "' (enter, tab, up, down or escape)");
         if (Result r = expect_end(w, *current_); r.code) return r;
         if (!console.press_key(key)) return Result::error("console key: the console is closed (console open first)");
         return type_through();

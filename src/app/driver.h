@@ -124,11 +124,11 @@ private:
     std::ostream& err_;
     std::map<std::string, Command> commands_;
     const Command* current_ = nullptr;
-    engine::Vec2 pointer_{};   // where the scripted finger is (screen pixels)
+    engine::Vec2 pointer_{};  // where the scripted finger is (screen pixels)
     bool pointer_down_ = false;
     bool store_error_shown_ = false;
     bool commands_stale_ = false;  // the game changed: its commands are read again
-    int live_depth_ = 0;  // console commands running (a quit waits until they are done)
+    int live_depth_ = 0;           // console commands running (a quit waits until they are done)
 };
 
 }  // namespace rimshot

@@ -48,7 +48,8 @@ bool parse_path(std::string_view text, size_t& pos, std::vector<PathStep>& out, 
                 size_t d = pos;
                 while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
                 if (d == pos || pos - d > 9) {
-                    error = "bad index in path '" + std::string(text.substr(begin)) + "' (use [0], [1], ... or [\"key\"])";
+                    error =
+                        "bad index in path '" + std::string(text.substr(begin)) + "' (use [0], [1], ... or [\"key\"])";
                     return false;
                 }
                 step.is_index = true;
@@ -194,8 +195,6 @@ bool compare(const json& actual, CompareOp op, const json& expected) {
     }
 }
 
-std::string json_text(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
+std::string json_text(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace rimshot

@@ -51,9 +51,9 @@ void keep_painted_art(bool headless) {
     if (headless && !env) return;
     const std::string dir = env ? std::string(env) : engine::user_cache_dir("rimshot");
     if (dir.empty()) return;
-    rimshot::scenes::art::keep_pictures_in(engine::PictureCache(
-        dir + "/art", std::string(rimshot::version_string()) + " " + engine::program_build_id(),
-        [](const std::string& line) { std::cerr << "rimshot: " << line << "\n"; }));
+    rimshot::scenes::art::keep_pictures_in(
+        engine::PictureCache(dir + "/art", std::string(rimshot::version_string()) + " " + engine::program_build_id(),
+                             [](const std::string& line) { std::cerr << "rimshot: " << line << "\n"; }));
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ bool parse_number(const std::string& s, double& out) {
     if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
     // strtod also takes hex, "inf" and "nan": none of those is a number a script means.
     for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return false;
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
@@ -40,8 +39,7 @@ bool parse_size(const std::string& s, int& w, int& h) {
     if (x == std::string::npos) return false;
     long long a = 0, b = 0;
     std::string ws = s.substr(0, x), hs = s.substr(x + 1);
-    if (ws.empty() || hs.empty() || ws[0] == '+' || ws[0] == '-' || hs[0] == '+' || hs[0] == '-')
-        return false;
+    if (ws.empty() || hs.empty() || ws[0] == '+' || ws[0] == '-' || hs[0] == '+' || hs[0] == '-') return false;
     if (!parse_int(ws, a) || !parse_int(hs, b)) return false;
     if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
     w = int(a);
@@ -50,52 +48,54 @@ bool parse_size(const std::string& s, int& w, int& h) {
 }
 
 std::string help_text() {
-    return
-        "usage: rimshot [options]\n"
-        "\n"
-        "Without options the game opens in a portrait window.\n"
-        "\n"
-        "  --help                 show this text and exit\n"
-        "  --version              show the version and the renderer that would run, and exit\n"
-        "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles it)\n"
-        "  --screen WxH           window size, default 540x960 (headless: screen pixels,\n"
-        "                         default 1080x1920)\n"
-        "  --headless             run without a display, 1/60 s per frame, each frame drawn\n"
-        "                         offscreen as a window would draw it\n"
-        "  --no-draw              headless: do not draw the frames (bulk runs; draw and\n"
-        "                         screenshot still draw)\n"
-        "  --script FILE|-        headless: run the scenario script (- reads standard input)\n"
-        "  --frames N             run N frames and close (headless: after the script)\n"
-        "  --store PATH           settings store file; :memory: keeps it in memory only\n"
-        "  --seed N               seed of the game's random generator (default 1)\n"
-        "  --clock YYYY-MM-DDTHH:MM:SS\n"
-        "                         start the game's clock at this local date and time\n"
-        "  --device-model TEXT    the device model the game sees\n"
-        "  --no-videos            rewarded videos fail at once\n"
-        "  --demo                 run the engine's demo scene instead of the game\n"
-        "  --levels DIR           read the level files from DIR instead of the game's folder\n"
-        "  --check-levels [DIR]   check the level files of DIR (default: the game's folder),\n"
-        "                         print every problem, one a line, and exit (1 if any)\n"
-        "  --record FILE          record the session (window or headless) to FILE; at the\n"
-        "                         end print its digest as the last line: digest HEX\n"
-        "  --replay FILE          play a recorded session back headless from its own store\n"
-        "                         snapshot (the real store is not touched) and print the\n"
-        "                         end's digest as the last line\n"
-        "  --window               with --replay: show the replay in a window\n"
-        "  --expect-digest HEX    with --replay: exit 1 when the end's digest differs\n"
-        "  --verbose              write the engine's debug lines to standard error\n"
-        "\n"
-        "Exit codes: 0 fine; 1 an expect in the script failed (or --check-levels found a\n"
-        "problem, or a replay ended at another digest); 2 bad command line, script or\n"
-        "recording;\n"
-        "3 the game could not start (no display, store or renderer).\n";
+    return "usage: rimshot [options]\n"
+           "\n"
+           "Without options the game opens in a portrait window.\n"
+           "\n"
+           "  --help                 show this text and exit\n"
+           "  --version              show the version and the renderer that would run, and exit\n"
+           "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles it)\n"
+           "  --screen WxH           window size, default 540x960 (headless: screen pixels,\n"
+           "                         default 1080x1920)\n"
+           "  --headless             run without a display, 1/60 s per frame, each frame drawn\n"
+           "                         offscreen as a window would draw it\n"
+           "  --no-draw              headless: do not draw the frames (bulk runs; draw and\n"
+           "                         screenshot still draw)\n"
+           "  --script FILE|-        headless: run the scenario script (- reads standard input)\n"
+           "  --frames N             run N frames and close (headless: after the script)\n"
+           "  --store PATH           settings store file; :memory: keeps it in memory only\n"
+           "  --seed N               seed of the game's random generator (default 1)\n"
+           "  --clock YYYY-MM-DDTHH:MM:SS\n"
+           "                         start the game's clock at this local date and time\n"
+           "  --device-model TEXT    the device model the game sees\n"
+           "  --no-videos            rewarded videos fail at once\n"
+           "  --demo                 run the engine's demo scene instead of the game\n"
+           "  --levels DIR           read the level files from DIR instead of the game's folder\n"
+           "  --check-levels [DIR]   check the level files of DIR (default: the game's folder),\n"
+           "                         print every problem, one a line, and exit (1 if any)\n"
+           "  --record FILE          record the session (window or headless) to FILE; at the\n"
+           "                         end print its digest as the last line: digest HEX\n"
+           "  --replay FILE          play a recorded session back headless from its own store\n"
+           "                         snapshot (the real store is not touched) and print the\n"
+           "                         end's digest as the last line\n"
+           "  --window               with --replay: show the replay in a window\n"
+           "  --expect-digest HEX    with --replay: exit 1 when the end's digest differs\n"
+           "  --verbose              write the engine's debug lines to standard error\n"
+           "\n"
+           "Exit codes: 0 fine; 1 an expect in the script failed (or --check-levels found a\n"
+           "problem, or a replay ended at another digest); 2 bad command line, script or\n"
+           "recording;\n"
+           "3 the game could not start (no display, store or renderer).\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
     bool seed_given = false;
-    auto fail = [&](std::string msg) { r.error = std::move(msg); return r; };
+    auto fail = [&](std::string msg) {
+        r.error = std::move(msg);
+        return r;
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
         std::string value;
@@ -110,7 +110,10 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             }
         }
         auto take = [&](std::string& out) -> bool {
-            if (inline_value) { out = value; return true; }
+            if (inline_value) {
+                out = value;
+                return true;
+            }
             if (i + 1 >= args.size()) return false;
             out = args[++i];
             return true;
@@ -154,7 +157,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
                 o.expect_digest.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
                 return fail("option --expect-digest: '" + o.expect_digest + "' is not a digest of 16 hex digits");
         } else if (a == "--script") {
-            if (!take(o.script) || o.script.empty()) return fail("option --script needs a file name (or - for standard input)");
+            if (!take(o.script) || o.script.empty())
+                return fail("option --script needs a file name (or - for standard input)");
         } else if (a == "--store") {
             std::string v;
             if (!take(v) || v.empty()) return fail("option --store needs a path (or :memory:)");
@@ -193,7 +197,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             std::string v;
             long long n = 0;
             if (!take(v)) return fail("option --frames needs a number");
-            if (!parse_int(v, n) || n < 0 || n > 100000000) return fail("option --frames: '" + v + "' is not a whole number >= 0");
+            if (!parse_int(v, n) || n < 0 || n > 100000000)
+                return fail("option --frames: '" + v + "' is not a whole number >= 0");
             o.frames = int(n);
         } else if (a.rfind("-", 0) == 0) {
             return fail("unknown option " + a + " (see rimshot --help)");
@@ -207,22 +212,28 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         if (!o.record.empty()) return fail("option --record cannot be used with --replay");
         if (o.headless)
             return fail("option --headless cannot be used with --replay (it replays headless unless --window)");
-        const std::pair<bool, const char*> own[] = {
-            {!o.script.empty(), "--script"}, {o.store.has_value(), "--store"}, {seed_given, "--seed"},
-            {o.clock.has_value(), "--clock"}, {o.screen_given, "--screen"}, {!o.device_model.empty(), "--device-model"},
-            {o.no_videos, "--no-videos"}, {o.demo, "--demo"}, {!o.levels_dir.empty(), "--levels"},
-            {o.frames >= 0, "--frames"}, {o.fullscreen && !o.window, "--fullscreen"}};
+        const std::pair<bool, const char*> own[] = {{!o.script.empty(), "--script"},
+                                                    {o.store.has_value(), "--store"},
+                                                    {seed_given, "--seed"},
+                                                    {o.clock.has_value(), "--clock"},
+                                                    {o.screen_given, "--screen"},
+                                                    {!o.device_model.empty(), "--device-model"},
+                                                    {o.no_videos, "--no-videos"},
+                                                    {o.demo, "--demo"},
+                                                    {!o.levels_dir.empty(), "--levels"},
+                                                    {o.frames >= 0, "--frames"},
+                                                    {o.fullscreen && !o.window, "--fullscreen"}};
         for (const auto& [given, name] : own)
             if (given)
-                return fail(std::string("option ") + name + " cannot be used with --replay (the recording has its own)");
+                return fail(std::string("option ") + name +
+                            " cannot be used with --replay (the recording has its own)");
         o.headless = !o.window;
         return r;
     }
     if (o.window) return fail("option --window needs --replay");
     if (!o.expect_digest.empty()) return fail("option --expect-digest needs --replay");
     if (!o.script.empty() && !o.headless) return fail("option --script needs --headless");
-    if (o.headless && o.script.empty() && o.frames < 0)
-        return fail("--headless needs --script FILE or --frames N");
+    if (o.headless && o.script.empty() && o.frames < 0) return fail("--headless needs --script FILE or --frames N");
     if (o.headless && o.fullscreen) return fail("option --fullscreen cannot be used with --headless");
     return r;
 }

@@ -15,24 +15,24 @@ struct Options {
     bool fullscreen = false;
     bool verbose = false;
     bool no_videos = false;
-    bool no_draw = false;               ///< headless: skip drawing frames (bulk runs, benchmarks)
-    bool demo = false;                  ///< run the engine's demo scene instead of the game
-    std::string script;                 ///< headless script file; "-" reads stdin; empty: none
-    std::optional<std::string> store;   ///< store path, ":memory:" for an in-memory store
+    bool no_draw = false;              ///< headless: skip drawing frames (bulk runs, benchmarks)
+    bool demo = false;                 ///< run the engine's demo scene instead of the game
+    std::string script;                ///< headless script file; "-" reads stdin; empty: none
+    std::optional<std::string> store;  ///< store path, ":memory:" for an in-memory store
     uint64_t seed = 1;
-    std::optional<std::string> clock;   ///< start time "YYYY-MM-DDTHH:MM:SS" (checked later)
-    int screen_w = 540;                 ///< window size (windowed) or screen size (headless)
+    std::optional<std::string> clock;  ///< start time "YYYY-MM-DDTHH:MM:SS" (checked later)
+    int screen_w = 540;                ///< window size (windowed) or screen size (headless)
     int screen_h = 960;
     bool screen_given = false;
-    std::string device_model;           ///< empty: the real device's description
-    int frames = -1;                    ///< run this many frames, then close (-1: no limit)
-    bool check_levels = false;          ///< check a folder of level files, print the problems, exit
-    std::string check_levels_dir;       ///< the folder to check; empty: the game's own
-    std::string levels_dir;             ///< read the levels from this folder; empty: the game's own
-    std::string record;                 ///< write the session to this file; empty: no recording
-    std::string replay;                 ///< play this recorded session back; empty: none
-    std::string expect_digest;          ///< with replay: the end digest it must reach
-    bool window = false;                ///< with replay: show it in a window
+    std::string device_model;      ///< empty: the real device's description
+    int frames = -1;               ///< run this many frames, then close (-1: no limit)
+    bool check_levels = false;     ///< check a folder of level files, print the problems, exit
+    std::string check_levels_dir;  ///< the folder to check; empty: the game's own
+    std::string levels_dir;        ///< read the levels from this folder; empty: the game's own
+    std::string record;            ///< write the session to this file; empty: no recording
+    std::string replay;            ///< play this recorded session back; empty: none
+    std::string expect_digest;     ///< with replay: the end digest it must reach
+    bool window = false;           ///< with replay: show it in a window
 };
 
 struct ParseResult {

@@ -76,8 +76,8 @@ bool Session::open(std::string& error, int& code) {
         std::string why;
         store_path_ = engine::default_store_path(&why);
         if (store_path_.empty()) {
-            error = "cannot find a folder for the settings store" + (why.empty() ? "" : ": " + why) +
-                    " (use --store PATH)";
+            error =
+                "cannot find a folder for the settings store" + (why.empty() ? "" : ": " + why) + " (use --store PATH)";
             return false;
         }
     }
@@ -128,9 +128,8 @@ bool Session::launch(std::string& error) {
     if (hooks_.preload) hooks_.preload(a);
     std::string err;
     bool ok = (options_.headless || engine::has_display(err)) &&
-              (options_.headless
-                  ? gfx.init_headless_on_first_draw(screen_w(), screen_h(), err)
-                  : gfx.init_window(kWindowTitle, screen_w(), screen_h(), options_.fullscreen, err));
+              (options_.headless ? gfx.init_headless_on_first_draw(screen_w(), screen_h(), err)
+                                 : gfx.init_window(kWindowTitle, screen_w(), screen_h(), options_.fullscreen, err));
     if (!ok) {
         error = err;
         app_.reset();

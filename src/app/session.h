@@ -23,10 +23,10 @@ namespace rimshot {
 /// Exit codes of the game.
 enum ExitCode : int {
     kExitOk = 0,
-    kExitExpectFailed = 1,   ///< a script's expect did not hold
-    kExitUsage = 2,          ///< a bad command line or script line
-    kExitCannotStart = 3,    ///< no display, no usable store, no renderer
-    kExitStoreInUse = 4,     ///< another copy of the game has the settings store open
+    kExitExpectFailed = 1,  ///< a script's expect did not hold
+    kExitUsage = 2,         ///< a bad command line or script line
+    kExitCannotStart = 3,   ///< no display, no usable store, no renderer
+    kExitStoreInUse = 4,    ///< another copy of the game has the settings store open
 };
 
 class Session;

@@ -75,7 +75,9 @@ json build_state(Session& session) {
     const engine::Vec2 top_left = gfx.screen_to_window({0, 0});
     const engine::Vec2 bottom_right = gfx.screen_to_window({float(app.screen_width()), float(app.screen_height())});
     s["window"] = {{"viewport",
-                    {{"x", top_left.x}, {"y", top_left.y}, {"w", bottom_right.x - top_left.x},
+                    {{"x", top_left.x},
+                     {"y", top_left.y},
+                     {"w", bottom_right.x - top_left.x},
                      {"h", bottom_right.y - top_left.y}}}};
     s["autoplay"] = {{"on", session.autoplay_on()}, {"skill", session.autoplay_skill()}};
     s["console"] = console_state(app);

@@ -3,7 +3,9 @@
 // added (the README lists them); the game's hooks add theirs after the engine's.
 #include <nlohmann/json.hpp>
 
-namespace engine { class Store; }
+namespace engine {
+class Store;
+}
 
 namespace rimshot {
 

@@ -22,9 +22,9 @@ public:
     float duration = 5;
 
     // Wiring, set by build_video_break.
-    engine::Ref<engine::Object> panel;       ///< the overlay, active while a break shows
+    engine::Ref<engine::Object> panel;  ///< the overlay, active while a break shows
     engine::Ref<engine::Text> countdown;
-    engine::Ref<engine::Image> progress;     ///< filled left to right as the break runs
+    engine::Ref<engine::Image> progress;  ///< filled left to right as the break runs
 
     /// Whether a break is on screen.
     bool showing() const { return showing_; }

@@ -24,9 +24,9 @@ namespace {
 
 using namespace rimshot;
 
-constexpr const char* kStoreFolder = "/store";      // the browser's storage, as the page mounts it
-constexpr const char* kLevelFolder = "/levels";     // in the data file
-constexpr double kMinFrameSeconds = 1.0 / 64;       // displays faster than 60 Hz skip turns
+constexpr const char* kStoreFolder = "/store";   // the browser's storage, as the page mounts it
+constexpr const char* kLevelFolder = "/levels";  // in the data file
+constexpr double kMinFrameSeconds = 1.0 / 64;    // displays faster than 60 Hz skip turns
 
 // Everything the page's game is made of; it lives until the page goes.
 struct WebGame {
@@ -41,8 +41,12 @@ struct WebGame {
 WebGame* g_game = nullptr;
 
 // What the page shows when the game has ended, or could not start.
-EM_JS(void, tell_page_ended, (), { if (Module.rimshotEnded) Module.rimshotEnded(); });
-EM_JS(void, tell_page_failed, (const char* why), { if (Module.rimshotFailed) Module.rimshotFailed(UTF8ToString(why)); });
+EM_JS(void, tell_page_ended, (), {
+    if (Module.rimshotEnded) Module.rimshotEnded();
+});
+EM_JS(void, tell_page_failed, (const char* why), {
+    if (Module.rimshotFailed) Module.rimshotFailed(UTF8ToString(why));
+});
 
 void end_game() {
     emscripten_cancel_main_loop();

@@ -50,7 +50,8 @@ int run_windowed(Session& session, int max_frames) {
     using SteadyClock = WindowedLoop::SteadyClock;
     WindowedLoop loop(session, max_frames);
     const int fps = std::max(1, session.app().time().target_fps);
-    const auto frame_period = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / fps));
+    const auto frame_period =
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / fps));
     auto next_deadline = SteadyClock::now() + frame_period;
     bool was_hidden = false;
 

@@ -38,7 +38,10 @@ public:
     virtual void CrossLine_Process(engine::Vec3 pos) { (void)pos; }
     virtual void BallHitGround_Process(TapBall* _ball) { (void)_ball; }
     virtual void BallMultiply_Process(engine::Vec3 pos_newBall) { (void)pos_newBall; }
-    virtual void BallTap_Process(TapBall* _ball, engine::Vec3 tap_pos) { (void)_ball; (void)tap_pos; }
+    virtual void BallTap_Process(TapBall* _ball, engine::Vec3 tap_pos) {
+        (void)_ball;
+        (void)tap_pos;
+    }
     /// Search radius of a press, in world units.
     virtual float Get_TapRadius() { return 0; }
 

@@ -66,7 +66,8 @@ void Game_Controller::on_start() {
     assert(Skin_Controller::instance && "the endless controller starts before the skin registry");
     assert(Challange_System::instance && "the endless controller starts before the statistics");
     app().set_target_fps(kTargetFps);
-    if (UI_Controller* ui = UI_Controller::instance.get()) ui->OnSkinChange.add(this, &Game_Controller::Update_FirstBall);
+    if (UI_Controller* ui = UI_Controller::instance.get())
+        ui->OnSkinChange.add(this, &Game_Controller::Update_FirstBall);
     // A continue video watched to the end resumes the run. The hub lives for the whole
     // application; the controller of every load subscribes itself, and a destroyed one is
     // never called.
@@ -197,10 +198,18 @@ void Game_Controller::Start_Game() {
     }
     if (engine::WorldText* t = tmesh_score.get()) {
         engine::Ref<engine::WorldText> ref(t);
-        app().tweens()
-            .to_color(engine::key_of(t), [ref] { const auto* x = ref.get(); return x ? x->color : engine::Color{}; },
-                      [ref](engine::Color c) { if (auto* x = ref.get()) x->color = c; },
-                      t->color.with_alpha(Score_Rest().a * (kScoreAlphaInGame / kPulseRestAlpha)), kScoreFadeTime)
+        app()
+            .tweens()
+            .to_color(
+                engine::key_of(t),
+                [ref] {
+                    const auto* x = ref.get();
+                    return x ? x->color : engine::Color{};
+                },
+                [ref](engine::Color c) {
+                    if (auto* x = ref.get()) x->color = c;
+                },
+                t->color.with_alpha(Score_Rest().a * (kScoreAlphaInGame / kPulseRestAlpha)), kScoreFadeTime)
             .ease(engine::Ease::OutCubic);
     }
     if (Slow_Motion* zone = slow_motion.get()) zone->Activate();
@@ -274,10 +283,18 @@ void Game_Controller::GameOver() {
     if (engine::WorldText* t = tmesh_score.get()) {
         engine::Ref<engine::WorldText> ref(t);
         app().tweens().kill(engine::key_of(t));
-        app().tweens()
-            .to_color(engine::key_of(t), [ref] { const auto* x = ref.get(); return x ? x->color : engine::Color{}; },
-                      [ref](engine::Color c) { if (auto* x = ref.get()) x->color = c; }, t->color.with_alpha(0),
-                      kLineHideTime)
+        app()
+            .tweens()
+            .to_color(
+                engine::key_of(t),
+                [ref] {
+                    const auto* x = ref.get();
+                    return x ? x->color : engine::Color{};
+                },
+                [ref](engine::Color c) {
+                    if (auto* x = ref.get()) x->color = c;
+                },
+                t->color.with_alpha(0), kLineHideTime)
             .ease(engine::Ease::OutCubic);
     }
     new_best_stored = new_best && new_best_passed;
@@ -308,9 +325,18 @@ void Game_Controller::Show_inGameUI() {
     engine::CanvasGroup* g = cgroup_inGame.get();
     if (!g) return;
     engine::Ref<engine::CanvasGroup> ref(g);
-    app().tweens()
-        .to_float(engine::key_of(g), [ref] { const auto* x = ref.get(); return x ? x->alpha : 0.f; },
-                  [ref](float a) { if (auto* x = ref.get()) x->alpha = a; }, 1.f, kOverlayFadeTime)
+    app()
+        .tweens()
+        .to_float(
+            engine::key_of(g),
+            [ref] {
+                const auto* x = ref.get();
+                return x ? x->alpha : 0.f;
+            },
+            [ref](float a) {
+                if (auto* x = ref.get()) x->alpha = a;
+            },
+            1.f, kOverlayFadeTime)
         .ease(engine::Ease::OutCubic);
 }
 
@@ -318,9 +344,18 @@ void Game_Controller::Hide_inGameUI() {
     engine::CanvasGroup* g = cgroup_inGame.get();
     if (!g) return;
     engine::Ref<engine::CanvasGroup> ref(g);
-    app().tweens()
-        .to_float(engine::key_of(g), [ref] { const auto* x = ref.get(); return x ? x->alpha : 0.f; },
-                  [ref](float a) { if (auto* x = ref.get()) x->alpha = a; }, 0.f, kOverlayFadeTime)
+    app()
+        .tweens()
+        .to_float(
+            engine::key_of(g),
+            [ref] {
+                const auto* x = ref.get();
+                return x ? x->alpha : 0.f;
+            },
+            [ref](float a) {
+                if (auto* x = ref.get()) x->alpha = a;
+            },
+            0.f, kOverlayFadeTime)
         .ease(engine::Ease::OutCubic);
 }
 
@@ -471,13 +506,16 @@ void Game_Controller::Do_Score_Effect() {
     // White at night, dark by day: it flashes and settles back to its faint resting colour.
     const engine::Color rest = Score_Rest();
     engine::Ref<engine::WorldText> ref(t);
-    auto get = [ref] { const auto* x = ref.get(); return x ? x->color : engine::Color{}; };
-    auto set = [ref](engine::Color c) { if (auto* x = ref.get()) x->color = c; };
+    auto get = [ref] {
+        const auto* x = ref.get();
+        return x ? x->color : engine::Color{};
+    };
+    auto set = [ref](engine::Color c) {
+        if (auto* x = ref.get()) x->color = c;
+    };
     tw.to_color(engine::key_of(t), get, set, t->color.with_alpha(rest.a * (kPulseFlashAlpha / kPulseRestAlpha)),
                 kPulseUpTime);
-    tw.to_color(engine::key_of(t), get, set, rest, kPulseDownTime)
-        .delay(kPulseUpTime)
-        .ease(engine::Ease::OutQuint);
+    tw.to_color(engine::key_of(t), get, set, rest, kPulseDownTime).delay(kPulseUpTime).ease(engine::Ease::OutQuint);
 }
 
 engine::Color Game_Controller::Score_Rest() const {
@@ -507,8 +545,16 @@ void Game_Controller::Show_NewBestMark(bool on) {
         if (auto* g = burst->get_component<engine::Graphic>()) {
             engine::Ref<engine::Graphic> ref(g);
             g->color.a = 1;
-            tw.to_float(engine::key_of(g), [ref] { const auto* x = ref.get(); return x ? x->color.a : 0.f; },
-                        [ref](float a) { if (auto* x = ref.get()) x->color.a = a; }, 0.f, kBurstSeconds)
+            tw.to_float(
+                  engine::key_of(g),
+                  [ref] {
+                      const auto* x = ref.get();
+                      return x ? x->color.a : 0.f;
+                  },
+                  [ref](float a) {
+                      if (auto* x = ref.get()) x->color.a = a;
+                  },
+                  0.f, kBurstSeconds)
                 .delay(kMarkDelay)
                 .ease(engine::Ease::InQuad);
         }

@@ -23,8 +23,16 @@ engine::Tween* fade_alpha(engine::App& app, R* r, float alpha, float time) {
     auto& tw = app.tweens();
     const uint64_t key = engine::key_of(r);
     tw.kill(key);
-    return &tw.to_float(key, [ref] { const R* x = ref.get(); return x ? x->color.a : 0.f; },
-                        [ref](float a) { if (R* x = ref.get()) x->color.a = a; }, alpha, time)
+    return &tw.to_float(
+                  key,
+                  [ref] {
+                      const R* x = ref.get();
+                      return x ? x->color.a : 0.f;
+                  },
+                  [ref](float a) {
+                      if (R* x = ref.get()) x->color.a = a;
+                  },
+                  alpha, time)
                 .ease(engine::Ease::OutCubic);
 }
 
@@ -40,7 +48,9 @@ void hide_sprite(engine::App& app, engine::SpriteRenderer* r, float time) {
     engine::Tween* t = fade_alpha(app, r, 0.f, time);
     if (!t) return;
     engine::Ref<engine::SpriteRenderer> ref(r);
-    t->on_complete([ref] { if (auto* x = ref.get()) x->set_enabled(false); });
+    t->on_complete([ref] {
+        if (auto* x = ref.get()) x->set_enabled(false);
+    });
 }
 
 }  // namespace
@@ -109,8 +119,10 @@ void Score_Trigger::on_trigger_exit(engine::Collider& other) {
     engine::Object& o = line->object();
     app().tweens().kill(engine::key_of(&o));
     o.set_local_position(line_rest_);
-    app().tweens()
-        .shake_position(o, kShakeTime, engine::Vec3{0, kShakeStrengthY, 0}, kShakeVibrato, kShakeRandomness, false, true)
+    app()
+        .tweens()
+        .shake_position(o, kShakeTime, engine::Vec3{0, kShakeStrengthY, 0}, kShakeVibrato, kShakeRandomness, false,
+                        true)
         .ease(engine::Ease::OutQuint);
 }
 

@@ -92,7 +92,8 @@ void App::end_build() {
     std::vector<Component*> batch;
     batch.swap(pending_create_);
     std::vector<Ref<Component>> refs(batch.begin(), batch.end());
-    for (auto& r : refs) if (r) r->pending_ = false;
+    for (auto& r : refs)
+        if (r) r->pending_ = false;
     for (auto& r : refs) {
         Component* c = r.get();
         if (!c || c->is_destroying()) continue;
@@ -116,7 +117,10 @@ void App::destroy(Object* o) {
 
 void App::destroy(Object* o, float delay) {
     if (!o) return;
-    if (delay <= 0) { destroy(o); return; }
+    if (delay <= 0) {
+        destroy(o);
+        return;
+    }
     delayed_destroy_.push_back({Ref<Object>(o), time_.game + delay});
 }
 
@@ -188,16 +192,18 @@ void App::flush_destroyed() {
                   [](const Component* a, const Component* b) { return a->order_ < b->order_; });
         dying.erase(std::unique(dying.begin(), dying.end()), dying.end());
         if (wave >= kMaxEndOfLifeWaves) {
-            log_.error("flush: destruction callbacks kept marking objects for " +
-                       std::to_string(kMaxEndOfLifeWaves) + " waves; " + std::to_string(dying.size()) +
-                       " components wait for the next frame");
+            log_.error("flush: destruction callbacks kept marking objects for " + std::to_string(kMaxEndOfLifeWaves) +
+                       " waves; " + std::to_string(dying.size()) + " components wait for the next frame");
             assert(!"destruction callbacks keep marking objects");
             bound_hit = true;
             break;
         }
         for (Component* c : dying) c->ended_ = true;
         for (Component* c : dying) {
-            if (c->live_enabled_) { c->live_enabled_ = false; c->on_disable(); }
+            if (c->live_enabled_) {
+                c->live_enabled_ = false;
+                c->on_disable();
+            }
         }
         for (Component* c : dying) {
             if (c->created_) c->on_destroy();
@@ -243,7 +249,10 @@ void App::flush_destroyed() {
 
 void App::register_scene(int build_index, SceneBuilder b) {
     for (auto& [i, s] : scenes_)
-        if (i == build_index) { s = std::move(b); return; }
+        if (i == build_index) {
+            s = std::move(b);
+            return;
+        }
     scenes_.emplace_back(build_index, std::move(b));
 }
 
@@ -296,7 +305,10 @@ void App::do_scene_load(int index) {
 
 void App::register_template(std::string name, TemplateBuilder b) {
     for (auto& [n, t] : templates_)
-        if (n == name) { t = std::move(b); return; }
+        if (n == name) {
+            t = std::move(b);
+            return;
+        }
     templates_.emplace_back(std::move(name), std::move(b));
 }
 
@@ -333,8 +345,7 @@ std::string scale_text(float s) {
 
 void App::set_time_scale(float s) {
     if (!std::isfinite(s)) {
-        log_.debug("time scale " + scale_text(s) + " is not a finite number; it stays " +
-                   scale_text(time_.time_scale));
+        log_.debug("time scale " + scale_text(s) + " is not a finite number; it stays " + scale_text(time_.time_scale));
         return;
     }
     if (s > kMaxTimeScale) {
@@ -436,9 +447,7 @@ void App::frame(float real_dt, bool draw) {
     if (!delayed_destroy_.empty()) {
         for (auto& d : delayed_destroy_)
             if (d.obj && time_.game + 1e-6 >= d.due) destroy(d.obj.get());
-        std::erase_if(delayed_destroy_, [&](const DelayedDestroy& d) {
-            return !d.obj || d.obj->is_destroying();
-        });
+        std::erase_if(delayed_destroy_, [&](const DelayedDestroy& d) { return !d.obj || d.obj->is_destroying(); });
     }
     if (has_marked_) flush_destroyed();
     if (pending_scene_ >= 0) {

@@ -131,7 +131,10 @@ public:
     /// Screen size in pixels (the drawable, or the headless screen).
     int screen_width() const { return screen_w_; }
     int screen_height() const { return screen_h_; }
-    void set_screen_size(int w, int h) { screen_w_ = w; screen_h_ = h; }
+    void set_screen_size(int w, int h) {
+        screen_w_ = w;
+        screen_h_ = h;
+    }
     /// Asks the runner to end the application after this frame.
     void request_quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
@@ -140,7 +143,8 @@ public:
     template <class T>
     T& module() {
         const void* key = &module_key<T>;
-        for (auto& [k, m] : modules_) if (k == key) return static_cast<T&>(*m);
+        for (auto& [k, m] : modules_)
+            if (k == key) return static_cast<T&>(*m);
         auto m = std::make_unique<T>(*this);
         T& ref = *m;
         modules_.emplace_back(key, std::move(m));
@@ -149,7 +153,8 @@ public:
     template <class T>
     T* find_module() const {
         const void* key = &module_key<T>;
-        for (auto& [k, m] : modules_) if (k == key) return static_cast<T*>(m.get());
+        for (auto& [k, m] : modules_)
+            if (k == key) return static_cast<T*>(m.get());
         return nullptr;
     }
 
@@ -159,7 +164,8 @@ public:
 private:
     friend class Object;
     friend class Component;
-    template <class T> static inline const char module_key = 0;
+    template <class T>
+    static inline const char module_key = 0;
 
     void queue_create(Component* c);
     void run_created(Component* c);
@@ -181,9 +187,9 @@ private:
     Store* store_ = nullptr;
     Clock* clock_ = nullptr;
 
-    std::vector<std::unique_ptr<Object>> owned_;     // every object, creation order
-    std::vector<Object*> objects_;                   // the same, as plain pointers
-    std::vector<Component*> components_;             // every live component, creation order
+    std::vector<std::unique_ptr<Object>> owned_;  // every object, creation order
+    std::vector<Object*> objects_;                // the same, as plain pointers
+    std::vector<Component*> components_;          // every live component, creation order
     // The frame's work lists, each in creation order: components still waiting for their first
     // frame, and started ones whose every-frame / physics-step callback does something.
     std::vector<Component*> to_start_;
@@ -192,14 +198,17 @@ private:
     bool may_start_ = false;
     std::vector<Component*> updating_;
     std::vector<Component*> stepping_;
-    std::vector<Component*> pending_create_;         // added during a build
+    std::vector<Component*> pending_create_;  // added during a build
     int build_depth_ = 0;
     bool has_marked_ = false;
     // What destroy() marked since the last flush: objects (each of a marked subtree) and single
     // components, so the flush looks only at them.
     std::vector<Object*> marked_objects_;
     std::vector<Component*> marked_components_;
-    struct DelayedDestroy { Ref<Object> obj; double due; };
+    struct DelayedDestroy {
+        Ref<Object> obj;
+        double due;
+    };
     std::vector<DelayedDestroy> delayed_destroy_;
     std::vector<std::pair<int, SceneBuilder>> scenes_;
     std::vector<std::pair<std::string, TemplateBuilder>> templates_;

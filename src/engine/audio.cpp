@@ -22,8 +22,8 @@ int to_mixer_volume(float v) { return int(std::lround(std::clamp(v, 0.f, 1.f) * 
 
 // ---------------------------------------------------------------- AudioClip
 
-std::shared_ptr<AudioClip> AudioClip::from_float(std::string name, int channels,
-                                                 std::vector<float> samples, SampleFormat store_as) {
+std::shared_ptr<AudioClip> AudioClip::from_float(std::string name, int channels, std::vector<float> samples,
+                                                 SampleFormat store_as) {
     if (channels != 1 && channels != 2) return nullptr;
     auto c = std::shared_ptr<AudioClip>(new AudioClip());
     c->name_ = std::move(name);
@@ -43,8 +43,7 @@ std::shared_ptr<AudioClip> AudioClip::from_float(std::string name, int channels,
     return c;
 }
 
-std::shared_ptr<AudioClip> AudioClip::from_int16(std::string name, int channels,
-                                                 std::vector<int16_t> samples) {
+std::shared_ptr<AudioClip> AudioClip::from_int16(std::string name, int channels, std::vector<int16_t> samples) {
     if (channels != 1 && channels != 2) return nullptr;
     auto c = std::shared_ptr<AudioClip>(new AudioClip());
     c->name_ = std::move(name);
@@ -164,7 +163,10 @@ std::shared_ptr<Mix_Chunk> AudioSystem::Mixer::chunk_for(const std::shared_ptr<A
     }
     // Allocated the way the mixer's own loaders do, so Mix_FreeChunk frees both parts.
     auto* raw = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
-    if (!raw) { SDL_free(cvt.buf); return nullptr; }
+    if (!raw) {
+        SDL_free(cvt.buf);
+        return nullptr;
+    }
     raw->allocated = 1;
     raw->abuf = cvt.buf;
     raw->alen = out_len;
@@ -176,7 +178,10 @@ std::shared_ptr<Mix_Chunk> AudioSystem::Mixer::chunk_for(const std::shared_ptr<A
 
 int AudioSystem::Mixer::take_channel() {
     for (size_t i = 0; i < channel_used.size(); ++i) {
-        if (!channel_used[i]) { channel_used[i] = true; return int(i); }
+        if (!channel_used[i]) {
+            channel_used[i] = true;
+            return int(i);
+        }
     }
     // Every channel is taken by a source of ours: the pool of sources is the limit, not the
     // mixer, so grow it.
@@ -214,8 +219,8 @@ bool AudioSystem::use_mixer() {
     if (backend_ == Backend::Mixer) return true;
     stop_all();
     auto fail = [&](const char* what) {
-        std::string line = std::string("audio: ") + what + " (" + SDL_GetError() +
-                           "); sounds run on the simulated pool";
+        std::string line =
+            std::string("audio: ") + what + " (" + SDL_GetError() + "); sounds run on the simulated pool";
         std::fprintf(stderr, "%s\n", line.c_str());
         app_.log().debug(std::move(line));
         backend_ = Backend::Simulated;

@@ -34,12 +34,10 @@ public:
     /// A clip from float samples (nominally -1..1, interleaved when stereo), kept in `store_as`
     /// (int16 clamps to -1..1). `channels` must be 1 or 2, else nullptr; a trailing partial
     /// frame is dropped.
-    static std::shared_ptr<AudioClip> from_float(std::string name, int channels,
-                                                 std::vector<float> samples,
+    static std::shared_ptr<AudioClip> from_float(std::string name, int channels, std::vector<float> samples,
                                                  SampleFormat store_as = SampleFormat::Float32);
     /// A clip from 16-bit samples (interleaved when stereo); `channels` 1 or 2, else nullptr.
-    static std::shared_ptr<AudioClip> from_int16(std::string name, int channels,
-                                                 std::vector<int16_t> samples);
+    static std::shared_ptr<AudioClip> from_int16(std::string name, int channels, std::vector<int16_t> samples);
 
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
@@ -111,9 +109,9 @@ private:
     State state_ = State::Idle;
     // Set by AudioSystem while busy:
     std::shared_ptr<AudioClip> sounding_;  // what is (or will be) playing, kept alive meanwhile
-    double start_at_ = 0;   // real time the sound starts (waiting) or started (playing)
-    double end_at_ = 0;     // real time the simulated sound ends
-    int channel_ = -1;      // mixer channel while playing in the mixer backend
+    double start_at_ = 0;                  // real time the sound starts (waiting) or started (playing)
+    double end_at_ = 0;                    // real time the simulated sound ends
+    int channel_ = -1;                     // mixer channel while playing in the mixer backend
 };
 
 /// The application's sound module (one per App; get it with app.module<AudioSystem>()). Starts
@@ -156,8 +154,7 @@ public:
     /// busy (null entries and sources that cannot play are passed over). When every source is
     /// busy the sound is dropped (count_drop()) and false returned: a sound never cuts off
     /// another.
-    bool play_first_free(std::span<AudioSource* const> pool, const std::shared_ptr<AudioClip>& clip,
-                         float volume);
+    bool play_first_free(std::span<AudioSource* const> pool, const std::shared_ptr<AudioClip>& clip, float volume);
 
     /// Frame step 1: starts delayed plays that are due and frees sources whose sound has ended.
     void after_input() override;
@@ -183,7 +180,7 @@ private:
     uint64_t started_ = 0;
     uint64_t dropped_ = 0;
     bool shut_down_ = false;
-    bool in_after_input_ = false;  // stop() leaves the list alone while after_input walks it
+    bool in_after_input_ = false;           // stop() leaves the list alone while after_input walks it
     std::vector<Ref<AudioSource>> active_;  // busy sources, in the order they were started
     std::unique_ptr<Mixer> mixer_;
 };

@@ -39,9 +39,8 @@ Vec3 Camera::screen_to_world(Vec3 screen) const {
 Rect Camera::world_view() const {
     const Vec3 c = object().position();
     const float half_h = orthographic_size;
-    const float half_w = app().screen_height() > 0
-                             ? half_h * float(app().screen_width()) / float(app().screen_height())
-                             : half_h;
+    const float half_w =
+        app().screen_height() > 0 ? half_h * float(app().screen_width()) / float(app().screen_height()) : half_h;
     return {c.x - half_w, c.y - half_h, 2 * half_w, 2 * half_h};
 }
 

@@ -23,7 +23,11 @@ constexpr int64_t days_from_civil(int64_t y, int m, int d) {
     return era * 146097 + doe - 719468;
 }
 
-struct Civil { int64_t y; int m; int d; };
+struct Civil {
+    int64_t y;
+    int m;
+    int d;
+};
 
 constexpr Civil civil_from_days(int64_t z) {
     z += 719468;
@@ -64,8 +68,8 @@ std::optional<DateTime> parse_with(std::string_view s, char middle) {
     if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != middle || s[13] != ':' || s[16] != ':')
         return std::nullopt;
     DateTime t;
-    if (!digits(s, 0, 4, t.year) || !digits(s, 5, 2, t.month) || !digits(s, 8, 2, t.day) ||
-        !digits(s, 11, 2, t.hour) || !digits(s, 14, 2, t.minute) || !digits(s, 17, 2, t.second))
+    if (!digits(s, 0, 4, t.year) || !digits(s, 5, 2, t.month) || !digits(s, 8, 2, t.day) || !digits(s, 11, 2, t.hour) ||
+        !digits(s, 14, 2, t.minute) || !digits(s, 17, 2, t.second))
         return std::nullopt;
     if (!t.valid()) return std::nullopt;
     return t;
@@ -82,9 +86,8 @@ int days_in_month(int year, int month) {
 }
 
 bool DateTime::valid() const {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= days_in_month(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
-           second >= 0 && second <= 59;
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month) &&
+           hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
 }
 
 int64_t DateTime::to_seconds() const {
@@ -96,7 +99,7 @@ DateTime DateTime::from_seconds(int64_t s) {
     s = clamp_seconds(s);
     const Civil c = civil_from_days(s / kDay + kMinDays);
     const int64_t rest = s % kDay;
-    return {static_cast<int>(c.y), c.m, c.d, static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+    return {static_cast<int>(c.y),      c.m, c.d, static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
             static_cast<int>(rest % 60)};
 }
 
@@ -106,8 +109,7 @@ int64_t seconds_between(const DateTime& from, const DateTime& to) { return to.to
 
 std::string format_date_time(const DateTime& t) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     return buf;
 }
 
@@ -123,8 +125,10 @@ std::optional<int64_t> parse_duration(std::string_view text) {
     if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
     if (p == text.size()) return std::nullopt;
 
-    static constexpr struct { char unit; int64_t seconds; } kUnits[] = {
-        {'d', kDay}, {'h', 3600}, {'m', 60}, {'s', 1}};
+    static constexpr struct {
+        char unit;
+        int64_t seconds;
+    } kUnits[] = {{'d', kDay}, {'h', 3600}, {'m', 60}, {'s', 1}};
     size_t next_unit = 0;  // units must come in falling order, each once
     int64_t total = 0;
     while (p < text.size()) {

@@ -89,8 +89,8 @@ public:
     void advance(double real_seconds) override;
 
 private:
-    int64_t seconds_ = 0;   // since DateTime::min()
-    double fraction_ = 0;   // real seconds not yet a whole second, in [0, 1)
+    int64_t seconds_ = 0;  // since DateTime::min()
+    double fraction_ = 0;  // real seconds not yet a whole second, in [0, 1)
 };
 
 }  // namespace engine

@@ -129,10 +129,8 @@ Collider::Geometry Collider::compute_geometry() const {
     const Vec3 s = o.lossy_scale();
     const float sx = std::fabs(s.x), sy = std::fabs(s.y);
     Geometry g;
-    if (shape_ == Shape::Circle)
-        g.extent = {std::max(extent_.x * std::max(sx, sy), kMinExtent), 0};
-    else
-        g.extent = {std::max(extent_.x * sx * 0.5f, kMinExtent), std::max(extent_.y * sy * 0.5f, kMinExtent)};
+    if (shape_ == Shape::Circle) g.extent = {std::max(extent_.x * std::max(sx, sy), kMinExtent), 0};
+    else g.extent = {std::max(extent_.x * sx * 0.5f, kMinExtent), std::max(extent_.y * sy * 0.5f, kMinExtent)};
     if (!rb_ || &rb_->object() == &o) {
         // The body sits on this object: its frame is the object's, without the scale.
         g.center = {offset_.x * s.x, offset_.y * s.y};
@@ -224,10 +222,8 @@ void Collider::apply_filter(bool look_for_pairs) {
     // New pairs are looked for at the start of the next step (not only after its solve).
     if (look_for_pairs) body->SetTransform(body->GetPosition(), body->GetAngle());
     // A sleeping body skips contact updates; a static one needs its neighbours awake.
-    if (body->GetType() != b2_staticBody)
-        body->SetAwake(true);
-    else
-        wake_touching();
+    if (body->GetType() != b2_staticBody) body->SetAwake(true);
+    else wake_touching();
 }
 
 void Collider::sync(uint64_t chain) {

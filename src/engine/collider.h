@@ -63,9 +63,9 @@ private:
     friend class Rigidbody;
 
     struct Geometry {
-        Vec2 center{};   // in body space
-        float angle = 0; // radians, relative to the body
-        Vec2 extent{};   // scaled radius (x) or half size
+        Vec2 center{};    // in body space
+        float angle = 0;  // radians, relative to the body
+        Vec2 extent{};    // scaled radius (x) or half size
         bool operator==(const Geometry&) const = default;
     };
 
@@ -90,8 +90,8 @@ private:
     b2Body* own_body_ = nullptr;     // the static body of a collider without a Rigidbody
     b2Fixture* fixture_ = nullptr;
     Geometry geom_{};
-    int layer_ = 0;                  // layer the fixture was filtered with
-    int group_ = 0;                  // ignore group (0: none)
+    int layer_ = 0;  // layer the fixture was filtered with
+    int group_ = 0;  // ignore group (0: none)
     uint32_t seq_ = 0;
     bool live_ = false;
     bool live_known_ = false;

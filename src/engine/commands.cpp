@@ -75,16 +75,15 @@ std::string CommandRegistry::run(std::string_view line, std::ostream& out) const
     if (line.empty()) return "";
     size_t end = 0;
     while (end < line.size() && !blank(line[end])) ++end;
-    CommandCall call{std::string(line.substr(0, end)), split(line.substr(end)), std::string(trim(line.substr(end))), out};
+    CommandCall call{std::string(line.substr(0, end)), split(line.substr(end)), std::string(trim(line.substr(end))),
+                     out};
     const Command* c = find(call.name);
     if (!c) return "unknown command '" + call.name + "' (help lists them)";
     // A copy: a handler may replace or remove commands, this one among them.
     const Handler run = c->run;
     try {
         return run(call);
-    } catch (const std::exception& e) {
-        return call.name + ": " + e.what();
-    } catch (...) {
+    } catch (const std::exception& e) { return call.name + ": " + e.what(); } catch (...) {
         return call.name + ": failed";
     }
 }

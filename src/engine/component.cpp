@@ -17,7 +17,8 @@ void Component::set_enabled(bool on) {
     bool eff = is_active_and_enabled();
     if (eff != live_enabled_) {
         live_enabled_ = eff;
-        if (eff) on_enable(); else on_disable();
+        if (eff) on_enable();
+        else on_disable();
     }
 }
 

@@ -68,15 +68,15 @@ private:
     friend class App;
     Object* object_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;   // on_create has run
-    bool started_ = false;   // on_start has run
+    bool created_ = false;       // on_create has run
+    bool started_ = false;       // on_start has run
     bool live_enabled_ = false;  // last state reported through on_enable/on_disable
     bool destroying_ = false;
-    bool ended_ = false;     // on_disable/on_destroy of its end of life have been called
-    bool pending_ = false;   // added during a build that has not finished
+    bool ended_ = false;            // on_disable/on_destroy of its end of life have been called
+    bool pending_ = false;          // added during a build that has not finished
     bool has_update_ = true;        // update() is (still thought to be) overridden
     bool has_fixed_update_ = true;  // fixed_update() likewise
-    uint64_t order_ = 0;     // creation order, for the per-frame lists
+    uint64_t order_ = 0;            // creation order, for the per-frame lists
 };
 
 }  // namespace engine

@@ -100,7 +100,7 @@ struct Console::Gui {
     struct Row {
         uint64_t line;  // the log line's number since the start
         uint32_t begin, end;
-        uint8_t kind;   // 0 plain, 1 typed ("> "), 2 an error
+        uint8_t kind;  // 0 plain, 1 typed ("> "), 2 an error
     };
     std::vector<Row> rows;
     uint64_t rows_from = 0, rows_upto = 0;
@@ -155,8 +155,7 @@ struct Console::Gui {
         for (; i < events.size(); ++i) {
             const SDL_Event& e = events[i];
             if (acted) break;
-            if (e.type == SDL_KEYUP &&
-                std::find(down.begin(), down.end(), int(e.key.keysym.scancode)) != down.end())
+            if (e.type == SDL_KEYUP && std::find(down.begin(), down.end(), int(e.key.keysym.scancode)) != down.end())
                 break;
             if (e.type == SDL_KEYDOWN) {
                 const int sc = int(e.key.keysym.scancode);
@@ -305,8 +304,7 @@ void Console::open() {
             in.seekg(0);
             if (in.read(static_cast<char*>(bytes), size))
                 have_font = io.Fonts->AddFontFromMemoryTTF(bytes, int(size), px, &cfg, ranges) != nullptr;
-            else
-                ImGui::MemFree(bytes);
+            else ImGui::MemFree(bytes);
         }
     }
     if (!have_font) {
@@ -326,8 +324,8 @@ void Console::open() {
     g->platform_up = ImGui_ImplSDL2_InitForSDLRenderer(win);
     g->renderer_up = ImGui_ImplSDLRenderer_Init(sdl);
     gui_ = std::move(g);
-    r->set_tool_layer({[this](Renderer&, float scale, Vec2 offset) { draw_layer(scale, offset); },
-                       [this] { gui_.reset(); }});
+    r->set_tool_layer(
+        {[this](Renderer&, float scale, Vec2 offset) { draw_layer(scale, offset); }, [this] { gui_.reset(); }});
 }
 
 void Console::close() {
@@ -395,11 +393,8 @@ bool Console::take_event(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
         case SDL_TEXTINPUT:
-        case SDL_MOUSEWHEEL:
-            gui_->events.push_back(e);
-            return true;
-        default:
-            return false;
+        case SDL_MOUSEWHEEL: gui_->events.push_back(e); return true;
+        default: return false;
     }
 }
 
@@ -601,8 +596,7 @@ void Console::after_input() {
     ImGui::PushItemWidth(-1.f);
     if (!ImGui::IsAnyItemActive() && !g.dragging_log) ImGui::SetKeyboardFocusHere();
     const ImGuiInputTextFlags line_flags = ImGuiInputTextFlags_EnterReturnsTrue |
-                                           ImGuiInputTextFlags_CallbackCompletion |
-                                           ImGuiInputTextFlags_CallbackHistory;
+                                           ImGuiInputTextFlags_CallbackCompletion | ImGuiInputTextFlags_CallbackHistory;
     if (ImGui::InputText("##line", &input_, line_flags, &ConsoleCallbacks::on_line, this)) {
         submit(input_);
         input_.clear();

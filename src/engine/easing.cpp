@@ -32,8 +32,14 @@ float in_out_pow(float t, int n) {
 float out_bounce(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
     if (t < 1.f / d) return n * t * t;
-    if (t < 2.f / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-    if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+    if (t < 2.f / d) {
+        t -= 1.5f / d;
+        return n * t * t + 0.75f;
+    }
+    if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return n * t * t + 0.9375f;
+    }
     t -= 2.625f / d;
     return n * t * t + 0.984375f;
 }
@@ -62,8 +68,7 @@ float in_out_elastic(float t, float a, float p) {
     if (a < 1.f) a = 1.f;
     const float s = elastic_shift(a, p);
     const float u = 2.f * t - 1.f;
-    if (u < 0)
-        return -0.5f * a * std::exp2(10.f * u) * std::sin((u - s) * 2.f * kPi / p);
+    if (u < 0) return -0.5f * a * std::exp2(10.f * u) * std::sin((u - s) * 2.f * kPi / p);
     return a * std::exp2(-10.f * u) * std::sin((u - s) * 2.f * kPi / p) * 0.5f + 1.f;
 }
 
@@ -83,81 +88,70 @@ float flash(float u, float overshoot, float period) {
 
 float curve(Ease e, float t, float o, float p) {
     switch (e) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1.f - std::cos(t * kPi * 0.5f);
-    case Ease::OutSine: return std::sin(t * kPi * 0.5f);
-    case Ease::InOutSine: return (1.f - std::cos(kPi * t)) * 0.5f;
-    case Ease::InQuad: return in_pow(t, 2);
-    case Ease::OutQuad: return out_pow(t, 2);
-    case Ease::InOutQuad: return in_out_pow(t, 2);
-    case Ease::InCubic: return in_pow(t, 3);
-    case Ease::OutCubic: return out_pow(t, 3);
-    case Ease::InOutCubic: return in_out_pow(t, 3);
-    case Ease::InQuart: return in_pow(t, 4);
-    case Ease::OutQuart: return out_pow(t, 4);
-    case Ease::InOutQuart: return in_out_pow(t, 4);
-    case Ease::InQuint: return in_pow(t, 5);
-    case Ease::OutQuint: return out_pow(t, 5);
-    case Ease::InOutQuint: return in_out_pow(t, 5);
-    case Ease::InExpo: return std::exp2(10.f * t - 10.f);
-    case Ease::OutExpo: return 1.f - std::exp2(-10.f * t);
-    case Ease::InOutExpo:
-        return t < 0.5f ? std::exp2(20.f * t - 10.f) * 0.5f : (2.f - std::exp2(10.f - 20.f * t)) * 0.5f;
-    case Ease::InCirc: return 1.f - std::sqrt(std::fmax(0.f, 1.f - t * t));
-    case Ease::OutCirc: return std::sqrt(std::fmax(0.f, 1.f - (t - 1.f) * (t - 1.f)));
-    case Ease::InOutCirc: {
-        if (t < 0.5f) return (1.f - std::sqrt(std::fmax(0.f, 1.f - 4.f * t * t))) * 0.5f;
-        const float u = 2.f - 2.f * t;
-        return (std::sqrt(std::fmax(0.f, 1.f - u * u)) + 1.f) * 0.5f;
-    }
-    case Ease::InElastic: return in_elastic(t, o, p);
-    case Ease::OutElastic: return out_elastic(t, o, p);
-    case Ease::InOutElastic: return in_out_elastic(t, o, p);
-    case Ease::InBack: return t * t * ((o + 1.f) * t - o);
-    case Ease::OutBack: {
-        const float u = t - 1.f;
-        return u * u * ((o + 1.f) * u + o) + 1.f;
-    }
-    case Ease::InOutBack: {
-        const float s = o * kBackInOutFactor;
-        const float u = 2.f * t;
-        if (u < 1.f) return 0.5f * (u * u * ((s + 1.f) * u - s));
-        const float v = u - 2.f;
-        return 0.5f * (v * v * ((s + 1.f) * v + s) + 2.f);
-    }
-    case Ease::InBounce: return 1.f - out_bounce(1.f - t);
-    case Ease::OutBounce: return out_bounce(t);
-    case Ease::InOutBounce:
-        return t < 0.5f ? (1.f - out_bounce(1.f - 2.f * t)) * 0.5f : (1.f + out_bounce(2.f * t - 1.f)) * 0.5f;
-    case Ease::Flash: return flash(t, o, p);
-    case Ease::InFlash: return flash(in_pow(t, 2), o, p);
-    case Ease::OutFlash: return flash(out_pow(t, 2), o, p);
-    case Ease::InOutFlash: return flash(in_out_pow(t, 2), o, p);
+        case Ease::Linear: return t;
+        case Ease::InSine: return 1.f - std::cos(t * kPi * 0.5f);
+        case Ease::OutSine: return std::sin(t * kPi * 0.5f);
+        case Ease::InOutSine: return (1.f - std::cos(kPi * t)) * 0.5f;
+        case Ease::InQuad: return in_pow(t, 2);
+        case Ease::OutQuad: return out_pow(t, 2);
+        case Ease::InOutQuad: return in_out_pow(t, 2);
+        case Ease::InCubic: return in_pow(t, 3);
+        case Ease::OutCubic: return out_pow(t, 3);
+        case Ease::InOutCubic: return in_out_pow(t, 3);
+        case Ease::InQuart: return in_pow(t, 4);
+        case Ease::OutQuart: return out_pow(t, 4);
+        case Ease::InOutQuart: return in_out_pow(t, 4);
+        case Ease::InQuint: return in_pow(t, 5);
+        case Ease::OutQuint: return out_pow(t, 5);
+        case Ease::InOutQuint: return in_out_pow(t, 5);
+        case Ease::InExpo: return std::exp2(10.f * t - 10.f);
+        case Ease::OutExpo: return 1.f - std::exp2(-10.f * t);
+        case Ease::InOutExpo:
+            return t < 0.5f ? std::exp2(20.f * t - 10.f) * 0.5f : (2.f - std::exp2(10.f - 20.f * t)) * 0.5f;
+        case Ease::InCirc: return 1.f - std::sqrt(std::fmax(0.f, 1.f - t * t));
+        case Ease::OutCirc: return std::sqrt(std::fmax(0.f, 1.f - (t - 1.f) * (t - 1.f)));
+        case Ease::InOutCirc: {
+            if (t < 0.5f) return (1.f - std::sqrt(std::fmax(0.f, 1.f - 4.f * t * t))) * 0.5f;
+            const float u = 2.f - 2.f * t;
+            return (std::sqrt(std::fmax(0.f, 1.f - u * u)) + 1.f) * 0.5f;
+        }
+        case Ease::InElastic: return in_elastic(t, o, p);
+        case Ease::OutElastic: return out_elastic(t, o, p);
+        case Ease::InOutElastic: return in_out_elastic(t, o, p);
+        case Ease::InBack: return t * t * ((o + 1.f) * t - o);
+        case Ease::OutBack: {
+            const float u = t - 1.f;
+            return u * u * ((o + 1.f) * u + o) + 1.f;
+        }
+        case Ease::InOutBack: {
+            const float s = o * kBackInOutFactor;
+            const float u = 2.f * t;
+            if (u < 1.f) return 0.5f * (u * u * ((s + 1.f) * u - s));
+            const float v = u - 2.f;
+            return 0.5f * (v * v * ((s + 1.f) * v + s) + 2.f);
+        }
+        case Ease::InBounce: return 1.f - out_bounce(1.f - t);
+        case Ease::OutBounce: return out_bounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? (1.f - out_bounce(1.f - 2.f * t)) * 0.5f : (1.f + out_bounce(2.f * t - 1.f)) * 0.5f;
+        case Ease::Flash: return flash(t, o, p);
+        case Ease::InFlash: return flash(in_pow(t, 2), o, p);
+        case Ease::OutFlash: return flash(out_pow(t, 2), o, p);
+        case Ease::InOutFlash: return flash(in_out_pow(t, 2), o, p);
     }
     return t;
 }
 
-bool is_flash(Ease e) {
-    return e == Ease::Flash || e == Ease::InFlash || e == Ease::OutFlash || e == Ease::InOutFlash;
-}
+bool is_flash(Ease e) { return e == Ease::Flash || e == Ease::InFlash || e == Ease::OutFlash || e == Ease::InOutFlash; }
 
-bool is_elastic(Ease e) {
-    return e == Ease::InElastic || e == Ease::OutElastic || e == Ease::InOutElastic;
-}
+bool is_elastic(Ease e) { return e == Ease::InElastic || e == Ease::OutElastic || e == Ease::InOutElastic; }
 
 constexpr std::array<std::string_view, kEaseCount> kNames = {
-    "Linear",
-    "InSine", "OutSine", "InOutSine",
-    "InQuad", "OutQuad", "InOutQuad",
-    "InCubic", "OutCubic", "InOutCubic",
-    "InQuart", "OutQuart", "InOutQuart",
-    "InQuint", "OutQuint", "InOutQuint",
-    "InExpo", "OutExpo", "InOutExpo",
-    "InCirc", "OutCirc", "InOutCirc",
-    "InElastic", "OutElastic", "InOutElastic",
-    "InBack", "OutBack", "InOutBack",
-    "InBounce", "OutBounce", "InOutBounce",
-    "Flash", "InFlash", "OutFlash", "InOutFlash",
+    "Linear",    "InSine",     "OutSine",     "InOutSine",    "InQuad",    "OutQuad",    "InOutQuad",
+    "InCubic",   "OutCubic",   "InOutCubic",  "InQuart",      "OutQuart",  "InOutQuart", "InQuint",
+    "OutQuint",  "InOutQuint", "InExpo",      "OutExpo",      "InOutExpo", "InCirc",     "OutCirc",
+    "InOutCirc", "InElastic",  "OutElastic",  "InOutElastic", "InBack",    "OutBack",    "InOutBack",
+    "InBounce",  "OutBounce",  "InOutBounce", "Flash",        "InFlash",   "OutFlash",   "InOutFlash",
 };
 
 }  // namespace
@@ -193,7 +187,10 @@ std::string_view ease_name(Ease e) {
 
 bool ease_from_name(std::string_view name, Ease& out) {
     for (int i = 0; i < kEaseCount; ++i) {
-        if (kNames[size_t(i)] == name) { out = Ease(i); return true; }
+        if (kNames[size_t(i)] == name) {
+            out = Ease(i);
+            return true;
+        }
     }
     return false;
 }

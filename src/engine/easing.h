@@ -9,25 +9,48 @@ namespace engine {
 
 enum class Ease : uint8_t {
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
     // overshoot = amplitude (1 or more; smaller acts as 1), period = the length of one wobble
     // as a fraction of the duration.
-    InElastic, OutElastic, InOutElastic,
+    InElastic,
+    OutElastic,
+    InOutElastic,
     // overshoot = how far the curve pulls back past the start / shoots past the end.
-    InBack, OutBack, InOutBack,
-    InBounce, OutBounce, InOutBounce,
+    InBack,
+    OutBack,
+    InOutBack,
+    InBounce,
+    OutBounce,
+    InOutBounce,
     // Flash: the value swings between the start and the end value. overshoot = the number of
     // half-swings (rounded, at least 1): an odd count ends on the end value, an even count back
     // on the start value. period = damping in 0..1: 0 keeps every swing full, 1 shrinks the
     // swings linearly to nothing at the end. The In/Out/InOut variants run the swings on a
     // quadratic clock (speeding up, slowing down, or both).
-    Flash, InFlash, OutFlash, InOutFlash,
+    Flash,
+    InFlash,
+    OutFlash,
+    InOutFlash,
 };
 
 /// Number of curves in Ease (for tables and loops over every curve).

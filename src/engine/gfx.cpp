@@ -82,12 +82,12 @@ struct Renderer::Impl {
     struct Tex {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
-        std::vector<uint32_t> pending;  // pixels waiting for a renderer
+        std::vector<uint32_t> pending;                 // pixels waiting for a renderer
         std::function<std::vector<uint32_t>()> paint;  // makes the pixels on first use
-        uint64_t version = 0;  // which pixels it holds
+        uint64_t version = 0;                          // which pixels it holds
         bool alive = false;
     };
-    std::vector<Tex> textures{Tex{}};   // index 0: "none"
+    std::vector<Tex> textures{Tex{}};  // index 0: "none"
 
     // Letterbox: logical pixel p is drawn at p * scale + offset (drawable pixels).
     float scale = 1;
@@ -138,9 +138,9 @@ struct Renderer::Impl {
     };
     bool layer_cache = true;
     bool recording = false;
-    Run record;          // this frame's run
-    Run held;            // what `under` shows
-    Run candidate;       // the last run drawn directly: cached when the next frame repeats it
+    Run record;     // this frame's run
+    Run held;       // what `under` shows
+    Run candidate;  // the last run drawn directly: cached when the next frame repeats it
     SDL_Texture* under = nullptr;
     int under_w = 0, under_h = 0;
     bool under_failed = false;  // no target textures here: runs are always drawn directly
@@ -212,8 +212,8 @@ struct Renderer::Impl {
         shown_out_h = out_h;
         shown_view = view;
         window_log->debug("window: output " + std::to_string(out_w) + "x" + std::to_string(out_h) + ", viewport " +
-                          std::to_string(view.x) + "," + std::to_string(view.y) + " " + std::to_string(view.w) +
-                          "x" + std::to_string(view.h));
+                          std::to_string(view.x) + "," + std::to_string(view.y) + " " + std::to_string(view.w) + "x" +
+                          std::to_string(view.h));
     }
 
     SDL_FPoint map(Vec2 p) const { return SDL_FPoint{p.x * scale + offset.x, p.y * scale + offset.y}; }
@@ -248,7 +248,8 @@ struct Renderer::Impl {
             SDL_RenderSetClipRect(sdl, &b.clip);
             if (b.tex) SDL_SetTextureBlendMode(b.tex, to_sdl(b.blend));
             else SDL_SetRenderDrawBlendMode(sdl, to_sdl(b.blend));
-            SDL_RenderGeometry(sdl, b.tex, b.verts.data(), int(b.verts.size()), b.indices.data(), int(b.indices.size()));
+            SDL_RenderGeometry(sdl, b.tex, b.verts.data(), int(b.verts.size()), b.indices.data(),
+                               int(b.indices.size()));
             ++stats.batches;
             stats.triangles += int(b.indices.size() / 3);
         }
@@ -790,7 +791,8 @@ TextureId Renderer::soft_dot_texture() {
                 const float dx = float(x) + 0.5f - kSize * 0.5f, dy = float(y) + 0.5f - kSize * 0.5f;
                 const float d = std::sqrt(dx * dx + dy * dy) / (kSize * 0.5f);
                 const float a = clamp01((1.f - d) / 0.25f);
-                px[size_t(y) * kSize + size_t(x)] = pack_rgba(255, 255, 255, uint8_t(std::lround(a * a * (3 - 2 * a) * 255.f)));
+                px[size_t(y) * kSize + size_t(x)] =
+                    pack_rgba(255, 255, 255, uint8_t(std::lround(a * a * (3 - 2 * a) * 255.f)));
             }
         soft_dot_ = create_texture(kSize, kSize, px.data());
     }

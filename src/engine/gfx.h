@@ -53,10 +53,10 @@ enum class TextAlign : uint8_t { Left, Center, Right };
 
 /// How a piece of text is laid out. Sizes are logical screen pixels.
 struct TextStyle {
-    float size_px = 32;       ///< font size (the font's em height) in pixels
+    float size_px = 32;  ///< font size (the font's em height) in pixels
     bool bold = false;
     TextAlign align = TextAlign::Left;  ///< alignment of lines inside the text block
-    float wrap_width = 0;     ///< wrap lines at this width in pixels; 0: break only at '\n'
+    float wrap_width = 0;               ///< wrap lines at this width in pixels; 0: break only at '\n'
 };
 
 /// A rendered piece of text: white glyphs on a transparent texture (tint it when drawing).
@@ -71,9 +71,9 @@ struct TextImage {
 
 /// Counters of the last drawn frame (for benchmarks and tests).
 struct DrawStats {
-    int batches = 0;     ///< SDL_RenderGeometry calls
+    int batches = 0;  ///< SDL_RenderGeometry calls
     int triangles = 0;
-    int drawables = 0;   ///< world drawables drawn
+    int drawables = 0;          ///< world drawables drawn
     int steady_from_cache = 0;  ///< steady drawables shown through the cached under-layer
 };
 
@@ -170,8 +170,7 @@ public:
     // ---- primitives (inside draw(): the world pass or the overlay pass) -------------------
     /// A textured quad. corners: logical screen pixels TL, TR, BR, BL; uv: the matching
     /// texture coordinates (0..1). Batched with neighbouring draws of the same texture.
-    void draw_quad(TextureId tex, const Vec2 corners[4], const Vec2 uv[4], Color tint,
-                   Blend blend = Blend::Alpha);
+    void draw_quad(TextureId tex, const Vec2 corners[4], const Vec2 uv[4], Color tint, Blend blend = Blend::Alpha);
     /// A textured quad with the uv rectangle {x, y, w, h} (0..1, y down) spread over corners.
     void draw_quad(TextureId tex, const Vec2 corners[4], Rect uv, Color tint, Blend blend = Blend::Alpha);
     /// An axis-aligned textured rectangle in logical pixels.
@@ -196,8 +195,8 @@ public:
     Vec2 measure_text(std::string_view text, const TextStyle& style);
     /// Draws text so that its block's pivot (0..1 of the block, {0,0} top-left, {0.5,0.5}
     /// centre) lands on `anchor`, rotated by `rotation_deg` (counter-clockwise on screen) about it.
-    void draw_text(std::string_view text, Vec2 anchor, const TextStyle& style, Color color,
-                   Vec2 pivot = {0, 0}, float rotation_deg = 0);
+    void draw_text(std::string_view text, Vec2 anchor, const TextStyle& style, Color color, Vec2 pivot = {0, 0},
+                   float rotation_deg = 0);
     /// Overrides the font files (empty: back to RIMSHOT_FONT / RIMSHOT_FONT_BOLD or fontconfig's
     /// "DejaVu Sans"). Clears the text cache.
     void set_font_paths(std::string regular, std::string bold = {});

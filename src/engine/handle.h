@@ -57,7 +57,11 @@ public:
     Ref(std::nullptr_t) {}
     /// From a live target (or nullptr). T must derive from detail::Tracked.
     Ref(T* p) {
-        if (p) { const detail::Tracked* t = p; slot_ = t->slot(); gen_ = t->generation(); }
+        if (p) {
+            const detail::Tracked* t = p;
+            slot_ = t->slot();
+            gen_ = t->generation();
+        }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
@@ -89,9 +93,7 @@ private:
 };
 
 /// The stable key of a live target: the same value as Ref<T>(p).key().
-inline uint64_t key_of(const detail::Tracked* t) {
-    return t ? ((uint64_t(t->generation()) << 32) | t->slot()) : 0;
-}
+inline uint64_t key_of(const detail::Tracked* t) { return t ? ((uint64_t(t->generation()) << 32) | t->slot()) : 0; }
 /// The live target behind a key, or nullptr.
 inline detail::Tracked* resolve_key(uint64_t key) {
     return detail::registry().get(uint32_t(key & 0xffffffffu), uint32_t(key >> 32));

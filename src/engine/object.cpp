@@ -47,7 +47,8 @@ void Object::refresh_enabled_state() {
         bool eff = c->is_active_and_enabled();
         if (eff != c->live_enabled_) {
             c->live_enabled_ = eff;
-            if (eff) c->on_enable(); else c->on_disable();
+            if (eff) c->on_enable();
+            else c->on_disable();
         }
     }
     std::vector<Object*> kids = children_;
@@ -66,9 +67,7 @@ Vec3 Object::inverse_transform_point(Vec3 world) const {
 
 Vec3 Object::position() const { return parent_ ? parent_->transform_point(local_pos_) : local_pos_; }
 
-void Object::set_position(Vec3 world) {
-    set_local_position(parent_ ? parent_->inverse_transform_point(world) : world);
-}
+void Object::set_position(Vec3 world) { set_local_position(parent_ ? parent_->inverse_transform_point(world) : world); }
 
 float Object::rotation() const { return parent_ ? parent_->rotation() + local_rot_ : local_rot_; }
 

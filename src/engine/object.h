@@ -38,11 +38,20 @@ public:
 
     // Transform. Local values are relative to the parent; world values follow the chain.
     Vec3 local_position() const { return local_pos_; }
-    void set_local_position(Vec3 p) { local_pos_ = p; touch(); }
+    void set_local_position(Vec3 p) {
+        local_pos_ = p;
+        touch();
+    }
     float local_rotation() const { return local_rot_; }
-    void set_local_rotation(float degrees) { local_rot_ = degrees; touch(); }
+    void set_local_rotation(float degrees) {
+        local_rot_ = degrees;
+        touch();
+    }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_scale(Vec3 s) { local_scale_ = s; touch(); }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        touch();
+    }
     Vec3 position() const;
     void set_position(Vec3 world);
     float rotation() const;
@@ -93,7 +102,8 @@ public:
     template <class T>
     std::vector<T*> get_components() const {
         std::vector<T*> out;
-        for (auto& c : components_) if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
     /// The first T on this object or below it, depth first (inactive included when asked).
@@ -108,13 +118,15 @@ public:
     template <class T>
     void get_components_in_children(std::vector<T*>& out, bool include_inactive = true) const {
         if (!include_inactive && !active_in_hierarchy()) return;
-        for (auto& c : components_) if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (Object* ch : children_) ch->get_components_in_children(out, include_inactive);
     }
     /// The first T on this object or an ancestor.
     template <class T>
     T* get_component_in_parent() const {
-        for (const Object* o = this; o; o = o->parent_) if (auto* t = o->get_component<T>()) return t;
+        for (const Object* o = this; o; o = o->parent_)
+            if (auto* t = o->get_component<T>()) return t;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -126,7 +138,8 @@ private:
     void attach(std::unique_ptr<Component> c);
     void touch() { ++version_; }
     void components_changed() { found_.clear(); }
-    template <class T> static inline const char type_key = 0;
+    template <class T>
+    static inline const char type_key = 0;
     void refresh_enabled_state();
     void refresh_hierarchy_flag();
 
@@ -138,7 +151,7 @@ private:
     bool active_in_hierarchy_ = true;  // active_ and every ancestor's
     bool destroying_ = false;
     bool keep_alive_ = false;
-    bool freeing_ = false;   // set by the flush that frees it
+    bool freeing_ = false;  // set by the flush that frees it
     Vec3 local_pos_{};
     float local_rot_ = 0;
     Vec3 local_scale_{1, 1, 1};

@@ -105,7 +105,8 @@ void ParticleEmitter::simulate(float dt) {
             if (looping) {
                 cycle_time_ = 0;
                 next_burst_ = 0;
-                while (next_burst_ < bursts.size() && bursts[next_burst_].time <= 0.f) emit(bursts[next_burst_++].count);
+                while (next_burst_ < bursts.size() && bursts[next_burst_].time <= 0.f)
+                    emit(bursts[next_burst_++].count);
             } else {
                 emitting_ = false;
             }

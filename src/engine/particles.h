@@ -11,22 +11,22 @@ namespace engine {
 class ParticleEmitter : public Drawable {
 public:
     struct Burst {
-        float time = 0;   ///< seconds after play()
+        float time = 0;  ///< seconds after play()
         int count = 1;
     };
     enum class Shape { Point, Circle };
     enum class Space { World, Local };
 
     // ---- settings (set them before play) ------------------------------------------------
-    float duration = 1;            ///< length of one emission cycle in seconds
-    bool looping = false;          ///< repeat the cycle (bursts fire again each cycle)
-    bool play_on_start = true;     ///< starts playing on its first frame
-    float rate = 0;                ///< continuous particles per second
+    float duration = 1;         ///< length of one emission cycle in seconds
+    bool looping = false;       ///< repeat the cycle (bursts fire again each cycle)
+    bool play_on_start = true;  ///< starts playing on its first frame
+    float rate = 0;             ///< continuous particles per second
     std::vector<Burst> bursts;
     int max_particles = 500;
-    float lifetime_min = 1, lifetime_max = 1;   ///< seconds
-    float speed_min = 1, speed_max = 1;         ///< world units per second
-    float size_min = 0.2f, size_max = 0.2f;     ///< world units across
+    float lifetime_min = 1, lifetime_max = 1;              ///< seconds
+    float speed_min = 1, speed_max = 1;                    ///< world units per second
+    float size_min = 0.2f, size_max = 0.2f;                ///< world units across
     float rotation_speed_min = 0, rotation_speed_max = 0;  ///< degrees per second
     Color start_color{1, 1, 1, 1};
     /// Colour over life: start_color × lerp(over_life_start, over_life_end, age / lifetime).
@@ -37,15 +37,15 @@ public:
     /// Downward acceleration in world units per second².
     float gravity = 0;
     Shape shape = Shape::Point;
-    float radius = 0.5f;           ///< circle shape radius (world units)
-    bool emit_from_edge = false;   ///< circle: start on the rim instead of inside
+    float radius = 0.5f;          ///< circle shape radius (world units)
+    bool emit_from_edge = false;  ///< circle: start on the rim instead of inside
     /// Direction range in degrees (0 = +x, 90 = up); point shapes pick within it, circle
     /// shapes move outward from the centre.
     float angle_min = 0, angle_max = 360;
     Space space = Space::World;
     /// The particle picture; an invalid sprite draws a soft round dot.
     Sprite sprite;
-    MaterialRef material;          ///< optional shared tint (and blend) for the particles
+    MaterialRef material;  ///< optional shared tint (and blend) for the particles
 
     // ---- control --------------------------------------------------------------------------
     /// Starts a new cycle (clears no live particles); children's emitters play too.
@@ -64,7 +64,7 @@ public:
     void simulate(float dt);
 
     struct Particle {
-        Vec2 pos;        ///< world (Space::World) or emitter-local (Space::Local) units
+        Vec2 pos;  ///< world (Space::World) or emitter-local (Space::Local) units
         Vec2 vel;
         float age = 0, lifetime = 1;
         float size = 0.2f;

@@ -51,13 +51,13 @@ struct ContactEvent {
 
 // One touching pair of colliders as the callbacks know it.
 struct Pair {
-    Ref<Collider> a, b;        // a: the earlier collider
+    Ref<Collider> a, b;  // a: the earlier collider
     uint64_t key_a = 0;
     uint32_t seq_a = 0, seq_b = 0;
-    int touching = 0;          // Box2D contacts touching right now
-    bool reported = false;     // an enter has gone out and no exit yet
+    int touching = 0;       // Box2D contacts touching right now
+    bool reported = false;  // an enter has gone out and no exit yet
     bool reported_trigger = false;
-    bool changed = false;      // in this step's changed list
+    bool changed = false;           // in this step's changed list
     Vec2 point{}, normal{}, rel{};  // first touch, oriented a → b
 };
 
@@ -81,9 +81,7 @@ void wake(b2Body* b) {
 // set in place makes it look at the start of the next step, so a pair let back in touches at once.
 void look_for_new_pairs(b2Body* b) { b->SetTransform(b->GetPosition(), b->GetAngle()); }
 
-Collider* collider_of_key(uint64_t key) {
-    return static_cast<Collider*>(static_cast<Component*>(resolve_key(key)));
-}
+Collider* collider_of_key(uint64_t key) { return static_cast<Collider*>(static_cast<Component*>(resolve_key(key))); }
 
 // Where a key does not fit in Box2D's user data: the numbers standing for keys, both ways.
 constexpr bool kKeyFitsUserData = sizeof(uintptr_t) >= sizeof(uint64_t);
@@ -190,9 +188,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         if (!((matrix[la] >> lb) & 1u)) return false;
         const int16_t ga = fa->GetFilterData().groupIndex;
         if (ga != 0 && ga == fb->GetFilterData().groupIndex) return false;
-        if (!ignored.empty() &&
-            ignored.count(make_key(detail::key_from_user_data(fa->GetUserData().pointer),
-                                   detail::key_from_user_data(fb->GetUserData().pointer))))
+        if (!ignored.empty() && ignored.count(make_key(detail::key_from_user_data(fa->GetUserData().pointer),
+                                                       detail::key_from_user_data(fb->GetUserData().pointer))))
             return false;
         return true;
     }
@@ -236,7 +233,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                 if (inserted) {
                     Collider* ca = collider_of_key(e.a);
                     Collider* cb = collider_of_key(e.b);
-                    if (!ca || !cb) { pairs.erase(it); continue; }
+                    if (!ca || !cb) {
+                        pairs.erase(it);
+                        continue;
+                    }
                     if (ca->creation_order() > cb->creation_order()) std::swap(ca, cb);
                     p->a = ca;
                     p->b = cb;
@@ -378,8 +378,7 @@ void deliver(const Call& call, Collider* self, Collider* other, bool side_b) {
     Object& own = self->object();
     notify(own, call.kind, *other, col);
     Rigidbody* rb = self->attached_rigidbody();
-    if (rb && &rb->object() != &own && !rb->object().is_destroying())
-        notify(rb->object(), call.kind, *other, col);
+    if (rb && &rb->object() != &own && !rb->object().is_destroying()) notify(rb->object(), call.kind, *other, col);
 }
 
 }  // namespace
@@ -460,8 +459,7 @@ int PhysicsWorld::find_layer(std::string_view name) const {
 
 const std::string& PhysicsWorld::layer_name(int layer) const {
     static const std::string none;
-    return (layer >= 0 && size_t(layer) < impl_->layer_names.size()) ? impl_->layer_names[size_t(layer)]
-                                                                      : none;
+    return (layer >= 0 && size_t(layer) < impl_->layer_names.size()) ? impl_->layer_names[size_t(layer)] : none;
 }
 
 void PhysicsWorld::set_layers_collide(int a, int b, bool collide) {

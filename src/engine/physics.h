@@ -22,16 +22,16 @@ class Rigidbody;
 /// How a collider's surface behaves in a contact. Two touching surfaces use the larger
 /// bounciness and the geometric mean of the frictions.
 struct PhysicsMaterial {
-    float bounciness = 0;   ///< 0: no bounce, 1: keeps its speed
+    float bounciness = 0;  ///< 0: no bounce, 1: keeps its speed
     float friction = 0.4f;
 };
 
 /// What a collision callback receives. Pointers are valid during the callback only.
 struct Collision {
-    Collider* collider = nullptr;         ///< this side's collider
-    Collider* other = nullptr;            ///< the collider that was hit
-    Object* other_object = nullptr;       ///< the other collider's object
-    Rigidbody* other_rigidbody = nullptr; ///< the body the other collider is attached to, if any
+    Collider* collider = nullptr;          ///< this side's collider
+    Collider* other = nullptr;             ///< the collider that was hit
+    Object* other_object = nullptr;        ///< the other collider's object
+    Rigidbody* other_rigidbody = nullptr;  ///< the body the other collider is attached to, if any
     /// This side's velocity minus the other's at the contact point (at first touch for an enter,
     /// at the end for an exit).
     Vec2 relative_velocity{};
@@ -44,9 +44,7 @@ public:
     static constexpr int kMaxLayers = 32;
     static constexpr uint32_t kAllLayers = 0xffffffffu;
     /// The mask bit of one layer, for queries.
-    static constexpr uint32_t layer_bit(int layer) {
-        return (layer >= 0 && layer < kMaxLayers) ? (1u << layer) : 0u;
-    }
+    static constexpr uint32_t layer_bit(int layer) { return (layer >= 0 && layer < kMaxLayers) ? (1u << layer) : 0u; }
 
     explicit PhysicsWorld(App& app);
     ~PhysicsWorld();

@@ -73,7 +73,8 @@ bool PictureCache::load(const std::string& key, Bitmap& out) const {
         refused_said_ = true;
         return false;
     };
-    if (!f || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.format != kFormat) return bad("is not a picture file");
+    if (!f || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.format != kFormat)
+        return bad("is not a picture file");
     if (h.key != key_hash(key)) return bad("is of another build or picture");
     if (h.w == 0 || h.h == 0 || h.w > uint32_t(kMaxSide) || h.h > uint32_t(kMaxSide)) return bad("has a bad size");
     Bitmap img(int(h.w), int(h.h));

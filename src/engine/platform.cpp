@@ -64,7 +64,10 @@ const char* video_result_name(VideoResult r) {
 
 bool parse_video_result(std::string_view text, VideoResult& out) {
     for (VideoResult r : {VideoResult::Finished, VideoResult::Skipped, VideoResult::Failed}) {
-        if (text == video_result_name(r)) { out = r; return true; }
+        if (text == video_result_name(r)) {
+            out = r;
+            return true;
+        }
     }
     return false;
 }
@@ -84,9 +87,7 @@ void VideoService::request(Callback callback, const detail::Tracked* owner) {
     on_request.announce(pending());
 }
 
-size_t VideoService::pending() const {
-    return size_t(std::count_if(requests_.begin(), requests_.end(), owner_alive));
-}
+size_t VideoService::pending() const { return size_t(std::count_if(requests_.begin(), requests_.end(), owner_alive)); }
 
 bool VideoService::answer_oldest(VideoResult result) { return answer_oldest_before(UINT64_MAX, result); }
 

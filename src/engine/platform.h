@@ -48,7 +48,10 @@ public:
     const std::vector<std::string>& opened() const { return opened_; }
     /// Links refused by the https rule, oldest first.
     const std::vector<std::string>& refused() const { return refused_; }
-    void clear() { opened_.clear(); refused_.clear(); }
+    void clear() {
+        opened_.clear();
+        refused_.clear();
+    }
 
 private:
     std::vector<std::string> opened_;
@@ -75,7 +78,10 @@ public:
     int screen_height() const { return screen_h_; }
     /// Sets the screen size in pixels; sizes below 1 are ignored.
     void set_screen_size(int w, int h) {
-        if (w > 0 && h > 0) { screen_w_ = w; screen_h_ = h; }
+        if (w > 0 && h > 0) {
+            screen_w_ = w;
+            screen_h_ = h;
+        }
     }
 
 private:
@@ -122,8 +128,8 @@ public:
 protected:
     struct Request {
         Callback callback;
-        uint64_t owner = 0;   // key of the owner, 0 for none
-        uint64_t frame = 0;   // frame number when it was made
+        uint64_t owner = 0;  // key of the owner, 0 for none
+        uint64_t frame = 0;  // frame number when it was made
     };
     static bool owner_alive(const Request& r);
     /// The frame number last passed to frame() (0 before the first frame).

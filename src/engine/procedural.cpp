@@ -30,7 +30,8 @@ Bitmap paint(int w, int h, Color c, F&& dist_px) {
 uint32_t mix(Color a, Color b, float t) {
     t = clamp01(t);
     const float al = lerp(a.a, b.a, t);
-    if (al <= 0.f) return pack_rgba(to_byte(lerp(a.r, b.r, t)), to_byte(lerp(a.g, b.g, t)), to_byte(lerp(a.b, b.b, t)), 0);
+    if (al <= 0.f)
+        return pack_rgba(to_byte(lerp(a.r, b.r, t)), to_byte(lerp(a.g, b.g, t)), to_byte(lerp(a.b, b.b, t)), 0);
     const float r = lerp(a.r * a.a, b.r * b.a, t) / al, g = lerp(a.g * a.a, b.g * b.a, t) / al,
                 bl = lerp(a.b * a.a, b.b * b.a, t) / al;
     return pack_rgba(to_byte(r), to_byte(g), to_byte(bl), to_byte(al));
@@ -69,7 +70,7 @@ float polygon(Vec2 p, std::initializer_list<Vec2> pts) {
         const Vec2 e = v[j] - v[i], w = p - v[i];
         const float t = std::clamp((w.x * e.x + w.y * e.y) / std::max(e.sq_length(), 1e-12f), 0.f, 1.f);
         d = std::min(d, (w - e * t).sq_length());
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -78,7 +79,10 @@ float polygon(Vec2 p, std::initializer_list<Vec2> pts) {
 float arc(Vec2 p, Vec2 c, float r, float a0, float a1, float hw) {
     const Vec2 d = p - c;
     float ang = std::atan2(d.y, d.x) * kRad2Deg;
-    auto wrap = [](float a) { a = std::fmod(a, 360.f); return a < 0 ? a + 360.f : a; };
+    auto wrap = [](float a) {
+        a = std::fmod(a, 360.f);
+        return a < 0 ? a + 360.f : a;
+    };
     const float span = wrap(a1 - a0);
     if (wrap(ang - a0) <= span) return std::fabs(d.length() - r) - hw;
     const Vec2 e0 = c + Vec2{std::cos(a0 * kDeg2Rad), std::sin(a0 * kDeg2Rad)} * r;
@@ -100,8 +104,9 @@ Bitmap circle(int diameter, Color color) {
 Bitmap ring(int diameter, float thickness, Color color) {
     const float r = float(diameter) * 0.5f;
     const float t = std::clamp(thickness, 0.f, r);
-    return paint(diameter, diameter, color,
-                 [&](float x, float y) { return std::fabs(sdf::circle({x, y}, {r, r}, r - t * 0.5f)) - t * 0.5f; });
+    return paint(diameter, diameter, color, [&](float x, float y) {
+        return std::fabs(sdf::circle({x, y}, {r, r}, r - t * 0.5f)) - t * 0.5f;
+    });
 }
 
 Bitmap rounded_rect(int w, int h, float radius, Color color) {

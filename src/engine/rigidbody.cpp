@@ -183,9 +183,7 @@ void Rigidbody::set_velocity(Vec2 v) {
     if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
 
-float Rigidbody::angular_velocity() const {
-    return body_ ? body_->GetAngularVelocity() * kRad2Deg : angular_velocity_;
-}
+float Rigidbody::angular_velocity() const { return body_ ? body_->GetAngularVelocity() * kRad2Deg : angular_velocity_; }
 
 void Rigidbody::set_angular_velocity(float degrees_per_second) {
     angular_velocity_ = degrees_per_second;
@@ -198,10 +196,8 @@ void Rigidbody::add_force(Vec2 f, ForceMode mode) {
         return;
     }
     // Box2D clears accumulated forces after every step: a force acts for exactly one step.
-    if (mode == ForceMode::Force)
-        body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
-    else
-        body_->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
+    if (mode == ForceMode::Force) body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+    else body_->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
 }
 
 void Rigidbody::add_torque(float t, ForceMode mode) {
@@ -209,10 +205,8 @@ void Rigidbody::add_torque(float t, ForceMode mode) {
         (mode == ForceMode::Force ? pending_torque_ : pending_angular_impulse_) += t;
         return;
     }
-    if (mode == ForceMode::Force)
-        body_->ApplyTorque(t, true);
-    else
-        body_->ApplyAngularImpulse(t, true);
+    if (mode == ForceMode::Force) body_->ApplyTorque(t, true);
+    else body_->ApplyAngularImpulse(t, true);
 }
 
 void Rigidbody::set_freeze_rotation(bool on) {

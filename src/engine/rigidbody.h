@@ -105,8 +105,8 @@ private:
     bool freeze_rotation_ = false;
     bool simulated_ = true;
     bool bullet_ = false;
-    bool live_ = false;       // enabled and active, as last reported
-    bool live_known_ = false; // on_create/on_enable/on_disable has run
+    bool live_ = false;        // enabled and active, as last reported
+    bool live_known_ = false;  // on_create/on_enable/on_disable has run
     bool torn_down_ = false;
     uint64_t synced_chain_ = 0;  // transform chain key when body and object last agreed
     float z_ = 0;                // world z of the object, kept through write-backs

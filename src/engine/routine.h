@@ -33,9 +33,13 @@ using std::experimental::suspend_always;
 }  // namespace coro
 
 /// Wait this many seconds of game time (at least until the next frame).
-struct WaitSeconds { float seconds = 0; };
+struct WaitSeconds {
+    float seconds = 0;
+};
 /// Wait this many seconds of real (unscaled) time (at least until the next frame).
-struct WaitRealSeconds { float seconds = 0; };
+struct WaitRealSeconds {
+    float seconds = 0;
+};
 /// Wait until the next frame's delayed-routine step.
 struct NextFrame {};
 
@@ -59,9 +63,21 @@ public:
             void await_suspend(coro::coroutine_handle<>) const noexcept {}
             void await_resume() const noexcept {}
         };
-        Waiter await_transform(WaitSeconds w) { wake = Wake::GameTime; wait_seconds = w.seconds; return {}; }
-        Waiter await_transform(WaitRealSeconds w) { wake = Wake::RealTime; wait_seconds = w.seconds; return {}; }
-        Waiter await_transform(NextFrame) { wake = Wake::NextFrame; wait_seconds = 0; return {}; }
+        Waiter await_transform(WaitSeconds w) {
+            wake = Wake::GameTime;
+            wait_seconds = w.seconds;
+            return {};
+        }
+        Waiter await_transform(WaitRealSeconds w) {
+            wake = Wake::RealTime;
+            wait_seconds = w.seconds;
+            return {};
+        }
+        Waiter await_transform(NextFrame) {
+            wake = Wake::NextFrame;
+            wait_seconds = 0;
+            return {};
+        }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 
@@ -69,12 +85,17 @@ public:
     explicit Routine(Handle h) : h_(h) {}
     Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { if (h_) h_.destroy(); h_ = std::exchange(o.h_, {}); }
+        if (this != &o) {
+            if (h_) h_.destroy();
+            h_ = std::exchange(o.h_, {});
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
-    ~Routine() { if (h_) h_.destroy(); }
+    ~Routine() {
+        if (h_) h_.destroy();
+    }
 
     /// Hands the coroutine frame over (to the scheduler).
     Handle release() { return std::exchange(h_, {}); }

@@ -30,18 +30,18 @@ void Scheduler::park(Entry& e) {
     const Time& t = app_.time();
     e.due_frame = t.frame;
     switch (p.wake) {
-    case Routine::promise_type::Wake::RealTime:
-        e.real_time = true;
-        e.due = t.real + p.wait_seconds;
-        break;
-    case Routine::promise_type::Wake::GameTime:
-        e.real_time = false;
-        e.due = t.game + p.wait_seconds;
-        break;
-    default:
-        e.real_time = false;
-        e.due = t.game;
-        break;
+        case Routine::promise_type::Wake::RealTime:
+            e.real_time = true;
+            e.due = t.real + p.wait_seconds;
+            break;
+        case Routine::promise_type::Wake::GameTime:
+            e.real_time = false;
+            e.due = t.game + p.wait_seconds;
+            break;
+        default:
+            e.real_time = false;
+            e.due = t.game;
+            break;
     }
 }
 
@@ -112,7 +112,10 @@ void Scheduler::run_due() {
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         if (routines_[i].dead) continue;
-        if (!owner_alive(routines_[i])) { routines_[i].dead = true; continue; }
+        if (!owner_alive(routines_[i])) {
+            routines_[i].dead = true;
+            continue;
+        }
         {
             const Entry& e = routines_[i];
             if (t.frame <= e.due_frame) continue;  // never in the frame that asked to wait
@@ -122,7 +125,10 @@ void Scheduler::run_due() {
         if (routines_[i].h) {
             // A routine whose object has been switched off stops, as it would on deactivation.
             auto* owner = routines_[i].has_owner ? static_cast<Component*>(resolve_key(routines_[i].owner)) : nullptr;
-            if (owner && !owner->object().active_in_hierarchy()) { routines_[i].dead = true; continue; }
+            if (owner && !owner->object().active_in_hierarchy()) {
+                routines_[i].dead = true;
+                continue;
+            }
             Routine::Handle h = routines_[i].h;
             h.resume();  // may start routines or calls: routines_ may grow and move
             if (h.done()) routines_[i].dead = true;

@@ -38,14 +38,14 @@ public:
 private:
     struct Entry {
         uint64_t id = 0;
-        uint64_t owner = 0;        // key of the owning component, 0 = the application
+        uint64_t owner = 0;  // key of the owning component, 0 = the application
         bool has_owner = false;
         Routine::Handle h{};       // routine; empty for a delayed call
         std::function<void()> fn;  // delayed call
         std::string name;
         bool real_time = false;
-        double due = 0;            // game or real seconds
-        uint64_t due_frame = 0;    // NextFrame: resume on a frame after this one
+        double due = 0;          // game or real seconds
+        uint64_t due_frame = 0;  // NextFrame: resume on a frame after this one
         bool dead = false;
     };
     void park(Entry& e);  // reads the routine's wait request into e

@@ -31,7 +31,7 @@ struct ShatterOptions {
     float gravity = 9.81f;
     float lifetime = 3;
     float fade_time = 0.5f;
-    float spin = 360;        ///< largest spin in degrees per second at force 5
+    float spin = 360;  ///< largest spin in degrees per second at force 5
 };
 
 /// Replaces `source`'s sprite by the pieces of `cuts` random cuts (cuts + 1 pieces or more),

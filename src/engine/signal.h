@@ -41,7 +41,10 @@ public:
         std::memcpy(m.data(), &method, sizeof(method));
         auto& v = mutate();
         for (auto it = v.begin(); it != v.end(); ++it) {
-            if (it->obj == obj && it->method == m) { v.erase(it); return; }
+            if (it->obj == obj && it->method == m) {
+                v.erase(it);
+                return;
+            }
         }
     }
     /// Removes every subscription.

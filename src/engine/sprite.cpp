@@ -27,8 +27,8 @@ namespace {
 // Sprite-local point (world units at scale 1, relative to the pivot, y up) → texture uv.
 Vec2 local_uv(const Sprite& s, Vec2 local) {
     const float w = s.rect.w / s.pixels_per_unit, h = s.rect.h / s.pixels_per_unit;
-    const float fx = local.x / w + s.pivot.x;          // 0..1 left to right
-    const float fy = local.y / h + s.pivot.y;          // 0..1 bottom to top
+    const float fx = local.x / w + s.pivot.x;  // 0..1 left to right
+    const float fy = local.y / h + s.pivot.y;  // 0..1 bottom to top
     const float tw = s.texture_w > 0 ? float(s.texture_w) : s.rect.w;
     const float th = s.texture_h > 0 ? float(s.texture_h) : s.rect.h;
     return {(s.rect.x + fx * s.rect.w) / tw, (s.rect.y + (1.f - fy) * s.rect.h) / th};

@@ -11,10 +11,10 @@ namespace engine {
 /// A rectangle of a texture, made once and copied freely (it does not own the texture).
 struct Sprite {
     TextureId texture = 0;
-    int texture_w = 0, texture_h = 0;   ///< size of the whole texture in texels
-    Rect rect{};                        ///< the sprite's texels in the texture (y down)
-    float pixels_per_unit = 100;        ///< texels per world unit
-    Vec2 pivot{0.5f, 0.5f};             ///< 0..1 of the rect, {0,0} bottom-left (y up, as the world)
+    int texture_w = 0, texture_h = 0;  ///< size of the whole texture in texels
+    Rect rect{};                       ///< the sprite's texels in the texture (y down)
+    float pixels_per_unit = 100;       ///< texels per world unit
+    Vec2 pivot{0.5f, 0.5f};            ///< 0..1 of the rect, {0,0} bottom-left (y up, as the world)
 
     /// The whole texture as one sprite.
     static Sprite from_texture(const Renderer& r, TextureId tex, float pixels_per_unit = 100,
@@ -44,7 +44,7 @@ public:
     Sprite sprite;
     Color color{1, 1, 1, 1};
     bool flip_x = false, flip_y = false;
-    MaterialRef material;   ///< optional; null draws untinted
+    MaterialRef material;  ///< optional; null draws untinted
     /// Optional convex polygon (world units at scale 1, relative to the pivot) cut out of the
     /// sprite's rectangle, drawn instead of the whole rectangle (shattered pieces use it).
     std::vector<Vec2> shape;

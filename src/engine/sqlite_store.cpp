@@ -25,7 +25,9 @@ namespace {
 
 #ifdef __EMSCRIPTEN__
 // The page's copy of the store's folder into the browser's storage (web/page.js).
-EM_JS(void, copy_into_page_storage, (), { if (Module.rimshotPersist) Module.rimshotPersist(); });
+EM_JS(void, copy_into_page_storage, (), {
+    if (Module.rimshotPersist) Module.rimshotPersist();
+});
 #endif
 
 namespace fs = std::filesystem;
@@ -57,12 +59,17 @@ struct Attempt {
 // start; everything else means the bytes are not a settings database we can trust.
 Verdict classify(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_CANTOPEN: case SQLITE_READONLY: case SQLITE_PERM: case SQLITE_AUTH:
-        case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_IOERR: case SQLITE_FULL:
-        case SQLITE_NOMEM: case SQLITE_NOLFS:
-            return Verdict::Unusable;
-        default:
-            return Verdict::Damaged;
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_NOLFS: return Verdict::Unusable;
+        default: return Verdict::Damaged;
     }
 }
 
@@ -149,7 +156,8 @@ Attempt load_or_create(sqlite3* db) {
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return {classify(rc), db_error(db, rc), nullptr, {}};
     if (layout != "key*,type,value,")
-        return {Verdict::Damaged, layout.empty() ? "no settings table" : "unexpected settings table layout", nullptr, {}};
+        return {
+            Verdict::Damaged, layout.empty() ? "no settings table" : "unexpected settings table layout", nullptr, {}};
 
     rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &st, nullptr);
     if (rc != SQLITE_OK) return {classify(rc), db_error(db, rc), nullptr, {}};
@@ -170,7 +178,9 @@ Attempt load_or_create(sqlite3* db) {
         } else {
             sqlite3_finalize(st);
             return {Verdict::Damaged,
-                    "key '" + key + "' of type '" + type + "' holds " + storage_class_name(cls), nullptr, {}};
+                    "key '" + key + "' of type '" + type + "' holds " + storage_class_name(cls),
+                    nullptr,
+                    {}};
         }
         std::string k = e.key;
         a.rows.emplace(std::move(k), std::move(e));
@@ -191,7 +201,8 @@ bool looks_like_database(const std::string& path) {
         ::close(fd);
         return true;
     }
-    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                        'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     char head[16] = {};
     const ssize_t n = ::read(fd, head, sizeof head);
     ::close(fd);
@@ -293,9 +304,12 @@ std::string prepare_folder(const std::string& path) {
 std::string not_a_file(const std::string& p) {
     std::error_code ec;
     switch (fs::status(p, ec).type()) {
-        case fs::file_type::not_found: case fs::file_type::none: case fs::file_type::regular: return {};
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+        case fs::file_type::regular: return {};
         case fs::file_type::directory: return "is a folder, not a file";
-        case fs::file_type::character: case fs::file_type::block: return "is a device, not a file";
+        case fs::file_type::character:
+        case fs::file_type::block: return "is a device, not a file";
         case fs::file_type::fifo: return "is a pipe (FIFO), not a file";
         case fs::file_type::socket: return "is a socket, not a file";
         default: return "is not a regular file";
@@ -391,7 +405,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
     // Closes the lock again on every way out that does not hand it to a store.
     struct LockGuard {
         int& fd;
-        ~LockGuard() { if (fd >= 0) ::close(fd); }
+        ~LockGuard() {
+            if (fd >= 0) ::close(fd);
+        }
     } lock_guard{lock_fd};
     if (!in_memory) {
         // The lock sits beside the file a link leads to: two paths to one database share it.
@@ -413,9 +429,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
                 if (in_use) *in_use = true;
                 message = "settings store " + path + " is in use by another process";
                 return nullptr;
-            case Lock::Failed:
-                message = "settings store " + path + ": " + why;
-                return nullptr;
+            case Lock::Failed: message = "settings store " + path + ": " + why; return nullptr;
         }
     }
 
@@ -453,9 +467,10 @@ SqliteStore::SqliteStore(std::string path, sqlite3* db, Rows rows, int lock_fd)
         int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
         if (rc != SQLITE_OK) fail(std::string("cannot prepare a statement: ") + db_error(db_, rc));
     };
-    prepare("INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3)"
-            " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-            upsert_);
+    prepare(
+        "INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3)"
+        " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+        upsert_);
     prepare("DELETE FROM settings WHERE key = ?1", delete_);
 }
 
@@ -468,9 +483,7 @@ SqliteStore::~SqliteStore() {
     if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
-void SqliteStore::fail(const std::string& what) {
-    error_ = one_line("settings store " + path_ + ": " + what);
-}
+void SqliteStore::fail(const std::string& what) { error_ = one_line("settings store " + path_ + ": " + what); }
 
 const StoreEntry* SqliteStore::find(std::string_view key) const {
     auto it = rows_.find(key);
@@ -626,7 +639,9 @@ bool SqliteStore::commit_batch() {
     }
     if (failed.empty()) {
         before_step();
-        if ((rc = exec(db_, "COMMIT")) != SQLITE_OK) failed = "cannot commit " + std::to_string(upserts.size() + deletes.size()) + " changes: " + db_error(db_, rc);
+        if ((rc = exec(db_, "COMMIT")) != SQLITE_OK)
+            failed =
+                "cannot commit " + std::to_string(upserts.size() + deletes.size()) + " changes: " + db_error(db_, rc);
     }
     if (failed.empty()) return true;
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");

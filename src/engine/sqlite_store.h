@@ -39,8 +39,7 @@ public:
     /// instead of a file, folder not creatable, not writable, file unreadable, or the store in
     /// use by another open store) returns nullptr and `message` gets one line naming the file;
     /// `in_use` (when given) tells the last case apart. `message` is cleared when all went well.
-    static std::unique_ptr<SqliteStore> open(const std::string& path, std::string& message,
-                                             bool* in_use = nullptr);
+    static std::unique_ptr<SqliteStore> open(const std::string& path, std::string& message, bool* in_use = nullptr);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;

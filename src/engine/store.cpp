@@ -53,9 +53,7 @@ float StoreEntry::as_float() const {
     return 0.f;
 }
 
-std::string StoreEntry::as_text() const {
-    return type == StoreType::Text ? text_value : std::string();
-}
+std::string StoreEntry::as_text() const { return type == StoreType::Text ? text_value : std::string(); }
 
 StoreEntry StoreEntry::of_int(std::string key, int v) {
     StoreEntry e;

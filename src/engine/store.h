@@ -25,9 +25,9 @@ enum class StoreType : uint8_t { Int, Float, Text };
 struct StoreEntry {
     std::string key;
     StoreType type = StoreType::Int;
-    int int_value = 0;          ///< meaningful when type is Int
-    double float_value = 0;     ///< meaningful when type is Float (the shortest-decimal widening)
-    std::string text_value;     ///< meaningful when type is Text
+    int int_value = 0;       ///< meaningful when type is Int
+    double float_value = 0;  ///< meaningful when type is Float (the shortest-decimal widening)
+    std::string text_value;  ///< meaningful when type is Text
 
     /// The value read as an int / a float / a text, by the reading rules above.
     int as_int() const;

@@ -98,13 +98,13 @@ Buffer saw(float freq, float seconds, float amplitude) {
 }
 
 Buffer noise(float seconds, float amplitude, uint64_t seed) {
-    return tone({.wave = Wave::Noise, .seconds = seconds, .freq = float(kSampleRate), .amplitude = amplitude,
-                 .seed = seed});
+    return tone(
+        {.wave = Wave::Noise, .seconds = seconds, .freq = float(kSampleRate), .amplitude = amplitude, .seed = seed});
 }
 
 Buffer sweep(Wave wave, float from_hz, float to_hz, float seconds, float amplitude, Sweep curve) {
-    return tone({.wave = wave, .seconds = seconds, .freq = from_hz, .freq_end = to_hz, .sweep = curve,
-                 .amplitude = amplitude});
+    return tone(
+        {.wave = wave, .seconds = seconds, .freq = from_hz, .freq_end = to_hz, .sweep = curve, .amplitude = amplitude});
 }
 
 void apply_adsr(Buffer& b, const Adsr& env) {

@@ -37,8 +37,8 @@ struct Tone {
     float freq_end = 0;
     Sweep sweep = Sweep::Exponential;  ///< exponential sweeps sound even across octaves
     float amplitude = 1;
-    float duty = 0.5f;   ///< square: the part of a period that is high (0.01..0.99)
-    uint64_t seed = 1;   ///< noise
+    float duty = 0.5f;  ///< square: the part of a period that is high (0.01..0.99)
+    uint64_t seed = 1;  ///< noise
 };
 
 /// Renders one voice.
@@ -89,8 +89,7 @@ void normalize(Buffer& b, float target = 1);
 void limit(Buffer& b);
 
 /// A mono clip of the buffer (int16 clamps to -1..1). The caller shares the returned clip.
-std::shared_ptr<AudioClip> make_clip(std::string name, const Buffer& mono,
-                                     SampleFormat format = SampleFormat::Int16);
+std::shared_ptr<AudioClip> make_clip(std::string name, const Buffer& mono, SampleFormat format = SampleFormat::Int16);
 /// A stereo clip; the shorter side is padded with silence.
 std::shared_ptr<AudioClip> make_stereo_clip(std::string name, const Buffer& left, const Buffer& right,
                                             SampleFormat format = SampleFormat::Int16);

@@ -22,7 +22,10 @@ namespace engine {
 // In the browser there is no font configuration: the page's data file ships the few fonts the
 // game asks for by name, in one folder.
 std::string fontconfig_match(const char* pattern) {
-    static constexpr struct { const char* pattern; const char* file; } kShipped[] = {
+    static constexpr struct {
+        const char* pattern;
+        const char* file;
+    } kShipped[] = {
         {"DejaVu Sans", "/fonts/DejaVuSans.ttf"},
         {"DejaVu Sans:bold", "/fonts/DejaVuSans-Bold.ttf"},
         {"DejaVu Sans Mono", "/fonts/DejaVuSansMono.ttf"},
@@ -118,8 +121,8 @@ struct TextCache::Impl {
     Renderer& r;
     bool ttf_inited = false;
     bool resolved = false;
-    std::string path_regular, path_bold;     // set explicitly (empty: resolve)
-    std::string file_regular, file_bold;     // resolved
+    std::string path_regular, path_bold;  // set explicitly (empty: resolve)
+    std::string file_regular, file_bold;  // resolved
     bool synthetic_bold = false;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
     struct Entry {
@@ -137,7 +140,10 @@ struct TextCache::Impl {
     void resolve() {
         if (resolved) return;
         resolved = true;
-        auto env = [](const char* n) { const char* v = std::getenv(n); return std::string(v ? v : ""); };
+        auto env = [](const char* n) {
+            const char* v = std::getenv(n);
+            return std::string(v ? v : "");
+        };
         file_regular = !path_regular.empty() ? path_regular : env("RIMSHOT_FONT");
         file_bold = !path_bold.empty() ? path_bold : env("RIMSHOT_FONT_BOLD");
         if (!file_exists(file_regular)) file_regular = fontconfig_match("DejaVu Sans");

@@ -75,10 +75,22 @@ void Tween::set_from(Kind k, Value v) {
     has_from_ = true;
 }
 
-Tween& Tween::from(float v) { set_from(Kind::Float, Value{{v, 0, 0, 0}}); return *this; }
-Tween& Tween::from(engine::Vec2 v) { set_from(Kind::Vec2, Value{{v.x, v.y, 0, 0}}); return *this; }
-Tween& Tween::from(engine::Vec3 v) { set_from(Kind::Vec3, Value{{v.x, v.y, v.z, 0}}); return *this; }
-Tween& Tween::from(engine::Color v) { set_from(Kind::Color, Value{{v.r, v.g, v.b, v.a}}); return *this; }
+Tween& Tween::from(float v) {
+    set_from(Kind::Float, Value{{v, 0, 0, 0}});
+    return *this;
+}
+Tween& Tween::from(engine::Vec2 v) {
+    set_from(Kind::Vec2, Value{{v.x, v.y, 0, 0}});
+    return *this;
+}
+Tween& Tween::from(engine::Vec3 v) {
+    set_from(Kind::Vec3, Value{{v.x, v.y, v.z, 0}});
+    return *this;
+}
+Tween& Tween::from(engine::Color v) {
+    set_from(Kind::Color, Value{{v.r, v.g, v.b, v.a}});
+    return *this;
+}
 
 // ---- TweenManager ----
 
@@ -126,8 +138,8 @@ Tween& TweenManager::make(uint64_t key, float duration) {
     return t;
 }
 
-Tween& TweenManager::to_float(uint64_t key, std::function<float()> get,
-                              std::function<void(float)> set, float end, float duration) {
+Tween& TweenManager::to_float(uint64_t key, std::function<float()> get, std::function<void(float)> set, float end,
+                              float duration) {
     Tween& t = make(key, duration);
     t.kind_ = Tween::Kind::Float;
     t.end_ = Tween::Value{{end, 0, 0, 0}};
@@ -135,8 +147,8 @@ Tween& TweenManager::to_float(uint64_t key, std::function<float()> get,
     return t;
 }
 
-Tween& TweenManager::to_vec2(uint64_t key, std::function<Vec2()> get,
-                             std::function<void(Vec2)> set, Vec2 end, float duration) {
+Tween& TweenManager::to_vec2(uint64_t key, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end,
+                             float duration) {
     Tween& t = make(key, duration);
     t.kind_ = Tween::Kind::Vec2;
     t.end_ = Tween::Value{{end.x, end.y, 0, 0}};
@@ -144,8 +156,8 @@ Tween& TweenManager::to_vec2(uint64_t key, std::function<Vec2()> get,
     return t;
 }
 
-Tween& TweenManager::to_vec3(uint64_t key, std::function<Vec3()> get,
-                             std::function<void(Vec3)> set, Vec3 end, float duration) {
+Tween& TweenManager::to_vec3(uint64_t key, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end,
+                             float duration) {
     Tween& t = make(key, duration);
     t.kind_ = Tween::Kind::Vec3;
     t.end_ = Tween::Value{{end.x, end.y, end.z, 0}};
@@ -153,8 +165,8 @@ Tween& TweenManager::to_vec3(uint64_t key, std::function<Vec3()> get,
     return t;
 }
 
-Tween& TweenManager::to_color(uint64_t key, std::function<Color()> get,
-                              std::function<void(Color)> set, Color end, float duration) {
+Tween& TweenManager::to_color(uint64_t key, std::function<Color()> get, std::function<void(Color)> set, Color end,
+                              float duration) {
     Tween& t = make(key, duration);
     t.kind_ = Tween::Kind::Color;
     t.end_ = Tween::Value{{end.r, end.g, end.b, end.a}};
@@ -168,8 +180,8 @@ Tween& TweenManager::timer(uint64_t key, float duration) {
     return t;
 }
 
-void TweenManager::build_shake(Tween& t, float duration, Vec3 strength, float vibrato,
-                               float randomness, bool fade_out, bool one_axis) {
+void TweenManager::build_shake(Tween& t, float duration, Vec3 strength, float vibrato, float randomness, bool fade_out,
+                               bool one_axis) {
     t.shake_ = true;
     t.ease_ = Ease::Linear;
     Random& rng = app_.random();
@@ -218,18 +230,17 @@ void TweenManager::build_shake(Tween& t, float duration, Vec3 strength, float vi
     }
 }
 
-Tween& TweenManager::shake_float(uint64_t key, std::function<float()> get,
-                                 std::function<void(float)> set, float duration, float strength,
-                                 float vibrato, float randomness, bool snapping, bool fade_out) {
+Tween& TweenManager::shake_float(uint64_t key, std::function<float()> get, std::function<void(float)> set,
+                                 float duration, float strength, float vibrato, float randomness, bool snapping,
+                                 bool fade_out) {
     Tween& t = to_float(key, std::move(get), std::move(set), 0.f, duration);
     build_shake(t, t.duration_, {strength, 0, 0}, vibrato, randomness, fade_out, true);
     t.snapping_ = snapping;
     return t;
 }
 
-Tween& TweenManager::shake_vec3(uint64_t key, std::function<Vec3()> get,
-                                std::function<void(Vec3)> set, float duration, Vec3 strength,
-                                float vibrato, float randomness, bool snapping, bool fade_out) {
+Tween& TweenManager::shake_vec3(uint64_t key, std::function<Vec3()> get, std::function<void(Vec3)> set, float duration,
+                                Vec3 strength, float vibrato, float randomness, bool snapping, bool fade_out) {
     Tween& t = to_vec3(key, std::move(get), std::move(set), {}, duration);
     build_shake(t, t.duration_, strength, vibrato, randomness, fade_out, false);
     t.snapping_ = snapping;
@@ -241,24 +252,38 @@ Tween& TweenManager::shake_vec3(uint64_t key, std::function<Vec3()> get,
 namespace {
 
 std::function<Vec3()> world_pos_getter(uint64_t k) {
-    return [k] { Object* o = object_at(k); return o ? o->position() : Vec3{}; };
+    return [k] {
+        Object* o = object_at(k);
+        return o ? o->position() : Vec3{};
+    };
 }
 std::function<Vec3()> local_pos_getter(uint64_t k) {
-    return [k] { Object* o = object_at(k); return o ? o->local_position() : Vec3{}; };
+    return [k] {
+        Object* o = object_at(k);
+        return o ? o->local_position() : Vec3{};
+    };
 }
 
 }  // namespace
 
 Tween& TweenManager::move(Object& o, Vec3 end, float duration) {
     const uint64_t k = key_of(&o);
-    return to_vec3(k, world_pos_getter(k),
-                   [k](Vec3 v) { if (Object* ob = object_at(k)) ob->set_position(v); }, end, duration);
+    return to_vec3(
+        k, world_pos_getter(k),
+        [k](Vec3 v) {
+            if (Object* ob = object_at(k)) ob->set_position(v);
+        },
+        end, duration);
 }
 
 Tween& TweenManager::move_local(Object& o, Vec3 end, float duration) {
     const uint64_t k = key_of(&o);
-    return to_vec3(k, local_pos_getter(k),
-                   [k](Vec3 v) { if (Object* ob = object_at(k)) ob->set_local_position(v); }, end, duration);
+    return to_vec3(
+        k, local_pos_getter(k),
+        [k](Vec3 v) {
+            if (Object* ob = object_at(k)) ob->set_local_position(v);
+        },
+        end, duration);
 }
 
 namespace {
@@ -274,8 +299,7 @@ struct AxisRef {
 
 float& component(Vec3& v, uint8_t axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
-std::pair<std::function<float()>, std::function<void(float)>> axis_access(uint64_t k, uint8_t axis,
-                                                                            bool local) {
+std::pair<std::function<float()>, std::function<void(float)>> axis_access(uint64_t k, uint8_t axis, bool local) {
     const AxisRef r{k, axis, local};
     static_assert(sizeof(AxisRef) <= 16);
     auto get = [r] {
@@ -324,25 +348,44 @@ Tween& TweenManager::move_local_z(Object& o, float end, float duration) {
 
 Tween& TweenManager::rotate(Object& o, float end_degrees, float duration) {
     const uint64_t k = key_of(&o);
-    return to_float(k, [k] { Object* ob = object_at(k); return ob ? ob->rotation() : 0.f; },
-                    [k](float v) { if (Object* ob = object_at(k)) ob->set_rotation(v); }, end_degrees,
-                    duration);
+    return to_float(
+        k,
+        [k] {
+            Object* ob = object_at(k);
+            return ob ? ob->rotation() : 0.f;
+        },
+        [k](float v) {
+            if (Object* ob = object_at(k)) ob->set_rotation(v);
+        },
+        end_degrees, duration);
 }
 
 Tween& TweenManager::rotate_local(Object& o, float end_degrees, float duration) {
     const uint64_t k = key_of(&o);
-    return to_float(k, [k] { Object* ob = object_at(k); return ob ? ob->local_rotation() : 0.f; },
-                    [k](float v) { if (Object* ob = object_at(k)) ob->set_local_rotation(v); },
-                    end_degrees, duration);
+    return to_float(
+        k,
+        [k] {
+            Object* ob = object_at(k);
+            return ob ? ob->local_rotation() : 0.f;
+        },
+        [k](float v) {
+            if (Object* ob = object_at(k)) ob->set_local_rotation(v);
+        },
+        end_degrees, duration);
 }
 
 namespace {
 
 std::function<Vec3()> scale_getter(uint64_t k) {
-    return [k] { Object* o = object_at(k); return o ? o->local_scale() : Vec3::one(); };
+    return [k] {
+        Object* o = object_at(k);
+        return o ? o->local_scale() : Vec3::one();
+    };
 }
 std::function<void(Vec3)> scale_setter(uint64_t k) {
-    return [k](Vec3 v) { if (Object* o = object_at(k)) o->set_local_scale(v); };
+    return [k](Vec3 v) {
+        if (Object* o = object_at(k)) o->set_local_scale(v);
+    };
 }
 
 }  // namespace
@@ -352,41 +395,47 @@ Tween& TweenManager::scale(Object& o, Vec3 end, float duration) {
     return to_vec3(k, scale_getter(k), scale_setter(k), end, duration);
 }
 
-Tween& TweenManager::scale(Object& o, float end, float duration) {
-    return scale(o, Vec3{end, end, end}, duration);
-}
+Tween& TweenManager::scale(Object& o, float end, float duration) { return scale(o, Vec3{end, end, end}, duration); }
 
-Tween& TweenManager::shake_position(Object& o, float duration, Vec3 strength, float vibrato,
-                                    float randomness, bool snapping, bool fade_out) {
+Tween& TweenManager::shake_position(Object& o, float duration, Vec3 strength, float vibrato, float randomness,
+                                    bool snapping, bool fade_out) {
     const uint64_t k = key_of(&o);
-    return shake_vec3(k, local_pos_getter(k),
-                      [k](Vec3 v) { if (Object* ob = object_at(k)) ob->set_local_position(v); },
-                      duration, strength, vibrato, randomness, snapping, fade_out);
+    return shake_vec3(
+        k, local_pos_getter(k),
+        [k](Vec3 v) {
+            if (Object* ob = object_at(k)) ob->set_local_position(v);
+        },
+        duration, strength, vibrato, randomness, snapping, fade_out);
 }
 
-Tween& TweenManager::shake_position(Object& o, float duration, float strength, float vibrato,
-                                    float randomness, bool snapping, bool fade_out) {
-    return shake_position(o, duration, Vec3{strength, strength, 0}, vibrato, randomness, snapping,
-                          fade_out);
+Tween& TweenManager::shake_position(Object& o, float duration, float strength, float vibrato, float randomness,
+                                    bool snapping, bool fade_out) {
+    return shake_position(o, duration, Vec3{strength, strength, 0}, vibrato, randomness, snapping, fade_out);
 }
 
-Tween& TweenManager::shake_rotation(Object& o, float duration, float strength_degrees,
-                                    float vibrato, float randomness, bool fade_out) {
+Tween& TweenManager::shake_rotation(Object& o, float duration, float strength_degrees, float vibrato, float randomness,
+                                    bool fade_out) {
     const uint64_t k = key_of(&o);
-    return shake_float(k, [k] { Object* ob = object_at(k); return ob ? ob->local_rotation() : 0.f; },
-                       [k](float v) { if (Object* ob = object_at(k)) ob->set_local_rotation(v); },
-                       duration, strength_degrees, vibrato, randomness, false, fade_out);
+    return shake_float(
+        k,
+        [k] {
+            Object* ob = object_at(k);
+            return ob ? ob->local_rotation() : 0.f;
+        },
+        [k](float v) {
+            if (Object* ob = object_at(k)) ob->set_local_rotation(v);
+        },
+        duration, strength_degrees, vibrato, randomness, false, fade_out);
 }
 
-Tween& TweenManager::shake_scale(Object& o, float duration, Vec3 strength, float vibrato,
-                                 float randomness, bool fade_out) {
+Tween& TweenManager::shake_scale(Object& o, float duration, Vec3 strength, float vibrato, float randomness,
+                                 bool fade_out) {
     const uint64_t k = key_of(&o);
-    return shake_vec3(k, scale_getter(k), scale_setter(k), duration, strength, vibrato, randomness,
-                      false, fade_out);
+    return shake_vec3(k, scale_getter(k), scale_setter(k), duration, strength, vibrato, randomness, false, fade_out);
 }
 
-Tween& TweenManager::shake_scale(Object& o, float duration, float strength, float vibrato,
-                                 float randomness, bool fade_out) {
+Tween& TweenManager::shake_scale(Object& o, float duration, float strength, float vibrato, float randomness,
+                                 bool fade_out) {
     return shake_scale(o, duration, Vec3{strength, strength, 0}, vibrato, randomness, fade_out);
 }
 
@@ -399,28 +448,28 @@ bool TweenManager::begin(Tween& t) {
     } else {
         Tween::Value v;
         switch (t.kind_) {
-        case Tween::Kind::None: break;
-        case Tween::Kind::Float:
-            if (auto& a = std::get<Tween::Access<float>>(t.access_); a.get) v.v[0] = a.get();
-            break;
-        case Tween::Kind::Vec2:
-            if (auto& a = std::get<Tween::Access<Vec2>>(t.access_); a.get) {
-                Vec2 g = a.get();
-                v = Tween::Value{{g.x, g.y, 0, 0}};
-            }
-            break;
-        case Tween::Kind::Vec3:
-            if (auto& a = std::get<Tween::Access<Vec3>>(t.access_); a.get) {
-                Vec3 g = a.get();
-                v = Tween::Value{{g.x, g.y, g.z, 0}};
-            }
-            break;
-        case Tween::Kind::Color:
-            if (auto& a = std::get<Tween::Access<Color>>(t.access_); a.get) {
-                Color g = a.get();
-                v = Tween::Value{{g.r, g.g, g.b, g.a}};
-            }
-            break;
+            case Tween::Kind::None: break;
+            case Tween::Kind::Float:
+                if (auto& a = std::get<Tween::Access<float>>(t.access_); a.get) v.v[0] = a.get();
+                break;
+            case Tween::Kind::Vec2:
+                if (auto& a = std::get<Tween::Access<Vec2>>(t.access_); a.get) {
+                    Vec2 g = a.get();
+                    v = Tween::Value{{g.x, g.y, 0, 0}};
+                }
+                break;
+            case Tween::Kind::Vec3:
+                if (auto& a = std::get<Tween::Access<Vec3>>(t.access_); a.get) {
+                    Vec3 g = a.get();
+                    v = Tween::Value{{g.x, g.y, g.z, 0}};
+                }
+                break;
+            case Tween::Kind::Color:
+                if (auto& a = std::get<Tween::Access<Color>>(t.access_); a.get) {
+                    Color g = a.get();
+                    v = Tween::Value{{g.r, g.g, g.b, g.a}};
+                }
+                break;
         }
         t.start_ = v;
     }
@@ -461,19 +510,19 @@ void TweenManager::apply(Tween& t, float u) {
     }
     const float* v = val.v;
     switch (t.kind_) {
-    case Tween::Kind::None: break;
-    case Tween::Kind::Float:
-        if (auto& a = std::get<Tween::Access<float>>(t.access_); a.set) a.set(v[0]);
-        break;
-    case Tween::Kind::Vec2:
-        if (auto& a = std::get<Tween::Access<Vec2>>(t.access_); a.set) a.set({v[0], v[1]});
-        break;
-    case Tween::Kind::Vec3:
-        if (auto& a = std::get<Tween::Access<Vec3>>(t.access_); a.set) a.set({v[0], v[1], v[2]});
-        break;
-    case Tween::Kind::Color:
-        if (auto& a = std::get<Tween::Access<Color>>(t.access_); a.set) a.set({v[0], v[1], v[2], v[3]});
-        break;
+        case Tween::Kind::None: break;
+        case Tween::Kind::Float:
+            if (auto& a = std::get<Tween::Access<float>>(t.access_); a.set) a.set(v[0]);
+            break;
+        case Tween::Kind::Vec2:
+            if (auto& a = std::get<Tween::Access<Vec2>>(t.access_); a.set) a.set({v[0], v[1]});
+            break;
+        case Tween::Kind::Vec3:
+            if (auto& a = std::get<Tween::Access<Vec3>>(t.access_); a.set) a.set({v[0], v[1], v[2]});
+            break;
+        case Tween::Kind::Color:
+            if (auto& a = std::get<Tween::Access<Color>>(t.access_); a.set) a.set({v[0], v[1], v[2], v[3]});
+            break;
     }
 }
 
@@ -500,7 +549,10 @@ void TweenManager::step(Tween& t, double dt) {
         if (t.delay_left_ > kDelayTolerance) return;
         dt = std::max(0.0, -t.delay_left_);  // the part of this frame past the delay already counts
         t.delay_left_ = 0;
-        if (!target_alive(t)) { kill_quietly(t); return; }
+        if (!target_alive(t)) {
+            kill_quietly(t);
+            return;
+        }
         if (!begin(t)) return;
     }
     const bool yoyo = t.loop_type_ == LoopType::Yoyo;
@@ -513,7 +565,10 @@ void TweenManager::step(Tween& t, double dt) {
         if (counted && t.loops_done_ + legs >= t.loops_) {
             const int last = t.loops_ - 1;  // index of the final loop
             t.loops_done_ = t.loops_;
-            if (!target_alive(t)) { kill_quietly(t); return; }
+            if (!target_alive(t)) {
+                kill_quietly(t);
+                return;
+            }
             finish(t, yoyo && last % 2 == 1);
             return;
         }
@@ -521,7 +576,10 @@ void TweenManager::step(Tween& t, double dt) {
         if (t.loops_done_ >= kLoopWrap) t.loops_done_ -= kLoopWrap;  // kLoopWrap is even
         t.elapsed_ = d <= 0 ? 0 : std::max(0.0, t.elapsed_ - double(legs) * d);
     }
-    if (!target_alive(t)) { kill_quietly(t); return; }
+    if (!target_alive(t)) {
+        kill_quietly(t);
+        return;
+    }
     const bool backward = yoyo && (t.loops_done_ % 2 == 1);
     float u = d <= 0 ? 1.f : float(std::min(1.0, t.elapsed_ / d));
     if (backward) u = 1.f - u;
@@ -569,7 +627,10 @@ void TweenManager::compact() {
 // ---- stopping and asking ----
 
 void TweenManager::complete_now(Tween& t) {
-    if (!target_alive(t)) { kill_quietly(t); return; }
+    if (!target_alive(t)) {
+        kill_quietly(t);
+        return;
+    }
     if (!t.started_) {
         t.delay_left_ = 0;
         if (!begin(t)) return;

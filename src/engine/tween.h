@@ -83,14 +83,16 @@ private:
     friend class TweenManager;
 
     enum class Kind : uint8_t { None, Float, Vec2, Vec3, Color };
-    struct Value { float v[4] = {0, 0, 0, 0}; };
+    struct Value {
+        float v[4] = {0, 0, 0, 0};
+    };
     template <class T>
     struct Access {
         std::function<T()> get;
         std::function<void(T)> set;
     };
-    using Accessors = std::variant<std::monostate, Access<float>, Access<engine::Vec2>,
-                                   Access<engine::Vec3>, Access<engine::Color>>;
+    using Accessors =
+        std::variant<std::monostate, Access<float>, Access<engine::Vec2>, Access<engine::Vec3>, Access<engine::Color>>;
 
     void set_from(Kind k, Value v);
 
@@ -135,15 +137,13 @@ public:
 
     // ---- generic builders (any time; `get` may be empty when from() is given) ----
     /// Animates a float of the target `key` to `end` over `duration` seconds.
-    Tween& to_float(uint64_t key, std::function<float()> get, std::function<void(float)> set,
-                    float end, float duration);
-    Tween& to_vec2(uint64_t key, std::function<Vec2()> get, std::function<void(Vec2)> set,
-                   Vec2 end, float duration);
-    Tween& to_vec3(uint64_t key, std::function<Vec3()> get, std::function<void(Vec3)> set,
-                   Vec3 end, float duration);
+    Tween& to_float(uint64_t key, std::function<float()> get, std::function<void(float)> set, float end,
+                    float duration);
+    Tween& to_vec2(uint64_t key, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end, float duration);
+    Tween& to_vec3(uint64_t key, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end, float duration);
     /// Animates all four channels of a colour.
-    Tween& to_color(uint64_t key, std::function<Color()> get, std::function<void(Color)> set,
-                    Color end, float duration);
+    Tween& to_color(uint64_t key, std::function<Color()> get, std::function<void(Color)> set, Color end,
+                    float duration);
     /// A valueless tween: its completion callback runs after `duration` on its own clock.
     Tween& timer(uint64_t key, float duration);
 
@@ -151,13 +151,13 @@ public:
     /// shakes per second (at least two turns in all), `randomness` in degrees (0: a strict
     /// back and forth), `snapping` rounds the value to whole units, `fade_out` shrinks the
     /// swings to nothing by the end. Random draws come from the application's generator.
-    Tween& shake_float(uint64_t key, std::function<float()> get, std::function<void(float)> set,
-                       float duration, float strength, float vibrato = 10, float randomness = 90,
-                       bool snapping = false, bool fade_out = true);
+    Tween& shake_float(uint64_t key, std::function<float()> get, std::function<void(float)> set, float duration,
+                       float strength, float vibrato = 10, float randomness = 90, bool snapping = false,
+                       bool fade_out = true);
     /// Shakes a Vec3 around its start value with a strength per axis (see shake_float).
-    Tween& shake_vec3(uint64_t key, std::function<Vec3()> get, std::function<void(Vec3)> set,
-                      float duration, Vec3 strength, float vibrato = 10, float randomness = 90,
-                      bool snapping = false, bool fade_out = true);
+    Tween& shake_vec3(uint64_t key, std::function<Vec3()> get, std::function<void(Vec3)> set, float duration,
+                      Vec3 strength, float vibrato = 10, float randomness = 90, bool snapping = false,
+                      bool fade_out = true);
 
     // ---- object transforms (the object is the target; its key is key_of(&o)) ----
     /// Moves the object's world position.
@@ -177,18 +177,18 @@ public:
     Tween& scale(Object& o, Vec3 end, float duration);
     Tween& scale(Object& o, float end, float duration);
     /// Shakes the local position (strength per axis, or `strength` on x and y).
-    Tween& shake_position(Object& o, float duration, Vec3 strength, float vibrato = 10,
-                          float randomness = 90, bool snapping = false, bool fade_out = true);
-    Tween& shake_position(Object& o, float duration, float strength, float vibrato = 10,
-                          float randomness = 90, bool snapping = false, bool fade_out = true);
+    Tween& shake_position(Object& o, float duration, Vec3 strength, float vibrato = 10, float randomness = 90,
+                          bool snapping = false, bool fade_out = true);
+    Tween& shake_position(Object& o, float duration, float strength, float vibrato = 10, float randomness = 90,
+                          bool snapping = false, bool fade_out = true);
     /// Shakes the local rotation by up to `strength_degrees`.
-    Tween& shake_rotation(Object& o, float duration, float strength_degrees, float vibrato = 10,
-                          float randomness = 90, bool fade_out = true);
+    Tween& shake_rotation(Object& o, float duration, float strength_degrees, float vibrato = 10, float randomness = 90,
+                          bool fade_out = true);
     /// Shakes the local scale (strength per axis, or `strength` on x and y).
-    Tween& shake_scale(Object& o, float duration, Vec3 strength, float vibrato = 10,
-                       float randomness = 90, bool fade_out = true);
-    Tween& shake_scale(Object& o, float duration, float strength, float vibrato = 10,
-                       float randomness = 90, bool fade_out = true);
+    Tween& shake_scale(Object& o, float duration, Vec3 strength, float vibrato = 10, float randomness = 90,
+                       bool fade_out = true);
+    Tween& shake_scale(Object& o, float duration, float strength, float vibrato = 10, float randomness = 90,
+                       bool fade_out = true);
 
     // ---- stopping and asking ----
     /// Kills every live tween made with `key` where it stands; with `complete`, each first
@@ -225,17 +225,17 @@ private:
     void kill_quietly(Tween& t);
     void release(Tween& t);
     static bool target_alive(const Tween& t);
-    void build_shake(Tween& t, float duration, Vec3 strength, float vibrato, float randomness,
-                     bool fade_out, bool one_axis);
+    void build_shake(Tween& t, float duration, Vec3 strength, float vibrato, float randomness, bool fade_out,
+                     bool one_axis);
     void compact();
 
     App& app_;
-    std::deque<Tween> pool_;       // stable addresses: a Tween& survives new tweens being made
-    std::vector<uint32_t> free_;   // pool slots ready for reuse
-    std::vector<Entry> order_;     // live (and freshly dead) tweens in creation order
+    std::deque<Tween> pool_;      // stable addresses: a Tween& survives new tweens being made
+    std::vector<uint32_t> free_;  // pool slots ready for reuse
+    std::vector<Entry> order_;    // live (and freshly dead) tweens in creation order
     size_t live_ = 0;
-    size_t dead_in_order_ = 0;     // dead entries waiting for compact()
-    int walking_ = 0;              // walks over order_ in progress: no compacting meanwhile
+    size_t dead_in_order_ = 0;  // dead entries waiting for compact()
+    int walking_ = 0;           // walks over order_ in progress: no compacting meanwhile
     bool advancing_ = false;
     bool default_unscaled_ = false;
 };

@@ -81,14 +81,30 @@ void UiSystem::ensure_nodes() const {
         Node& n = nodes_[size_t(idx)];
         // One of each kind per object: the first one created counts.
         switch (c->ui_kind()) {
-        case UiComponent::Kind::rect: if (!n.rect) n.rect = static_cast<RectTransform*>(c); break;
-        case UiComponent::Kind::canvas: if (!n.canvas) n.canvas = static_cast<Canvas*>(c); break;
-        case UiComponent::Kind::scaler: if (!n.scaler) n.scaler = static_cast<CanvasScaler*>(c); break;
-        case UiComponent::Kind::group: if (!n.group) n.group = static_cast<CanvasGroup*>(c); break;
-        case UiComponent::Kind::graphic: if (!n.graphic) n.graphic = static_cast<Graphic*>(c); break;
-        case UiComponent::Kind::button: if (!n.button) n.button = static_cast<Button*>(c); break;
-        case UiComponent::Kind::mask: if (!n.mask) n.mask = static_cast<Mask*>(c); break;
-        case UiComponent::Kind::scroll: if (!n.scroll) n.scroll = static_cast<ScrollRect*>(c); break;
+            case UiComponent::Kind::rect:
+                if (!n.rect) n.rect = static_cast<RectTransform*>(c);
+                break;
+            case UiComponent::Kind::canvas:
+                if (!n.canvas) n.canvas = static_cast<Canvas*>(c);
+                break;
+            case UiComponent::Kind::scaler:
+                if (!n.scaler) n.scaler = static_cast<CanvasScaler*>(c);
+                break;
+            case UiComponent::Kind::group:
+                if (!n.group) n.group = static_cast<CanvasGroup*>(c);
+                break;
+            case UiComponent::Kind::graphic:
+                if (!n.graphic) n.graphic = static_cast<Graphic*>(c);
+                break;
+            case UiComponent::Kind::button:
+                if (!n.button) n.button = static_cast<Button*>(c);
+                break;
+            case UiComponent::Kind::mask:
+                if (!n.mask) n.mask = static_cast<Mask*>(c);
+                break;
+            case UiComponent::Kind::scroll:
+                if (!n.scroll) n.scroll = static_cast<ScrollRect*>(c);
+                break;
         }
     }
     nodes_version_ = structure_version_;
@@ -262,8 +278,7 @@ bool UiSystem::groups_interactable(const Object& o) const {
     ensure_nodes();
     for (const Object* p = &o; p; p = p->parent())
         if (const Node* n = node_for(*p))
-            if (CanvasGroup* g = n->group.get(); g && g->is_active_and_enabled() && !g->interactable)
-                return false;
+            if (CanvasGroup* g = n->group.get(); g && g->is_active_and_enabled() && !g->interactable) return false;
     return true;
 }
 
@@ -440,9 +455,7 @@ bool UiSystem::is_visible(const Button& b) const {
     return a > 0;
 }
 
-bool UiSystem::is_interactable(const Button& b) const {
-    return b.interactable && groups_interactable(b.object());
-}
+bool UiSystem::is_interactable(const Button& b) const { return b.interactable && groups_interactable(b.object()); }
 
 // ---------------------------------------------------------------- UiSystem: drawing
 
@@ -469,18 +482,18 @@ void UiSystem::draw_overlay(Renderer& r) {
     graphics_drawn_ = 0;
     for (const Item& it : items_) {
         switch (it.kind) {
-        case Item::Kind::push_clip: r.push_clip(clips_[size_t(it.clip)].rect); break;
-        case Item::Kind::pop_clip: r.pop_clip(); break;
-        case Item::Kind::graphic: {
-            if (!it.visible || it.alpha <= 0 || !it.graphic->draws_pixels()) break;
-            // What a mask hides entirely (a long list's rows out of view) is not drawn at all.
-            if (it.clip >= 0 && !overlaps(it.rect->screen_rect(), clips_[size_t(it.clip)].rect)) break;
-            Color tint = Color{1, 1, 1, it.alpha} * it.graphic->state_tint;
-            UiDrawContext ctx{r, it.rect->layout(), tint, it.canvas_scale};
-            it.graphic->draw(ctx);
-            ++graphics_drawn_;
-            break;
-        }
+            case Item::Kind::push_clip: r.push_clip(clips_[size_t(it.clip)].rect); break;
+            case Item::Kind::pop_clip: r.pop_clip(); break;
+            case Item::Kind::graphic: {
+                if (!it.visible || it.alpha <= 0 || !it.graphic->draws_pixels()) break;
+                // What a mask hides entirely (a long list's rows out of view) is not drawn at all.
+                if (it.clip >= 0 && !overlaps(it.rect->screen_rect(), clips_[size_t(it.clip)].rect)) break;
+                Color tint = Color{1, 1, 1, it.alpha} * it.graphic->state_tint;
+                UiDrawContext ctx{r, it.rect->layout(), tint, it.canvas_scale};
+                it.graphic->draw(ctx);
+                ++graphics_drawn_;
+                break;
+            }
         }
     }
 }

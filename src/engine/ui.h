@@ -118,12 +118,12 @@ private:
         RectTransform* rect = nullptr;
         float alpha = 1;
         float canvas_scale = 1;
-        int clip = -1;          // innermost mask around it (index into clips_), -1 none
-        bool blocks = true;     // every group above lets presses land
-        bool visible = true;    // drawn (a hidden mask graphic still takes presses)
+        int clip = -1;        // innermost mask around it (index into clips_), -1 none
+        bool blocks = true;   // every group above lets presses land
+        bool visible = true;  // drawn (a hidden mask graphic still takes presses)
     };
     struct Clip {
-        Rect rect;   // screen pixels, already intersected with the enclosing clip
+        Rect rect;  // screen pixels, already intersected with the enclosing clip
         int parent;
     };
 
@@ -135,8 +135,12 @@ private:
     // While a pass runs (a hit test or the overlay) no game code runs, so a layout checked once
     // in the pass holds for the rest of it. Passes nest; 0 means "none running".
     struct Pass {
-        explicit Pass(UiSystem& s) : sys(s), outer(s.pass_ == 0) { if (outer) s.pass_ = ++s.pass_counter_; }
-        ~Pass() { if (outer) sys.pass_ = 0; }
+        explicit Pass(UiSystem& s) : sys(s), outer(s.pass_ == 0) {
+            if (outer) s.pass_ = ++s.pass_counter_;
+        }
+        ~Pass() {
+            if (outer) sys.pass_ = 0;
+        }
         Pass(const Pass&) = delete;
         Pass& operator=(const Pass&) = delete;
         UiSystem& sys;

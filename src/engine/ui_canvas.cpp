@@ -32,8 +32,8 @@ const UiLayout& Canvas::root_layout() const {
     if (const UiSystem::Node* n = sys.node_for(object()))
         if (CanvasScaler* s = n->scaler.get(); s && s->enabled() && !s->is_destroying()) scaler = s;
     // Everything the root rectangle depends on; -1 marks "no scaler".
-    float key[5] = {sw, sh, scaler ? scaler->reference_resolution.x : -1,
-                    scaler ? scaler->reference_resolution.y : -1, scaler ? scaler->match : -1};
+    float key[5] = {sw, sh, scaler ? scaler->reference_resolution.x : -1, scaler ? scaler->reference_resolution.y : -1,
+                    scaler ? scaler->match : -1};
     bool same = cache_.stamp != 0;
     for (int i = 0; i < 5 && same; ++i) same = key[i] == cache_key_[i];
     if (same) return cache_;

@@ -11,8 +11,7 @@ namespace {
 
 // The sprite's texels as texture coordinates (y down); the whole texture when its size is unknown.
 Rect sprite_uv(const Sprite& s) {
-    if (s.texture == 0 || s.texture_w <= 0 || s.texture_h <= 0 || s.rect.w <= 0 || s.rect.h <= 0)
-        return {0, 0, 1, 1};
+    if (s.texture == 0 || s.texture_w <= 0 || s.texture_h <= 0 || s.rect.w <= 0 || s.rect.h <= 0) return {0, 0, 1, 1};
     float tw = float(s.texture_w), th = float(s.texture_h);
     return {s.rect.x / tw, s.rect.y / th, s.rect.w / tw, s.rect.h / th};
 }
@@ -62,8 +61,8 @@ void Image::draw(const UiDrawContext& ctx) {
     const Affine2& m = ctx.layout.to_screen;
 
     if (type == ImageType::simple) {
-        Vec2 corners[4] = {m.apply({r.x, r.y + r.h}), m.apply({r.x + r.w, r.y + r.h}),
-                           m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y})};
+        Vec2 corners[4] = {m.apply({r.x, r.y + r.h}), m.apply({r.x + r.w, r.y + r.h}), m.apply({r.x + r.w, r.y}),
+                           m.apply({r.x, r.y})};
         ctx.renderer.draw_quad(sprite.texture, corners, uv, tint);
         return;
     }
@@ -77,8 +76,7 @@ void Image::draw(const UiDrawContext& ctx) {
     for (int i = 0; i < n; ++i) {
         for (int k = 0; k < 4; ++k) {
             Vec2 u = pieces[i].p[k];
-            verts[size_t(i * 4 + k)] = {m.apply(in_rect(r, u)),
-                                        {uv.x + u.x * uv.w, uv.y + (1 - u.y) * uv.h}, tint};
+            verts[size_t(i * 4 + k)] = {m.apply(in_rect(r, u)), {uv.x + u.x * uv.w, uv.y + (1 - u.y) * uv.h}, tint};
         }
         const int b = i * 4;
         const int tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
@@ -96,8 +94,9 @@ void Text::draw(const UiDrawContext& ctx) {
     TextStyle style;
     style.size_px = font_size * ctx.canvas_scale;
     style.bold = bold;
-    style.align = h_align == HAlign::left ? TextAlign::Left
-                  : h_align == HAlign::center ? TextAlign::Center : TextAlign::Right;
+    style.align = h_align == HAlign::left     ? TextAlign::Left
+                  : h_align == HAlign::center ? TextAlign::Center
+                                              : TextAlign::Right;
     style.wrap_width = wrap ? std::max(1.f, r.w * ctx.canvas_scale) : 0.f;
     if (style.size_px < 1) return;
     const TextImage& img = ctx.renderer.text_image(text, style);
@@ -105,13 +104,15 @@ void Text::draw(const UiDrawContext& ctx) {
 
     // The block in reference units, placed inside the rectangle by the alignment (y up).
     Vec2 block = img.size() / ctx.canvas_scale;
-    float x = h_align == HAlign::left ? r.x
-              : h_align == HAlign::center ? r.x + (r.w - block.x) * 0.5f : r.x + r.w - block.x;
-    float y = v_align == VAlign::bottom ? r.y
-              : v_align == VAlign::middle ? r.y + (r.h - block.y) * 0.5f : r.y + r.h - block.y;
+    float x = h_align == HAlign::left     ? r.x
+              : h_align == HAlign::center ? r.x + (r.w - block.x) * 0.5f
+                                          : r.x + r.w - block.x;
+    float y = v_align == VAlign::bottom   ? r.y
+              : v_align == VAlign::middle ? r.y + (r.h - block.y) * 0.5f
+                                          : r.y + r.h - block.y;
     const Affine2& m = ctx.layout.to_screen;
-    Vec2 corners[4] = {m.apply({x, y + block.y}), m.apply({x + block.x, y + block.y}),
-                       m.apply({x + block.x, y}), m.apply({x, y})};
+    Vec2 corners[4] = {m.apply({x, y + block.y}), m.apply({x + block.x, y + block.y}), m.apply({x + block.x, y}),
+                       m.apply({x, y})};
     // Unturned text lands on whole pixels, or its glyphs blur.
     if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
         Vec2 snap{std::round(corners[0].x) - corners[0].x, std::round(corners[0].y) - corners[0].y};

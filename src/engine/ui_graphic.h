@@ -61,7 +61,7 @@ public:
     Sprite sprite;  ///< texture 0: a solid rectangle of `color`
     ImageType type = ImageType::simple;
     FillMethod fill_method = FillMethod::vertical;
-    float fill_amount = 1;  ///< 0..1, used when type is filled
+    float fill_amount = 1;         ///< 0..1, used when type is filled
     bool preserve_aspect = false;  ///< fit the sprite's shape inside the rectangle, centred
 
     void set_fill_amount(float f) { fill_amount = clamp01(f); }

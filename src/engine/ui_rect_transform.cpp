@@ -28,9 +28,8 @@ const UiLayout& RectTransform::layout() const {
     uint64_t parent_key = 0;
     const UiLayout& parent = sys.parent_layout(object(), parent_key);
     const Object& o = object();
-    if (cache_.stamp != 0 && cache_version_ == version_ &&
-        cache_transform_version_ == o.transform_version() && cache_parent_stamp_ == parent.stamp &&
-        cache_parent_key_ == parent_key)
+    if (cache_.stamp != 0 && cache_version_ == version_ && cache_transform_version_ == o.transform_version() &&
+        cache_parent_stamp_ == parent.stamp && cache_parent_key_ == parent_key)
         return cache_;
 
     Vec2 span = mul(parent.size, anchor_max_ - anchor_min_);
@@ -40,8 +39,8 @@ const UiLayout& RectTransform::layout() const {
 
     cache_.size = span + size_delta_;
     cache_.pivot = pivot_;
-    cache_.to_screen = parent.to_screen * Affine2::translate(pivot_at) *
-                       Affine2::rotate(o.local_rotation()) * Affine2::scale({ls.x, ls.y});
+    cache_.to_screen = parent.to_screen * Affine2::translate(pivot_at) * Affine2::rotate(o.local_rotation()) *
+                       Affine2::scale({ls.x, ls.y});
     cache_.stamp = sys.next_stamp();
     cache_version_ = version_;
     cache_transform_version_ = o.transform_version();
@@ -82,9 +81,7 @@ void RectTransform::set_size(Vec2 size) {
 
 Vec2 RectTransform::offset_min() const { return anchored_pos_ - mul(size_delta_, pivot_); }
 
-Vec2 RectTransform::offset_max() const {
-    return anchored_pos_ + mul(size_delta_, Vec2{1, 1} - pivot_);
-}
+Vec2 RectTransform::offset_max() const { return anchored_pos_ + mul(size_delta_, Vec2{1, 1} - pivot_); }
 
 void RectTransform::set_offsets(Vec2 offset_min, Vec2 offset_max) {
     size_delta_ = offset_max - offset_min;
@@ -106,8 +103,10 @@ Rect RectTransform::screen_rect() const {
     screen_corners(c);
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, c[i].x); x1 = std::max(x1, c[i].x);
-        y0 = std::min(y0, c[i].y); y1 = std::max(y1, c[i].y);
+        x0 = std::min(x0, c[i].x);
+        x1 = std::max(x1, c[i].x);
+        y0 = std::min(y0, c[i].y);
+        y1 = std::max(y1, c[i].y);
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }

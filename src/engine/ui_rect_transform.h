@@ -20,8 +20,8 @@ class Canvas;
 /// space to screen pixels (origin top-left, y down).
 struct UiLayout {
     Affine2 to_screen;
-    Vec2 size;         ///< reference units
-    Vec2 pivot;        ///< 0..1 of size
+    Vec2 size;           ///< reference units
+    Vec2 pivot;          ///< 0..1 of size
     uint64_t stamp = 0;  ///< changes whenever the layout does
     /// The rectangle in the element's own space (reference units, y up, pivot at 0,0).
     Rect local_rect() const { return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y}; }
@@ -35,20 +35,39 @@ public:
     Vec2 anchor_min() const { return anchor_min_; }
     Vec2 anchor_max() const { return anchor_max_; }
     /// Anchors as fractions of the parent's rectangle; min == max pins a point, min < max stretches.
-    void set_anchor_min(Vec2 a) { anchor_min_ = a; ++version_; }
-    void set_anchor_max(Vec2 a) { anchor_max_ = a; ++version_; }
-    void set_anchors(Vec2 min, Vec2 max) { anchor_min_ = min; anchor_max_ = max; ++version_; }
+    void set_anchor_min(Vec2 a) {
+        anchor_min_ = a;
+        ++version_;
+    }
+    void set_anchor_max(Vec2 a) {
+        anchor_max_ = a;
+        ++version_;
+    }
+    void set_anchors(Vec2 min, Vec2 max) {
+        anchor_min_ = min;
+        anchor_max_ = max;
+        ++version_;
+    }
     /// The point (0..1 of the rectangle) that anchored_position places and scale and rotation
     /// turn about.
     Vec2 pivot() const { return pivot_; }
-    void set_pivot(Vec2 p) { pivot_ = p; ++version_; }
+    void set_pivot(Vec2 p) {
+        pivot_ = p;
+        ++version_;
+    }
     /// The pivot's offset from the anchors' reference point, in reference units.
     Vec2 anchored_position() const { return anchored_pos_; }
-    void set_anchored_position(Vec2 p) { anchored_pos_ = p; ++version_; }
+    void set_anchored_position(Vec2 p) {
+        anchored_pos_ = p;
+        ++version_;
+    }
     /// How much bigger the rectangle is than the span between its anchors (the size itself
     /// when the anchors pin a point).
     Vec2 size_delta() const { return size_delta_; }
-    void set_size_delta(Vec2 s) { size_delta_ = s; ++version_; }
+    void set_size_delta(Vec2 s) {
+        size_delta_ = s;
+        ++version_;
+    }
     /// Pins the rectangle to one point of the parent's (`anchor`, 0..1), with its `pivot` at `pos`
     /// from that point and `size` big: the usual way to lay out a fixed-size element.
     RectTransform* place(Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {

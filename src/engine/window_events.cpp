@@ -76,16 +76,10 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
         }
         switch (e.type) {
             case SDL_QUIT:
-            case SDL_APP_TERMINATING:
-                out.quit = true;
-                break;
+            case SDL_APP_TERMINATING: out.quit = true; break;
             case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND:
-                background_ = true;
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                background_ = false;
-                break;
+            case SDL_APP_DIDENTERBACKGROUND: background_ = true; break;
+            case SDL_APP_DIDENTERFOREGROUND: background_ = false; break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11 ||
@@ -132,8 +126,7 @@ WindowEvents WindowEventPump::poll(App& app, Renderer& renderer) {
                 finger_down_ = false;
                 input.feed_release(finger_point(e.tfinger.x, e.tfinger.y));
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     // The window's flags are the truth; the app events cover systems without a window manager.

@@ -49,7 +49,7 @@ bool Workers::threadless() const {
 size_t Workers::run_queued(double budget_seconds) {
     using Steady = std::chrono::steady_clock;
     const auto until = Steady::now() + std::chrono::duration_cast<Steady::duration>(
-                                          std::chrono::duration<double>(std::max(0.0, budget_seconds)));
+                                           std::chrono::duration<double>(std::max(0.0, budget_seconds)));
     size_t ran = 0;
     for (;;) {
         std::function<void()> task;

@@ -24,8 +24,8 @@ void AudioManager::_Play(int i, float volume) {
 
 void AudioManager::_Play_UI(float volume) { Play_Clip(clip_ui, volume); }
 
-void AudioManager::Multiple_Audio(int index, int count, float min_delay, float max_delay,
-                                  float vol_min, float vol_max) {
+void AudioManager::Multiple_Audio(int index, int count, float min_delay, float max_delay, float vol_min,
+                                  float vol_max) {
     if (index < 0 || index >= static_cast<int>(clips.size()) || !clips[size_t(index)]) return;
     // More plays than sources would have to restart a source of this same burst.
     if (count > static_cast<int>(a_sources.size())) count = static_cast<int>(a_sources.size());

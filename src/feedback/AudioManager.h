@@ -40,8 +40,7 @@ public:
     /// A staggered burst of slot `index`: source k of the pool (busy or not) plays it at a
     /// volume drawn from [vol_min, vol_max], k × a delay drawn from [min_delay, max_delay]
     /// seconds after the call; the first starts at once. `count` is cut to the pool size.
-    void Multiple_Audio(int index, int count, float min_delay, float max_delay, float vol_min,
-                        float vol_max);
+    void Multiple_Audio(int index, int count, float min_delay, float max_delay, float vol_min, float vol_max);
 
 private:
     void Play_Clip(const std::shared_ptr<engine::AudioClip>& clip, float volume);

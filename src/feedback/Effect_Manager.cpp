@@ -112,8 +112,7 @@ void Effect_Manager::Do_Quake(float size, float duration) {
     // A quake that starts while another still runs would shake around the displaced spot
     // and leave the camera there: the running one settles first.
     tw.kill(engine::key_of(cam), true);
-    tw.shake_position(*cam, duration, engine::Vec3{0, size, 0}, kQuakeVibrato, kQuakeRandomness,
-                      false, true)
+    tw.shake_position(*cam, duration, engine::Vec3{0, size, 0}, kQuakeVibrato, kQuakeRandomness, false, true)
         .ease(Ease::OutCubic);
 }
 
@@ -132,9 +131,7 @@ void Effect_Manager::Do_SlowMotion(float amount, float duration) {
 
 engine::Tween& Effect_Manager::Fade_Alpha(engine::SpriteRenderer& r, float alpha, float seconds) {
     engine::Ref<engine::SpriteRenderer> ref(&r);
-    return app().tweens()
-        .to_float(ref.key(), alpha_get(ref), alpha_set(ref), alpha, seconds)
-        .ease(Ease::OutCubic);
+    return app().tweens().to_float(ref.key(), alpha_get(ref), alpha_set(ref), alpha, seconds).ease(Ease::OutCubic);
 }
 
 void Effect_Manager::Start_Fade() {
@@ -183,9 +180,7 @@ void Effect_Manager::Set_BlurMenu() {
     if (!blur) return;
     const engine::Color to = menu_look() == Theme::Dark ? color_MenuDark : color_MenuLight;
     engine::Ref<engine::SpriteRenderer> ref(blur);
-    app().tweens()
-        .to_color(ref.key(), color_get(ref), color_set(ref), to, kBlurSeconds)
-        .ease(Ease::OutQuint);
+    app().tweens().to_color(ref.key(), color_get(ref), color_set(ref), to, kBlurSeconds).ease(Ease::OutQuint);
 }
 
 void Effect_Manager::Set_BlurGame() {
@@ -193,7 +188,8 @@ void Effect_Manager::Set_BlurGame() {
     const Skin_Controller* skins = Skin_Controller::instance.get();
     if (!blur || !skins) return;
     engine::Ref<engine::SpriteRenderer> ref(blur);
-    app().tweens()
+    app()
+        .tweens()
         .to_color(ref.key(), color_get(ref), color_set(ref), skins->currentSkin.color_Blur, kBlurSeconds)
         .ease(Ease::OutQuint);
 }
@@ -227,8 +223,7 @@ void Effect_Manager::Do_TapEffect(engine::Vec3 p) {
         ro.set_local_scale({kRingStartScale, kRingStartScale, kRingStartScale});
         ring->color = tap_init_color;
         engine::Ref<engine::SpriteRenderer> ref(ring);
-        tw.to_float(ref.key(), alpha_get(ref), alpha_set(ref), 0.f, kRingSeconds)
-            .ease(Ease::OutCubic);
+        tw.to_float(ref.key(), alpha_get(ref), alpha_set(ref), 0.f, kRingSeconds).ease(Ease::OutCubic);
         tw.scale(ro, kRingEndScale, kRingSeconds).ease(Ease::OutCubic);
     }
     if (engine::ParticleEmitter* sparks = psys_tap.get()) sparks->play();

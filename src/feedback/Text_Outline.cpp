@@ -17,8 +17,9 @@ void Text_Outline::draw(engine::Renderer& r, const engine::Camera& cam) {
     st.size_px = px;
     st.bold = t->bold;
     st.align = t->alignment;
-    const float pivot_x =
-        t->alignment == engine::TextAlign::Left ? 0.f : t->alignment == engine::TextAlign::Right ? 1.f : 0.5f;
+    const float pivot_x = t->alignment == engine::TextAlign::Left    ? 0.f
+                          : t->alignment == engine::TextAlign::Right ? 1.f
+                                                                     : 0.5f;
     const engine::Vec2 anchor = t->drawn_anchor(cam);
     // Eight copies around the text make an even rim without a font outline. They stack up where they overlap, so the rim goes ahead of the text as it fades:
     // a fading text turns clear, never darker than its own colour.

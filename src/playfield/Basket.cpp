@@ -115,8 +115,16 @@ void Basket::Do_FX() {
     up->color = down.with_alpha(1);
     engine::Ref<engine::SpriteRenderer> ref(up);
     auto& tw = app().tweens();
-    tw.to_float(engine::key_of(up), [ref] { const auto* r = ref.get(); return r ? r->color.a : 0.f; },
-                [ref](float a) { if (auto* r = ref.get()) r->color.a = a; }, 0.f, kFlashTime)
+    tw.to_float(
+          engine::key_of(up),
+          [ref] {
+              const auto* r = ref.get();
+              return r ? r->color.a : 0.f;
+          },
+          [ref](float a) {
+              if (auto* r = ref.get()) r->color.a = a;
+          },
+          0.f, kFlashTime)
         .ease(engine::Ease::OutCubic);
     const engine::Vec3 s = up->object().local_scale();
     up->object().set_local_scale({s.x, kFlashScaleY, 1});

@@ -25,9 +25,18 @@ void Ice::Show() {
     engine::SpriteRenderer* r = sRend_ice.get();
     if (!r) return;
     engine::Ref<engine::SpriteRenderer> ref(r);
-    app().tweens()
-        .to_float(engine::key_of(r), [ref] { const auto* s = ref.get(); return s ? s->color.a : 0.f; },
-                  [ref](float a) { if (auto* s = ref.get()) s->color.a = a; }, 1.f, kShowTime)
+    app()
+        .tweens()
+        .to_float(
+            engine::key_of(r),
+            [ref] {
+                const auto* s = ref.get();
+                return s ? s->color.a : 0.f;
+            },
+            [ref](float a) {
+                if (auto* s = ref.get()) s->color.a = a;
+            },
+            1.f, kShowTime)
         .ease(engine::Ease::OutQuint);
 }
 
@@ -62,8 +71,8 @@ engine::Routine Ice::IE_Melt() {
         auto* r = piece->get_component<engine::SpriteRenderer>();
         if (!r || !r->material) continue;
         engine::MaterialRef mat = r->material;
-        tw.to_float(engine::key_of(r), [mat] { return mat->tint.a; }, [mat](float a) { mat->tint.a = a; }, 0.f,
-                    kMeltTime)
+        tw.to_float(
+              engine::key_of(r), [mat] { return mat->tint.a; }, [mat](float a) { mat->tint.a = a; }, 0.f, kMeltTime)
             .ease(engine::Ease::OutCubic);
     }
 }

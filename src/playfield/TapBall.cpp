@@ -148,8 +148,13 @@ void TapBall::TapLight() {
     const uint64_t key = engine::key_of(light);
     tw.kill(key);
     engine::Ref<engine::SpriteRenderer> ref(light);
-    tw.to_float(key, [ref] { const auto* r = ref.get(); return r ? r->color.a : 0.f; },
-                [ref](float a) { set_alpha(ref.get(), a); }, 0.f, kFlashTime)
+    tw.to_float(
+          key,
+          [ref] {
+              const auto* r = ref.get();
+              return r ? r->color.a : 0.f;
+          },
+          [ref](float a) { set_alpha(ref.get(), a); }, 0.f, kFlashTime)
         .ease(engine::Ease::OutCubic)
         .on_complete([ref] {
             if (auto* r = ref.get()) r->set_enabled(false);
@@ -225,8 +230,7 @@ void TapBall::on_collision_enter(const engine::Collision& c) {
     if (!o) return;
     const engine::PhysicsWorld& world = app().physics();
     const int layer = o->layer();
-    if (layer == world.find_layer(kLayerDefault) && Cooldown_Passed())
-        play(kSlotBounce, kVolDefault);
+    if (layer == world.find_layer(kLayerDefault) && Cooldown_Passed()) play(kSlotBounce, kVolDefault);
     if (layer == world.find_layer(kLayerWater)) {
         if (Cooldown_Passed()) play(kSlotGround, kVolGround);
         if (o->tag() == kTagIce) {
@@ -308,8 +312,13 @@ void TapBall::Enable_Perfect() {
         const uint64_t key = engine::key_of(glow);
         tw.kill(key);
         engine::Ref<engine::SpriteRenderer> ref(glow);
-        tw.to_float(key, [ref] { const auto* r = ref.get(); return r ? r->color.a : 0.f; },
-                    [ref](float a) { set_alpha(ref.get(), a); }, kGlowAlpha, kGlowTime)
+        tw.to_float(
+              key,
+              [ref] {
+                  const auto* r = ref.get();
+                  return r ? r->color.a : 0.f;
+              },
+              [ref](float a) { set_alpha(ref.get(), a); }, kGlowAlpha, kGlowTime)
             .ease(engine::Ease::OutQuint);
     }
     if (go_HornMain) go_HornMain->set_active(true);

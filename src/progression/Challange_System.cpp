@@ -28,10 +28,10 @@ void Challange_System::on_create() {
 void Challange_System::write_first_run_values() {
     engine::Store& st = app().store();
     st.set_int(stat_keys::kMarker, 0);
-    for (const char* key : {stat_keys::kPointBest, stat_keys::kPlayCount, stat_keys::kThrowCount,
-                            stat_keys::kPerfectBest, stat_keys::kHitWallCount, stat_keys::kHitBallCount,
-                            stat_keys::kCrossLineCount, stat_keys::kDayNightCount, stat_keys::kLevelCount,
-                            stat_keys::kDayCount, stat_keys::kDayCountRaw})
+    for (const char* key :
+         {stat_keys::kPointBest, stat_keys::kPlayCount, stat_keys::kThrowCount, stat_keys::kPerfectBest,
+          stat_keys::kHitWallCount, stat_keys::kHitBallCount, stat_keys::kCrossLineCount, stat_keys::kDayNightCount,
+          stat_keys::kLevelCount, stat_keys::kDayCount, stat_keys::kDayCountRaw})
         st.set_int(key, 0);
     st.set_int(stat_keys::kUnlockSkinCount, kFirstUnlockSkinCount);
     for (const std::string& key : challange_keys) st.set_int(key, 0);

@@ -90,11 +90,11 @@ public:
     int32_t day_count = 0;         ///< days on which the game was played
     int32_t day_count_raw = 0;     ///< current streak of consecutive days
 
-    engine::Signal<int32_t> OnPointUpdate;        ///< best points, at every scoring event
+    engine::Signal<int32_t> OnPointUpdate;  ///< best points, at every scoring event
     engine::Signal<int32_t> OnPlayUpdate;
     engine::Signal<int32_t> OnThrowUpdate;
-    engine::Signal<int32_t> OnPerfectUpdate;      ///< best perfect streak
-    engine::Signal<int32_t> OnEndScoreUpdate;     ///< the final score of the run
+    engine::Signal<int32_t> OnPerfectUpdate;   ///< best perfect streak
+    engine::Signal<int32_t> OnEndScoreUpdate;  ///< the final score of the run
     engine::Signal<int32_t> OnHitWallUpdate;
     engine::Signal<int32_t> OnHitBallUpdate;
     engine::Signal<int32_t> OnCrossLineUpdate;

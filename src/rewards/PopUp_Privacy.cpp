@@ -5,7 +5,9 @@
 
 namespace rimshot {
 
-void PopUp_Privacy::on_start() { On_Click(btnClose, [this] { Hide(); }); }
+void PopUp_Privacy::on_start() {
+    On_Click(btnClose, [this] { Hide(); });
+}
 
 void PopUp_Privacy::Show() {
     if (UI_Controller* ui = UI_Controller::instance.get()) ui->Show_PP_Canvas();

@@ -57,8 +57,15 @@ void PopUp_SecondChance::Show() {
         engine::Ref<engine::Image> ref(ring);
         engine::Ref<PopUp_SecondChance> self(this);
         t.to_float(
-             ref.key(), [ref] { const auto* i = ref.get(); return i ? i->fill_amount : 0.f; },
-             [ref](float f) { if (auto* i = ref.get()) i->set_fill_amount(f); }, 0, kCountdown)
+             ref.key(),
+             [ref] {
+                 const auto* i = ref.get();
+                 return i ? i->fill_amount : 0.f;
+             },
+             [ref](float f) {
+                 if (auto* i = ref.get()) i->set_fill_amount(f);
+             },
+             0, kCountdown)
             .ease(engine::Ease::Linear)
             .on_complete([self] {
                 if (PopUp_SecondChance* p = self.get()) p->Skip();

@@ -25,8 +25,8 @@ namespace {
 constexpr int kBodyPx = 192;
 constexpr float kOverlayScale = 2.f;
 constexpr int kGlowPx = 256;
-constexpr float kGlowSize = 3.0f;    // glow across, in ball diameters
-constexpr float kFlashSize = 1.9f;   // flash across, in ball diameters
+constexpr float kGlowSize = 3.0f;   // glow across, in ball diameters
+constexpr float kFlashSize = 1.9f;  // flash across, in ball diameters
 constexpr int kShadowW = 128, kShadowH = 40;
 constexpr float kShadowWorldW = 0.95f;
 
@@ -73,7 +73,7 @@ float pattern_distance(BallPattern p, float x, float y) {
             constexpr float outer = 0.62f, inner = 0.27f;
             const float seg = 2 * engine::kPi / 5;
             float t = std::fmod(a - engine::kPi / 2 + 10 * engine::kPi, seg) / seg;  // 0..1
-            t = std::fabs(t - 0.5f) * 2;  // 1 at a point, 0 between
+            t = std::fabs(t - 0.5f) * 2;                                             // 1 at a point, 0 between
             const float edge = inner + (outer - inner) * t;
             return (r - edge) * 0.7f;
         }
@@ -103,7 +103,7 @@ Bitmap paint_body(const BodyLook& look) {
         const float dark = look.shading * std::pow(engine::clamp01(0.55f - 0.55f * s), 1.4f);
         col = {col.r * (1 - dark), col.g * (1 - dark), col.b * (1 - dark), 1};
         // Outline just inside the rim.
-        const float rim = art::coverage((1 - r) * R - 0.06f * R) ;
+        const float rim = art::coverage((1 - r) * R - 0.06f * R);
         col = engine::lerp(col, look.outline.with_alpha(1), rim * look.outline.a);
         return col.with_alpha(disc);
     });
@@ -210,16 +210,17 @@ std::string hex_of(Color c) {
 
 // Keys name the picture by its content, so skins that share a look share its texture.
 std::string body_key(const BodyLook& b) {
-    return "ball.body." + std::to_string(int(b.pattern)) + "." + hex_of(b.base) + hex_of(b.accent) +
-           hex_of(b.outline) + "." + std::to_string(int(std::lround(b.shading * 100)));
+    return "ball.body." + std::to_string(int(b.pattern)) + "." + hex_of(b.base) + hex_of(b.accent) + hex_of(b.outline) +
+           "." + std::to_string(int(std::lround(b.shading * 100)));
 }
 std::string overlay_key(const OverlayLook& o) {
     return "ball.overlay." + std::to_string(int(o.shape)) + "." + hex_of(o.color) + hex_of(o.accent);
 }
 
 const engine::Sprite& white_glow(engine::App& app, float world_size) {
-    return art::cache(app).get("ball.glow", float(kGlowPx) / world_size, kGlowPx, kGlowPx,
-                               [] { return engine::procedural::radial_glow(kGlowPx, {1, 1, 1, 1}, 1.6f); });
+    return art::cache(app).get("ball.glow", float(kGlowPx) / world_size, kGlowPx, kGlowPx, [] {
+        return engine::procedural::radial_glow(kGlowPx, {1, 1, 1, 1}, 1.6f);
+    });
 }
 
 // A particle effect that waits for the ball to start it.
@@ -328,9 +329,10 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
     auto* horn_main = kit::add_sprite(app, visual, "horn", later_body_sprite(look.perfect), {}, BallLayers::kBody);
 
     engine::Object* other = app.create_object(TapBall::kOtherName, visual);
-    auto* normal_other = kit::add_sprite(app, other, "normal", overlay_sprite(look.normal_overlay), {}, BallLayers::kOverlay);
-    auto* horn_other = kit::add_sprite(app, other, "horn", later_overlay_sprite(look.perfect_overlay), {},
-                                       BallLayers::kOverlay);
+    auto* normal_other =
+        kit::add_sprite(app, other, "normal", overlay_sprite(look.normal_overlay), {}, BallLayers::kOverlay);
+    auto* horn_other =
+        kit::add_sprite(app, other, "horn", later_overlay_sprite(look.perfect_overlay), {}, BallLayers::kOverlay);
 
     // The flash: same glow picture, smaller and added on top.
     auto* flash = kit::add_sprite(app, visual, "tap_light", glow->sprite, {}, BallLayers::kFlash, look.flash);

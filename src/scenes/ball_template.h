@@ -30,12 +30,12 @@ enum class BallPattern {
 /// What the upright overlay shows (it does not spin with the ball).
 enum class OverlayShape {
     None,
-    Shine,   ///< a glossy highlight at the upper left
-    Flame,   ///< flames licking up around the ball
-    Horns,   ///< two horns on top
-    Crown,   ///< a small crown on top
-    Halo,    ///< a thin ring floating above
-    Eyes,    ///< a pair of eyes looking up
+    Shine,  ///< a glossy highlight at the upper left
+    Flame,  ///< flames licking up around the ball
+    Horns,  ///< two horns on top
+    Crown,  ///< a small crown on top
+    Halo,   ///< a thin ring floating above
+    Eyes,   ///< a pair of eyes looking up
 };
 
 /// The spinning body of one look.
@@ -69,8 +69,7 @@ struct BallLook {
     BodyLook perfect{engine::Color::hex(0xff4a1c), engine::Color::hex(0xffe07a), BallPattern::Seams,
                      engine::Color::hex(0x5a0c00, 0.5f), 0.3f};
     OverlayLook normal_overlay;
-    OverlayLook perfect_overlay{OverlayShape::Flame, engine::Color::hex(0xff6a1a, 0.9f),
-                                engine::Color::hex(0xffe27a)};
+    OverlayLook perfect_overlay{OverlayShape::Flame, engine::Color::hex(0xff6a1a, 0.9f), engine::Color::hex(0xffe27a)};
     /// Perfect-mode glow around the ball (its alpha is animated by the ball).
     engine::Color glow = engine::Color::hex(0xffb347);
     /// The flash after each knock (additive).

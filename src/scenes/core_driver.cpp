@@ -50,7 +50,11 @@ void add_core_state(engine::App& app, nlohmann::json& state) {
         const engine::Rigidbody* rb = b->rb_ball.get();
         if (!rb) rb = o->get_component<engine::Rigidbody>();
         const engine::Vec2 v = rb ? rb->velocity() : engine::Vec2{};
-        balls.push_back({{"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"ready", b->ready},
+        balls.push_back({{"x", p.x},
+                         {"y", p.y},
+                         {"vx", v.x},
+                         {"vy", v.y},
+                         {"ready", b->ready},
                          {"kinematic", rb && rb->body_type() == engine::BodyType::Kinematic},
                          {"combo", shown_combo(*b)}});
     }

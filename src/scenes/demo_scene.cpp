@@ -46,11 +46,11 @@ constexpr Color kSpark = Color::hex(0xffc86b);
 // ---- layout (world units; the camera shows 16 units of height) ---------------------------
 
 constexpr float kCameraSize = 8.f;
-constexpr float kWallInner = 4.f;       // inner faces of the walls at x = ±4
+constexpr float kWallInner = 4.f;  // inner faces of the walls at x = ±4
 constexpr float kWallThickness = 0.5f;
 constexpr float kGroundTop = -6.f;
 constexpr float kGroundDepth = 2.5f;
-constexpr float kCeiling = 8.5f;        // just above the top of the view
+constexpr float kCeiling = 8.5f;  // just above the top of the view
 constexpr float kBallRadius = 0.55f;
 constexpr Vec3 kBallStart{0.f, 2.f, 0.f};
 constexpr float kBallBounciness = 0.62f;
@@ -171,21 +171,24 @@ void build_demo(engine::App& app) {
         sprite_object(app, std::string(name) + "_Edge", nullptr, block, {float(side) * (kWallInner + 0.03f), wall_y, 2},
                       kGroundEdge.with_alpha(0.5f), -19, {0.06f, wall_h, 1});
     }
-    static_box(app, "Ground", {0, kGroundTop - kGroundDepth * 0.5f}, {kWallInner * 2 + 2, kGroundDepth}, kBallBounciness);
+    static_box(app, "Ground", {0, kGroundTop - kGroundDepth * 0.5f}, {kWallInner * 2 + 2, kGroundDepth},
+               kBallBounciness);
     sprite_object(app, "Ground_Art", nullptr, block, {0, kGroundTop - kGroundDepth * 0.5f, 2}, kGround, -10,
                   {kWallInner * 2, kGroundDepth, 1});
-    sprite_object(app, "Ground_Edge", nullptr, block, {0, kGroundTop - 0.04f, 2}, kGroundEdge, -9, {kWallInner * 2, 0.08f, 1});
+    sprite_object(app, "Ground_Edge", nullptr, block, {0, kGroundTop - 0.04f, 2}, kGroundEdge, -9,
+                  {kWallInner * 2, 0.08f, 1});
     static_box(app, "Ceiling", {0, kCeiling + 0.5f}, {kWallInner * 2 + 2, 1}, 0.3f);
 
     // Texts in the world.
     kit::add_world_text(app, nullptr, "txt_Title", "RIMSHOT", {0, 5.2f, 0}, 1.15f, 10, kTitle);
     kit::add_world_text(app, nullptr, "txt_Hint", "press near the ball", {0, 4.25f, 0}, 0.42f, 10, kHint, false);
-    engine::WorldText* knocks = kit::add_world_text(app, nullptr, "txt_Knocks", "knocks 0", {0, 3.4f, 0}, 0.5f, 10, kAccent);
+    engine::WorldText* knocks =
+        kit::add_world_text(app, nullptr, "txt_Knocks", "knocks 0", {0, 3.4f, 0}, 0.5f, 10, kAccent);
 
     // The ball: body and collider on the object, the picture on a child so it can squash
     // without changing the collider.
-    engine::Object* shadow = sprite_object(app, "BallShadow", nullptr, glow, {0, kGroundTop + 0.02f, 1}, {0, 0, 0, 0.45f}, 0,
-                                           {0.55f, 0.14f, 1});
+    engine::Object* shadow = sprite_object(app, "BallShadow", nullptr, glow, {0, kGroundTop + 0.02f, 1},
+                                           {0, 0, 0, 0.45f}, 0, {0.55f, 0.14f, 1});
     engine::Object* ball_obj = app.create_object("Ball");
     ball_obj->set_local_position(kBallStart);
     ball_obj->set_tag("Ball");
@@ -371,11 +374,13 @@ void DemoController::Video_Click() {
     auto& video = app().module<engine::Platform>().video();
     // One break at a time: a second press while one is waiting asks for nothing more.
     if (video.pending() > 0) return;
-    video.request([this](engine::VideoResult r) {
-        last_video_ = engine::video_result_name(r);
-        if (r == engine::VideoResult::Finished) ++rewards_;
-        refresh_labels();
-    }, this);
+    video.request(
+        [this](engine::VideoResult r) {
+            last_video_ = engine::video_result_name(r);
+            if (r == engine::VideoResult::Finished) ++rewards_;
+            refresh_labels();
+        },
+        this);
 }
 
 void DemoController::Link_Click() {

@@ -33,9 +33,9 @@ class DemoController : public engine::Component {
 public:
     // Wiring, set by the scene build.
     engine::Ref<engine::Object> ball;
-    engine::Ref<engine::Object> ball_visual;   ///< the ball's picture (squashed on a knock)
+    engine::Ref<engine::Object> ball_visual;  ///< the ball's picture (squashed on a knock)
     engine::Ref<engine::Rigidbody> ball_body;
-    engine::Ref<engine::Object> shadow;        ///< follows the ball along the ground
+    engine::Ref<engine::Object> shadow;  ///< follows the ball along the ground
     engine::Ref<engine::ParticleEmitter> sparks;
     engine::Ref<engine::WorldText> knock_label;
     engine::Ref<engine::Text> button_label;
@@ -43,13 +43,13 @@ public:
     std::shared_ptr<engine::AudioClip> knock_clip, click_clip;
 
     // Design numbers.
-    float knock_reach = 1.6f;       ///< a press this close to the ball's centre (world units) knocks it
-    float knock_speed = 11.5f;      ///< upward speed a knock gives, m/s
-    float knock_side_gain = 3.5f;   ///< sideways speed per unit the press is off-centre
+    float knock_reach = 1.6f;      ///< a press this close to the ball's centre (world units) knocks it
+    float knock_speed = 11.5f;     ///< upward speed a knock gives, m/s
+    float knock_side_gain = 3.5f;  ///< sideways speed per unit the press is off-centre
     float knock_side_max = 5.f;
     int sparks_per_knock = 26;
-    float ground_y = -6.f;          ///< top of the ground, where the shadow lies
-    float shadow_fade_height = 9.f; ///< the shadow is gone when the ball is this high
+    float ground_y = -6.f;           ///< top of the ground, where the shadow lies
+    float shadow_fade_height = 9.f;  ///< the shadow is gone when the ball is this high
 
     /// Where the link button leads.
     std::string link_url = "https://example.com/rimshot";

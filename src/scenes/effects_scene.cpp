@@ -53,11 +53,11 @@ struct FeedbackLayout {
     // The tint is a soft glow over the field, strongest where the play happens.
     static constexpr float kTintW = 9.f, kTintH = 15.f;
     static constexpr float kTintY = 5.2f;
-    static constexpr float kLightSize = 3.2f;      // across, world units
-    static constexpr float kRingSize = 1.f;        // across at scale 1 (0.8 → 2.5 as it grows)
-    static constexpr float kScoreTextSize = 0.55f; // em height, world units
-    static constexpr float kScoreTextLift = 0.75f; // drawn above the scoring ball, clear of it
-    static constexpr float kScoreTextLead = 0.06f; // between texts of one moment, stacked
+    static constexpr float kLightSize = 3.2f;       // across, world units
+    static constexpr float kRingSize = 1.f;         // across at scale 1 (0.8 → 2.5 as it grows)
+    static constexpr float kScoreTextSize = 0.55f;  // em height, world units
+    static constexpr float kScoreTextLift = 0.75f;  // drawn above the scoring ball, clear of it
+    static constexpr float kScoreTextLead = 0.06f;  // between texts of one moment, stacked
     static constexpr float kOutlineWidth = 0.035f;
 };
 
@@ -207,7 +207,8 @@ void theme_field(MainScene& s) {
         const engine::Sprite& night = r->sprite;
         const int w = night.rect.w > 0 ? int(night.rect.w) : 64;
         const int h = night.rect.h > 0 ? int(night.rect.h) : 64;
-        const auto& pic = art.get(key, night.pixels_per_unit, w, h, [=] { return painter(w, h); }, night.pivot);
+        const auto& pic = art.get(
+            key, night.pixels_per_unit, w, h, [=] { return painter(w, h); }, night.pivot);
         theme_picture(o, pic);
     };
     if (engine::Object* field = s.get("_FIELD_"))

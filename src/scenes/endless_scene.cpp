@@ -65,7 +65,7 @@ struct Field {
     // its highest (the zone's first stage, just under the score line).
     static constexpr float kTapLabelClearance = 0.3f;
     static constexpr float kTapLabelY = Slow_Motion::kModes[0].topY - field::kScoreLineY - kTapLabelClearance;
-    static constexpr float kTapWrongY = 0.45f;       // above the line
+    static constexpr float kTapWrongY = 0.45f;  // above the line
     static constexpr float kLabelSize = 0.26f;
     static constexpr Vec3 kScoreTextPos{0, 9.4f, 0};
     static constexpr float kScoreTextSize = 3.2f;
@@ -149,8 +149,8 @@ engine::Object* build_score_line(MainScene& s, Theme look) {
     trigger->set_trigger(true);
 
     const float width = field::kWidth;
-    auto* zone = add_sprite(app, root, "zone_grad", fade_down_sprite(app),
-                            {0, -field::kPlayBandHeight / 2, 0}, Order::kZone, kWarning.with_alpha(0));
+    auto* zone = add_sprite(app, root, "zone_grad", fade_down_sprite(app), {0, -field::kPlayBandHeight / 2, 0},
+                            Order::kZone, kWarning.with_alpha(0));
     fit(*zone, {width, field::kPlayBandHeight});
     auto* zone_wrong = add_sprite(app, root, "zone_grad_wrong", fade_up_sprite(app),
                                   {0, Field::kWrongZoneAboveHeight / 2, 0}, Order::kZone, kWarning.with_alpha(0));
@@ -193,9 +193,8 @@ void build_basket(engine::App& app, engine::Object& root, bool left) {
 
     const float net_top = Hoop::kWidth + 2 * Hoop::kRimRadius;
     const int board_w = int(Hoop::kBoardSize.x * 1.5f * kArtPpu), board_h = int(1.5f * kArtPpu);
-    const auto& board_sp = cache.get("basket.board", kArtPpu, board_w, board_h, [board_w, board_h] {
-        return art::backboard(board_w, board_h, 0.2f * kArtPpu);
-    });
+    const auto& board_sp = cache.get("basket.board", kArtPpu, board_w, board_h,
+                                     [board_w, board_h] { return art::backboard(board_w, board_h, 0.2f * kArtPpu); });
     auto* board = add_sprite(app, visual, "board", board_sp, {m * Hoop::kBoardPos.x, Hoop::kBoardPos.y - 0.05f, 0},
                              Order::kBasketBack);
     theme_sprite(*board, dark.basket_board, light.basket_board, look);
@@ -213,28 +212,27 @@ void build_basket(engine::App& app, engine::Object& root, bool left) {
 
     const auto& glow_sp =
         cache.get("basket.glow", kArtPpu, 64, 64, [] { return art::fade_panel(64, 64, 0.55f, 0.f, 0.3f); });
-    auto* grad_down = add_sprite(app, visual, "grad_down", glow_sp, {m * Hoop::kCentre, -Hoop::kNetDepth / 2, 0},
-                                 Order::kBasketBack);
+    auto* grad_down =
+        add_sprite(app, visual, "grad_down", glow_sp, {m * Hoop::kCentre, -Hoop::kNetDepth / 2, 0}, Order::kBasketBack);
     fit(*grad_down, {Hoop::kWidth, Hoop::kNetDepth});
     theme_sprite(*grad_down, dark.basket_rim.with_alpha(0.8f), light.basket_rim.with_alpha(0.6f), look);
 
-    const auto& beam_sp = cache.get(
-        "basket.beam", kArtPpu, 64, 128, [] { return art::fade_panel(64, 128, 0.f, 1.f, 0.35f); }, {0.5f, 0.f});
+    const auto& beam_sp = cache.get("basket.beam", kArtPpu, 64, 128,
+                                    [] { return art::fade_panel(64, 128, 0.f, 1.f, 0.35f); }, {0.5f, 0.f});
     auto* grad_up = add_sprite(app, visual, "grad_up", beam_sp, {m * Hoop::kCentre, 0.02f, 0}, Order::kBasketBack,
                                dark.basket_rim.with_alpha(0));
     fit(*grad_up, {Hoop::kWidth * 0.95f, Hoop::kGlowUpHeight});
 
     const int net_w = int(net_top * kArtPpu), net_h = int(Hoop::kNetDepth * kArtPpu);
-    const auto& net_sp = cache.get("basket.net", kArtPpu, net_w, net_h, [net_w, net_h] {
-        return art::basket_net(net_w, net_h, Hoop::kNetBottom, 3.f);
-    });
-    auto* net = add_sprite(app, visual, "net", net_sp, {m * Hoop::kCentre, -Hoop::kNetDepth / 2 + 0.02f, 0}, Order::kNet);
+    const auto& net_sp = cache.get("basket.net", kArtPpu, net_w, net_h,
+                                   [net_w, net_h] { return art::basket_net(net_w, net_h, Hoop::kNetBottom, 3.f); });
+    auto* net =
+        add_sprite(app, visual, "net", net_sp, {m * Hoop::kCentre, -Hoop::kNetDepth / 2 + 0.02f, 0}, Order::kNet);
     theme_sprite(*net, dark.basket_net, light.basket_net, look);
 
     const int rim_w = int((net_top + 0.06f) * kArtPpu), rim_h = int(0.13f * kArtPpu);
-    const auto& rim_sp = cache.get("basket.rim", kArtPpu, rim_w, rim_h, [rim_w, rim_h] {
-        return art::basket_rim(rim_w, rim_h);
-    });
+    const auto& rim_sp =
+        cache.get("basket.rim", kArtPpu, rim_w, rim_h, [rim_w, rim_h] { return art::basket_rim(rim_w, rim_h); });
     auto* rim = add_sprite(app, visual, "rim", rim_sp, {m * Hoop::kCentre, 0, 0}, Order::kRim);
     theme_sprite(*rim, dark.basket_rim, light.basket_rim, look);
 
@@ -304,7 +302,10 @@ void build_multiplier(engine::App& app, engine::Object& root) {
     theme_sprite(*ring, palette::dark().accent2, palette::light().accent2, look);
     // A slow breathing pulse; it ends with the token.
     const Vec3 base = ring->object().local_scale();
-    app.tweens().scale(ring->object(), base * 1.12f, 0.7f).ease(engine::Ease::InOutSine).loops(-1, engine::LoopType::Yoyo);
+    app.tweens()
+        .scale(ring->object(), base * 1.12f, 0.7f)
+        .ease(engine::Ease::InOutSine)
+        .loops(-1, engine::LoopType::Yoyo);
 
     // The token shows the ball in play; it takes the current skin's icon again on its first frame.
     const Skin_Controller* skins = Skin_Controller::instance.get();
@@ -349,8 +350,10 @@ void build_ice(engine::App& app, engine::Object& root) {
 }
 
 void register_templates(engine::App& app) {
-    app.register_template(kBasketLeftTemplate, [](engine::App& a, engine::Object& root) { build_basket(a, root, true); });
-    app.register_template(kBasketRightTemplate, [](engine::App& a, engine::Object& root) { build_basket(a, root, false); });
+    app.register_template(kBasketLeftTemplate,
+                          [](engine::App& a, engine::Object& root) { build_basket(a, root, true); });
+    app.register_template(kBasketRightTemplate,
+                          [](engine::App& a, engine::Object& root) { build_basket(a, root, false); });
     app.register_template(kMultiplierTemplate, build_multiplier);
     app.register_template(kIceTemplate, build_ice);
 }
@@ -403,9 +406,9 @@ void build_endless_scene(MainScene& s) {
     if (!s.level) build_new_best_flash(s, look);
 
     const float basket_h = field::kBasketHigh - field::kBasketLow;
-    RectGizmo* game_area = add_area(s, "rect_GameArea", {0, field::kBasketLow + basket_h / 2}, {field::kWidth, basket_h});
-    RectGizmo* boost_area =
-        s.level ? nullptr : add_area(s, "rect_BoostArea", field::kBoostCentre, field::kBoostSize);
+    RectGizmo* game_area =
+        add_area(s, "rect_GameArea", {0, field::kBasketLow + basket_h / 2}, {field::kWidth, basket_h});
+    RectGizmo* boost_area = s.level ? nullptr : add_area(s, "rect_BoostArea", field::kBoostCentre, field::kBoostSize);
 
     engine::Object* o = app.create_object("Game_Controller");
     assert(s.add_controller && "the scene's configuration names its controller");

@@ -157,11 +157,10 @@ std::string run_look(const std::vector<std::string>& a) {
 }  // namespace
 
 void add_feedback_commands(GameHooks& hooks) {
-    hooks.commands["effect"] = {
-        kEffectUsage,
-        [](DriverContext&, const std::vector<std::string>& args, const std::string&) { return run_effect(args); }};
+    hooks.commands["effect"] = {kEffectUsage, [](DriverContext&, const std::vector<std::string>& args,
+                                                 const std::string&) { return run_effect(args); }};
     hooks.commands["look"] = {"look init|switch", [](DriverContext&, const std::vector<std::string>& args,
-                                                      const std::string&) { return run_look(args); }};
+                                                     const std::string&) { return run_look(args); }};
 }
 
 }  // namespace rimshot::scenes

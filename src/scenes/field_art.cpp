@@ -88,9 +88,8 @@ const engine::Sprite& Art_Cache::get(const std::string& key, float pixels_per_un
     auto it = sprites_.find(key);
     if (it != sprites_.end()) return it->second;
     auto& renderer = app_.module<engine::Renderer>();
-    const engine::TextureId tex = renderer.create_texture_on_use(w, h, [key, paint = std::move(paint)] {
-        return picture(key, paint).pixels;
-    });
+    const engine::TextureId tex =
+        renderer.create_texture_on_use(w, h, [key, paint = std::move(paint)] { return picture(key, paint).pixels; });
     return sprites_[key] = engine::Sprite::from_texture(renderer, tex, pixels_per_unit, pivot);
 }
 
@@ -119,9 +118,7 @@ float segment_distance(Vec2 p, Vec2 a, Vec2 b) {
     return (p - (a + ab * t)).length();
 }
 
-void Painter::fill_circle(float cx, float cy, float r, Color c) {
-    fill_ellipse(cx, cy, r, r, c);
-}
+void Painter::fill_circle(float cx, float cy, float r, Color c) { fill_ellipse(cx, cy, r, r, c); }
 
 void Painter::fill_ellipse(float cx, float cy, float rx, float ry, Color c) {
     const int x0 = std::max(0, int(cx - rx - 2)), x1 = std::min(img_.w - 1, int(cx + rx + 2));

@@ -53,8 +53,7 @@ public:
     /// picture wanted soon but not this frame (it is complete whenever it is first drawn, never
     /// half painted).
     const engine::Sprite& get_in_background(const std::string& key, float pixels_per_unit, int w, int h,
-                                            std::function<engine::Bitmap()> paint,
-                                            engine::Vec2 pivot = {0.5f, 0.5f});
+                                            std::function<engine::Bitmap()> paint, engine::Vec2 pivot = {0.5f, 0.5f});
     /// Uploads the sprite called `key` (made by get or get_in_background) now, as its
     /// first draw would, if its picture is painted. True when it is ready to draw; false while
     /// its picture is still being painted, for an unknown key, or before the renderer is open.

@@ -79,8 +79,8 @@ void build_field(MainScene& s) {
 
     engine::Object* court = app.create_object("_FIELD_");
     s.publish("_FIELD_", court);
-    const auto& sky = art.get("field.backdrop", 64.f / kArtWidth, 64, 128,
-                              [] { return art::backdrop(64, 128, night_colors()); });
+    const auto& sky =
+        art.get("field.backdrop", 64.f / kArtWidth, 64, 128, [] { return art::backdrop(64, 128, night_colors()); });
     // The backdrop, walls and floor are steady: the renderer keeps them in one picture.
     kit::add_sprite(app, court, "Backdrop", sky, field::kCentre, FieldOrder::kBackdrop)->steady = true;
 

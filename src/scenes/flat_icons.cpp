@@ -17,8 +17,7 @@ float op_inter(float a, float b) { return std::max(a, b); }
 // Icons are drawn in a unit square (0..1, y down); distances are scaled to pixels afterwards.
 float icon_distance(Icon which, Vec2 p) {
     switch (which) {
-        case Icon::Play:
-            return sdf::polygon(p, {{0.32f, 0.2f}, {0.32f, 0.8f}, {0.82f, 0.5f}});
+        case Icon::Play: return sdf::polygon(p, {{0.32f, 0.2f}, {0.32f, 0.8f}, {0.82f, 0.5f}});
         case Icon::Star: {
             const Vec2 c{0.5f, 0.53f};
             const float ro = 0.45f, ri = 0.19f;
@@ -61,8 +60,7 @@ float icon_distance(Icon which, Vec2 p) {
             }
             return d;
         }
-        case Icon::Moon:
-            return op_sub(sdf::circle(p, {0.48f, 0.52f}, 0.34f), sdf::circle(p, {0.66f, 0.38f}, 0.28f));
+        case Icon::Moon: return op_sub(sdf::circle(p, {0.48f, 0.52f}, 0.34f), sdf::circle(p, {0.66f, 0.38f}, 0.28f));
         case Icon::Replay: {
             const Vec2 c{0.5f, 0.53f};
             const float r = 0.28f, end = 240.f;
@@ -93,19 +91,21 @@ float icon_distance(Icon which, Vec2 p) {
         }
         case Icon::Lock: {
             float body = sdf::round_box(p, {0.5f, 0.64f}, {0.25f, 0.2f}, 0.06f);
-            const float keyhole = op_union(sdf::circle(p, {0.5f, 0.6f}, 0.05f), sdf::box(p, {0.5f, 0.68f}, {0.022f, 0.07f}));
+            const float keyhole =
+                op_union(sdf::circle(p, {0.5f, 0.6f}, 0.05f), sdf::box(p, {0.5f, 0.68f}, {0.022f, 0.07f}));
             body = op_sub(body, keyhole);
             float shackle = sdf::arc(p, {0.5f, 0.38f}, 0.16f, 180.f, 360.f, 0.045f);
             for (float s : {-1.f, 1.f})
-                shackle = op_union(shackle, sdf::segment(p, {0.5f + s * 0.16f, 0.38f}, {0.5f + s * 0.16f, 0.46f}, 0.045f));
+                shackle =
+                    op_union(shackle, sdf::segment(p, {0.5f + s * 0.16f, 0.38f}, {0.5f + s * 0.16f, 0.46f}, 0.045f));
             return op_union(body, shackle);
         }
         case Icon::Hand: {
-            float d = sdf::segment(p, {0.44f, 0.16f}, {0.44f, 0.56f}, 0.075f);          // pointing finger
-            d = op_union(d, sdf::segment(p, {0.58f, 0.44f}, {0.58f, 0.56f}, 0.07f));    // folded fingers
+            float d = sdf::segment(p, {0.44f, 0.16f}, {0.44f, 0.56f}, 0.075f);        // pointing finger
+            d = op_union(d, sdf::segment(p, {0.58f, 0.44f}, {0.58f, 0.56f}, 0.07f));  // folded fingers
             d = op_union(d, sdf::segment(p, {0.7f, 0.48f}, {0.7f, 0.6f}, 0.065f));
-            d = op_union(d, sdf::round_box(p, {0.55f, 0.7f}, {0.2f, 0.16f}, 0.1f));     // palm
-            d = op_union(d, sdf::segment(p, {0.4f, 0.7f}, {0.25f, 0.55f}, 0.065f));     // thumb
+            d = op_union(d, sdf::round_box(p, {0.55f, 0.7f}, {0.2f, 0.16f}, 0.1f));  // palm
+            d = op_union(d, sdf::segment(p, {0.4f, 0.7f}, {0.25f, 0.55f}, 0.065f));  // thumb
             return d;
         }
         case Icon::Shield:
@@ -119,8 +119,9 @@ float icon_distance(Icon which, Vec2 p) {
 
 engine::Bitmap icon(Icon which, int size, engine::Color color) {
     const float s = float(size);
-    return engine::procedural::shape(size, size, color,
-                                     [&](float x, float y) { return icon_distance(which, {x / s, y / s}) * s; });
+    return engine::procedural::shape(size, size, color, [&](float x, float y) {
+        return icon_distance(which, {x / s, y / s}) * s;
+    });
 }
 
 }  // namespace rimshot::scenes::flat_icons

@@ -8,11 +8,22 @@
 namespace rimshot::scenes::flat_icons {
 
 enum class Icon {
-    SpeakerOn, SpeakerOff, Vibration, Sun, Moon, Play, Replay, Star, Trophy, Leaderboard,
-    Lock, Hand, Shield,
+    SpeakerOn,
+    SpeakerOff,
+    Vibration,
+    Sun,
+    Moon,
+    Play,
+    Replay,
+    Star,
+    Trophy,
+    Leaderboard,
+    Lock,
+    Hand,
+    Shield,
 };
 /// Every icon, in the order above.
-inline constexpr Icon kAll[] = {Icon::SpeakerOn, Icon::SpeakerOff, Icon::Vibration, Icon::Sun,  Icon::Moon,
+inline constexpr Icon kAll[] = {Icon::SpeakerOn, Icon::SpeakerOff, Icon::Vibration, Icon::Sun,    Icon::Moon,
                                 Icon::Play,      Icon::Replay,     Icon::Star,      Icon::Trophy, Icon::Leaderboard,
                                 Icon::Lock,      Icon::Hand,       Icon::Shield};
 

@@ -35,8 +35,7 @@ public:
 /// all went well. The driver launches the game first when it is not running.
 struct GameCommand {
     std::string usage;  ///< e.g. "level N", shown in errors
-    std::function<std::string(DriverContext& ctx, const std::vector<std::string>& args,
-                              const std::string& rest)> run;
+    std::function<std::string(DriverContext& ctx, const std::vector<std::string>& args, const std::string& rest)> run;
 };
 
 struct GameHooks {

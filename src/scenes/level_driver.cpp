@@ -51,32 +51,33 @@ void add_level_state(engine::App& app, nlohmann::json& state) {
     // The level's end popups sit on its own canvas, not on the screen flow's popup layer.
     nlohmann::json& popups = state["popups"];
     if (!popups.is_array()) popups = nlohmann::json::array();
-    if (const PopUp_LevelComplete* p = gc->pp_Complete.get(); p && p->Is_Open()) popups.push_back("PopUp_LevelComplete");
+    if (const PopUp_LevelComplete* p = gc->pp_Complete.get(); p && p->Is_Open())
+        popups.push_back("PopUp_LevelComplete");
     if (const PopUp_LevelFail* p = gc->pp_Fail.get(); p && p->Is_Open()) popups.push_back("PopUp_LevelFail");
 }
 
 void add_level_commands(GameHooks& hooks) {
-    hooks.commands["level"] = {"level N", [](DriverContext& ctx, const std::vector<std::string>& args,
-                                             const std::string&) -> std::string {
-        long long n = 0;
-        const std::string word = args.empty() ? "" : args[0];
-        const auto [end, err] = std::from_chars(word.data(), word.data() + word.size(), n);
-        if (args.size() != 1 || word.empty() || err != std::errc{} || end != word.data() + word.size())
-            return "level needs a level number (1 is the first level)";
-        engine::App& app = ctx.app();
-        if (n < 1 || n > 100000 || !app.has_scene(int(n))) {
-            const Level_Catalog& cat = level_catalog();
-            const Level_Def* def = n >= 1 && n <= 100000 ? cat.by_build_index(int(n)) : nullptr;
-            if (def) return "level " + std::to_string(n) + " cannot be played: " + def->problems.front();
-            return "no level " + std::to_string(n) + " (the game has " + std::to_string(cat.levels.size()) + ")";
-        }
-        // As on the way through the levels screen, the menu has gone before the level opens.
-        leave_menu(app);
-        for (int i = 0; i < kMenuLeaveFrames && !menu_gone(app); ++i) ctx.run_frames(1);
-        open_level(app, int(n));
-        ctx.run_frames(1);
-        return "";
-    }};
+    hooks.commands["level"] = {
+        "level N", [](DriverContext& ctx, const std::vector<std::string>& args, const std::string&) -> std::string {
+            long long n = 0;
+            const std::string word = args.empty() ? "" : args[0];
+            const auto [end, err] = std::from_chars(word.data(), word.data() + word.size(), n);
+            if (args.size() != 1 || word.empty() || err != std::errc{} || end != word.data() + word.size())
+                return "level needs a level number (1 is the first level)";
+            engine::App& app = ctx.app();
+            if (n < 1 || n > 100000 || !app.has_scene(int(n))) {
+                const Level_Catalog& cat = level_catalog();
+                const Level_Def* def = n >= 1 && n <= 100000 ? cat.by_build_index(int(n)) : nullptr;
+                if (def) return "level " + std::to_string(n) + " cannot be played: " + def->problems.front();
+                return "no level " + std::to_string(n) + " (the game has " + std::to_string(cat.levels.size()) + ")";
+            }
+            // As on the way through the levels screen, the menu has gone before the level opens.
+            leave_menu(app);
+            for (int i = 0; i < kMenuLeaveFrames && !menu_gone(app); ++i) ctx.run_frames(1);
+            open_level(app, int(n));
+            ctx.run_frames(1);
+            return "";
+        }};
 }
 
 }  // namespace rimshot::scenes

@@ -73,8 +73,9 @@ constexpr CalcField kCalc[] = {
     {"throw", &Level_Def::calc_Throw},
 };
 
-constexpr const char* kTopFields[] = {"id_level", "id_level_next", "info", "score_goal", "calc", "generate_baskets",
-                                      "ball_inverseMode", "physics", "bounce", "balls", "baskets"};
+constexpr const char* kTopFields[] = {"id_level",         "id_level_next",    "info",    "score_goal", "calc",
+                                      "generate_baskets", "ball_inverseMode", "physics", "bounce",     "balls",
+                                      "baskets"};
 
 std::string fmt(float v) {
     std::ostringstream s;
@@ -108,8 +109,7 @@ public:
 
     void unknown_fields(const json& obj, const std::string& where, const std::set<std::string>& known) {
         for (auto it = obj.begin(); it != obj.end(); ++it)
-            if (!known.contains(it.key()))
-                problem(where.empty() ? it.key() : where + "." + it.key(), "unknown field");
+            if (!known.contains(it.key())) problem(where.empty() ? it.key() : where + "." + it.key(), "unknown field");
     }
 
     bool read_bool(const json& obj, const char* key, const std::string& field, bool& out) {
@@ -351,11 +351,12 @@ private:
         for (const std::string& p : def_.problems)
             if (p.find(": " + field + ": ") != std::string::npos) return;
         const float v = def_.ball_maxVelocity;
-        if (!def_.ball_inverseMode && v < 1.f)
-            problem(field, "must be between 1 and 60 (got " + fmt(v) + ")");
+        if (!def_.ball_inverseMode && v < 1.f) problem(field, "must be between 1 and 60 (got " + fmt(v) + ")");
         if (def_.ball_inverseMode && v > -1.f)
-            problem(field, "with ball_inverseMode on, the cap is a floor under the falling speed: "
-                                                "must be between -60 and -1 (got " + fmt(v) + ")");
+            problem(field,
+                    "with ball_inverseMode on, the cap is a floor under the falling speed: "
+                    "must be between -60 and -1 (got " +
+                        fmt(v) + ")");
     }
 
     // Switches that no play could ever pass.
@@ -367,9 +368,9 @@ private:
         if (walls_count && s.calc_DontHitWalls)
             problem("calc", "dont_hit_walls fails the wall hits that the other switches count");
         if (!(s.calc_Hit || walls_count || s.calc_Throw))
-            problem("calc", "nothing counts towards the goal: switch on hit, left_wall, right_wall, all_walls or throw");
-        if (s.calc_Throw && s.baskets.empty())
-            problem("calc.throw", "counts throws, but the level has no baskets");
+            problem("calc",
+                    "nothing counts towards the goal: switch on hit, left_wall, right_wall, all_walls or throw");
+        if (s.calc_Throw && s.baskets.empty()) problem("calc.throw", "counts throws, but the level has no baskets");
         if (s.calc_Throw && !s.generate_baskets && int(s.baskets.size()) < s.score_goal)
             problem("score_goal", "needs " + std::to_string(s.score_goal) + " throws, but the level has only " +
                                       std::to_string(s.baskets.size()) +
@@ -413,7 +414,8 @@ Level_Def read_level_file(const std::string& path) {
     }
     const uintmax_t size = fs::file_size(path, ec);
     if (ec || size > Limits::kMaxFileBytes) {
-        r.problem("(file)", ec ? "cannot be read" : "larger than " + std::to_string(Limits::kMaxFileBytes / 1024) + " KiB");
+        r.problem("(file)",
+                  ec ? "cannot be read" : "larger than " + std::to_string(Limits::kMaxFileBytes / 1024) + " KiB");
         return def;
     }
     std::ifstream in(path, std::ios::binary);
@@ -467,8 +469,7 @@ Level_Catalog read_level_catalog(const std::string& dir) {
         if (l.id_level_next.empty()) continue;
         if (!first_file.contains(l.id_level_next))
             Reader(l).problem("id_level_next", "\"" + l.id_level_next + "\" names no level in " + dir);
-        else if (l.id_level_next == l.id_level)
-            Reader(l).problem("id_level_next", "names the level itself");
+        else if (l.id_level_next == l.id_level) Reader(l).problem("id_level_next", "names the level itself");
     }
     return cat;
 }

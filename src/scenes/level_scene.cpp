@@ -87,11 +87,9 @@ void build_counter(MainScene& s, engine::Object& canvas, const Level_Def& def, i
 
     label(app, plate, "txt_levelNumber", "LEVEL " + std::to_string(number), {0, L::kCaptionY},
           {L::kPlate.x, L::kCaptionSize * 1.4f}, L::kCaptionSize, true, night().text_dim, day().text_dim);
-    engine::Text* count = label(app, plate, "txt_goalCounter", "0/" + std::to_string(def.score_goal),
-                                {0, L::kCountY}, {L::kPlate.x, L::kCountSize * 1.3f}, L::kCountSize, true,
-                                night().text, day().text);
+    engine::Text* count = label(app, plate, "txt_goalCounter", "0/" + std::to_string(def.score_goal), {0, L::kCountY},
+                                {L::kPlate.x, L::kCountSize * 1.3f}, L::kCountSize, true, night().text, day().text);
     s.publish("txt_goalCounter", &count->object());
-
 }
 
 // The card the level opens with: what to do, and that a touch starts it. It goes at the touch.

@@ -251,7 +251,8 @@ void build_header(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
 }
 
 void build_bottom(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
-    const screen_kit::Progress p = screen_kit::progress(s, canvas, "cg_progress_2", "txt_counterLevel", "0/0", "img_fill");
+    const screen_kit::Progress p =
+        screen_kit::progress(s, canvas, "cg_progress_2", "txt_counterLevel", "0/0", "img_fill");
     ui.cg_progress_2 = p.group;
     ui.txt_counterLevel = p.count;
     ui.img_fill = p.fill;

@@ -25,8 +25,11 @@ void follow_score(MainScene& s) {
     assert(label && "the game-over screen's score text must have been built");
     if (!gc || !label) return;
     engine::Ref<engine::Text> ref(label);
-    gc->OnScoreChange.add([ref](int32_t score) { if (engine::Text* t = ref.get()) t->set_text(std::to_string(score)); },
-                          label);
+    gc->OnScoreChange.add(
+        [ref](int32_t score) {
+            if (engine::Text* t = ref.get()) t->set_text(std::to_string(score));
+        },
+        label);
 }
 
 }  // namespace

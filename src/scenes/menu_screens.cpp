@@ -162,8 +162,8 @@ struct RoundButton {
 };
 
 // A round button whose visible content (its first child) starts slid out by `hidden_x`.
-RoundButton round_button(engine::App& app, engine::Object* parent, const std::string& name, Vec2 anchor,
-                         Vec2 pos, const engine::Sprite& glyph, float hidden_x, const std::string& icon_name) {
+RoundButton round_button(engine::App& app, engine::Object* parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                         const engine::Sprite& glyph, float hidden_x, const std::string& icon_name) {
     engine::Object* o = app.create_object(name, parent);
     rect(o, anchor, pos, {UiLayout::kRound, UiLayout::kRound});
     auto* b = o->add_component<engine::Button>();
@@ -185,8 +185,8 @@ RoundButton round_button(engine::App& app, engine::Object* parent, const std::st
 
 // A pill whose pill and icon fade with its label (the first child), which starts clear.
 engine::Button* pill_button(engine::App& app, engine::Object* parent, const std::string& name,
-                            const std::string& label_name, const std::string& caption, Glyph glyph,
-                            float icon_x, float label_x) {
+                            const std::string& label_name, const std::string& caption, Glyph glyph, float icon_x,
+                            float label_x) {
     engine::Button* b = kit::add_button<Linked_Image>(app, parent, name, {0.5f, 0.5f}, UiLayout::kPillPos,
                                                       UiLayout::kPillSize, ui_art::pill_sprite(app), night().accent);
     engine::Object* o = &b->object();
@@ -221,7 +221,11 @@ void shake_on_click(engine::App& app, engine::Button* b, engine::Image* icon) {
     fx->duration_show = UiLayout::kShakeTime;
     fx->tween_ease_show = engine::Ease::OutQuad;
     engine::Ref<UI_Shake_Effect> ref(fx);
-    b->on_click.add([ref] { if (UI_Shake_Effect* e = ref.get()) e->Show(); }, fx);
+    b->on_click.add(
+        [ref] {
+            if (UI_Shake_Effect* e = ref.get()) e->Show();
+        },
+        fx);
 }
 
 float edge_row(int row) { return -(UiLayout::kTopY + UiLayout::kRowStep * float(row)); }
@@ -281,15 +285,15 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
         h->sp_Dark = ui_art::glyph_sprite(app, Glyph::Moon);
         h->sp_Light = ui_art::glyph_sprite(app, Glyph::Sun);
     }
-    RoundButton promo = round_button(app, co, "btn_PROMO", {0, 1}, {UiLayout::kEdgeX, edge_row(0)},
-                                     ui_art::glyph_sprite(app, Glyph::Promo), UI_Controller::kPromoHiddenX,
-                                     "img_promo");
+    RoundButton promo =
+        round_button(app, co, "btn_PROMO", {0, 1}, {UiLayout::kEdgeX, edge_row(0)},
+                     ui_art::glyph_sprite(app, Glyph::Promo), UI_Controller::kPromoHiddenX, "img_promo");
     shake_on_click(app, sound.button, sound.icon);
     shake_on_click(app, vibro.button, vibro.icon);
     shake_on_click(app, theme.button, theme.icon);
 
-    engine::Button* play = pill_button(app, co, "btn_Play", "txt_Play", "PLAY", Glyph::Play, UiLayout::kPlayIconX,
-                                       UiLayout::kPlayLabelX);
+    engine::Button* play =
+        pill_button(app, co, "btn_Play", "txt_Play", "PLAY", Glyph::Play, UiLayout::kPlayIconX, UiLayout::kPlayLabelX);
 
     // The bottom bar.
     engine::Object* bottom = app.create_object("rect_Bottom", co);
@@ -384,8 +388,8 @@ void build_over(MainScene& s, engine::Object& root, UI_Controller& ui) {
     themed(score_rim, night().panel_edge, day().panel_edge);
     engine::Object* cap = app.create_object("txt_scoreCaption", card_obj);
     rect(cap, {0.5f, 0.5f}, {0, UiLayout::kScoreCaptionY}, {400, 60});
-    text<Linked_Text>(cap, "SCORE", UiLayout::kScoreCaptionSize, true, night().text_dim, day().text_dim)
-        ->alpha_source = replay_label;
+    text<Linked_Text>(cap, "SCORE", UiLayout::kScoreCaptionSize, true, night().text_dim, day().text_dim)->alpha_source =
+        replay_label;
     engine::Object* score = app.create_object("txt_scoreOver", card_obj);
     rect(score, {0.5f, 0.5f}, {0, UiLayout::kScoreY}, {400, 190});
     auto* score_text = text<Linked_Text>(score, "0", UiLayout::kScoreSize, true, night().text, day().text);
@@ -444,8 +448,8 @@ void build_popup_layer(MainScene& s, engine::Object& root, UI_Controller& ui) {
 void build_splash(MainScene& s, engine::Object& root, UI_Controller& ui) {
     engine::App& app = s.app;
     // Shown in the look the player left the game in (the look itself loads half a second later).
-    const Theme look = app.has_store() && app.store().get_int(keys::kTheme) == int(Theme::Light) ? Theme::Light
-                                                                                                  : Theme::Dark;
+    const Theme look =
+        app.has_store() && app.store().get_int(keys::kTheme) == int(Theme::Light) ? Theme::Light : Theme::Dark;
     const palette::Look& l = palette::of(look);
     // The screen flow's root stands at the origin: the splash covers the field's centre.
     auto* r = kit::add_sprite(app, &root, "sRend_Splash", ui_art::splash_sprite(app, look, UiLayout::kSplashHeight),
@@ -496,8 +500,8 @@ void build_in_game(MainScene& s) {
     image(crown, ui_art::glyph_sprite(app, Glyph::Crown), night().accent, day().accent);
     engine::Object* cap = app.create_object("txt_bestCaption", top);
     rect(cap, {0.5f, 0.5f}, {22, 0}, {110, 48});
-    text(cap, "BEST", UiLayout::kBestCaptionSize, true, night().accent, day().accent, engine::HAlign::left)
-        ->h_align = engine::HAlign::left;
+    text(cap, "BEST", UiLayout::kBestCaptionSize, true, night().accent, day().accent, engine::HAlign::left)->h_align =
+        engine::HAlign::left;
     engine::Object* number = app.create_object("txt_scoreBest", best);
     rect(number, {0.5f, 1}, {0, UiLayout::kBestNumberY}, {UiLayout::kBestSize.x, 90});
     text(number, "0", UiLayout::kBestNumberSize, true, night().text, day().text);
@@ -505,8 +509,8 @@ void build_in_game(MainScene& s) {
 }
 
 // The canvases whose scalers the settings switch on tall screens.
-constexpr const char* kScaledCanvases[] = {"Canvas_InGame", "canvas_Main", "canvas_Over", "canvas_Levels",
-                                          "canvas_Skins", "canvas_PopUps", "Canvas_Banner"};
+constexpr const char* kScaledCanvases[] = {"Canvas_InGame", "canvas_Main",   "canvas_Over",  "canvas_Levels",
+                                           "canvas_Skins",  "canvas_PopUps", "Canvas_Banner"};
 
 }  // namespace
 

@@ -135,10 +135,8 @@ Bitmap ice_slab(int w, int h, Color body, Color edge) {
     p.line({rad, fh * 0.14f}, {fw - rad, fh * 0.14f}, std::max(1.5f, fh * 0.07f), edge);
     p.line({fw * 0.12f, fh * 0.3f}, {fw * 0.2f, fh * 0.3f}, fh * 0.08f, edge.with_alpha(0.9f));
     const Vec2 cracks[][2] = {
-        {{fw * 0.30f, fh * 0.25f}, {fw * 0.36f, fh * 0.62f}},
-        {{fw * 0.36f, fh * 0.62f}, {fw * 0.33f, fh * 0.85f}},
-        {{fw * 0.36f, fh * 0.62f}, {fw * 0.44f, fh * 0.74f}},
-        {{fw * 0.68f, fh * 0.20f}, {fw * 0.63f, fh * 0.55f}},
+        {{fw * 0.30f, fh * 0.25f}, {fw * 0.36f, fh * 0.62f}}, {{fw * 0.36f, fh * 0.62f}, {fw * 0.33f, fh * 0.85f}},
+        {{fw * 0.36f, fh * 0.62f}, {fw * 0.44f, fh * 0.74f}}, {{fw * 0.68f, fh * 0.20f}, {fw * 0.63f, fh * 0.55f}},
         {{fw * 0.63f, fh * 0.55f}, {fw * 0.70f, fh * 0.80f}},
     };
     for (const auto& c : cracks) p.line(c[0], c[1], std::max(1.f, fh * 0.035f), edge.with_alpha(0.7f));

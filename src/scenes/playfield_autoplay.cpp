@@ -88,8 +88,7 @@ Target level_target(engine::App& app, const Game_Controller_1& level, Vec2 ball,
     // Several balls keep to a lane each, so one press never knocks two of them.
     // It comes back down its lane at the height where it is knocked again.
     if (balls > 1)
-        return {{ball.x < 0 ? -Endless_Autoplay::kLaneX : Endless_Autoplay::kLaneX, field::kScoreLineY - 0.5f},
-                false};
+        return {{ball.x < 0 ? -Endless_Autoplay::kLaneX : Endless_Autoplay::kLaneX, field::kScoreLineY - 0.5f}, false};
     return {kRestTarget, false};
 }
 
@@ -180,7 +179,7 @@ void Endless_Autoplay::after_input() {
     if (!rb) return;
     const float g = -gravity.y * rb->gravity_scale();
     const float mass = rb->mass() > 0 ? rb->mass() : 1.f;
-    const float push = pick->force * step / mass;   // sideways speed of a flat push
+    const float push = pick->force * step / mass;  // sideways speed of a flat push
     // In inverse mode the cap is a floor under the falling speed: the kick is not trimmed.
     const float vy = pick->inverse_mode ? pick_vel.y + (pick->force_y + pick->force) * step / mass : pick->max_vel;
     const Vec2 start = pick_pos + Vec2{0, (pick->force_y * step / mass + pick_vel.y) * step};

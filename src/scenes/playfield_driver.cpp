@@ -134,8 +134,7 @@ std::string run_event(DriverContext& ctx, const std::vector<std::string>& args) 
 }
 
 std::string run_physics(DriverContext& ctx, const std::vector<std::string>& args) {
-    if (args.size() != 1 || (args[0] != "pause" && args[0] != "resume"))
-        return "usage: physics pause|resume";
+    if (args.size() != 1 || (args[0] != "pause" && args[0] != "resume")) return "usage: physics pause|resume";
     ctx.app().set_physics_paused(args[0] == "pause");
     return "";
 }
@@ -193,14 +192,11 @@ void add_playfield_state(engine::App& app, nlohmann::json& state) {
 }
 
 void add_playfield_commands(GameHooks& hooks) {
-    hooks.commands["event"] = GameCommand{
-        kEventUsage, [](DriverContext& ctx, const std::vector<std::string>& args, const std::string&) {
-            return run_event(ctx, args);
-        }};
-    hooks.commands["physics"] = GameCommand{
-        "physics pause|resume", [](DriverContext& ctx, const std::vector<std::string>& args, const std::string&) {
-            return run_physics(ctx, args);
-        }};
+    hooks.commands["event"] = GameCommand{kEventUsage, [](DriverContext& ctx, const std::vector<std::string>& args,
+                                                          const std::string&) { return run_event(ctx, args); }};
+    hooks.commands["physics"] =
+        GameCommand{"physics pause|resume", [](DriverContext& ctx, const std::vector<std::string>& args,
+                                               const std::string&) { return run_physics(ctx, args); }};
     hooks.autoplay = endless_autoplay;
 }
 

@@ -22,7 +22,7 @@ const palette::Look& day() { return palette::light(); }
 // A card's picture is painted at its own size, so its corners stay round and its rim keeps
 // one width however tall the popup is (a stretched picture would flatten both).
 constexpr float kCardTexelsPerUnit = 0.75f;
-constexpr float kCardRadius = 64;    // units
+constexpr float kCardRadius = 64;  // units
 constexpr float kCardRimTexels = 7;
 
 struct Card_Art {
@@ -102,9 +102,9 @@ engine::Text* body(engine::App& app, Frame& f, const std::string& name, const st
 
 engine::Image* bar(engine::App& app, Frame& f, const std::string& name, float y, float width, float height) {
     const int w = int(width), h = int(height);
-    const engine::Sprite& pill = art::cache(app).get("popup.bar." + std::to_string(w) + "x" + std::to_string(h), 1.f,
-                                                     w, h,
-                                                     [w, h] { return engine::procedural::rounded_rect(w, h, float(h) / 2); });
+    const engine::Sprite& pill =
+        art::cache(app).get("popup.bar." + std::to_string(w) + "x" + std::to_string(h), 1.f, w, h,
+                            [w, h] { return engine::procedural::rounded_rect(w, h, float(h) / 2); });
     engine::Object* track = app.create_object(name + "_back", f.card);
     kit::ui_rect(track, {0.5f, 0.5f}, {0, y}, {width, height});
     kit::add_image(track, pill, night().button_edge);

@@ -25,9 +25,9 @@ struct Popup_Layout {
 };
 
 struct Frame {
-    engine::Object* root = nullptr;       ///< named after the popup class; inactive
-    engine::CanvasGroup* group = nullptr; ///< alpha 0
-    engine::Object* card = nullptr;       ///< the panel; everything else goes on it
+    engine::Object* root = nullptr;        ///< named after the popup class; inactive
+    engine::CanvasGroup* group = nullptr;  ///< alpha 0
+    engine::Object* card = nullptr;        ///< the panel; everything else goes on it
     std::string class_name;
 };
 
@@ -45,8 +45,7 @@ engine::Text* body(engine::App& app, Frame& f, const std::string& name, const st
                    float size = Popup_Layout::kTextSize, float height = 120, bool dim = false);
 /// A progress bar across the card, `y` from its centre: a quiet track and, over it, the
 /// returned image filled from the left (fill 0 at first).
-engine::Image* bar(engine::App& app, Frame& f, const std::string& name, float y, float width = 520,
-                   float height = 24);
+engine::Image* bar(engine::App& app, Frame& f, const std::string& name, float y, float width = 520, float height = 24);
 /// A pill button named "<class>.<field>" at `x` along the card's bottom row; `primary` takes
 /// the accent colour, the other the quiet button colour.
 engine::Button* button(engine::App& app, Frame& f, const std::string& field, const std::string& caption, float x,

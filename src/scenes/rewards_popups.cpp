@@ -125,10 +125,10 @@ PopUp_SecondChance* build_offer(engine::App& app, engine::Object* content) {
 
     // The ring: a quiet track, the countdown sweeping away over it, a video sign inside.
     const Vec2 ring{L::kRing, L::kRing};
-    image(app, f.card, "img_track", {0, L::kRingY}, ring, countdown_ring_sprite(app), night().button_edge.with_alpha(0.5f),
-          day().button_edge);
-    engine::Image* timer = image(app, f.card, "imgTimer", {0, L::kRingY}, ring, countdown_ring_sprite(app),
-                                 night().accent, day().accent);
+    image(app, f.card, "img_track", {0, L::kRingY}, ring, countdown_ring_sprite(app),
+          night().button_edge.with_alpha(0.5f), day().button_edge);
+    engine::Image* timer =
+        image(app, f.card, "imgTimer", {0, L::kRingY}, ring, countdown_ring_sprite(app), night().accent, day().accent);
     timer->type = engine::ImageType::filled;
     timer->fill_method = engine::FillMethod::radial360;
     image(app, f.card, "img_video", {8, L::kRingY}, {L::kRingSign, L::kRingSign},
@@ -186,8 +186,7 @@ PopUp_Privacy* build_notice(engine::App& app, engine::Object* content) {
     pp->go_PopUP = f.root;
     pp->cg_popup = f.group;
     pk::title(app, f, "txt_title", "PRIVACY");
-    engine::Text* t =
-        pk::body(app, f, "txt_body", kNotice, L::kNoticeTextY, L::kNoticeTextSize, L::kNoticeTextHeight);
+    engine::Text* t = pk::body(app, f, "txt_body", kNotice, L::kNoticeTextY, L::kNoticeTextSize, L::kNoticeTextHeight);
     t->h_align = engine::HAlign::left;
     t->v_align = engine::VAlign::top;
     pp->btnClose = pk::button(app, f, "btnClose", "GOT IT", pk::row_x(0, 1), true);

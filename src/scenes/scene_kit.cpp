@@ -26,8 +26,7 @@ void fit(engine::SpriteRenderer& r, Vec2 size) {
 }
 
 engine::WorldText* add_world_text(engine::App& app, engine::Object* parent, const std::string& name,
-                                  const std::string& text, Vec3 local, float size, int order, Color color,
-                                  bool bold) {
+                                  const std::string& text, Vec3 local, float size, int order, Color color, bool bold) {
     auto* t = words(add_at<engine::WorldText>(app, parent, name, local), text, size, bold, color);
     t->alignment = engine::TextAlign::Center;
     t->sorting_order = order;

@@ -24,9 +24,8 @@ const engine::Sprite& bar_picture(engine::App& app) {
 }
 
 // A label in the night colour, recoloured for each look.
-engine::Text* label(engine::App& app, engine::Object* parent, const char* name, engine::Vec2 pos,
-                    engine::Vec2 size, const std::string& text, float font, engine::Color dark,
-                    engine::Color light) {
+engine::Text* label(engine::App& app, engine::Object* parent, const char* name, engine::Vec2 pos, engine::Vec2 size,
+                    const std::string& text, float font, engine::Color dark, engine::Color light) {
     engine::Object* o = app.create_object(name, parent);
     kit::ui_rect(o, {0.5f, 0.5f}, pos, size);
     auto* t = kit::add_label(o, text, font, true, dark);
@@ -62,8 +61,8 @@ engine::RectTransform* header(MainScene& s, engine::Object* canvas, const char* 
     s.publish(name, o);
     label(app, o, title_name, {0, L::kTitleY}, {L::kHeaderSize.x, L::kTitleSize * 1.4f}, title, L::kTitleSize,
           night().text, day().text);
-    label(app, o, sub_name, {0, L::kSubtitleY}, {L::kHeaderSize.x, 50}, subtitle, L::kSubtitleSize,
-          night().text_dim, day().text_dim);
+    label(app, o, sub_name, {0, L::kSubtitleY}, {L::kHeaderSize.x, 50}, subtitle, L::kSubtitleSize, night().text_dim,
+          day().text_dim);
     return rt;
 }
 
@@ -78,8 +77,8 @@ Progress progress(MainScene& s, engine::Object* canvas, const char* name, const 
     p.group->blocks_raycasts = false;
     s.publish(name, o);
 
-    p.count = label(app, o, count_name, {0, L::kCountY}, {L::kBarSize.x, 60}, count, L::kCountSize, night().text,
-                    day().text);
+    p.count =
+        label(app, o, count_name, {0, L::kCountY}, {L::kBarSize.x, 60}, count, L::kCountSize, night().text, day().text);
     s.publish(count_name, &p.count->object());
 
     engine::Object* back = app.create_object("bar_back", o);

@@ -56,7 +56,7 @@ engine::RectTransform* header(MainScene& s, engine::Object* canvas, const char* 
 struct Progress {
     engine::CanvasGroup* group = nullptr;  ///< clear; presses go through it
     engine::Text* count = nullptr;
-    engine::Image* fill = nullptr;         ///< filled from the left, empty at first
+    engine::Image* fill = nullptr;  ///< filled from the left, empty at first
 };
 /// The progress block `name` with its count `count_name` (saying `count`) and bar fill `fill_name`.
 Progress progress(MainScene& s, engine::Object* canvas, const char* name, const char* count_name,

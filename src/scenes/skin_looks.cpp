@@ -23,8 +23,8 @@ struct Fire {
     uint32_t core, mid, dark;
 };
 
-BodyLook body(uint32_t base, uint32_t accent, BallPattern pattern, float accent_alpha = 1,
-              uint32_t outline = 0x000000, float outline_alpha = 0.35f, float shading = 0.35f) {
+BodyLook body(uint32_t base, uint32_t accent, BallPattern pattern, float accent_alpha = 1, uint32_t outline = 0x000000,
+              float outline_alpha = 0.35f, float shading = 0.35f) {
     return {hex(base), hex(accent, accent_alpha), pattern, hex(outline, outline_alpha), shading};
 }
 
@@ -131,8 +131,7 @@ std::array<SkinArt, kSkinCount> make_all() {
                 0x4fd1ff);  // 300 games
     const Fire nebula{0xe0ffff, 0x7a6bff, 0x1a0a4a};
     s[10] = skin("Galaxy", T::Legendary,
-                 look(body(0x1b1446, 0xc8b8ff, P::Dots, 0.9f, 0x6b5cff, 0.7f, 0.25f),
-                      overlay(O::Halo, 0xc8b8ff, 0.9f),
+                 look(body(0x1b1446, 0xc8b8ff, P::Dots, 0.9f, 0x6b5cff, 0.7f, 0.25f), overlay(O::Halo, 0xc8b8ff, 0.9f),
                       body(0x2a1266, 0x5ff0ff, P::Swirl, 1, 0x5ff0ff, 0.7f, 0.2f), flame(nebula, 1), nebula),
                  0x5a4aff);  // 700 games
     const Fire citrus{0xffffc0, 0xffd000, 0x7a5a00};
@@ -147,8 +146,7 @@ std::array<SkinArt, kSkinCount> make_all() {
                  0x8fe3ff);  // 150 baskets
     const Fire lava{0xfff0a0, 0xff5a1a, 0x3a0800};
     s[13] = skin("Magma", T::Epic,
-                 look(body(0x3a0d06, 0xff5a1a, P::Swirl, 1, 0x1a0400, 0.6f, 0.45f),
-                      overlay(O::Shine, 0xffb080, 0.35f),
+                 look(body(0x3a0d06, 0xff5a1a, P::Swirl, 1, 0x1a0400, 0.6f, 0.45f), overlay(O::Shine, 0xffb080, 0.35f),
                       body(0x5a1000, 0xffd23f, P::Swirl, 1, 0x1a0400, 0.6f, 0.4f), flame(lava, 1), lava),
                  0xff5a1a);  // 300 baskets
     const Fire rebirth{0xfff6d0, 0xff2a4a, 0x4a0010};
@@ -178,11 +176,11 @@ std::array<SkinArt, kSkinCount> make_all() {
                       body(0xffc23c, 0xff3d6e, P::Halves, 1, 0x6a1a2a), flame(dawn), dawn),
                  0xff7a5a);  // 3 days in a row
     const Fire lunar{0xffffff, 0xa8c0ff, 0x2a3a7a};
-    s[19] = skin("Moon", T::Epic,
-                 look(body(0xc9d2e8, 0x8a94b8, P::Dots, 0.8f, 0x4a5270, 0.5f, 0.4f), kShine,
-                      body(0xe8eeff, 0x6a78b0, P::Dots, 0.9f, 0x4a5270, 0.5f, 0.3f),
-                      overlay(O::Halo, 0xe8eeff, 1), lunar),
-                 0xa8c0ff);  // 7 days in a row
+    s[19] =
+        skin("Moon", T::Epic,
+             look(body(0xc9d2e8, 0x8a94b8, P::Dots, 0.8f, 0x4a5270, 0.5f, 0.4f), kShine,
+                  body(0xe8eeff, 0x6a78b0, P::Dots, 0.9f, 0x4a5270, 0.5f, 0.3f), overlay(O::Halo, 0xe8eeff, 1), lunar),
+             0xa8c0ff);  // 7 days in a row
     const Fire leaf{0xf0ffd0, 0x2fe07a, 0x0a4a20};
     s[20] = skin("Clover", T::Rare,
                  look(body(0x3ecf6e, 0xe8ffe8, P::Star, 1, 0x0f4a22), kShine,
@@ -209,16 +207,15 @@ std::array<SkinArt, kSkinCount> make_all() {
                       body(0xffffff, 0xff3b8b, P::Ring, 1, 0x3a3f4a, 0.6f, 0.5f), flame(arcade), arcade),
                  0xb8c0d0);  // 2222 wall bounces
     const Fire hell{0xfff0a0, 0xff2a2a, 0x2a0000};
-    s[25] = skin("Devil", T::Legendary,
-                 look(body(0xd9162b, 0x6a0012, P::Swirl, 0.6f, 0x3a0008, 0.6f, 0.4f),
-                      overlay(O::Horns, 0x3a0a10, 1, 0xff3b3b),
-                      body(0x2a0008, 0xff2a2a, P::Swirl, 1, 0xff2a2a, 0.6f, 0.3f),
-                      overlay(O::Horns, 0xffb000, 1, 0xfff0a0), hell),
-                 0xd9162b);  // 11111 taps
+    s[25] =
+        skin("Devil", T::Legendary,
+             look(body(0xd9162b, 0x6a0012, P::Swirl, 0.6f, 0x3a0008, 0.6f, 0.4f),
+                  overlay(O::Horns, 0x3a0a10, 1, 0xff3b3b), body(0x2a0008, 0xff2a2a, P::Swirl, 1, 0xff2a2a, 0.6f, 0.3f),
+                  overlay(O::Horns, 0xffb000, 1, 0xfff0a0), hell),
+             0xd9162b);  // 11111 taps
     const Fire neon{0xffd0fb, 0xff3bf0, 0x3a0a3a};
     s[26] = skin("Neon", T::Epic,
-                 look(body(0x14141f, 0x39ff88, P::Stripes, 1, 0x39ff88, 0.9f, 0.2f),
-                      overlay(O::None, 0xffffff, 0),
+                 look(body(0x14141f, 0x39ff88, P::Stripes, 1, 0x39ff88, 0.9f, 0.2f), overlay(O::None, 0xffffff, 0),
                       body(0x14141f, 0xff3bf0, P::Stripes, 1, 0xff3bf0, 0.9f, 0.2f), flame(neon, 1), neon),
                  0x39ff88);  // 3333 line crossings
     const Fire ember{0xffe0d0, 0xff3b3b, 0x4a0606};
@@ -232,23 +229,23 @@ std::array<SkinArt, kSkinCount> make_all() {
                       body(0xffd23f, 0xe8283c, P::Ring, 1, 0x6a3a00, 0.5f), flame(bull), bull),
                  0xe8283c);  // exactly 111
     const Fire grace{0xffffff, 0xffe9a8, 0x8a6a20};
-    s[29] = skin("Angel", T::Legendary,
-                 look(body(0xfdfbff, 0xffe9a8, P::Star, 0.7f, 0xc8b070, 0.45f, 0.25f),
-                      overlay(O::Halo, 0xffd54a, 0.95f),
-                      body(0xffffff, 0xffd54a, P::Star, 1, 0xc8a040, 0.5f, 0.2f), overlay(O::Halo, 0xfff6c0, 1), grace),
-                 0xfff0b0);  // exactly 222
+    s[29] =
+        skin("Angel", T::Legendary,
+             look(body(0xfdfbff, 0xffe9a8, P::Star, 0.7f, 0xc8b070, 0.45f, 0.25f), overlay(O::Halo, 0xffd54a, 0.95f),
+                  body(0xffffff, 0xffd54a, P::Star, 1, 0xc8a040, 0.5f, 0.2f), overlay(O::Halo, 0xfff6c0, 1), grace),
+             0xfff0b0);  // exactly 222
     const Fire coral{0xfff0d0, 0xffa04a, 0x5a2a0a};
     s[30] = skin("Duo", T::Rare,
                  look(body(0x19c3b3, 0xff6b5a, P::Halves, 1, 0x0a4a44), kShine,
                       body(0x1ae0cc, 0xffa04a, P::Halves, 1, 0x0a4a44), flame(coral), coral),
                  0x19c3b3);  // 10 balls unlocked
     const Fire regal{0xfff0a0, 0xffc22e, 0x3a2000};
-    s[31] = skin("Emperor", T::Legendary,
-                 look(body(0x15121f, 0xe8b83a, P::Seams, 1, 0xe8b83a, 0.7f, 0.3f),
-                      overlay(O::Crown, 0xe8b83a, 1, 0xe8283c),
-                      body(0xe8b83a, 0x15121f, P::Seams, 1, 0x15121f, 0.7f, 0.3f),
-                      overlay(O::Crown, 0xfff0a0, 1, 0x3ad0ff), regal),
-                 0xe8b83a);  // 25 balls unlocked
+    s[31] =
+        skin("Emperor", T::Legendary,
+             look(body(0x15121f, 0xe8b83a, P::Seams, 1, 0xe8b83a, 0.7f, 0.3f), overlay(O::Crown, 0xe8b83a, 1, 0xe8283c),
+                  body(0xe8b83a, 0x15121f, P::Seams, 1, 0x15121f, 0.7f, 0.3f), overlay(O::Crown, 0xfff0a0, 1, 0x3ad0ff),
+                  regal),
+             0xe8b83a);  // 25 balls unlocked
     const Fire noon{0xffffd0, 0xffa01a, 0x6a3000};
     s[32] = skin("Daylight", T::Common,
                  look(body(0xffd84a, 0xff9a1a, P::Ring, 1, 0x8a4a00), kSoftShine,
@@ -427,8 +424,8 @@ Bitmap paint_skin_icon(int n, int size_px) {
 
 const engine::Sprite& skin_icon(engine::App& app, int n) {
     // Thirty-three pictures that only the skins screen shows all of: each is painted when first drawn.
-    return art::cache(app).get(icon_key(n), float(kSkinIconPx) / kSkinIconWorldSize, kSkinIconPx,
-                                      kSkinIconPx, icon_painter(n));
+    return art::cache(app).get(icon_key(n), float(kSkinIconPx) / kSkinIconWorldSize, kSkinIconPx, kSkinIconPx,
+                               icon_painter(n));
 }
 
 bool upload_skin_icon(engine::App& app, int n) {

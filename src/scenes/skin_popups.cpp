@@ -150,9 +150,8 @@ Banner_SkinChallange* build_banner(engine::App& app, engine::Object& root) {
     engine::Object* card = app.create_object("go_PopUP", frame);
     auto* rt = kit::ui_rect(card, {0.5f, 0}, {0, Banner_SkinChallange::kHiddenY}, L::kBannerSize, {0.5f, 0});
     const int w = int(L::kBannerSize.x), h = int(L::kBannerSize.y);
-    const engine::Sprite& back = art::cache(app).get("skins.banner", 1, w, h, [w, h] {
-        return engine::procedural::rounded_rect(w, h, L::kBannerRadius);
-    });
+    const engine::Sprite& back = art::cache(app).get(
+        "skins.banner", 1, w, h, [w, h] { return engine::procedural::rounded_rect(w, h, L::kBannerRadius); });
     const engine::Sprite& rim = art::cache(app).get("skins.banner.rim", 1, w, h, [w, h] {
         return engine::procedural::rounded_rect_outline(w, h, L::kBannerRadius, 5);
     });

@@ -15,17 +15,17 @@ namespace {
 // the exact final scores and the big lifetime totals. Quick goals (a first score, the first
 // runs, tomorrow's visit, the light look) are left to play.
 constexpr std::array<int, kSkinCount> kVideos{{
-    0,              // the starting skin
-    0, 0, 3, 5,     // points 70, 150, 300, 600
-    0, 0, 0, 3, 6, 8,  // plays 10, 30, 50, 100, 300, 700
-    0, 0, 3, 6,     // throws 30, 150, 300, 1111
-    3, 5,           // perfect streaks 7, 15
-    0, 0, 4, 4,     // days in a row 1, 3, 7; days played 7
-    0, 4, 6,        // levels 5, 15, 21
-    6, 8, 8,        // wall hits, ball hits, line crossings
-    3, 5, 7,        // final scores 66, 111, 222
-    0, 10,          // balls unlocked 10, 25
-    0,              // a game in the light look
+    0,                  // the starting skin
+    0, 0,  3, 5,        // points 70, 150, 300, 600
+    0, 0,  0, 3, 6, 8,  // plays 10, 30, 50, 100, 300, 700
+    0, 0,  3, 6,        // throws 30, 150, 300, 1111
+    3, 5,               // perfect streaks 7, 15
+    0, 0,  4, 4,        // days in a row 1, 3, 7; days played 7
+    0, 4,  6,           // levels 5, 15, 21
+    6, 8,  8,           // wall hits, ball hits, line crossings
+    3, 5,  7,           // final scores 66, 111, 222
+    0, 10,              // balls unlocked 10, 25
+    0,                  // a game in the light look
 }};
 
 }  // namespace

@@ -174,8 +174,8 @@ engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine:
 
     const engine::Sprite icon = skin_icon(app, n);
     const engine::Vec2 icon_size{SlotLayout::kIcon, SlotLayout::kIcon};
-    engine::Image* icon_back = add_image(app, *slot, "icon_back", {0, SlotLayout::kIconY}, icon_size, icon,
-                                         colors.icon_back);
+    engine::Image* icon_back =
+        add_image(app, *slot, "icon_back", {0, SlotLayout::kIconY}, icon_size, icon, colors.icon_back);
     engine::Object* fill_obj = app.create_object("icon_fill", slot);
     add_rect(*fill_obj, {0, SlotLayout::kIconY}, icon_size);
     engine::Image* icon_fill = kit::add_image(fill_obj, icon, {1, 1, 1, 1});

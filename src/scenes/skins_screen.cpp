@@ -88,7 +88,8 @@ public:
             asked_ = true;
             return;
         }
-        if (const engine::Renderer* r = app().find_module<engine::Renderer>(); !r || !r->ready()) next_ = kSkinCount + 1;
+        if (const engine::Renderer* r = app().find_module<engine::Renderer>(); !r || !r->ready())
+            next_ = kSkinCount + 1;
         // In skin order: the first rows are the first seen.
         for (int done = 0; done < kUploadsPerFrame && next_ <= kSkinCount && upload_skin_icon(app(), next_); ++done)
             ++next_;
@@ -146,8 +147,7 @@ void build_list(MainScene& s, engine::Object* canvas) {
     s.publish("Skin_Scroll", view);
 
     engine::Object* content = app.create_object("content", view);
-    auto* content_rt =
-        kit::ui_rect(content, {0.5f, 1}, {0, 0}, {L::kListWidth, content_height()}, {0.5f, 1});
+    auto* content_rt = kit::ui_rect(content, {0.5f, 1}, {0, 0}, {L::kListWidth, content_height()}, {0.5f, 1});
     scroll->content = content_rt;
     take_skin_buttons(s, content);
 

@@ -178,8 +178,8 @@ struct Recipe {
     synth::Buffer (*make)();
 };
 constexpr Recipe kRecipes[] = {
-    {kKnock, "knock", knock},         {kGround, "ground", ground},          {kBounce, "bounce", bounce},
-    {kPerfect, "perfect", chime},     {kIceBreak, "ice_break", ice_break}, {kNewBest, "new_best", fanfare},
+    {kKnock, "knock", knock},     {kGround, "ground", ground},         {kBounce, "bounce", bounce},
+    {kPerfect, "perfect", chime}, {kIceBreak, "ice_break", ice_break}, {kNewBest, "new_best", fanfare},
     {-1, "click", click},
 };
 constexpr size_t kRecipeCount = sizeof kRecipes / sizeof kRecipes[0];

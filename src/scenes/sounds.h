@@ -10,7 +10,7 @@
 namespace engine {
 class App;
 class AudioClip;
-}
+}  // namespace engine
 
 namespace rimshot::scenes::sounds {
 
@@ -18,7 +18,7 @@ namespace rimshot::scenes::sounds {
 enum Slot : int {
     kKnock = 0,
     kGround = 1,
-    kUnused = 2,   ///< exists in the table; nothing plays it
+    kUnused = 2,  ///< exists in the table; nothing plays it
     kBounce = 3,
     kPerfect = 4,
     kIceBreak = 5,

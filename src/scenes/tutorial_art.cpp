@@ -38,8 +38,8 @@ float hand_distance(Vec2 p) {
     d = std::min(d, capsule(p, {108, 118}, {108, 150}, 19));                        // folded fingers
     d = std::min(d, capsule(p, {140, 128}, {140, 158}, 18));
     d = std::min(d, capsule(p, {168, 140}, {168, 166}, 16));
-    d = std::min(d, round_box(p, {122, 185}, {58, 50}, 30));                         // palm
-    d = std::min(d, capsule(p, {70, 190}, {38, 150}, 17));                           // thumb
+    d = std::min(d, round_box(p, {122, 185}, {58, 50}, 30));  // palm
+    d = std::min(d, capsule(p, {70, 190}, {38, 150}, 17));    // thumb
     return d;
 }
 

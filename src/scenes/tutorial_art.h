@@ -10,10 +10,10 @@ namespace rimshot::scenes::art {
 
 /// Colours of the hand in one look.
 struct HandColors {
-    engine::Color fill;      ///< the glove
-    engine::Color shade;     ///< the glove's lower, shaded side
-    engine::Color outline;   ///< its rim, dark enough to read over balls and the field
-    engine::Color shadow;    ///< the soft drop shadow (alpha is its strength)
+    engine::Color fill;     ///< the glove
+    engine::Color shade;    ///< the glove's lower, shaded side
+    engine::Color outline;  ///< its rim, dark enough to read over balls and the field
+    engine::Color shadow;   ///< the soft drop shadow (alpha is its strength)
 };
 /// The hand's colours for a look (the night court for anything but Light).
 HandColors hand_colors(Theme look);

@@ -34,9 +34,9 @@ namespace {
 struct TutorLayout {
     static constexpr float kZoneY = 0.f;
     static constexpr float kAreaBottom = field::kFloorTop;
-    static constexpr float kAreaTop = 6.0f;      // the widest zone's entry height
+    static constexpr float kAreaTop = 6.0f;  // the widest zone's entry height
     static constexpr float kAreaWidth = field::kWidth;
-    static constexpr float kTextY = 0.8f;        // on the floor block
+    static constexpr float kTextY = 0.8f;  // on the floor block
     static constexpr float kTextSize = 0.3f;
     // The zone's motes: rows and columns of small emitters across the lower field.
     static constexpr float kMoteRows[2] = {2.3f, 3.9f};
@@ -48,11 +48,11 @@ struct TutorLayout {
 };
 
 struct TutorOrder {
-    static constexpr int kMotes = 2;    // over the floor and walls, under the balls' shadows
+    static constexpr int kMotes = 2;  // over the floor and walls, under the balls' shadows
     static constexpr int kEdge = 2;
     static constexpr int kVignette = 30;  // over the balls, under the hand
     static constexpr int kText = 3;
-    static constexpr int kHand = 36;    // over the balls
+    static constexpr int kHand = 36;  // over the balls
     static constexpr int kRipple = 37;
 };
 
@@ -80,9 +80,8 @@ int tutor_layer(engine::App& app) {
     return layer;
 }
 
-void configure_mote_emitter(engine::ParticleEmitter& e, const engine::Sprite& mote,
-                            const engine::MaterialRef& mat) {
-    e.play_on_start = false;   // the zone starts them when it switches on
+void configure_mote_emitter(engine::ParticleEmitter& e, const engine::Sprite& mote, const engine::MaterialRef& mat) {
+    e.play_on_start = false;  // the zone starts them when it switches on
     e.looping = true;
     e.duration = 1;
     e.rate = 2.4f;
@@ -119,13 +118,13 @@ void build_zone(MainScene& s, int layer) {
     sm->psys_color_dark = doubled(palette::dark().zone_mote);
     sm->psys_color_light = doubled(palette::light().zone_mote);
 
-    const engine::Sprite& mote = art.get("tutorial.zone.mote", float(art::MotePicture::kDiameter) / 0.2f,
-                                         art::MotePicture::kDiameter, art::MotePicture::kDiameter,
-                                         [] { return art::zone_mote(); });
+    const engine::Sprite& mote =
+        art.get("tutorial.zone.mote", float(art::MotePicture::kDiameter) / 0.2f, art::MotePicture::kDiameter,
+                art::MotePicture::kDiameter, [] { return art::zone_mote(); });
     engine::Object* motes = app.create_object("psys", zone);
     auto* root = motes->add_component<engine::ParticleEmitter>();
     configure_mote_emitter(*root, mote, sm->mat_Psys);
-    root->rate = 0;   // the root only leads its children
+    root->rate = 0;  // the root only leads its children
     int n = 0;
     for (float y : TutorLayout::kMoteRows)
         for (float x : TutorLayout::kMoteColumns) {
@@ -178,12 +177,14 @@ void build_tutor(MainScene& s, int layer) {
     const float hand_ppu = art::HandPicture::kPixelsPerUnit;
     // The hand shows on a first run only, and in one look at a time.
     const int hand_w = art::HandPicture::kWidth, hand_h = art::HandPicture::kHeight;
-    const engine::Sprite& hand_dark = art.get_in_background(
-        "tutorial.hand.dark", hand_ppu, hand_w, hand_h, [] { return art::hand_pointer(art::hand_colors(Theme::Dark)); });
-    const engine::Sprite& hand_light = art.get_in_background(
-        "tutorial.hand.light", hand_ppu, hand_w, hand_h, [] { return art::hand_pointer(art::hand_colors(Theme::Light)); });
-    auto* hand_r = kit::add_sprite(app, content, "hand", look == Theme::Light ? hand_light : hand_dark, {},
-                                   TutorOrder::kHand);
+    const engine::Sprite& hand_dark = art.get_in_background("tutorial.hand.dark", hand_ppu, hand_w, hand_h, [] {
+        return art::hand_pointer(art::hand_colors(Theme::Dark));
+    });
+    const engine::Sprite& hand_light = art.get_in_background("tutorial.hand.light", hand_ppu, hand_w, hand_h, [] {
+        return art::hand_pointer(art::hand_colors(Theme::Light));
+    });
+    auto* hand_r =
+        kit::add_sprite(app, content, "hand", look == Theme::Light ? hand_light : hand_dark, {}, TutorOrder::kHand);
     engine::Object* hand = &hand_r->object();
     auto* hand_look = hand->add_component<Theme_Helper_SPRITE>();
     hand_look->sp_Dark = hand_dark;
@@ -199,9 +200,9 @@ void build_tutor(MainScene& s, int layer) {
     tip->set_local_position({t.x, t.y, 0});
     tc->hand_point = tip;
 
-    const engine::Sprite& ripple_sprite = art.get("tutorial.ripple", art::RipplePicture::kPixelsPerUnit,
-                                                  art::RipplePicture::kDiameter, art::RipplePicture::kDiameter,
-                                                  [] { return art::ripple_disc(); });
+    const engine::Sprite& ripple_sprite =
+        art.get("tutorial.ripple", art::RipplePicture::kPixelsPerUnit, art::RipplePicture::kDiameter,
+                art::RipplePicture::kDiameter, [] { return art::ripple_disc(); });
     tc->sRend_Circle = kit::add_sprite(app, content, "ripple", ripple_sprite, {}, TutorOrder::kRipple,
                                        {1, 1, 1, Tutor_Controller::kRippleAlpha});
 

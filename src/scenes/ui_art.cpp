@@ -38,8 +38,8 @@ void Ink::apply(float x0, float y0, float x1, float y1, F sdf) {
 void Ink::segment(Vec2 a, Vec2 b, float width) {
     const Vec2 pa = map(a), pb = map(b);
     const float hw = width * s_ / 2;
-    apply(std::min(pa.x, pb.x) - hw, std::min(pa.y, pb.y) - hw, std::max(pa.x, pb.x) + hw,
-          std::max(pa.y, pb.y) + hw, [=](Vec2 p) { return art::segment_distance(p, pa, pb) - hw; });
+    apply(std::min(pa.x, pb.x) - hw, std::min(pa.y, pb.y) - hw, std::max(pa.x, pb.x) + hw, std::max(pa.y, pb.y) + hw,
+          [=](Vec2 p) { return art::segment_distance(p, pa, pb) - hw; });
 }
 
 void Ink::polyline(const std::vector<Vec2>& pts, float width, bool closed) {
@@ -219,8 +219,8 @@ void paint_glyph(Ink& k, Glyph g) {
             k.rounded_rect(65, 62, 86, 84, 5);
             break;
         case Glyph::Privacy: {
-            const std::vector<Vec2> shield{{50, 13}, {80, 25}, {80, 47}, {77, 62}, {67, 76}, {50, 87},
-                                           {33, 76}, {23, 62}, {20, 47}, {20, 25}};
+            const std::vector<Vec2> shield{{50, 13}, {80, 25}, {80, 47}, {77, 62}, {67, 76},
+                                           {50, 87}, {33, 76}, {23, 62}, {20, 47}, {20, 25}};
             k.polyline(shield, kStroke, true);
             k.polyline({{37, 50}, {47, 60}, {64, 41}}, kStroke);
             break;
@@ -279,7 +279,8 @@ void paint_glyph(Ink& k, Glyph g) {
 // height of 100 units and strokes of 20; the ball is as tall as the strokes reach.
 
 constexpr float kCap = 100, kLetterStroke = 20, kGap = 34, kSlant = 0.12f;
-constexpr float kMarkWidth = 60 + 0 + 84 + 60 + 62 + 100 + 64 + 6 * kGap + kLetterStroke + kSlant * (kCap + kLetterStroke) + 8;
+constexpr float kMarkWidth =
+    60 + 0 + 84 + 60 + 62 + 100 + 64 + 6 * kGap + kLetterStroke + kSlant * (kCap + kLetterStroke) + 8;
 constexpr float kMarkHeight = kCap + kLetterStroke + 8;
 constexpr float kBallX = 60 + 0 + 84 + 60 + 62 + 5 * kGap + 50;  // the ball's centre from the first stem
 
@@ -439,8 +440,12 @@ struct Picture {
     std::function<Bitmap()> paint;
 };
 
-Picture glyph_picture(Glyph g) { return {glyph_key(g), kGlyphPx, kGlyphPx, [g] { return glyph(g, kGlyphPx); }}; }
-Picture disc_picture() { return {"ui.disc", kDiscPx, kDiscPx, [] { return engine::procedural::circle(kDiscPx); }}; }
+Picture glyph_picture(Glyph g) {
+    return {glyph_key(g), kGlyphPx, kGlyphPx, [g] { return glyph(g, kGlyphPx); }};
+}
+Picture disc_picture() {
+    return {"ui.disc", kDiscPx, kDiscPx, [] { return engine::procedural::circle(kDiscPx); }};
+}
 Picture ring_picture() {
     return {"ui.ring", kDiscPx, kDiscPx, [] { return engine::procedural::ring(kDiscPx, kRingPx); }};
 }
@@ -479,10 +484,16 @@ const engine::Sprite& sprite_of(engine::App& app, const Picture& p, float pixels
 }  // namespace
 
 void prepare(engine::App& app) {
-    std::vector<Picture> all{disc_picture(),         ring_picture(),        pill_picture(),
-                             pill_outline_picture(), card_picture(),        card_outline_picture(),
-                             wordmark_picture(Theme::Dark), wordmark_picture(Theme::Light),
-                             splash_picture(Theme::Dark),   splash_picture(Theme::Light)};
+    std::vector<Picture> all{disc_picture(),
+                             ring_picture(),
+                             pill_picture(),
+                             pill_outline_picture(),
+                             card_picture(),
+                             card_outline_picture(),
+                             wordmark_picture(Theme::Dark),
+                             wordmark_picture(Theme::Light),
+                             splash_picture(Theme::Dark),
+                             splash_picture(Theme::Light)};
     for (int g = 0; g <= int(Glyph::Crown); ++g) all.push_back(glyph_picture(Glyph(g)));
     for (Picture& p : all) art::paint_soon(app, p.key, std::move(p.paint));
 }

@@ -35,7 +35,11 @@ public:
     void rounded_rect_outline(float x0, float y0, float x1, float y1, float radius, float width);
     /// Shapes added after this call are scaled by s, leaned right by `slant` (x shifts by
     /// −slant × y) and moved by `offset`: a design drawn in a 100-unit box paints at any size.
-    void set_transform(float s, engine::Vec2 offset, float slant = 0) { s_ = s; off_ = offset; slant_ = slant; }
+    void set_transform(float s, engine::Vec2 offset, float slant = 0) {
+        s_ = s;
+        off_ = offset;
+        slant_ = slant;
+    }
 
     /// Coverage of the union at a pixel, 0..1.
     float coverage(int x, int y) const;
@@ -58,8 +62,21 @@ private:
 };
 
 enum class Glyph {
-    SoundOn, SoundOff, VibroOn, VibroOff, Moon, Sun, Skins, Levels, Leader, Privacy, Promo,
-    Rate, Replay, Play, Crown,
+    SoundOn,
+    SoundOff,
+    VibroOn,
+    VibroOff,
+    Moon,
+    Sun,
+    Skins,
+    Levels,
+    Leader,
+    Privacy,
+    Promo,
+    Rate,
+    Replay,
+    Play,
+    Crown,
 };
 
 /// One icon, white on transparent, in a size × size square.

@@ -55,8 +55,8 @@ nlohmann::json markers_state() {
     for (const auto& ref : n->arr_level_ui)
         if (const Level_UI* ui = ref.get(); ui && !level.contains(ui->ID_level))
             level[ui->ID_level] = shown(ui->go_notify);
-    return {{"skins", shown(n->go_notify_skins)}, {"levels", shown(n->go_notify_levels)}, {"skin", skin},
-            {"level", level}};
+    return {
+        {"skins", shown(n->go_notify_skins)}, {"levels", shown(n->go_notify_levels)}, {"skin", skin}, {"level", level}};
 }
 
 }  // namespace

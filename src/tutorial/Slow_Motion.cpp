@@ -115,12 +115,21 @@ void Slow_Motion::Show_Look(bool on) {
         r->set_enabled(true);
         engine::Ref<engine::SpriteRenderer> ref(r);
         engine::Tween& t = tw.to_float(
-                                 ref.key(), [ref] { const auto* s = ref.get(); return s ? s->color.a : 0.f; },
-                                 [ref](float a) { if (auto* s = ref.get()) s->color.a = a; }, on ? full : 0.f,
-                                 on ? kLookInSeconds : kLookOutSeconds)
+                                 ref.key(),
+                                 [ref] {
+                                     const auto* s = ref.get();
+                                     return s ? s->color.a : 0.f;
+                                 },
+                                 [ref](float a) {
+                                     if (auto* s = ref.get()) s->color.a = a;
+                                 },
+                                 on ? full : 0.f, on ? kLookInSeconds : kLookOutSeconds)
                                .ease(engine::Ease::OutCubic)
                                .unscaled();
-        if (!on) t.on_complete([ref] { if (auto* s = ref.get()) s->set_enabled(false); });
+        if (!on)
+            t.on_complete([ref] {
+                if (auto* s = ref.get()) s->set_enabled(false);
+            });
     }
 }
 

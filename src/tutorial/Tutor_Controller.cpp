@@ -81,9 +81,7 @@ void Tutor_Controller::on_trigger_enter(engine::Collider& other) {
     if (engine::Object* h = tr_hand.get()) {
         tw.kill(engine::key_of(h));
         h->set_local_scale(engine::Vec3::one());
-        tw.scale(*h, kHandPulseScale, kHandPulseTime)
-            .ease(engine::Ease::OutCubic)
-            .loops(-1, engine::LoopType::Yoyo);
+        tw.scale(*h, kHandPulseScale, kHandPulseTime).ease(engine::Ease::OutCubic).loops(-1, engine::LoopType::Yoyo);
     }
     if (engine::SpriteRenderer* r = sRend_Circle.get()) {
         const uint64_t key = engine::key_of(r);

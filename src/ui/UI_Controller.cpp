@@ -171,11 +171,9 @@ void UI_Controller::Btn_Click(const std::string& name) {
     else if (name == "vibro") Switch_Vibro();
     else if (name == "theme") {
         if (Theme_Controller* tc = Theme_Controller::instance.get()) tc->Switch_Theme();
-    }
-    else if (name == "rate") {
+    } else if (name == "rate") {
         if (PopUp_Rate* rate = pp_Rate.get()) rate->Show();
-    }
-    else if (name == "privacy") {
+    } else if (name == "privacy") {
         if (Monetization_System* hub = Monetization_System::instance.get()) hub->TO_Privacy();
     }
     // "leader", "promoScreen", "promoIcon" and any other name only click.
@@ -376,7 +374,11 @@ void UI_Controller::Hide_Splash() {
         engine::Ref<engine::SpriteRenderer> ref(r);
         t.kill(ref.key());
         t.to_float(
-             ref.key(), [ref] { auto* s = ref.get(); return s ? s->color.a : 0.f; },
+             ref.key(),
+             [ref] {
+                 auto* s = ref.get();
+                 return s ? s->color.a : 0.f;
+             },
              [ref](float a) {
                  if (auto* s = ref.get()) s->color.a = a;
              },
@@ -501,8 +503,9 @@ void UI_Controller::Slide_Screen(const Screen_Parts& p, bool in) {
         return;
     }
     tw::stop(t, header);
-    engine::Tween& move =
-        tw::move_anchored_y(t, *header, in ? kHeaderShownY : kHeaderHiddenY, kScreenTime).ease(Ease::OutQuint).delay(delay);
+    engine::Tween& move = tw::move_anchored_y(t, *header, in ? kHeaderShownY : kHeaderHiddenY, kScreenTime)
+                              .ease(Ease::OutQuint)
+                              .delay(delay);
     if (!in) move.on_complete([this, canvas = p.canvas] { set_canvas(canvas, false); });
 }
 

@@ -15,28 +15,53 @@ using engine::Vec3;
 engine::Tween& fade(engine::TweenManager& tw, engine::CanvasGroup& g, float end, float duration) {
     Ref<engine::CanvasGroup> ref(&g);
     return tw.to_float(
-        ref.key(), [ref] { auto* p = ref.get(); return p ? p->alpha : 0.f; },
-        [ref](float a) { if (auto* p = ref.get()) p->alpha = a; }, end, duration);
+        ref.key(),
+        [ref] {
+            auto* p = ref.get();
+            return p ? p->alpha : 0.f;
+        },
+        [ref](float a) {
+            if (auto* p = ref.get()) p->alpha = a;
+        },
+        end, duration);
 }
 
 engine::Tween& fade(engine::TweenManager& tw, engine::Graphic& g, float end, float duration) {
     Ref<engine::Graphic> ref(&g);
     return tw.to_float(
-        ref.key(), [ref] { auto* p = ref.get(); return p ? p->color.a : 0.f; },
-        [ref](float a) { if (auto* p = ref.get()) p->color.a = a; }, end, duration);
+        ref.key(),
+        [ref] {
+            auto* p = ref.get();
+            return p ? p->color.a : 0.f;
+        },
+        [ref](float a) {
+            if (auto* p = ref.get()) p->color.a = a;
+        },
+        end, duration);
 }
 
 engine::Tween& move_anchored(engine::TweenManager& tw, engine::RectTransform& r, Vec2 end, float duration) {
     Ref<engine::RectTransform> ref(&r);
     return tw.to_vec2(
-        ref.key(), [ref] { auto* p = ref.get(); return p ? p->anchored_position() : Vec2{}; },
-        [ref](Vec2 v) { if (auto* p = ref.get()) p->set_anchored_position(v); }, end, duration);
+        ref.key(),
+        [ref] {
+            auto* p = ref.get();
+            return p ? p->anchored_position() : Vec2{};
+        },
+        [ref](Vec2 v) {
+            if (auto* p = ref.get()) p->set_anchored_position(v);
+        },
+        end, duration);
 }
 
 engine::Tween& move_anchored_x(engine::TweenManager& tw, engine::RectTransform& r, float end, float duration) {
     Ref<engine::RectTransform> ref(&r);
     return tw.to_float(
-        ref.key(), [ref] { auto* p = ref.get(); return p ? p->anchored_position().x : 0.f; },
+        ref.key(),
+        [ref] {
+            auto* p = ref.get();
+            return p ? p->anchored_position().x : 0.f;
+        },
         [ref](float x) {
             if (auto* p = ref.get()) p->set_anchored_position({x, p->anchored_position().y});
         },
@@ -46,7 +71,11 @@ engine::Tween& move_anchored_x(engine::TweenManager& tw, engine::RectTransform& 
 engine::Tween& move_anchored_y(engine::TweenManager& tw, engine::RectTransform& r, float end, float duration) {
     Ref<engine::RectTransform> ref(&r);
     return tw.to_float(
-        ref.key(), [ref] { auto* p = ref.get(); return p ? p->anchored_position().y : 0.f; },
+        ref.key(),
+        [ref] {
+            auto* p = ref.get();
+            return p ? p->anchored_position().y : 0.f;
+        },
         [ref](float y) {
             if (auto* p = ref.get()) p->set_anchored_position({p->anchored_position().x, y});
         },
@@ -56,20 +85,33 @@ engine::Tween& move_anchored_y(engine::TweenManager& tw, engine::RectTransform& 
 engine::Tween& size(engine::TweenManager& tw, engine::RectTransform& r, Vec2 end, float duration) {
     Ref<engine::RectTransform> ref(&r);
     return tw.to_vec2(
-        ref.key(), [ref] { auto* p = ref.get(); return p ? p->size() : Vec2{}; },
-        [ref](Vec2 v) { if (auto* p = ref.get()) p->set_size(v); }, end, duration);
+        ref.key(),
+        [ref] {
+            auto* p = ref.get();
+            return p ? p->size() : Vec2{};
+        },
+        [ref](Vec2 v) {
+            if (auto* p = ref.get()) p->set_size(v);
+        },
+        end, duration);
 }
 
 engine::Tween& scale(engine::TweenManager& tw, engine::RectTransform& r, float end, float duration) {
     Ref<engine::RectTransform> ref(&r);
     return tw.to_vec3(
-        ref.key(), [ref] { auto* p = ref.get(); return p ? p->object().local_scale() : Vec3{1, 1, 1}; },
-        [ref](Vec3 s) { if (auto* p = ref.get()) p->object().set_local_scale(s); }, {end, end, end},
-        duration);
+        ref.key(),
+        [ref] {
+            auto* p = ref.get();
+            return p ? p->object().local_scale() : Vec3{1, 1, 1};
+        },
+        [ref](Vec3 s) {
+            if (auto* p = ref.get()) p->object().set_local_scale(s);
+        },
+        {end, end, end}, duration);
 }
 
-engine::Tween& shake(engine::TweenManager& tw, engine::RectTransform& r, float duration, float strength,
-                     float vibrato, float randomness, bool snapping, bool fade_out) {
+engine::Tween& shake(engine::TweenManager& tw, engine::RectTransform& r, float duration, float strength, float vibrato,
+                     float randomness, bool snapping, bool fade_out) {
     Ref<engine::RectTransform> ref(&r);
     return tw.shake_vec3(
         ref.key(),
@@ -78,8 +120,10 @@ engine::Tween& shake(engine::TweenManager& tw, engine::RectTransform& r, float d
             Vec2 a = p ? p->anchored_position() : Vec2{};
             return Vec3{a.x, a.y, 0};
         },
-        [ref](Vec3 v) { if (auto* p = ref.get()) p->set_anchored_position({v.x, v.y}); }, duration,
-        {strength, strength, 0}, vibrato, randomness, snapping, fade_out);
+        [ref](Vec3 v) {
+            if (auto* p = ref.get()) p->set_anchored_position({v.x, v.y});
+        },
+        duration, {strength, strength, 0}, vibrato, randomness, snapping, fade_out);
 }
 
 void stop(engine::TweenManager& tw, const engine::detail::Tracked* target) {

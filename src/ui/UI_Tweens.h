@@ -27,8 +27,8 @@ engine::Tween& size(engine::TweenManager& tw, engine::RectTransform& r, engine::
 /// The local scale of the rectangle's object, the same on all three axes.
 engine::Tween& scale(engine::TweenManager& tw, engine::RectTransform& r, float end, float duration);
 /// Shakes the anchored position by up to `strength` units on x and y and brings it back.
-engine::Tween& shake(engine::TweenManager& tw, engine::RectTransform& r, float duration, float strength,
-                     float vibrato, float randomness, bool snapping, bool fade_out);
+engine::Tween& shake(engine::TweenManager& tw, engine::RectTransform& r, float duration, float strength, float vibrato,
+                     float randomness, bool snapping, bool fade_out);
 
 /// Stops the running tweens of one component where they stand (nothing for nullptr).
 void stop(engine::TweenManager& tw, const engine::detail::Tracked* target);

@@ -48,9 +48,7 @@ struct PoolFixture {
 uint32_t read_u32(const std::vector<unsigned char>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
-uint16_t read_u16(const std::vector<unsigned char>& b, size_t at) {
-    return uint16_t(b[at] | b[at + 1] << 8);
-}
+uint16_t read_u16(const std::vector<unsigned char>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 }  // namespace
 
@@ -340,8 +338,9 @@ TEST(AudioClip, WriteWavMakesAValidRiffFileOfTheRightSize) {
                    Case{SampleFormat::Float32, 1, 3, 32, 58}, Case{SampleFormat::Float32, 2, 3, 32, 58}}) {
         auto b = synth::sine(440, 0.1f, 0.5f);  // 4410 frames
         auto clip = c.channels == 1 ? synth::make_clip("t", b, c.fmt) : synth::make_stereo_clip("t", b, b, c.fmt);
-        const auto path = (dir / ("rimshot_audio_test_" + std::to_string(int(c.fmt)) + "_" +
-                                  std::to_string(c.channels) + ".wav")).string();
+        const auto path =
+            (dir / ("rimshot_audio_test_" + std::to_string(int(c.fmt)) + "_" + std::to_string(c.channels) + ".wav"))
+                .string();
         ASSERT_TRUE(write_wav(*clip, path));
         std::ifstream in(path, std::ios::binary);
         std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -41,15 +41,15 @@ TEST(ClockText, RoundTripsThroughTheOneTextForm) {
 TEST(ClockText, UnreadableTextsReadAsTheEarliestTime) {
     const std::string texts[] = {
         "",
-        "2026-12-23T17:50:38",   // the command line's form is not the stored form
+        "2026-12-23T17:50:38",  // the command line's form is not the stored form
         "2026/12/23 17:50:38",
         "2026-12-23 17.50.38",
         "2026-12-23  17:50:38",
         "2026-13-01 00:00:00",
         "2026-00-10 00:00:00",
         "2026-02-30 00:00:00",
-        "2023-02-29 00:00:00",   // not a leap year
-        "1900-02-29 00:00:00",   // centuries are not, unless divisible by 400
+        "2023-02-29 00:00:00",  // not a leap year
+        "1900-02-29 00:00:00",  // centuries are not, unless divisible by 400
         "2026-04-31 00:00:00",
         "2026-12-00 00:00:00",
         "2026-12-23 24:00:00",
@@ -83,7 +83,11 @@ TEST(ClockText, CommandLineFormUsesT) {
 }
 
 TEST(ClockArithmetic, AddAndDifferenceAcrossBoundaries) {
-    struct Case { const char* from; int64_t seconds; const char* to; };
+    struct Case {
+        const char* from;
+        int64_t seconds;
+        const char* to;
+    };
     const Case cases[] = {
         {"2026-12-31 23:59:59", 1, "2027-01-01 00:00:00"},
         {"2027-01-01 00:00:00", -1, "2026-12-31 23:59:59"},
@@ -163,8 +167,7 @@ TEST(ClockManual, FractionsCarryAndBadDeltasAreIgnored) {
     clock.advance(2.5);
     EXPECT_EQ(format_date_time(clock.now()), "2026-05-05 05:05:09");
 
-    for (double bad : {-1.0, -0.5, std::nan(""), std::numeric_limits<double>::infinity(), 0.0})
-        clock.advance(bad);
+    for (double bad : {-1.0, -0.5, std::nan(""), std::numeric_limits<double>::infinity(), 0.0}) clock.advance(bad);
     EXPECT_EQ(format_date_time(clock.now()), "2026-05-05 05:05:09");
 
     clock.set(at("2026-05-05 00:00:00"));  // the carried half second is dropped
@@ -194,10 +197,13 @@ TEST(ClockReal, GivesTheMachinesLocalTime) {
 }
 
 TEST(ClockDuration, ReadsUnitsAndRejectsEverythingElse) {
-    struct Case { const char* text; int64_t seconds; };
+    struct Case {
+        const char* text;
+        int64_t seconds;
+    };
     const Case good[] = {
-        {"90s", 90}, {"15m", 900}, {"23h", 82800}, {"2d", 172800}, {"-1h", -3600}, {"+5s", 5},
-        {"0s", 0}, {"1h30m", 5400}, {"1d2h3m4s", 93784}, {"-2d12h", -216000}, {"007m", 420},
+        {"90s", 90}, {"15m", 900},    {"23h", 82800},      {"2d", 172800},      {"-1h", -3600}, {"+5s", 5},
+        {"0s", 0},   {"1h30m", 5400}, {"1d2h3m4s", 93784}, {"-2d12h", -216000}, {"007m", 420},
     };
     for (const Case& c : good) {
         SCOPED_TRACE(c.text);
@@ -206,8 +212,24 @@ TEST(ClockDuration, ReadsUnitsAndRejectsEverythingElse) {
         EXPECT_EQ(*d, c.seconds);
     }
     const char* bad[] = {
-        "", "-", "+", "90", "s", "1x", "1H", "1h1h", "30m1h", " 1h", "1h ", "1.5h", "--1h", "1 h",
-        "h1", "1h-5m", "99999999999999999999s", "4000000d",
+        "",
+        "-",
+        "+",
+        "90",
+        "s",
+        "1x",
+        "1H",
+        "1h1h",
+        "30m1h",
+        " 1h",
+        "1h ",
+        "1.5h",
+        "--1h",
+        "1 h",
+        "h1",
+        "1h-5m",
+        "99999999999999999999s",
+        "4000000d",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);

@@ -397,7 +397,10 @@ TEST(CoreRandom, RangeIncludesBothBoundsInEitherOrderAndRepeatsBySeed) {
 
 TEST(CoreTime, FixedStepsFollowGameTimeAndTheBound) {
     App app;
-    struct Counter : Component { int n = 0; void fixed_update() override { ++n; } };
+    struct Counter : Component {
+        int n = 0;
+        void fixed_update() override { ++n; }
+    };
     auto* c = app.create_object("c")->add_component<Counter>();
     for (int i = 0; i < 60; ++i) app.frame(kFrame);
     EXPECT_EQ(c->n, 200);  // 200 steps per second at the 0.005 s step
@@ -422,7 +425,9 @@ TEST(CoreFrameOrder, DelayedCallDueWithATweenCompletionRunsAfterIt) {
     // Both are due after 0.5 s: the tween completes in step 5, the call runs in step 6.
     c->invoke("later", 0.5f, [&] { order.push_back("call"); });
     float v = 0;
-    app.tweens().to_float(key_of(c), [&] { return v; }, [&](float x) { v = x; }, 1.f, 0.5f)
+    app.tweens()
+        .to_float(
+            key_of(c), [&] { return v; }, [&](float x) { v = x; }, 1.f, 0.5f)
         .on_complete([&] { order.push_back("tween"); });
     for (int i = 0; i < 40 && order.size() < 2; ++i) app.frame(kFrame);
     EXPECT_EQ(order, (std::vector<std::string>{"tween", "call"}));

@@ -125,8 +125,8 @@ struct World {
 }  // namespace
 
 TEST(EndOfLife, ChainsStartedFromEveryCallbackEndEveryLinkBeforeItIsFreed) {
-    for (When when : {When::Create, When::Enable, When::Start, When::Update, When::Fixed, When::Disable,
-                      When::Destroy}) {
+    for (When when :
+         {When::Create, When::Enable, When::Start, When::Update, When::Fixed, When::Disable, When::Destroy}) {
         SCOPED_TRACE(name_of(when));
         World w;
         if (!w.ok) GTEST_SKIP() << "no video system here: " << w.err;

@@ -89,7 +89,7 @@ void expect_letterbox(const Renderer& r, Rect v, Rect want, Vec2 window_pt, Vec2
     EXPECT_NEAR(p.y, screen_pt.y, 0.5f);
 }
 
-#define REQUIRE_RENDERER(s)                                                   \
+#define REQUIRE_RENDERER(s) \
     if (!(s).ok) GTEST_SKIP() << "no video system here: " << (s).err
 
 }  // namespace
@@ -97,7 +97,11 @@ void expect_letterbox(const Renderer& r, Rect v, Rect want, Vec2 window_pt, Vec2
 // ------------------------------------------------------------------ camera
 
 TEST(GfxCamera, WorldScreenRoundTripOnTallAndVeryTallScreens) {
-    struct Case { int w, h; float ortho; Vec3 cam; };
+    struct Case {
+        int w, h;
+        float ortho;
+        Vec3 cam;
+    };
     const Case cases[] = {
         {1080, 1920, 5.f, {0, 0, -10}},
         {1080, 1920, 9.6f, {1.5f, -3.f, -10}},
@@ -157,16 +161,21 @@ TEST(GfxRenderer, HeadlessOpensAndReportsItsRenderer) {
 TEST(GfxRenderer, LetterboxCentresTheLogicalScreenInAWindowOfAnotherShape) {
     Scene s(100, 200);
     REQUIRE_RENDERER(s);
-    struct Case { int ww, wh; Rect view; Vec2 window_pt, screen_pt; };
+    struct Case {
+        int ww, wh;
+        Rect view;
+        Vec2 window_pt, screen_pt;
+    };
     const Case cases[] = {
-        {300, 200, {100, 0, 100, 200}, {150, 100}, {50, 100}},   // wider: bars left and right
-        {100, 400, {0, 100, 100, 200}, {50, 100}, {50, 0}},      // taller: bars above and below
-        {200, 400, {0, 0, 200, 400}, {200, 400}, {100, 200}},    // same shape, twice the size
+        {300, 200, {100, 0, 100, 200}, {150, 100}, {50, 100}},  // wider: bars left and right
+        {100, 400, {0, 100, 100, 200}, {50, 100}, {50, 0}},     // taller: bars above and below
+        {200, 400, {0, 0, 200, 400}, {200, 400}, {100, 200}},   // same shape, twice the size
     };
     for (const Case& c : cases) {
         s.r.set_window_size(c.ww, c.wh);
         const Rect v = s.r.viewport();
-        if (v.x == 0 && v.y == 0 && v.w == 100 && v.h == 200) GTEST_SKIP() << "this video driver cannot resize its window";
+        if (v.x == 0 && v.y == 0 && v.w == 100 && v.h == 200)
+            GTEST_SKIP() << "this video driver cannot resize its window";
         SCOPED_TRACE(std::to_string(c.ww) + "x" + std::to_string(c.wh));
         expect_letterbox(s.r, v, c.view, c.window_pt, c.screen_pt);
         EXPECT_EQ(s.app.screen_width(), 100);  // the game keeps its logical size
@@ -184,7 +193,12 @@ TEST(GfxRenderer, LeavingFullScreenGivesTheWindowedLetterboxBack) {
     // reports the restored size, it kept that size after leaving.
     s.r.set_fullscreen(false);
     EXPECT_FALSE(s.r.fullscreen());
-    struct Case { int ww, wh; bool asked_in_fullscreen; Rect view; Vec2 window_pt, screen_pt; };
+    struct Case {
+        int ww, wh;
+        bool asked_in_fullscreen;
+        Rect view;
+        Vec2 window_pt, screen_pt;
+    };
     const Case cases[] = {
         {300, 200, false, {100, 0, 100, 200}, {150, 100}, {50, 100}},  // the size it had before
         {100, 400, true, {0, 100, 100, 200}, {50, 100}, {50, 0}},      // asked for while in full screen
@@ -203,7 +217,10 @@ TEST(GfxRenderer, LeavingFullScreenGivesTheWindowedLetterboxBack) {
 }
 
 TEST(GfxRenderer, SortingOrderDecidesWhichSpriteIsOnTop) {
-    struct Case { int order_red, order_green; bool red_on_top; };
+    struct Case {
+        int order_red, order_green;
+        bool red_on_top;
+    };
     // Equal orders draw in creation order: the green one, made second, lands on top.
     const Case cases[] = {{1, 0, true}, {0, 1, false}, {-5, -5, false}, {3, 2, true}};
     for (const Case& c : cases) {
@@ -278,9 +295,17 @@ TEST(GfxRenderer, SteadyLayersLookTheSameCachedOrDrawnAndNeverGoStale) {
         {"first frames", [] {}, 2, true},
         {"the tint fades", [&] { tint->color.a = 0.7f; }, 2, true},
         {"the backdrop gets new pixels", [&] { s.r.update_texture(back_tex, blue.data()); }, 2, true},
-        {"the tint moves", [&] { tint->object().set_position({-0.2f, 0.1f, 0}); }, 2, true},
+        {"the tint moves",
+         [&] {
+             tint->object().set_position({-0.2f, 0.1f, 0});
+         },
+         2, true},
         {"the background changes", [&] { s.cam->background = Color::hex(0x102030); }, 2, true},
-        {"the ball moves (not in the run)", [&] { ball->object().set_position({0.4f, 0.5f, 0}); }, 2, false},
+        {"the ball moves (not in the run)",
+         [&] {
+             ball->object().set_position({0.4f, 0.5f, 0});
+         },
+         2, false},
         {"a drawable that is not steady goes below the tint", [&] { ball->sorting_order = -95; }, 1, true},
     };
     for (const Step& st : steps) {
@@ -551,12 +576,18 @@ TEST(GfxParticles, BurstsFireAtTheirTimesAndParticlesExpire) {
 }
 
 TEST(GfxParticles, ContinuousRateLoopingAndMaximum) {
-    struct Case { float rate; bool looping; int max; float run_s; int expect_min, expect_max; };
+    struct Case {
+        float rate;
+        bool looping;
+        int max;
+        float run_s;
+        int expect_min, expect_max;
+    };
     const Case cases[] = {
-        {30, false, 500, 0.5f, 14, 16},   // 0.5 s at 30/s
-        {30, false, 500, 3.1f, 0, 0},     // a 2 s cycle, then 1 s life: all gone
-        {30, true, 500, 3.f, 29, 31},     // looping keeps the last second's particles
-        {300, true, 50, 1.f, 50, 50},     // capped
+        {30, false, 500, 0.5f, 14, 16},  // 0.5 s at 30/s
+        {30, false, 500, 3.1f, 0, 0},    // a 2 s cycle, then 1 s life: all gone
+        {30, true, 500, 3.f, 29, 31},    // looping keeps the last second's particles
+        {300, true, 50, 1.f, 50, 50},    // capped
     };
     for (const Case& c : cases) {
         App app;
@@ -750,8 +781,7 @@ TEST(GfxShatter, PiecesCoverTheSpriteFlyApartAndFade) {
     std::vector<float> d0;
     for (Object* p : pieces) d0.push_back((p->position().xy() - Vec2{1, 2}).length());
     run(app, 0.2f);
-    for (size_t i = 0; i < pieces.size(); ++i)
-        EXPECT_GT((pieces[i]->position().xy() - Vec2{1, 2}).length(), d0[i]);
+    for (size_t i = 0; i < pieces.size(); ++i) EXPECT_GT((pieces[i]->position().xy() - Vec2{1, 2}).length(), d0[i]);
 
     run(app, 2.65f);  // into the last half second of life
     auto* ps = container->children().front()->get_component<SpriteRenderer>();

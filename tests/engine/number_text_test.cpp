@@ -15,16 +15,33 @@ using namespace engine;
 
 TEST(NumberText, ShortestTextReadsBackAndMatchesTheStandardForm) {
     const float inf = std::numeric_limits<float>::infinity();
-    const struct { float v; const char* text; } table[] = {
-        {0.7f, "0.7"}, {0.1f, "0.1"}, {1.f, "1"}, {120.f, "120"}, {100000.f, "1e+05"}, {1e-5f, "1e-05"},
-        {0.00012f, "0.00012"}, {-2.5f, "-2.5"}, {1e20f, "1e+20"}, {0.f, "0"}, {-0.f, "-0"}, {inf, "inf"},
-        {-inf, "-inf"}, {16777216.f, "16777216"}, {3.4028235e38f, "3.4028235e+38"}, {1.17549435e-38f, "1.1754944e-38"},
+    const struct {
+        float v;
+        const char* text;
+    } table[] = {
+        {0.7f, "0.7"},
+        {0.1f, "0.1"},
+        {1.f, "1"},
+        {120.f, "120"},
+        {100000.f, "1e+05"},
+        {1e-5f, "1e-05"},
+        {0.00012f, "0.00012"},
+        {-2.5f, "-2.5"},
+        {1e20f, "1e+20"},
+        {0.f, "0"},
+        {-0.f, "-0"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+        {16777216.f, "16777216"},
+        {3.4028235e38f, "3.4028235e+38"},
+        {1.17549435e-38f, "1.1754944e-38"},
     };
     for (const auto& c : table) {
         EXPECT_EQ(shortest_text(c.v), c.text) << c.text;
         EXPECT_EQ(portable::shortest_text(c.v), c.text) << c.text;
     }
-    EXPECT_EQ(portable::shortest_text(std::numeric_limits<float>::quiet_NaN()), shortest_text(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(portable::shortest_text(std::numeric_limits<float>::quiet_NaN()),
+              shortest_text(std::numeric_limits<float>::quiet_NaN()));
 
     // Floats of every size the game stores (scores, volumes, times): the same text both ways,
     // and it reads back as the same float.
@@ -40,10 +57,14 @@ TEST(NumberText, ShortestTextReadsBackAndMatchesTheStandardForm) {
 }
 
 TEST(NumberText, WholeTextReadsAcceptAndRefuseAlike) {
-    const struct { const char* text; bool ok; double value; } table[] = {
-        {"1.5", true, 1.5}, {"-0.25", true, -0.25}, {"7", true, 7}, {"1e3", true, 1000}, {".5", true, 0.5},
-        {"", false, 0}, {"+1", false, 0}, {" 1", false, 0}, {"1 ", false, 0}, {"0x10", false, 0},
-        {"1e", false, 0}, {"abc", false, 0}, {"1.5x", false, 0}, {"-", false, 0}, {"1e400", false, 0},
+    const struct {
+        const char* text;
+        bool ok;
+        double value;
+    } table[] = {
+        {"1.5", true, 1.5}, {"-0.25", true, -0.25}, {"7", true, 7},     {"1e3", true, 1000}, {".5", true, 0.5},
+        {"", false, 0},     {"+1", false, 0},       {" 1", false, 0},   {"1 ", false, 0},    {"0x10", false, 0},
+        {"1e", false, 0},   {"abc", false, 0},      {"1.5x", false, 0}, {"-", false, 0},     {"1e400", false, 0},
     };
     for (const auto& c : table) {
         double d = 42, pd = 42;

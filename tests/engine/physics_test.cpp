@@ -342,9 +342,7 @@ TEST_F(PhysicsTest, PhysicsContactsNeedADynamicBody) {
         steps(60);
         const bool heard = !entries("a:").empty() || !entries("b:").empty();
         EXPECT_EQ(heard, c.contact);
-        if (c.contact && !c.b_trigger) {
-            EXPECT_EQ(entries("b:collision_enter").size(), 1u);
-        }
+        if (c.contact && !c.b_trigger) { EXPECT_EQ(entries("b:collision_enter").size(), 1u); }
         if (c.b_has_body && c.b == BodyType::Kinematic) {
             EXPECT_FLOAT_EQ(rb(b)->velocity().x, 0) << "nothing pushes a kinematic body";
             EXPECT_NEAR(b->position().x, x + 1, 1e-5f);
@@ -391,18 +389,26 @@ TEST_F(PhysicsTest, PhysicsOverlapCircleByLayerInCreationOrder) {
     const int balls = physics().layer("Ball");
     const int walls = physics().layer("Wall");
     // Created in a scrambled spatial order so that no tree order could pass for creation order.
-    struct Placed { const char* name; Vec2 pos; int layer; bool trigger; };
+    struct Placed {
+        const char* name;
+        Vec2 pos;
+        int layer;
+        bool trigger;
+    };
     const Placed placed[] = {
-        {"c0", {0.9f, 0}, 0, false},      {"c1", {-0.5f, 0.2f}, balls, false},
-        {"c2", {0, -0.8f}, walls, true},  {"c3", {0.1f, 0.1f}, balls, false},
-        {"c4", {-0.9f, -0.1f}, walls, false}, {"far", {5, 5}, balls, false},
+        {"c0", {0.9f, 0}, 0, false},        {"c1", {-0.5f, 0.2f}, balls, false},  {"c2", {0, -0.8f}, walls, true},
+        {"c3", {0.1f, 0.1f}, balls, false}, {"c4", {-0.9f, -0.1f}, walls, false}, {"far", {5, 5}, balls, false},
     };
     for (const Placed& s : placed) {
         Object* o = block(s.name, s.pos, {0.2f, 0.2f}, s.trigger, false);
         o->set_layer(s.layer);
     }
     steps(1);
-    struct QueryCase { uint32_t mask; bool triggers; std::vector<std::string> expected; };
+    struct QueryCase {
+        uint32_t mask;
+        bool triggers;
+        std::vector<std::string> expected;
+    };
     const QueryCase cases[] = {
         {PhysicsWorld::kAllLayers, true, {"c0", "c1", "c2", "c3", "c4"}},
         {PhysicsWorld::layer_bit(balls), true, {"c1", "c3"}},
@@ -410,7 +416,8 @@ TEST_F(PhysicsTest, PhysicsOverlapCircleByLayerInCreationOrder) {
         {PhysicsWorld::layer_bit(walls), false, {"c4"}},
         {0, true, {}},
     };
-    for (const QueryCase& q : cases) EXPECT_EQ(names(physics().overlap_circle({0, 0}, 1.0f, q.mask, q.triggers)), q.expected);
+    for (const QueryCase& q : cases)
+        EXPECT_EQ(names(physics().overlap_circle({0, 0}, 1.0f, q.mask, q.triggers)), q.expected);
     // Only shapes that really overlap: the box corner of c0 is 0.8 m from the centre.
     EXPECT_EQ(names(physics().overlap_circle({0, 0}, 0.75f, PhysicsWorld::layer_bit(0))), std::vector<std::string>{});
     // A moved object is found where it is now, without waiting for a step.
@@ -503,7 +510,10 @@ TEST_F(PhysicsTest, PhysicsColliderSizeFollowsWorldScale) {
 // ---------------------------------------------------------------- destruction
 
 TEST_F(PhysicsTest, PhysicsDestroyingInsideAContactCallbackIsSafe) {
-    struct Case { const char* what; bool floor_kills; };
+    struct Case {
+        const char* what;
+        bool floor_kills;
+    };
     for (const Case& c : {Case{"the other side destroys the ball", true}, Case{"the ball destroys itself", false}}) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> heard;
@@ -613,8 +623,8 @@ TEST_F(PhysicsTest, PhysicsLayerMatrixDecidesWhoTouches) {
     physics().set_layers_collide(ghost_l, ghost_l, false);
     EXPECT_FALSE(physics().layers_collide(ghost_l, ball_l));
     const MatrixCase cases[] = {
-        {"Ball", "Ball", true},     {"Ball", "Ghost", false}, {"Ghost", "Ball", false},
-        {"Ghost", "Ghost", false},  {"Ghost", "Default", true},
+        {"Ball", "Ball", true},    {"Ball", "Ghost", false},   {"Ghost", "Ball", false},
+        {"Ghost", "Ghost", false}, {"Ghost", "Default", true},
     };
     float x = 0;
     for (const MatrixCase& c : cases) {
@@ -628,9 +638,7 @@ TEST_F(PhysicsTest, PhysicsLayerMatrixDecidesWhoTouches) {
         rb(a)->set_velocity({4, 0});
         steps(40);
         EXPECT_EQ(entries("a:collision_enter").size(), c.collide ? 1u : 0u);
-        if (!c.collide) {
-            EXPECT_GT(a->position().x, b->position().x) << "passed through";
-        }
+        if (!c.collide) { EXPECT_GT(a->position().x, b->position().x) << "passed through"; }
         app.destroy(a);
         app.destroy(b);
         steps(1);

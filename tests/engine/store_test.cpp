@@ -149,14 +149,15 @@ TYPED_TEST(StoreInterface, ReadingAnotherTypeFollowsTheRules) {
     s.set_float("ftiny", -3e9f);
     s.set_text("t", "12");
 
-    struct Case { const char* key; int as_int; float as_float; const char* as_text; };
+    struct Case {
+        const char* key;
+        int as_int;
+        float as_float;
+        const char* as_text;
+    };
     const Case cases[] = {
-        {"i", -7, -7.f, ""},
-        {"f", 2, 2.75f, ""},
-        {"fneg", -2, -2.75f, ""},
-        {"fhuge", INT_MAX, 3e9f, ""},
-        {"ftiny", INT_MIN, -3e9f, ""},
-        {"t", 0, 0.f, "12"},
+        {"i", -7, -7.f, ""},          {"f", 2, 2.75f, ""},           {"fneg", -2, -2.75f, ""},
+        {"fhuge", INT_MAX, 3e9f, ""}, {"ftiny", INT_MIN, -3e9f, ""}, {"t", 0, 0.f, "12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -170,14 +171,16 @@ TYPED_TEST(StoreInterface, ReadingAnotherTypeFollowsTheRules) {
     EXPECT_EQ(s.get_int("i"), 0);
     EXPECT_EQ(s.get_text("i"), "now text");
     for (const StoreEntry& e : s.keys())
-        if (e.key == "i") {
-            EXPECT_EQ(e.type, StoreType::Text);
-        }
+        if (e.key == "i") { EXPECT_EQ(e.type, StoreType::Text); }
 }
 
 TYPED_TEST(StoreInterface, FloatsReadBackExactlyAndListAsWritten) {
     Store& s = *this->store;
-    struct Case { float in; float out; double listed; };
+    struct Case {
+        float in;
+        float out;
+        double listed;
+    };
     const Case cases[] = {
         {0.7f, 0.7f, 0.7},
         {0.1f, 0.1f, 0.1},
@@ -293,9 +296,9 @@ TEST(StoreSqlite, TypedValuesSurviveReopen) {
     EXPECT_TRUE(s->has_key("empty"));
     auto keys = s->keys();
     ASSERT_EQ(keys.size(), 6u);
-    const std::pair<const char*, StoreType> expected[] = {
-        {"best", StoreType::Int}, {"best_time", StoreType::Float}, {"empty", StoreType::Text},
-        {"music", StoreType::Float}, {"name", StoreType::Text}, {"neg", StoreType::Int}};
+    const std::pair<const char*, StoreType> expected[] = {{"best", StoreType::Int},   {"best_time", StoreType::Float},
+                                                          {"empty", StoreType::Text}, {"music", StoreType::Float},
+                                                          {"name", StoreType::Text},  {"neg", StoreType::Int}};
     for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(keys[i].key, expected[i].first);
         EXPECT_EQ(keys[i].type, expected[i].second) << keys[i].key;
@@ -439,9 +442,7 @@ TEST(StoreSqlite, ABatchLandsWholeOrNotAtAll) {
         EXPECT_EQ(s->get_int("changed"), commit ? 2 : 1);
         EXPECT_EQ(s->has_key("removed"), !commit);
         EXPECT_EQ(s->keys().size(), commit ? 302u : 3u);
-        if (commit) {
-            EXPECT_EQ(s->get_int("k299"), 299);
-        }
+        if (commit) { EXPECT_EQ(s->get_int("k299"), 299); }
     }
 }
 
@@ -496,8 +497,17 @@ TEST(StoreSqlite, DamagedFileIsKeptAsideAndAFreshStoreOpens) {
         bool with_journal;                               // add a -wal beside it
     };
     const Case cases[] = {
-        {"garbage", [](std::string) { return std::string("this is not a settings file at all\n", 35) + std::string(5000, '\x7f'); }, true},
-        {"corrupt page", [](std::string b) { for (size_t i = 4096 * 2; i < 4096 * 3 && i < b.size(); ++i) b[i] = static_cast<char>(i * 7); return b; }, false},
+        {"garbage",
+         [](std::string) {
+             return std::string("this is not a settings file at all\n", 35) + std::string(5000, '\x7f');
+         },
+         true},
+        {"corrupt page",
+         [](std::string b) {
+             for (size_t i = 4096 * 2; i < 4096 * 3 && i < b.size(); ++i) b[i] = static_cast<char>(i * 7);
+             return b;
+         },
+         false},
         {"unknown layout version", [](std::string b) { return b.replace(63, 1, 1, char{9}); }, false},
         {"no settings table", [&](std::string b) { return replace_all(b, "settings", "settingz"); }, false},
     };
@@ -525,9 +535,7 @@ TEST(StoreSqlite, DamagedFileIsKeptAsideAndAFreshStoreOpens) {
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_NE(message.find(aside[0]), std::string::npos) << message;
         EXPECT_EQ(read_file(aside[0]), bytes);
-        if (c.with_journal) {
-            EXPECT_EQ(read_file(aside[0] + "-wal"), journal);
-        }
+        if (c.with_journal) { EXPECT_EQ(read_file(aside[0] + "-wal"), journal); }
 
         EXPECT_TRUE(s->keys().empty());
         EXPECT_TRUE(s->set_int("fresh", 1));
@@ -572,9 +580,9 @@ TEST(StoreSqlite, UnusableLocationGivesNoStoreAndOneLine) {
     write_bytes(dir.file("plain_file"), "keep me");
     fs::create_directory(dir.file("a_folder"));
     const std::string cases[] = {
-        dir.file("plain_file/settings.db"),      // the folder would have to be a file
+        dir.file("plain_file/settings.db"),  // the folder would have to be a file
         dir.file("plain_file/deeper/settings.db"),
-        dir.file("a_folder"),                    // the store would have to be a folder
+        dir.file("a_folder"),  // the store would have to be a folder
     };
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);
@@ -595,8 +603,7 @@ TEST(StoreSqlite, UnusableLocationGivesNoStoreAndOneLine) {
 // Everything under `root`, as relative names (to see that nothing was created or renamed).
 std::set<std::string> listing(const std::string& root) {
     std::set<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        names.insert(fs::relative(e.path(), root).string());
+    for (const auto& e : fs::recursive_directory_iterator(root)) names.insert(fs::relative(e.path(), root).string());
     return names;
 }
 
@@ -609,7 +616,10 @@ TEST(StoreSqlite, OnlyARegularFileOrNothingCanBeTheStore) {
     ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(dir.file("journal.db-wal").c_str(), 0600), 0);
     fs::create_symlink(dir.file("pipe"), dir.file("link_to_pipe"));
-    struct Case { std::string path; const char* says; };
+    struct Case {
+        std::string path;
+        const char* says;
+    };
     const Case cases[] = {
         {"/dev/null", "device"},
         {dir.file("pipe"), "pipe"},

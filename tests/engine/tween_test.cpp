@@ -26,8 +26,18 @@ struct Probe {
     float value = 0;
     int sets = 0;
     int gets = 0;
-    std::function<float()> getter() { return [this] { ++gets; return value; }; }
-    std::function<void(float)> setter() { return [this](float v) { ++sets; value = v; }; }
+    std::function<float()> getter() {
+        return [this] {
+            ++gets;
+            return value;
+        };
+    }
+    std::function<void(float)> setter() {
+        return [this](float v) {
+            ++sets;
+            value = v;
+        };
+    }
 };
 
 class TweenTest : public ::testing::Test {
@@ -64,7 +74,11 @@ TEST(TweenEase, EveryCurveStartsAtZeroAndEndsAtOne) {
 }
 
 TEST(TweenEase, KnownSamples) {
-    struct Case { Ease e; float t; float want; };
+    struct Case {
+        Ease e;
+        float t;
+        float want;
+    };
     const Case cases[] = {
         {Ease::Linear, 0.25f, 0.25f},
         {Ease::InSine, 0.5f, 1.f - std::sqrt(0.5f)},
@@ -94,9 +108,9 @@ TEST(TweenEase, KnownSamples) {
         {Ease::OutBounce, 0.5f, 0.765625f},
         {Ease::InBounce, 0.5f, 1.f - 0.765625f},
         {Ease::InOutBounce, 0.5f, 0.5f},
-        {Ease::Flash, 0.5f, 0.5f},          // three half-swings: halfway through the middle one
-        {Ease::Flash, 1.f / 3.f, 1.f},      // the first half-swing reaches the end value
-        {Ease::Flash, 2.f / 3.f, 0.f},      // the second comes back to the start
+        {Ease::Flash, 0.5f, 0.5f},      // three half-swings: halfway through the middle one
+        {Ease::Flash, 1.f / 3.f, 1.f},  // the first half-swing reaches the end value
+        {Ease::Flash, 2.f / 3.f, 0.f},  // the second comes back to the start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(ease_name(c.e)) + " at " + std::to_string(c.t));
@@ -154,26 +168,44 @@ TEST_F(TweenTest, TransformTweensLandExactlyOnTheirEndValues) {
         std::function<void(Object&)> check;
     };
     const Case cases[] = {
-        {"move", false, [&](Object& o) -> Tween& { return tw.move(o, {12.3f, -0.7f, 0}, 0.5f); },
+        {"move", false,
+         [&](Object& o) -> Tween& {
+             return tw.move(o, {12.3f, -0.7f, 0}, 0.5f);
+         },
          [](Object& o) { EXPECT_EQ(o.position(), Vec3(12.3f, -0.7f, 0)); }},
-        {"move parented", true, [&](Object& o) -> Tween& { return tw.move(o, {12.5f, -0.5f, 0}, 0.5f); },
+        {"move parented", true,
+         [&](Object& o) -> Tween& {
+             return tw.move(o, {12.5f, -0.5f, 0}, 0.5f);
+         },
          [](Object& o) { EXPECT_EQ(o.local_position(), Vec3(2.5f, -0.5f, 0)); }},
-        {"move_local", true, [&](Object& o) -> Tween& { return tw.move_local(o, {1.1f, 2.2f, 0}, 0.5f); },
+        {"move_local", true,
+         [&](Object& o) -> Tween& {
+             return tw.move_local(o, {1.1f, 2.2f, 0}, 0.5f);
+         },
          [](Object& o) {
              EXPECT_EQ(o.local_position(), Vec3(1.1f, 2.2f, 0));
              EXPECT_NEAR(o.position().x, 11.1f, 1e-5f);
          }},
         {"move_x", false, [&](Object& o) -> Tween& { return tw.move_x(o, 14.9f, 0.5f); },
-         [](Object& o) { EXPECT_EQ(o.position().x, 14.9f); EXPECT_EQ(o.position().y, 0.f); }},
+         [](Object& o) {
+             EXPECT_EQ(o.position().x, 14.9f);
+             EXPECT_EQ(o.position().y, 0.f);
+         }},
         {"move_y parented", true, [&](Object& o) -> Tween& { return tw.move_y(o, 3.f, 0.5f); },
          [](Object& o) { EXPECT_EQ(o.position(), Vec3(10, 3, 0)); }},
         {"move_local_y", true, [&](Object& o) -> Tween& { return tw.move_local_y(o, -3.3f, 0.5f); },
-         [](Object& o) { EXPECT_EQ(o.local_position().y, -3.3f); EXPECT_EQ(o.local_position().x, 0.f); }},
+         [](Object& o) {
+             EXPECT_EQ(o.local_position().y, -3.3f);
+             EXPECT_EQ(o.local_position().x, 0.f);
+         }},
         {"move_local_z", true, [&](Object& o) -> Tween& { return tw.move_local_z(o, 0.7f, 0.5f); },
          [](Object& o) { EXPECT_EQ(o.local_position().z, 0.7f); }},
         {"scale uniform", true, [&](Object& o) -> Tween& { return tw.scale(o, 0.37f, 0.5f); },
          [](Object& o) { EXPECT_EQ(o.local_scale(), Vec3(0.37f, 0.37f, 0.37f)); }},
-        {"scale per axis", true, [&](Object& o) -> Tween& { return tw.scale(o, Vec3{2.1f, 0.3f, 1}, 0.5f); },
+        {"scale per axis", true,
+         [&](Object& o) -> Tween& {
+             return tw.scale(o, Vec3{2.1f, 0.3f, 1}, 0.5f);
+         },
          [](Object& o) { EXPECT_EQ(o.local_scale(), Vec3(2.1f, 0.3f, 1)); }},
         {"rotate", false, [&](Object& o) -> Tween& { return tw.rotate(o, -45.5f, 0.5f); },
          [](Object& o) { EXPECT_EQ(o.rotation(), -45.5f); }},
@@ -199,9 +231,12 @@ TEST_F(TweenTest, TransformTweensLandExactlyOnTheirEndValues) {
 TEST_F(TweenTest, ColourAndVec2TweensMoveEveryChannel) {
     Color c{0.1f, 0.2f, 0.3f, 1.f};
     Vec2 size{100, 50};
-    tw.to_color(key, [&] { return c; }, [&](Color v) { c = v; }, Color{0.9f, 0.8f, 0.7f, 0.f}, 1.f)
+    tw.to_color(
+          key, [&] { return c; }, [&](Color v) { c = v; }, Color{0.9f, 0.8f, 0.7f, 0.f}, 1.f)
         .ease(Ease::Linear);
-    tw.to_vec2(key, [&] { return size; }, [&](Vec2 v) { size = v; }, Vec2{200, 150}, 1.f).ease(Ease::Linear);
+    tw.to_vec2(
+          key, [&] { return size; }, [&](Vec2 v) { size = v; }, Vec2{200, 150}, 1.f)
+        .ease(Ease::Linear);
     run(app, 30);
     EXPECT_NEAR(c.r, 0.5f, 1e-4f);
     EXPECT_NEAR(c.g, 0.5f, 1e-4f);
@@ -260,7 +295,10 @@ TEST_F(TweenTest, RelativeAndFrom) {
 
     // A value tween needs no getter at all once it has a start value.
     float v = 0;
-    tw.to_float(0, nullptr, [&](float x) { v = x; }, 8.f, 1.f).from(4.f).ease(Ease::Linear);
+    tw.to_float(
+          0, nullptr, [&](float x) { v = x; }, 8.f, 1.f)
+        .from(4.f)
+        .ease(Ease::Linear);
     run(app, 30);
     EXPECT_NEAR(v, 6.f, 1e-4f);
 }
@@ -343,7 +381,11 @@ TEST_F(TweenTest, KillStopsWhereItStands) {
 }
 
 TEST_F(TweenTest, KillWithCompleteJumpsToTheFinalValue) {
-    struct Case { int loops; LoopType type; float want; };
+    struct Case {
+        int loops;
+        LoopType type;
+        float want;
+    };
     const Case cases[] = {
         {1, LoopType::Restart, 1.f},
         {3, LoopType::Restart, 1.f},
@@ -428,13 +470,22 @@ TEST(TweenTime, ScaledAndUnscaledUnderSlowMotion) {
     TweenManager& tw = app.tweens();
     EXPECT_FALSE(tw.default_unscaled());
     float scaled = 0, unscaled = 0, forced_scaled = 0;
-    const TweenHandle hs = tw.to_float(key_of(o), nullptr, [&](float v) { scaled = v; }, 1.f, 1.f)
-                               .from(0.f).ease(Ease::Linear).handle();
+    const TweenHandle hs = tw.to_float(
+                                 key_of(o), nullptr, [&](float v) { scaled = v; }, 1.f, 1.f)
+                               .from(0.f)
+                               .ease(Ease::Linear)
+                               .handle();
     tw.set_default_unscaled(true);
-    const TweenHandle hu = tw.to_float(key_of(o), nullptr, [&](float v) { unscaled = v; }, 1.f, 1.f)
-                               .from(0.f).ease(Ease::Linear).handle();
-    tw.to_float(key_of(o), nullptr, [&](float v) { forced_scaled = v; }, 1.f, 1.f)
-        .from(0.f).ease(Ease::Linear).unscaled(false);
+    const TweenHandle hu = tw.to_float(
+                                 key_of(o), nullptr, [&](float v) { unscaled = v; }, 1.f, 1.f)
+                               .from(0.f)
+                               .ease(Ease::Linear)
+                               .handle();
+    tw.to_float(
+          key_of(o), nullptr, [&](float v) { forced_scaled = v; }, 1.f, 1.f)
+        .from(0.f)
+        .ease(Ease::Linear)
+        .unscaled(false);
     EXPECT_FALSE(tw.find(hs)->is_unscaled());
     EXPECT_TRUE(tw.find(hu)->is_unscaled());
 
@@ -458,8 +509,16 @@ TEST(TweenTime, FrozenGameTimeHoldsScaledTweensOnly) {
     app.set_time_scale(0.f);
     Object* o = app.create_object("o");
     float scaled = 0, unscaled = 0;
-    app.tweens().to_float(key_of(o), nullptr, [&](float v) { scaled = v; }, 1.f, 0.5f).from(0.f).delay(0.1f);
-    app.tweens().to_float(key_of(o), nullptr, [&](float v) { unscaled = v; }, 1.f, 0.5f).from(0.f).delay(0.1f)
+    app.tweens()
+        .to_float(
+            key_of(o), nullptr, [&](float v) { scaled = v; }, 1.f, 0.5f)
+        .from(0.f)
+        .delay(0.1f);
+    app.tweens()
+        .to_float(
+            key_of(o), nullptr, [&](float v) { unscaled = v; }, 1.f, 0.5f)
+        .from(0.f)
+        .delay(0.1f)
         .unscaled();
     run(app, 60);
     EXPECT_EQ(scaled, 0.f);
@@ -563,7 +622,10 @@ TEST(TweenShake, IsDeterministicForASeed) {
         Object* o = a.create_object("o");
         a.tweens().shake_position(*o, 0.4f, 2.f, 20.f);
         std::vector<Vec3> out;
-        for (int i = 0; i < 24; ++i) { a.frame(kFrame); out.push_back(o->local_position()); }
+        for (int i = 0; i < 24; ++i) {
+            a.frame(kFrame);
+            out.push_back(o->local_position());
+        }
         return out;
     };
     EXPECT_EQ(trace(7), trace(7));
@@ -586,7 +648,7 @@ TEST_F(TweenTest, ShakeOneAxisSwingsBackAndForthAndFades) {
     EXPECT_EQ(obj->local_rotation(), 30.f);
     ASSERT_GE(peaks.size(), 4u);
     for (size_t i = 1; i < peaks.size(); ++i) {
-        EXPECT_LT(peaks[i] * peaks[i - 1], 0.f) << i;             // alternating
+        EXPECT_LT(peaks[i] * peaks[i - 1], 0.f) << i;                  // alternating
         EXPECT_LT(std::fabs(peaks[i]), std::fabs(peaks[i - 1])) << i;  // fading
     }
     EXPECT_NEAR(std::fabs(peaks[0]), 10.f, 1e-3f);  // the first turn is full strength

@@ -98,9 +98,18 @@ protected:
     // Reference-space offset from the screen centre → screen pixels (scale 1, y flipped).
     static Vec2 px(Vec2 from_centre) { return {540 + from_centre.x, 960 - from_centre.y}; }
 
-    void press(Vec2 at) { app.input().feed_press(at); app.frame(kFrame); }
-    void release(Vec2 at) { app.input().feed_release(at); app.frame(kFrame); }
-    void tap(Vec2 at) { press(at); release(at); }
+    void press(Vec2 at) {
+        app.input().feed_press(at);
+        app.frame(kFrame);
+    }
+    void release(Vec2 at) {
+        app.input().feed_release(at);
+        app.frame(kFrame);
+    }
+    void tap(Vec2 at) {
+        press(at);
+        release(at);
+    }
 
     UiSystem& ui() { return app.module<UiSystem>(); }
 
@@ -152,8 +161,8 @@ TEST_F(UiCanvas, PressOnAReleasedOverBClicksNeither) {
 TEST_F(UiCanvas, TopmostRaycastTargetTakesThePress) {
     // Later siblings draw over earlier ones, children over their parents.
     Button* a = button("A", root, {0, 0}, {400, 400});
-    button("B", root, {100, 0}, {200, 200});          // later sibling over A's right half
-    button("C", &a->object(), {-100, 0}, {100, 100}); // child of A, left of B
+    button("B", root, {100, 0}, {200, 200});           // later sibling over A's right half
+    button("C", &a->object(), {-100, 0}, {100, 100});  // child of A, left of B
     tap(px({150, 0}));
     tap(px({-100, 0}));
     tap(px({-150, 150}));
@@ -212,8 +221,8 @@ TEST_F(UiCanvas, GroupThatDoesNotBlockRaycastsLetsPressesThrough) {
 TEST_F(UiCanvas, NonInteractableButtonSwallowsThePress) {
     struct Case {
         const char* name;
-        bool button_flag;   // the top button's own interactable flag
-        bool group_flag;    // a CanvasGroup above the top button
+        bool button_flag;  // the top button's own interactable flag
+        bool group_flag;   // a CanvasGroup above the top button
         bool top_clicks;
     };
     const Case cases[] = {
@@ -498,8 +507,8 @@ TEST_F(UiCanvas, ImageFillAmounts) {
         {FillMethod::horizontal, 0.5f, {-100, -50, 100, 100}},
         {FillMethod::horizontal, 1, {-100, -50, 200, 100}},
         {FillMethod::radial360, 0, {}},
-        {FillMethod::radial360, 0.25f, {0, 0, 100, 50}},     // the top-right quarter
-        {FillMethod::radial360, 0.5f, {0, -50, 100, 100}},   // the right half
+        {FillMethod::radial360, 0.25f, {0, 0, 100, 50}},    // the top-right quarter
+        {FillMethod::radial360, 0.5f, {0, -50, 100, 100}},  // the right half
         {FillMethod::radial360, 1, {-100, -50, 200, 100}},
     };
     for (const Case& c : cases) {
@@ -513,8 +522,10 @@ TEST_F(UiCanvas, ImageFillAmounts) {
         for (int i = 0; i < n; ++i) {
             area += fill_piece_area(pieces[i]);
             for (Vec2 p : pieces[i].p) {
-                x0 = std::min(x0, p.x); y0 = std::min(y0, p.y);
-                x1 = std::max(x1, p.x); y1 = std::max(y1, p.y);
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
             }
         }
         EXPECT_NEAR(area, c.amount * 200 * 100, 0.01f);
@@ -556,10 +567,8 @@ TEST_F(UiCanvas, GroupAlphaMultipliesDownTheTree) {
         float expected;
     };
     const Case cases[] = {
-        {1, 1, true, 1},
-        {0.5f, 1, true, 0.5f},
-        {0.5f, 0.5f, true, 0.25f},
-        {0.5f, 0.5f, false, 0.5f},   // a switched-off group does not count
+        {1, 1, true, 1},           {0.5f, 1, true, 0.5f},
+        {0.5f, 0.5f, true, 0.25f}, {0.5f, 0.5f, false, 0.5f},  // a switched-off group does not count
         {0, 1, true, 0},
     };
     for (const Case& c : cases) {
@@ -659,9 +668,9 @@ TEST_F(UiDraw, FillsCoverWhatTheyShould) {
     img->fill_method = FillMethod::radial360;
     img->set_fill_amount(0.25f);
     draw();
-    EXPECT_GT(red(75, 50), 200);   // top right
-    EXPECT_LT(red(25, 50), 30);    // top left
-    EXPECT_LT(red(75, 150), 30);   // bottom right
+    EXPECT_GT(red(75, 50), 200);  // top right
+    EXPECT_LT(red(25, 50), 30);   // top left
+    EXPECT_LT(red(75, 150), 30);  // bottom right
     img->set_fill_amount(0.75f);
     draw();
     EXPECT_GT(red(75, 150), 200);
@@ -697,8 +706,8 @@ TEST_F(UiDraw, GroupAlphaAndMasksApply) {
     inner->object().add_component<CanvasGroup>()->alpha = 0.5f;
 
     draw();
-    EXPECT_GT(green(50, 50), 200);    // inside the mask
-    EXPECT_LT(green(50, 150), 30);    // below the mask
+    EXPECT_GT(green(50, 50), 200);       // inside the mask
+    EXPECT_LT(green(50, 150), 30);       // below the mask
     EXPECT_NEAR(blue(50, 150), 64, 12);  // a quarter of full blue over black
 }
 
@@ -735,15 +744,19 @@ TEST_F(UiDraw, TextAlignsAndWrapsInsideItsRectangle) {
         text->font_size = 24;
     });
     // The lit pixels' bounds.
-    struct Box { int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1; };
+    struct Box {
+        int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    };
     auto lit = [&] {
         draw();
         Box b;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (red(x, y) > 128) {
-                    b.x0 = std::min(b.x0, x); b.x1 = std::max(b.x1, x);
-                    b.y0 = std::min(b.y0, y); b.y1 = std::max(b.y1, y);
+                    b.x0 = std::min(b.x0, x);
+                    b.x1 = std::max(b.x1, x);
+                    b.y0 = std::min(b.y0, y);
+                    b.y1 = std::max(b.y1, y);
                 }
         return b;
     };

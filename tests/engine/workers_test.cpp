@@ -68,10 +68,18 @@ TEST(Workers, ShutdownDropsWaitingTasksAndWaitsForRunningOnes) {
     // run, since no thread is free before it goes.
     Gate dropped, started;
     std::atomic<int> busy_done{0};
-    ASSERT_TRUE(w.post([&] { started.raise(); dropped.wait(); ++busy_done; }));
+    ASSERT_TRUE(w.post([&] {
+        started.raise();
+        dropped.wait();
+        ++busy_done;
+    }));
     started.wait();
     const size_t n = w.threads();
-    for (size_t i = 1; i < n; ++i) ASSERT_TRUE(w.post([&] { dropped.wait(); ++busy_done; }));
+    for (size_t i = 1; i < n; ++i)
+        ASSERT_TRUE(w.post([&] {
+            dropped.wait();
+            ++busy_done;
+        }));
     std::atomic<bool> ran{false};
     std::shared_ptr<OnDrop> guard(new OnDrop{dropped});
     ASSERT_TRUE(w.post([&ran, guard] { ran = true; }));
@@ -178,7 +186,10 @@ TEST(WorkersThreadless, AValueAskedForBeforeItsTurnIsMadeByTheAskerOnce) {
     App app;
     Workers& w = app.module<Workers>();
     w.set_threadless();
-    value.make_soon(w, [&] { ++makes; return 5; });
+    value.make_soon(w, [&] {
+        ++makes;
+        return 5;
+    });
     EXPECT_FALSE(value.ready());
     EXPECT_EQ(value.get(nullptr), 5);  // made here, never waiting for a worker
     EXPECT_EQ(w.run_queued(60), 1u);   // the queued making finds it made and does nothing

@@ -28,7 +28,8 @@ struct Outcome {
 // A folder with the settings store and the console's history beside it.
 class GameFolder : public ScratchDir {
 public:
-    GameFolder() : ScratchDir(std::string("console-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+    GameFolder()
+        : ScratchDir(std::string("console-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
     std::string store() const { return (path / "store.db").string(); }
     fs::path history() const { return path / "console_history.txt"; }
 
@@ -64,18 +65,19 @@ std::string enter(const std::string& line) { return "console type " + line + "\n
 
 TEST(Console, OpensAndClosesAndHelpListsTheDriversAndTheGamesCommands) {
     GameFolder dir;
-    Outcome r = dir.run("frames 2\n"
-                    "print console\n"
-                    "console open\n"
-                    "print console.open\n" +
-                    enter("help") +
-                    "print console.lines\n"
-                    "console key escape\n"
-                    "print console.open\n"
-                    "console open\n"
-                    "print console.open\n"
-                    "console close\n"
-                    "print console.open\n");
+    Outcome r = dir.run(
+        "frames 2\n"
+        "print console\n"
+        "console open\n"
+        "print console.open\n" +
+        enter("help") +
+        "print console.lines\n"
+        "console key escape\n"
+        "print console.open\n"
+        "console open\n"
+        "print console.open\n"
+        "console close\n"
+        "print console.open\n");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.printed.size(), 6u) << r.out;
     EXPECT_EQ(r.printed[0], (json{{"open", false}, {"input", ""}, {"lines", r.printed[0]["lines"]}}));
@@ -87,7 +89,8 @@ TEST(Console, OpensAndClosesAndHelpListsTheDriversAndTheGamesCommands) {
     // The driver's live vocabulary, the game's commands and the console's own, each with its help.
     for (const char* name : {"state", "print", "set", "unset", "clock", "autoplay", "screenshot", "find", "click",
                              "tap", "event", "effect", "look", "level", "physics", "help", "clear"})
-        EXPECT_TRUE(has_line_starting(help, std::string(name) + " ") || has_line_starting(help, std::string(name) + ":"))
+        EXPECT_TRUE(has_line_starting(help, std::string(name) + " ") ||
+                    has_line_starting(help, std::string(name) + ":"))
             << name << " missing from help: " << help;
     // Script-only commands are not offered.
     for (const char* name : {"frames", "wait", "expect", "until", "quit", "restart", "console"})
@@ -144,15 +147,15 @@ TEST(Console, EveryLineIsEchoedThenAnsweredAndAFailureOnlyPrintsItsError) {
 
 TEST(Console, UpAndDownWalkTheHistoryWhichOutlivesARestartAndALaunch) {
     GameFolder dir;
-    const std::string walk = "console open\n"
-                             "console type dra\n"
-                             "console key up\nprint console.input\n"
-                             "console key up\nprint console.input\n"
-                             "console key up\nprint console.input\n"
-                             "console key down\nprint console.input\n"
-                             "console key down\nprint console.input\n";
-    Outcome r = dir.run("console open\n" + enter("print frame") + enter("state") + enter("state") +
-                    "restart\n" + walk);
+    const std::string walk =
+        "console open\n"
+        "console type dra\n"
+        "console key up\nprint console.input\n"
+        "console key up\nprint console.input\n"
+        "console key up\nprint console.input\n"
+        "console key down\nprint console.input\n"
+        "console key down\nprint console.input\n";
+    Outcome r = dir.run("console open\n" + enter("print frame") + enter("state") + enter("state") + "restart\n" + walk);
     ASSERT_EQ(r.code, 0) << r.err;
     // What the typed commands printed went to the console, not to the script's output.
     ASSERT_EQ(r.printed.size(), 5u) << r.out;
@@ -172,7 +175,8 @@ TEST(Console, TheHistoryKeepsItsLastHundredLines) {
     std::string lines;
     for (int i = 0; i < 150; ++i) lines += "print frame " + std::to_string(i) + "\n";
     dir.write("console_history.txt", lines);
-    Outcome r = dir.run("console open\nconsole key up\nprint console.input\nconsole key down\n" + enter("print screen_size"));
+    Outcome r =
+        dir.run("console open\nconsole key up\nprint console.input\nconsole key down\n" + enter("print screen_size"));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.printed.at(0), "print frame 149");
     std::string want;
@@ -197,7 +201,7 @@ TEST(Console, AnUnusableHistoryFileMeansOneLineAndAnEmptyHistory) {
         if (c.bytes.empty()) fs::create_directories(dir.history() / "inside");
         else dir.write("console_history.txt", c.bytes);
         Outcome r = dir.run("console open\nconsole key up\nprint console.input\n" + enter("print frame") +
-                        "print console.lines\nprint console.open\n");
+                            "print console.lines\nprint console.open\n");
         ASSERT_EQ(r.code, 0) << c.what << ": " << r.err;
         ASSERT_EQ(r.printed.size(), 3u) << c.what << ": " << r.out;
         EXPECT_EQ(r.printed[0], "") << c.what;
@@ -218,12 +222,9 @@ TEST(Console, TabCompletesCommandNames) {
         std::string line;   // the line Tab printed, if any
     };
     const std::vector<Case> cases = {
-        {"hel", "help ", ""},
-        {"sc", "screenshot ", ""},
-        {"aut", "autoplay ", ""},
-        {"cl", "cl", "clear  click  clock"},
-        {"un", "unset ", ""},
-        {"zz", "zz", "no command starts with 'zz'"},
+        {"hel", "help ", ""},       {"sc", "screenshot ", ""},
+        {"aut", "autoplay ", ""},   {"cl", "cl", "clear  click  clock"},
+        {"un", "unset ", ""},       {"zz", "zz", "no command starts with 'zz'"},
         {"set pro", "set pro", ""},  // past the name, Tab leaves the line alone
     };
     std::string script = "frames 2\n";
@@ -247,32 +248,34 @@ TEST(Console, PressesOnTheOpenConsoleReachNeitherTheBallNorTheButtonUnderIt) {
     // area reaches up into it; then the menu's sound button, near the top. Each is pressed with
     // the console open, then with it closed.
     GameFolder dir;
-    Outcome r = dir.run("wait 1.5\n"
-                        "click btn_Play\n"
-                        "frames 2\n"
-                        "physics pause\n"
-                        "wait 1\n"
-                        "console open\n"
-                        "tapw 0 6\n"
-                        "print console\n"
-                        "console close\n"
-                        "tapw 0 6\n"
-                        "print console.lines\n");
+    Outcome r = dir.run(
+        "wait 1.5\n"
+        "click btn_Play\n"
+        "frames 2\n"
+        "physics pause\n"
+        "wait 1\n"
+        "console open\n"
+        "tapw 0 6\n"
+        "print console\n"
+        "console close\n"
+        "tapw 0 6\n"
+        "print console.lines\n");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.printed.size(), 2u) << r.out;
     EXPECT_EQ(r.printed[0]["open"], true);
-    EXPECT_FALSE(has_line_starting(r.printed[0]["lines"], "tap:")) << "the press on the console reached the field: "
-                                                                    << r.printed[0]["lines"];
+    EXPECT_FALSE(has_line_starting(r.printed[0]["lines"], "tap:"))
+        << "the press on the console reached the field: " << r.printed[0]["lines"];
     EXPECT_EQ(r.printed[1].back(), "tap: 1 ball knocked") << "the same press with the console closed knocked nothing";
 
-    Outcome menu = dir.run("wait 1.5\n"
-                           "print store.mute_audio\n"
-                           "console open\n"
-                           "click btn_Sound\n"
-                           "print store.mute_audio\n"
-                           "console close\n"
-                           "click btn_Sound\n"
-                           "print store.mute_audio\n");
+    Outcome menu = dir.run(
+        "wait 1.5\n"
+        "print store.mute_audio\n"
+        "console open\n"
+        "click btn_Sound\n"
+        "print store.mute_audio\n"
+        "console close\n"
+        "click btn_Sound\n"
+        "print store.mute_audio\n");
     ASSERT_EQ(menu.code, 0) << menu.err;
     ASSERT_EQ(menu.printed.size(), 3u) << menu.out;
     EXPECT_EQ(menu.printed[1], menu.printed[0]) << "the press on the console reached the button";

@@ -52,13 +52,16 @@ struct BallGame : Game {
 
 TEST(BallKnock, TheKnockPushesAwayFromTheTapPointPlusTheUpwardKick) {
     // force 100, force_y 200, no gravity: Δv = (d · 100 + (0, 200)) · 0.005.
-    struct Case { engine::Vec3 tap; engine::Vec2 dv; };
+    struct Case {
+        engine::Vec3 tap;
+        engine::Vec2 dv;
+    };
     const Case cases[] = {
-        {{0, 3, 0}, {0, 1.0f}},            // at the centre: only the upward kick
-        {{0, 2, 0}, {0, 1.5f}},            // straight below
-        {{0, 4, 0}, {0, 0.5f}},            // straight above: the kick less the push
-        {{-1, 3, 0}, {0.5f, 1.0f}},        // from the left
-        {{2, 3, 0}, {-0.5f, 1.0f}},        // from the right
+        {{0, 3, 0}, {0, 1.0f}},      // at the centre: only the upward kick
+        {{0, 2, 0}, {0, 1.5f}},      // straight below
+        {{0, 4, 0}, {0, 0.5f}},      // straight above: the kick less the push
+        {{-1, 3, 0}, {0.5f, 1.0f}},  // from the left
+        {{2, 3, 0}, {-0.5f, 1.0f}},  // from the right
         {{-1, 2, 0}, {0.5f / std::sqrt(2.f), 1.0f + 0.5f / std::sqrt(2.f)}},
     };
     for (const Case& c : cases) {
@@ -115,18 +118,20 @@ TEST(BallKnock, KnockSoundsCountsAndIgnoresBallsNotReady) {
 }
 
 TEST(BallCap, TheSpeedCapIsOneSidedPerAxis) {
-    struct Case { bool inverse; float cap; engine::Vec2 v0; engine::Vec2 want; };
+    struct Case {
+        bool inverse;
+        float cap;
+        engine::Vec2 v0;
+        engine::Vec2 want;
+    };
     const Case cases[] = {
-        {false, 17, {-40, 0}, {-40, 0}},   // left: any speed passes
-        {false, 17, {0, -40}, {0, -40}},   // down: any speed passes
-        {false, 17, {40, 0}, {17, 0}},     // right: cut
-        {false, 17, {0, 40}, {0, 17}},     // up: cut
-        {false, 17, {30, 25}, {17, 17}},
-        {false, 17, {-30, 25}, {-30, 17}},
-        {false, 17, {10, 5}, {10, 5}},
-        {true, 3, {1, 10}, {3, 10}},       // inverse: a floor instead
-        {true, 3, {10, -20}, {10, 3}},
-        {true, 3, {5, 5}, {5, 5}},
+        {false, 17, {-40, 0}, {-40, 0}},  // left: any speed passes
+        {false, 17, {0, -40}, {0, -40}},  // down: any speed passes
+        {false, 17, {40, 0}, {17, 0}},    // right: cut
+        {false, 17, {0, 40}, {0, 17}},    // up: cut
+        {false, 17, {30, 25}, {17, 17}}, {false, 17, {-30, 25}, {-30, 17}},
+        {false, 17, {10, 5}, {10, 5}},   {true, 3, {1, 10}, {3, 10}},  // inverse: a floor instead
+        {true, 3, {10, -20}, {10, 3}},   {true, 3, {5, 5}, {5, 5}},
     };
     for (const Case& c : cases) {
         BallGame g;
@@ -154,13 +159,17 @@ TEST(BallContact, SoundsBySurfaceAndTheCooldownGatesOnlyTheSounds) {
     engine::Object* rim = g.thing("rim", "Basket", "Basket");
     engine::Object* other = g.thing("ball", "Player", "Player");
     g.frames(1);
-    struct Case { engine::Object* o; float since; bool sound; int slot; float volume; };
+    struct Case {
+        engine::Object* o;
+        float since;
+        bool sound;
+        int slot;
+        float volume;
+    };
     const Case cases[] = {
-        {wall, 1.f, true, 3, 0.5f},
-        {ground, 0.2f, true, 1, 0.3f},   // exactly the cool-down: it has passed
-        {rim, 0.5f, true, 3, 0.7f},
-        {wall, 0.19f, false, 0, 0},
-        {other, 1.f, false, 0, 0},       // another ball: nothing but the reset
+        {wall, 1.f, true, 3, 0.5f}, {ground, 0.2f, true, 1, 0.3f},  // exactly the cool-down: it has passed
+        {rim, 0.5f, true, 3, 0.7f}, {wall, 0.19f, false, 0, 0},
+        {other, 1.f, false, 0, 0},  // another ball: nothing but the reset
     };
     for (const Case& c : cases) {
         g.sounds.clear();
@@ -202,16 +211,16 @@ TEST(BallContact, EveryContactRestartsTheCooldownOnGameTime) {
     engine::Object* wall = g.thing("wall", "Default", "Wall");
     g.frames(1);
     b->collision_cooldown_timer = 1;
-    g.touch(*b, wall);          // sounds
-    g.frames(9);                // 0.15 s
-    g.touch(*b, wall);          // silent
-    g.frames(9);                // 0.15 s since the last, 0.3 s since the first
-    g.touch(*b, wall);          // still silent
-    g.frames(15);               // 0.25 s
-    g.touch(*b, wall);          // sounds
+    g.touch(*b, wall);  // sounds
+    g.frames(9);        // 0.15 s
+    g.touch(*b, wall);  // silent
+    g.frames(9);        // 0.15 s since the last, 0.3 s since the first
+    g.touch(*b, wall);  // still silent
+    g.frames(15);       // 0.25 s
+    g.touch(*b, wall);  // sounds
     EXPECT_EQ(g.sounds.size(), 2u);
     g.app->set_time_scale(0.5f);
-    g.frames(15);               // 0.25 s real, 0.125 s of game time
+    g.frames(15);  // 0.25 s real, 0.125 s of game time
     g.touch(*b, wall);
     EXPECT_EQ(g.sounds.size(), 2u) << "the cool-down runs on game time";
 }
@@ -268,11 +277,10 @@ TEST(BallCombo, ComboLooksFollowTheStages) {
     TapBall* b = g.spawn_ball({0, 4, 0}, true);
     g.frames(1);
     auto looks = [&] {
-        return std::vector<bool>{b->psys_low->is_emitting(), b->psys_medium->is_emitting(),
-                                 b->psys_high_dark->is_emitting(), b->psys_high_light->is_emitting(),
-                                 b->sRend_Light->enabled(), b->go_HornMain->active_self(),
-                                 b->go_HornOther->active_self(), b->go_NormalMain->active_self(),
-                                 b->go_NormalOther->active_self()};
+        return std::vector<bool>{
+            b->psys_low->is_emitting(),        b->psys_medium->is_emitting(),   b->psys_high_dark->is_emitting(),
+            b->psys_high_light->is_emitting(), b->sRend_Light->enabled(),       b->go_HornMain->active_self(),
+            b->go_HornOther->active_self(),    b->go_NormalMain->active_self(), b->go_NormalOther->active_self()};
     };
     using L = std::vector<bool>;
     const L plain{false, false, false, false, false, false, false, true, true};
@@ -325,7 +333,10 @@ TEST(BallCombo, PerfectOnTheLightLookPlaysTheLightEffectWithItsChildren) {
 }
 
 TEST(BallShadow, TheShadowFadesWithHeightAboveItsLine) {
-    struct Case { float h; float alpha; };
+    struct Case {
+        float h;
+        float alpha;
+    };
     for (const Case c : {Case{0, 0.5f}, {5, 0.25f}, {10, 0}, {2, 0.4f}, {-1, 0.55f}, {12, -0.1f}}) {
         BallGame g;
         g.start();

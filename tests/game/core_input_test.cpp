@@ -39,9 +39,18 @@ TEST(InputRect, CornersFollowTheObjectAndTheBorderIsOutside) {
     const auto b = r.Get_Bounds();
     EXPECT_EQ(b.center, (engine::Vec3{1, 2, 0}));
     EXPECT_EQ(b.size, (engine::Vec3{4, 2, 1}));
-    struct Case { engine::Vec2 p; bool inside; };
-    for (const Case c : {Case{{1, 2}, true}, {{-1, 2}, false}, {{3, 2}, false}, {{1, 3}, false}, {{1, 1}, false},
-                         {{-0.999f, 1.001f}, true}, {{2.999f, 2.999f}, true}, {{3.001f, 2}, false}})
+    struct Case {
+        engine::Vec2 p;
+        bool inside;
+    };
+    for (const Case c : {Case{{1, 2}, true},
+                         {{-1, 2}, false},
+                         {{3, 2}, false},
+                         {{1, 3}, false},
+                         {{1, 1}, false},
+                         {{-0.999f, 1.001f}, true},
+                         {{2.999f, 2.999f}, true},
+                         {{3.001f, 2}, false}})
         EXPECT_EQ(r.Is_InRect(c.p), c.inside) << c.p.x << ", " << c.p.y;
 }
 
@@ -57,12 +66,16 @@ TEST(InputPress, APressOnTheBorderIsAWrongTapAndInsideIsNot) {
     r.height = 4;
     Input_Controller::instance->Set_Ready(true);
     // World point = ((px - 512) / 128, 8 + (1024 - py) / 128): every case lands exactly.
-    struct Case { engine::Vec2 px; engine::Vec2 world; bool wrong; };
+    struct Case {
+        engine::Vec2 px;
+        engine::Vec2 world;
+        bool wrong;
+    };
     const Case cases[] = {
-        {{768, 1536}, {2, 4}, true},      // right border
-        {{256, 1536}, {-2, 4}, true},     // left border
-        {{512, 1280}, {0, 6}, true},      // top border
-        {{512, 1792}, {0, 2}, true},      // bottom border
+        {{768, 1536}, {2, 4}, true},   // right border
+        {{256, 1536}, {-2, 4}, true},  // left border
+        {{512, 1280}, {0, 6}, true},   // top border
+        {{512, 1792}, {0, 2}, true},   // bottom border
         {{767, 1281}, {1.9921875f, 5.9921875f}, false},
         {{257, 1791}, {-1.9921875f, 2.0078125f}, false},
         {{512, 900}, {0, 8.96875f}, true},  // far above
@@ -136,8 +149,8 @@ TEST(InputPress, PressesWhileNotReadyDoNothingAndHoldingDoesNotRepeat) {
     auto& rec = g.take_over();
     g.spawn_ball({0, 3, 0}, true);
     Input_Controller::instance->Set_Ready(false);
-    g.tap(g.to_screen({0, 3, 0}));    // inside, on a ball
-    g.tap(g.to_screen({0, 11, 0}));   // outside
+    g.tap(g.to_screen({0, 3, 0}));   // inside, on a ball
+    g.tap(g.to_screen({0, 11, 0}));  // outside
     EXPECT_TRUE(rec.calls.empty());
     EXPECT_FALSE(g.tap_effect_showing());
 
@@ -150,7 +163,11 @@ TEST(InputPress, PressesWhileNotReadyDoNothingAndHoldingDoesNotRepeat) {
 }
 
 TEST(InputReady, DelayedEnableRunsOnGameTime) {
-    struct Case { float scale; float not_yet; float by; };
+    struct Case {
+        float scale;
+        float not_yet;
+        float by;
+    };
     const Case cases[] = {{1.f, 0.45f, 0.55f}, {0.5f, 0.95f, 1.05f}, {0.25f, 1.95f, 2.05f}};
     for (const Case& c : cases) {
         Game g;

@@ -24,16 +24,25 @@ TEST(CoreSettings, FirstLaunchWritesTheDefaultsAndCountsOneLaunch) {
     g.launch();
     g.frames(1);
     const engine::Store& st = g.store;
-    struct IntKey { const char* key; int value; };
-    for (const IntKey k : {IntKey{"Launch_Count", 1}, {"Play_Count", 0}, {"tutorial_passed", 0},
-                           {"mute_audio", 0}, {"mute_vibration", 0}, {"theme", 1}, {"slow_motion", 1},
+    struct IntKey {
+        const char* key;
+        int value;
+    };
+    for (const IntKey k : {IntKey{"Launch_Count", 1},
+                           {"Play_Count", 0},
+                           {"tutorial_passed", 0},
+                           {"mute_audio", 0},
+                           {"mute_vibration", 0},
+                           {"theme", 1},
+                           {"slow_motion", 1},
                            {"gameplay.tapZoneUpdateState", 1}}) {
         ASSERT_TRUE(st.has_key(k.key)) << k.key;
         EXPECT_EQ(st.get_int(k.key), k.value) << k.key;
     }
     const auto entries = st.keys();
     auto type_of = [&](const std::string& key) {
-        for (const auto& e : entries) if (e.key == key) return e.type;
+        for (const auto& e : entries)
+            if (e.key == key) return e.type;
         return engine::StoreType::Int;
     };
     EXPECT_EQ(type_of("gameplay.tapRadius"), engine::StoreType::Float);
@@ -86,7 +95,13 @@ TEST(CoreSettings, IsAccessorsHoldOnlyForTheExactValue) {
     g.launch();
     g.frames(1);
     sSettings& s = *sSettings::instance;
-    struct Case { const char* key; int stored; bool missing; bool (sSettings::*is)() const; bool want; };
+    struct Case {
+        const char* key;
+        int stored;
+        bool missing;
+        bool (sSettings::*is)() const;
+        bool want;
+    };
     const Case cases[] = {
         {"mute_audio", 1, false, &sSettings::Is_MuteAudio, true},
         {"mute_audio", 2, false, &sSettings::Is_MuteAudio, false},
@@ -189,7 +204,10 @@ TEST(CoreScenes, TheGameRegistersEverySceneOfItsTableAndRefusesAnUnknownIndex) {
     g.frames(1);
     rimshot::_Game_Controller_* controller = rimshot::_Game_Controller_::instance.get();
     ASSERT_NE(controller, nullptr);
-    struct Case { int index; bool now; };
+    struct Case {
+        int index;
+        bool now;
+    };
     for (const Case c : {Case{7, false}, Case{-1, false}, Case{1, true}}) {
         const size_t lines = g.app->log().lines().size();
         if (c.now) g.app->load_scene_now(c.index);
@@ -198,8 +216,8 @@ TEST(CoreScenes, TheGameRegistersEverySceneOfItsTableAndRefusesAnUnknownIndex) {
         EXPECT_EQ(g.app->scene_index(), rimshot::scenes::kMainScene) << c.index;
         EXPECT_EQ(rimshot::_Game_Controller_::instance.get(), controller) << c.index << ": the scene stays";
         ASSERT_EQ(g.app->log().lines().size(), lines + 1) << c.index;
-        EXPECT_EQ(g.app->log().lines().back(), "scene: no scene is registered at build index " +
-                                                   std::to_string(c.index) + "; load refused");
+        EXPECT_EQ(g.app->log().lines().back(),
+                  "scene: no scene is registered at build index " + std::to_string(c.index) + "; load refused");
     }
     // A registered index loads: a fresh controller of the scene's own choosing.
     engine::Ref<rimshot::_Game_Controller_> before(controller);
@@ -211,9 +229,12 @@ TEST(CoreScenes, TheGameRegistersEverySceneOfItsTableAndRefusesAnUnknownIndex) {
 }
 
 TEST(CoreLayout, TallScreensFrom2To1GetTheTallLayout) {
-    struct Case { int w, h; float camera; };
-    const Case cases[] = {{1080, 2160, 7.3f}, {1080, 2159, 6.4f}, {1080, 1920, 6.4f}, {1440, 3200, 7.3f},
-                          {720, 1280, 6.4f}};
+    struct Case {
+        int w, h;
+        float camera;
+    };
+    const Case cases[] = {
+        {1080, 2160, 7.3f}, {1080, 2159, 6.4f}, {1080, 1920, 6.4f}, {1440, 3200, 7.3f}, {720, 1280, 6.4f}};
     for (const Case& c : cases) {
         Game g;
         g.launch(c.w, c.h);

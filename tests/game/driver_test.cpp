@@ -54,7 +54,10 @@ TEST(DriverPath, LooksUpNamesIndicesAndQuotedKeys) {
         "popups": [{"name": "pause"}, {"name": "shop"}],
         "top key": true
     })");
-    struct Case { const char* path; json want; };
+    struct Case {
+        const char* path;
+        json want;
+    };
     const Case cases[] = {
         {"time.real", 1.5},
         {"time", json{{"real", 1.5}, {"game", 0.75}}},
@@ -62,14 +65,13 @@ TEST(DriverPath, LooksUpNamesIndicesAndQuotedKeys) {
         {"store.name", "ann"},
         {"popups[1].name", "shop"},
         {R"(["top key"])", true},
-        {"popups[2].name", nullptr},      // past the end
-        {"time.real.x", nullptr},         // into a number
-        {"popups.name", nullptr},         // a name on an array
-        {"store[0]", nullptr},            // an index on an object
+        {"popups[2].name", nullptr},  // past the end
+        {"time.real.x", nullptr},     // into a number
+        {"popups.name", nullptr},     // a name on an array
+        {"store[0]", nullptr},        // an index on an object
         {"nothing.at.all", nullptr},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rimshot::lookup(state, path_of(c.path)), c.want) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(rimshot::lookup(state, path_of(c.path)), c.want) << c.path;
 }
 
 TEST(DriverPath, StopsAtTheFirstBlankAndRejectsMalformedPaths) {
@@ -93,11 +95,16 @@ TEST(DriverPath, StopsAtTheFirstBlankAndRejectsMalformedPaths) {
 
 TEST(DriverCompare, OperatorsTable) {
     using rimshot::CompareOp;
-    struct Case { json a; const char* op; json b; bool want; };
+    struct Case {
+        json a;
+        const char* op;
+        json b;
+        bool want;
+    };
     const Case cases[] = {
         {3, "==", 3, true},
-        {3, "==", 3.0, true},                     // an integer and a float of the same value
-        {1.0000001, "==", 1, true},               // sums of float frame steps
+        {3, "==", 3.0, true},        // an integer and a float of the same value
+        {1.0000001, "==", 1, true},  // sums of float frame steps
         {1.001, "==", 1, false},
         {3, "!=", 4, true},
         {3, "<", 4, true},
@@ -105,16 +112,16 @@ TEST(DriverCompare, OperatorsTable) {
         {4, "<=", 4, true},
         {5, ">", 4.5, true},
         {4, ">=", 5, false},
-        {-1, "<", 18446744073709551615ull, true}, // signed against unsigned
+        {-1, "<", 18446744073709551615ull, true},  // signed against unsigned
         {"menu", "==", "menu", true},
         {"a", "<", "b", true},
         {nullptr, "==", nullptr, true},
         {nullptr, "!=", 0, true},
-        {true, "==", 1, false},                   // a flag is not a number
+        {true, "==", 1, false},  // a flag is not a number
         {json::array({1, 2.0}), "==", json::array({1.0, 2}), true},
         {json{{"w", 540}, {"h", 960}}, "==", json{{"h", 960}, {"w", 540}}, true},
         {json{{"w", 540}}, "==", json{{"w", 540}, {"h", 960}}, false},
-        {"3", "<", 4, false},                     // order needs two numbers or two strings
+        {"3", "<", 4, false},  // order needs two numbers or two strings
         {nullptr, ">=", 0, false},
     };
     for (const Case& c : cases) {
@@ -130,10 +137,9 @@ TEST(DriverCompare, OperatorsTable) {
 // The command line
 
 TEST(DriverOptions, ReadsEveryOption) {
-    auto r = rimshot::parse_options({"--headless", "--script", "a.txt", "--store", ":memory:",
-                                     "--seed", "42", "--clock", "2024-03-01T08:00:00",
-                                     "--screen", "1080x1920", "--device-model", "Phone 7",
-                                     "--frames", "10", "--no-videos", "--verbose", "--demo"});
+    auto r = rimshot::parse_options({"--headless", "--script", "a.txt", "--store", ":memory:", "--seed", "42",
+                                     "--clock", "2024-03-01T08:00:00", "--screen", "1080x1920", "--device-model",
+                                     "Phone 7", "--frames", "10", "--no-videos", "--verbose", "--demo"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -162,20 +168,17 @@ TEST(DriverOptions, ReadsEveryOption) {
 }
 
 TEST(DriverOptions, BadOptionsNameTheOption) {
-    struct Case { std::vector<std::string> args; const char* mentions; };
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
     const Case cases[] = {
-        {{"--frobnicate"}, "--frobnicate"},
-        {{"stray"}, "stray"},
-        {{"--screen", "540"}, "--screen"},
-        {{"--screen", "0x960"}, "--screen"},
-        {{"--screen", "-5x960"}, "--screen"},
-        {{"--screen"}, "--screen"},
-        {{"--seed", "x1"}, "--seed"},
-        {{"--seed", "-3"}, "--seed"},
-        {{"--frames", "1.5"}, "--frames"},
-        {{"--script", "a.txt"}, "--headless"},
-        {{"--headless"}, "--script"},
-        {{"--headless", "--frames", "1", "--fullscreen"}, "--fullscreen"},
+        {{"--frobnicate"}, "--frobnicate"},   {{"stray"}, "stray"},
+        {{"--screen", "540"}, "--screen"},    {{"--screen", "0x960"}, "--screen"},
+        {{"--screen", "-5x960"}, "--screen"}, {{"--screen"}, "--screen"},
+        {{"--seed", "x1"}, "--seed"},         {{"--seed", "-3"}, "--seed"},
+        {{"--frames", "1.5"}, "--frames"},    {{"--script", "a.txt"}, "--headless"},
+        {{"--headless"}, "--script"},         {{"--headless", "--frames", "1", "--fullscreen"}, "--fullscreen"},
         {{"--help=yes"}, "--help"},
     };
     for (const Case& c : cases) {
@@ -212,7 +215,6 @@ TEST(DriverScript, SkipsBlanksAndCommentsAndCountsLines) {
 // End to end: the real binary runs scripts written to temporary files.
 
 namespace {
-
 
 class DriverRun : public ::testing::Test {
 protected:
@@ -271,9 +273,9 @@ TEST_F(DriverRun, StateIsOneLineOfJsonWithTheDocumentedFields) {
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines().size(), 1u) << r.out;
     json s = line_json(r, 0);
-    for (const char* f : {"frame", "time", "scene", "screen", "screen_size", "ui_input", "popups", "store", "audio",
-                          "urls_opened", "videos_pending", "renderer", "clock", "device", "autoplay", "game_name",
-                          "version"})
+    for (const char* f :
+         {"frame", "time", "scene", "screen", "screen_size", "ui_input", "popups", "store", "audio", "urls_opened",
+          "videos_pending", "renderer", "clock", "device", "autoplay", "game_name", "version"})
         EXPECT_TRUE(s.contains(f)) << f;
     EXPECT_TRUE(s["frame"].is_number_integer());
     for (const char* f : {"real", "game", "scale"}) EXPECT_TRUE(s["time"][f].is_number()) << f;
@@ -292,8 +294,8 @@ TEST_F(DriverRun, FramesWaitAndTheFingerCountFrames) {
     ProgramRun r = script(
         "frames 0\nprint frame\n"
         "frames 3\nprint frame\n"
-        "wait 1.1\nprint frame\n"       // 66 frames, not 67
-        "wait 0.01\nprint frame\n"      // ceil(0.6) = 1
+        "wait 1.1\nprint frame\n"   // 66 frames, not 67
+        "wait 0.01\nprint frame\n"  // ceil(0.6) = 1
         "press 10 10\nmove 20 20\nrelease\nprint frame\n"
         "tap 100 100\nprint frame\n"
         "expect time.real == 1.25\n"
@@ -309,7 +311,7 @@ TEST_F(DriverRun, TapClickFindAndScreenshotReachTheScene) {
         "demo_ball 0 -4 0 -2\n"
         "frames 1\n"
         "find Ball\n"
-        "tapw 0 -4.05\n"          // through the camera onto the ball: a knock
+        "tapw 0 -4.05\n"  // through the camera onto the ball: a knock
         "expect demo.knocks == 1\n"
         "expect demo.ball.vy > 5\n"
         "click btn_Demo\n"
@@ -317,7 +319,8 @@ TEST_F(DriverRun, TapClickFindAndScreenshotReachTheScene) {
         "expect audio.started == 2\n"
         "find btn_Demo\n"
         "find No_Such_Object\n"
-        "screenshot " + png.string() + "\n");
+        "screenshot " +
+        png.string() + "\n");
     ASSERT_EQ(r.code, 0) << r.err;
     json ball = line_json(r, 0);
     EXPECT_EQ(ball["name"], "Ball");
@@ -385,8 +388,9 @@ TEST_F(DriverRun, VideoAnswersTheOldestRequest) {
     EXPECT_EQ(r.code, 0) << r.err;
 
     // Switched off, a request fails on the next frame with no answer from the script.
-    ProgramRun off = script("click btn_DemoVideo\nframes 1\nexpect videos_pending == 0\nexpect demo.video == \"failed\"\n",
-                     {"--store", ":memory:", "--no-videos"});
+    ProgramRun off =
+        script("click btn_DemoVideo\nframes 1\nexpect videos_pending == 0\nexpect demo.video == \"failed\"\n",
+               {"--store", ":memory:", "--no-videos"});
     EXPECT_EQ(off.code, 0) << off.err;
 }
 
@@ -435,7 +439,7 @@ TEST_F(DriverRun, RestartKeepsTheStoreAndStartsAFreshGame) {
         "expect store.kept == 7\n"
         "expect store.during == \"yes\"\n"
         "quit\n"
-        "expect store.kept == 7\n";   // a command after quit launches again
+        "expect store.kept == 7\n";  // a command after quit launches again
     ProgramRun mem = script(body);
     EXPECT_EQ(mem.code, 0) << mem.err;
 
@@ -450,7 +454,7 @@ TEST_F(DriverRun, RestartKeepsTheStoreAndStartsAFreshGame) {
 TEST_F(DriverRun, AutoplayKeepsTheBallUpAndIsDeterministic) {
     const std::string body = "autoplay on 0.7\nwait 20\nprint demo.knocks\nstate\n";
     // Every frame is drawn: a small screen of the same shape keeps twenty seconds cheap.
-    const std::vector<std::string> args{"--store", ":memory:", "--seed", "5", "--clock", "2024-01-01T00:00:00",
+    const std::vector<std::string> args{"--store",  ":memory:", "--seed", "5", "--clock", "2024-01-01T00:00:00",
                                         "--screen", "270x480"};
     ProgramRun a = script(body, args);
     ProgramRun b = script(body, args);
@@ -493,7 +497,11 @@ TEST_F(DriverRun, ExpectFailureShowsExpectedAndActual) {
 }
 
 TEST_F(DriverRun, BadLinesStopWithTheirLineNumber) {
-    struct Case { const char* script; int line; const char* says; };
+    struct Case {
+        const char* script;
+        int line;
+        const char* says;
+    };
     const Case cases[] = {
         {"frames 2\njump 3\n", 2, "unknown command 'jump'"},
         {"frames x\n", 1, "bad frame count"},
@@ -543,8 +551,8 @@ TEST_F(DriverRun, BadLinesStopWithTheirLineNumber) {
 TEST_F(DriverRun, ScriptFromStandardInputAndFramesAfterIt) {
     fs::path f = dir_ / "in.txt";
     std::ofstream(f) << "frames 2\nprint frame\n";
-    std::string cmd = shell_quote(RIMSHOT_BINARY) + " --headless --demo --script - --store :memory: < " + shell_quote(f.string()) +
-                      " > " + shell_quote((dir_ / "o.txt").string());
+    std::string cmd = shell_quote(RIMSHOT_BINARY) + " --headless --demo --script - --store :memory: < " +
+                      shell_quote(f.string()) + " > " + shell_quote((dir_ / "o.txt").string());
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(read_file(dir_ / "o.txt"), "2\n");
 
@@ -608,7 +616,8 @@ TEST_F(DriverRun, WindowWithoutADisplaySaysSoAndPointsToHeadless) {
 TEST_F(DriverRun, WindowedLoopRunsAndClosesCleanly) {
     // The offscreen driver stands in for a display: the windowed loop runs its frames and ends.
     fs::path db = dir_ / "w.db";
-    ProgramRun r = exec({"--frames", "20", "--store", db.string(), "--demo"}, "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    ProgramRun r = exec({"--frames", "20", "--store", db.string(), "--demo"},
+                        "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(fs::exists(db));
 }

@@ -102,9 +102,7 @@ TEST(EndlessField, FirstBasketAtFiveSecondsOnTheRightThenOneEveryTenSecondsAlter
         g.run_for(0.15f);
         ASSERT_EQ(live_baskets(g), 1);
         for (Basket* b : g.baskets())
-            if (b->ready) {
-                EXPECT_NEAR(b->object().position().x, x, kTol);
-            }
+            if (b->ready) { EXPECT_NEAR(b->object().position().x, x, kTol); }
     }
     g.run_for(1.1f);
     EXPECT_EQ(g.baskets().size(), 1u) << "a hidden basket is gone a second later";
@@ -122,9 +120,7 @@ TEST(EndlessField, TheNextRunsFirstBasketContinuesTheAlternation) {
     g.run_for(5.1f);
     ASSERT_EQ(live_baskets(g), 1);
     for (Basket* b : g.baskets())
-        if (b->ready) {
-            EXPECT_NEAR(b->object().position().x, -2.35f, kTol);
-        }
+        if (b->ready) { EXPECT_NEAR(b->object().position().x, -2.35f, kTol); }
 }
 
 TEST(EndlessField, ABasketClearedAtTheGameOverHasNoSuccessor) {
@@ -346,8 +342,7 @@ TEST(EndlessField, ABackboardStopsABallFromBelowOnItsWallSideOnly) {
         {rimshot::BasketSide::Right, 0.3f, 6.f, true},    // from below, wall side
         {rimshot::BasketSide::Right, -0.3f, 6.f, false},  // from below, field side
         {rimshot::BasketSide::Right, 0.3f, -6.f, false},  // from above
-        {rimshot::BasketSide::Left, -0.3f, 6.f, true},
-        {rimshot::BasketSide::Left, 0.3f, 6.f, false},
+        {rimshot::BasketSide::Left, -0.3f, 6.f, true},   {rimshot::BasketSide::Left, 0.3f, 6.f, false},
         {rimshot::BasketSide::Left, -0.3f, -6.f, false},
     };
     for (const Case& c : cases) {
@@ -406,7 +401,8 @@ TEST(EndlessField, TheFirstBallBreaksTheIceOnceGetsKickedAndNormalTimeReturns) {
     EXPECT_EQ(breaks, 1);
     EXPECT_GE(ice->tr_container->children().size(), 5u) << "shattered into pieces";
     EXPECT_FALSE(ice->sRend_ice->enabled());
-    EXPECT_EQ(need(ice->sRend_ice->object().get_component<engine::Rigidbody>())->body_type(), engine::BodyType::Dynamic);
+    EXPECT_EQ(need(ice->sRend_ice->object().get_component<engine::Rigidbody>())->body_type(),
+              engine::BodyType::Dynamic);
 
     // The pieces melt from 0.6 s on and the block is gone 2 s after the break.
     g.run_for(1.7f);

@@ -331,8 +331,8 @@ TEST(Endless, SlowMotionStagesFollowTheScore) {
         bool passed;  // the zone has been passed for this run (it is off, one stage milder)
     };
     // 20..29 and 40..49 change nothing; from 80 the zone is passed once.
-    const Case cases[] = {{5, 1, false}, {12, 2, false}, {25, 2, false}, {35, 3, false}, {45, 3, false},
-                          {52, 4, false}, {85, 4, true}, {95, 4, true}};
+    const Case cases[] = {{5, 1, false},  {12, 2, false}, {25, 2, false}, {35, 3, false},
+                          {45, 3, false}, {52, 4, false}, {85, 4, true},  {95, 4, true}};
     Endless g;
     g.open();
     g.start(true);
@@ -354,18 +354,17 @@ TEST(Endless, SlowMotionStagesFollowTheScore) {
 
 TEST(Endless, BestScoreRules) {
     struct Case {
-        int stored;        // -1: no stored best at all
+        int stored;  // -1: no stored best at all
         int crossings;
         int stored_after;  // -1: still nothing stored
         const char* text_during;
         const char* text_after;
     };
     const Case cases[] = {
-        {-1, 1, -1, "0", "0"},      // overtaking a best of 0 is no new best yet
-        {-1, 2, 2, "0", "2"},       // the second point makes it one
-        {40, 45, 45, "40", "45"},   // the text keeps the old best until the game over
-        {40, 30, 40, "40", "40"},
-        {40, 40, 40, "40", "40"},   // a tie is no new best
+        {-1, 1, -1, "0", "0"},                               // overtaking a best of 0 is no new best yet
+        {-1, 2, 2, "0", "2"},                                // the second point makes it one
+        {40, 45, 45, "40", "45"},                            // the text keeps the old best until the game over
+        {40, 30, 40, "40", "40"}, {40, 40, 40, "40", "40"},  // a tie is no new best
     };
     for (const Case& c : cases) {
         Endless g;
@@ -394,21 +393,17 @@ TEST(Endless, ScoreBasedPhysicsRows) {
         float max_vel, force_y, gravity;
     };
     const Row first{17, 25000, 2.5f}, r0{15, 20000, 1.7f}, r100{17, 22000, 2.2f}, r150{18.5f, 26500, 2.8f},
-              r200{19, 27000, 3.0f};
+        r200{19, 27000, 3.0f};
     struct Case {
         int before;       // crossings first
         bool throw_next;  // then a throw (+2) or a crossing (+1)
         Row want;
     };
     const Case cases[] = {
-        {0, false, r0},     // the first point lowers the waiting ball's feel to the easiest row
-        {99, true, r100},   // 99 → 101 applies the 100 row at once
-        {99, false, r0},    // exactly 100 does not: the test is strictly greater
-        {100, false, r100},
-        {149, true, r150},
-        {150, false, r150},
-        {199, false, r150},
-        {200, false, r200},
+        {0, false, r0},    // the first point lowers the waiting ball's feel to the easiest row
+        {99, true, r100},  // 99 → 101 applies the 100 row at once
+        {99, false, r0},   // exactly 100 does not: the test is strictly greater
+        {100, false, r100}, {149, true, r150}, {150, false, r150}, {199, false, r150}, {200, false, r200},
     };
     for (const Case& c : cases) {
         Endless g;
@@ -500,8 +495,8 @@ TEST(Endless, DayCheckCountsWholeDaysSinceTheLastPlay) {
         bool day;
         bool streak;  // grows (true) or breaks (false) when a day counts
     };
-    const Case cases[] = {{23, false, false}, {24, true, true}, {47, true, true}, {48, true, false},
-                          {72, true, false}, {-5, false, false}};
+    const Case cases[] = {{23, false, false}, {24, true, true},  {47, true, true},
+                          {48, true, false},  {72, true, false}, {-5, false, false}};
     for (const Case& c : cases) {
         Endless g;
         const engine::DateTime ref{2026, 3, 10, 8, 0, 0};
@@ -517,7 +512,9 @@ TEST(Endless, DayCheckCountsWholeDaysSinceTheLastPlay) {
         const rimshot::Challange_System& stats = *rimshot::Challange_System::instance;
         EXPECT_EQ(stats.day_count, c.day ? 1 : 0) << c.hours << " h";
         EXPECT_EQ(stats.day_count_raw, !c.day ? 2 : c.streak ? 3 : 0) << c.hours << " h";
-        EXPECT_EQ(g.store.get_int(rimshot::stat_keys::kDayCountRaw), !c.day ? 2 : c.streak ? 3 : 0)
+        EXPECT_EQ(g.store.get_int(rimshot::stat_keys::kDayCountRaw), !c.day     ? 2
+                                                                     : c.streak ? 3
+                                                                                : 0)
             << c.hours << " h: the day check saves the counters";
         const std::string stored = g.store.get_text(rimshot::keys::kLastPlayTime);
         EXPECT_EQ(stored, engine::format_date_time(c.day ? g.clock.now() : ref)) << c.hours << " h";
@@ -547,13 +544,13 @@ TEST(Endless, SecondChanceIsOfferedOnlyCloseToTheBest) {
         bool offered;
     };
     const Case cases[] = {
-        {50, 31, true},    // 1 − 19/50 = 0.62
-        {50, 30, false},   // exactly 0.6
-        {15, 11, true},    // the lowest score that may be offered
-        {12, 10, false},   // 10 or less never
-        {50, 50, false},   // a tie never
-        {50, 55, false},   // a new best never
-        {20, 11, false},   // 0.55
+        {50, 31, true},   // 1 − 19/50 = 0.62
+        {50, 30, false},  // exactly 0.6
+        {15, 11, true},   // the lowest score that may be offered
+        {12, 10, false},  // 10 or less never
+        {50, 50, false},  // a tie never
+        {50, 55, false},  // a new best never
+        {20, 11, false},  // 0.55
     };
     for (const Case& c : cases) {
         Endless g;
@@ -626,8 +623,8 @@ TEST(Endless, EndGameRunsOnce) {
 
 TEST(Endless, GameOverStoresTheBestThenTheStatisticsThenFadesAndHandsOverTwoSecondsLater) {
     struct Case {
-        int theme;        // stored look
-        float time_scale; // while the hand-over waits
+        int theme;         // stored look
+        float time_scale;  // while the hand-over waits
     };
     const Case cases[] = {{1, 1.f}, {-1, 1.f}, {1, 0.5f}};
     for (const Case& c : cases) {

@@ -328,7 +328,8 @@ TEST(FeedbackTheme, AFadingWorldTextKeepsItsAlphaAcrossASwitch) {
     // Fade its alpha to 0 over a second, linearly; switch half-way.
     engine::Ref<engine::WorldText> ref(text);
     g.app->tweens()
-        .to_float(ref.key(), [ref] { return ref->color.a; }, [ref](float a) { ref->color.a = a; }, 0.f, 1.f)
+        .to_float(
+            ref.key(), [ref] { return ref->color.a; }, [ref](float a) { ref->color.a = a; }, 0.f, 1.f)
         .ease(engine::Ease::Linear)
         .unscaled();
     g.run_for(0.5f);
@@ -348,9 +349,8 @@ TEST(FeedbackTheme, AStylingComponentCreatedLaterStylesItselfAtOnce) {
     looks(g).Init();
     looks(g).Switch_Theme();
     ASSERT_EQ(looks(g).theme, Theme::Light);
-    const engine::Sprite& day = rimshot::scenes::art::cache(*g.app).get("test.day", 100, 2, 2, [] {
-        return engine::Bitmap(2, 2);
-    });
+    const engine::Sprite& day =
+        rimshot::scenes::art::cache(*g.app).get("test.day", 100, 2, 2, [] { return engine::Bitmap(2, 2); });
 
     // A world sprite spawned now.
     engine::Object* spawned = g.app->create_object("Spawned");
@@ -459,8 +459,8 @@ TEST(FeedbackEffects, APlusScoreRisesAndFadesForOneSecondWhereItWasScored) {
     EXPECT_EQ(t.object().position(), (Vec3{1, 5, 0}));
     EXPECT_EQ(em.Busy_ScoreTexts(), 1);
     g.run_for(0.5f);
-    EXPECT_NEAR(t.color.a, 0.5f, 0.02f);                // linear fade
-    EXPECT_GT(t.object().position().y, 5.15f);          // out-cubic rise, mostly done
+    EXPECT_NEAR(t.color.a, 0.5f, 0.02f);        // linear fade
+    EXPECT_GT(t.object().position().y, 5.15f);  // out-cubic rise, mostly done
     g.run_for(0.5f);
     EXPECT_NEAR(t.color.a, 0.f, kTol);
     EXPECT_NEAR(t.object().position().y, 5.2f, kTol);
@@ -694,8 +694,7 @@ TEST(FeedbackEffects, TheFirstMenuTintFollowsTheStoredLookBeforeTheLateStart) {
         g.run_for(0.35f);
         ASSERT_EQ(int(looks(g).theme), 0) << "the look loads only at the late start";
         Effect_Manager& em = fx(g);
-        EXPECT_TRUE(colors_near(em.sRend_Blur->color, stored == 1 ? em.color_MenuDark : em.color_MenuLight))
-            << stored;
+        EXPECT_TRUE(colors_near(em.sRend_Blur->color, stored == 1 ? em.color_MenuDark : em.color_MenuLight)) << stored;
     }
 }
 

@@ -17,9 +17,9 @@ TEST(FlatIcons, EveryIconHasInkAndAClearBorder) {
                 partial += a > 0.01f && a < 0.99f;
             }
         SCOPED_TRACE(int(i));
-        EXPECT_GT(opaque, 96 * 96 / 20);       // visible ink
-        EXPECT_LT(opaque, 96 * 96 * 3 / 4);    // and not a filled square
-        EXPECT_GT(partial, 40);                // anti-aliased rims
+        EXPECT_GT(opaque, 96 * 96 / 20);     // visible ink
+        EXPECT_LT(opaque, 96 * 96 * 3 / 4);  // and not a filled square
+        EXPECT_GT(partial, 40);              // anti-aliased rims
         EXPECT_FLOAT_EQ(img.alpha_at(0, 0), 0.f);
         EXPECT_FLOAT_EQ(img.alpha_at(95, 95), 0.f);
     }

@@ -28,7 +28,8 @@ using rimshot::scenes::Level_Def;
 std::string level_text(const std::string& id, const std::string& next, const std::string& extra = "") {
     return "{\"id_level\": \"" + id + "\", \"id_level_next\": \"" + next +
            "\", \"info\": \"Tap the ball 3 times\", \"score_goal\": 3, \"calc\": {\"hit\": true}, "
-           "\"balls\": [[0, 4]]" + extra + "}";
+           "\"balls\": [[0, 4]]" +
+           extra + "}";
 }
 
 // A folder of the test's own.
@@ -60,11 +61,13 @@ TEST(LevelFiles, EachBrokenFileGivesItsOneLineNamingFileAndField) {
          "number overflow"},
         {"out of range", level_text("lv", "", ", \"physics\": {\"tap_zone_radius\": 9}"), "physics.tap_zone_radius",
          "must be between 0.1 and 3 (got 9)"},
-        {"goal below 1", "{\"id_level\": \"lv\", \"info\": \"x\", \"score_goal\": 0, \"calc\": {\"hit\": true}, "
-                         "\"balls\": [[0, 4]]}",
+        {"goal below 1",
+         "{\"id_level\": \"lv\", \"info\": \"x\", \"score_goal\": 0, \"calc\": {\"hit\": true}, "
+         "\"balls\": [[0, 4]]}",
          "score_goal", "must be between 1 and 999 (got 0)"},
-        {"start point outside the field", "{\"id_level\": \"lv\", \"info\": \"x\", \"score_goal\": 2, "
-                                          "\"calc\": {\"hit\": true}, \"balls\": [[5, 4]]}",
+        {"start point outside the field",
+         "{\"id_level\": \"lv\", \"info\": \"x\", \"score_goal\": 2, "
+         "\"calc\": {\"hit\": true}, \"balls\": [[5, 4]]}",
          "balls[0].x", "must be between"},
         {"basket off the walls", level_text("lv", "", ", \"baskets\": [{\"side\": \"left\", \"y\": 3}]"),
          "baskets[0].y", "must be between"},
@@ -98,11 +101,18 @@ TEST(LevelFiles, AFolderChecksItsLevelsAgainstEachOther) {
     const Case cases[] = {
         {"duplicate id_level",
          {{"a.json", level_text("same", "")}, {"b.json", level_text("same", "")}},
-         "b.json", "id_level", "\"same\" is already the id of"},
+         "b.json",
+         "id_level",
+         "\"same\" is already the id of"},
         {"id_level_next naming no level",
          {{"a.json", level_text("first", "nowhere")}},
-         "a.json", "id_level_next", "\"nowhere\" names no level"},
-        {"an unreadable file", {{"a.json", level_text("first", "")}, {"b.json/", ""}}, "b.json", "(file)",
+         "a.json",
+         "id_level_next",
+         "\"nowhere\" names no level"},
+        {"an unreadable file",
+         {{"a.json", level_text("first", "")}, {"b.json/", ""}},
+         "b.json",
+         "(file)",
          "not a regular file"},
     };
     for (const Case& c : cases) {

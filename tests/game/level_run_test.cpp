@@ -141,9 +141,7 @@ TEST_F(LevelRun, LeftWallRuleCountsTheLeftWallAndFailsTheRightOneAndTheMiddle) {
         until_counted(lg);
         EXPECT_EQ(lg.level().score_current, c.count);
         EXPECT_EQ(lg.level().session_end, c.failed);
-        if (c.failed) {
-            EXPECT_TRUE(lg.wait_popup(kFail));
-        }
+        if (c.failed) { EXPECT_TRUE(lg.wait_popup(kFail)); }
     }
 }
 
@@ -279,9 +277,7 @@ TEST_F(LevelRun, ABallAtRestOffTheGroundIsNudgedOffInBothModes) {
             off = ref && ref->object().position().y < 3.f;
         }
         EXPECT_TRUE(off);
-        if (level) {
-            EXPECT_TRUE(lg.wait_end(2)) << "the ball on the ground fails the level";
-        }
+        if (level) { EXPECT_TRUE(lg.wait_end(2)) << "the ball on the ground fails the level"; }
     }
 }
 

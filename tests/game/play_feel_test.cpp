@@ -124,9 +124,7 @@ TEST(PlayTransitions, ReplayBrightensTheFieldBackWithoutAJumpAndTheDayDimmingKee
         EXPECT_NEAR(fade.color.r, hue.r, 1e-4f);
         EXPECT_NEAR(fade.color.g, hue.g, 1e-4f);
         EXPECT_NEAR(fade.color.b, hue.b, 1e-4f);
-        if (day) {
-            EXPECT_GT(hue.r, hue.b + 0.1f) << "a warm tone, not grey";
-        }
+        if (day) { EXPECT_GT(hue.r, hue.b + 0.1f) << "a warm tone, not grey"; }
         const float dimmed = fade.color.a;
         ASSERT_GT(dimmed, 0.3f);
 

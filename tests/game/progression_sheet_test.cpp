@@ -85,8 +85,8 @@ struct Sheet {
     }
 };
 
-engine::WorldText* label(engine::App& app, engine::Vec3 pos, const std::string& text, float size,
-                         engine::Color color, bool bold = false) {
+engine::WorldText* label(engine::App& app, engine::Vec3 pos, const std::string& text, float size, engine::Color color,
+                         bool bold = false) {
     engine::Object* o = app.create_object("label");
     o->set_position(pos);
     auto* t = o->add_component<engine::WorldText>();
@@ -119,7 +119,8 @@ TEST(ProgressionSheet, DISABLED_AllIcons) {
         label(app, {0, kHalfHeight - 0.45f, 0}, "33 balls to collect", 0.36f, {1, 1, 1, 1}, true);
         for (int n = 1; n <= rimshot::scenes::kSkinCount; ++n) {
             const int i = n - 1, col = i % kColumns, row = i / kColumns;
-            const engine::Vec3 c{(float(col) - (kColumns - 1) / 2.f) * kCell, kHalfHeight - 1.75f - float(row) * 1.95f, 0};
+            const engine::Vec3 c{(float(col) - (kColumns - 1) / 2.f) * kCell, kHalfHeight - 1.75f - float(row) * 1.95f,
+                                 0};
             const auto& art = rimshot::scenes::skin_art(n);
             engine::Object* back = app.create_object("tile");
             back->set_position(c + engine::Vec3{0, 0.04f, 0});

@@ -46,22 +46,20 @@ constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
 // The shipped challenge table: completion keys in slot order (slots 2..33).
 const std::vector<std::string> kShippedKeys = {
-    "challanges.points_70", "challanges.points_150", "challanges.points_300", "challanges.points_600",
-    "challanges.plays_10", "challanges.plays_30", "challanges.plays_50", "challanges.plays_100",
-    "challanges.plays_300", "challanges.plays_700", "challanges.throws_30", "challanges.throws_150",
-    "challanges.throws_300", "challanges.throws_1111", "challanges.perfects_7", "challanges.perfects_15",
-    "challanges.DaysRaw_1", "challanges.DaysRaw_3", "challanges.DaysRaw_7", "challanges.Days_7",
-    "challanges.levels_5", "challanges.levels_15", "challanges.levels_21", "challanges.hitWalls_2222",
-    "challanges.hitBalls_11111", "challanges.crossLines_3333", "challanges.endGames_66",
-    "challanges.endGames_111", "challanges.endGames_222", "challanges.unlockSkins_10",
-    "challanges.unlockSkins_25", "challanges.DayNight_1",
+    "challanges.points_70",      "challanges.points_150",      "challanges.points_300",     "challanges.points_600",
+    "challanges.plays_10",       "challanges.plays_30",        "challanges.plays_50",       "challanges.plays_100",
+    "challanges.plays_300",      "challanges.plays_700",       "challanges.throws_30",      "challanges.throws_150",
+    "challanges.throws_300",     "challanges.throws_1111",     "challanges.perfects_7",     "challanges.perfects_15",
+    "challanges.DaysRaw_1",      "challanges.DaysRaw_3",       "challanges.DaysRaw_7",      "challanges.Days_7",
+    "challanges.levels_5",       "challanges.levels_15",       "challanges.levels_21",      "challanges.hitWalls_2222",
+    "challanges.hitBalls_11111", "challanges.crossLines_3333", "challanges.endGames_66",    "challanges.endGames_111",
+    "challanges.endGames_222",   "challanges.unlockSkins_10",  "challanges.unlockSkins_25", "challanges.DayNight_1",
 };
 
 const std::vector<const char*> kCounterKeys = {
-    stat_keys::kPointBest, stat_keys::kPlayCount, stat_keys::kThrowCount, stat_keys::kPerfectBest,
-    stat_keys::kHitWallCount, stat_keys::kHitBallCount, stat_keys::kCrossLineCount,
-    stat_keys::kUnlockSkinCount, stat_keys::kLevelCount, stat_keys::kDayNightCount,
-    stat_keys::kDayCount, stat_keys::kDayCountRaw,
+    stat_keys::kPointBest,    stat_keys::kPlayCount,     stat_keys::kThrowCount,     stat_keys::kPerfectBest,
+    stat_keys::kHitWallCount, stat_keys::kHitBallCount,  stat_keys::kCrossLineCount, stat_keys::kUnlockSkinCount,
+    stat_keys::kLevelCount,   stat_keys::kDayNightCount, stat_keys::kDayCount,       stat_keys::kDayCountRaw,
 };
 
 bool is_progression_key(const std::string& k) {
@@ -276,8 +274,8 @@ TEST(ProgressionStats, EveryCountingCallAnnouncesTheValueAfterIt) {
     struct Case {
         const char* group;
         void (*call)(Challange_System&);
-        int32_t after;        // value announced and read back after one call
-        const char* saved;    // the key a saving call has written through, or nullptr
+        int32_t after;      // value announced and read back after one call
+        const char* saved;  // the key a saving call has written through, or nullptr
     };
     const Case cases[] = {
         {groups::kPlays, [](Challange_System& s) { s.Calc_Play(); }, 1, nullptr},
@@ -302,9 +300,7 @@ TEST(ProgressionStats, EveryCountingCallAnnouncesTheValueAfterIt) {
         c.call(s);
         EXPECT_EQ(heard.front(), c.after) << c.group;
         EXPECT_EQ(s.Get_CurrentValue(c.group), c.after) << c.group;
-        if (c.saved) {
-            EXPECT_EQ(g.store.get_int(c.saved), c.after) << c.group;
-        }
+        if (c.saved) { EXPECT_EQ(g.store.get_int(c.saved), c.after) << c.group; }
     }
     // The final score is announced as given, and the group still reads -1.
     Progression g;
@@ -325,14 +321,28 @@ TEST(ProgressionStats, GetCurrentValueMapsExactGroupIdsOnly) {
     s.point_best = 1, s.play_count = 2, s.throw_count = 3, s.perfect_best = 4, s.hitWall_count = 5;
     s.hitBall_count = 6, s.crossLine_count = 7, s.unlockSkin_count = 8, s.day_nigh_mode = 9;
     s.level_count = 10, s.day_count = 11, s.day_count_raw = 12, s.end_score = 66;
-    struct Case { const char* id; int32_t want; };
+    struct Case {
+        const char* id;
+        int32_t want;
+    };
     const Case cases[] = {
-        {"challanges.points", 1}, {"challanges.plays", 2}, {"challanges.throws", 3},
-        {"challanges.perfects", 4}, {"challanges.endGames", -1}, {"challanges.hitWalls", 5},
-        {"challanges.hitBalls", 6}, {"challanges.crossLines", 7}, {"challanges.unlockSkins", 8},
-        {"challanges.DayNight", 9}, {"challanges.levels", 10}, {"challanges.Days", 11},
+        {"challanges.points", 1},
+        {"challanges.plays", 2},
+        {"challanges.throws", 3},
+        {"challanges.perfects", 4},
+        {"challanges.endGames", -1},
+        {"challanges.hitWalls", 5},
+        {"challanges.hitBalls", 6},
+        {"challanges.crossLines", 7},
+        {"challanges.unlockSkins", 8},
+        {"challanges.DayNight", 9},
+        {"challanges.levels", 10},
+        {"challanges.Days", 11},
         {"challanges.DaysRaw", 12},
-        {"challanges.Points", -1}, {"challanges.days", -1}, {"challanges.points ", -1}, {"", -1},
+        {"challanges.Points", -1},
+        {"challanges.days", -1},
+        {"challanges.points ", -1},
+        {"", -1},
         {"challenges.points", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(s.Get_CurrentValue(c.id), c.want) << '"' << c.id << '"';
@@ -443,10 +453,10 @@ TEST(ProgressionDays, EachStartCountsWholeDaysSinceTheLastCountedPlay) {
         bool moves_reference;
     };
     const Step steps[] = {
-        {23, 0, 0, false},            // 23 hours: nothing counts, the reference stays
-        {47, 1, 1, true},             // 47 hours after the reference: a day and a streak day
-        {47 + 25, 2, 2, true},        // the next day: the streak grows
-        {47 + 25 + 72, 3, 0, true},   // three days without play: a day, the streak back to 0
+        {23, 0, 0, false},                  // 23 hours: nothing counts, the reference stays
+        {47, 1, 1, true},                   // 47 hours after the reference: a day and a streak day
+        {47 + 25, 2, 2, true},              // the next day: the streak grows
+        {47 + 25 + 72, 3, 0, true},         // three days without play: a day, the streak back to 0
         {47 + 25 + 72 - 120, 3, 0, false},  // a clock set back never counts
         {47 + 25 + 72 + 24, 4, 1, true},    // one day after the last counted start
     };
@@ -540,13 +550,12 @@ TEST(ProgressionChallanges, GoalModesCompareTheAnnouncedValue) {
         bool complete;
     };
     const Case cases[] = {
-        {Goal_Mode::Equal, {69, 2}, false},           // 69 jumps to 71: never exactly 70
-        {Goal_Mode::Equal, {68, 2}, true},            // lands on 70
-        {Goal_Mode::MoreEqual, {69, 2}, true},
-        {Goal_Mode::MoreEqual, {69}, false},
-        {Goal_Mode::LessEqual, {3}, true},            // the first announcement is already below
-        {Goal_Mode::LessEqual, {}, false},            // nothing announced, nothing reached
-        {static_cast<Goal_Mode>(7), {70}, false},     // a mode outside the three never reaches
+        {Goal_Mode::Equal, {69, 2}, false},  // 69 jumps to 71: never exactly 70
+        {Goal_Mode::Equal, {68, 2}, true},   // lands on 70
+        {Goal_Mode::MoreEqual, {69, 2}, true},    {Goal_Mode::MoreEqual, {69}, false},
+        {Goal_Mode::LessEqual, {3}, true},         // the first announcement is already below
+        {Goal_Mode::LessEqual, {}, false},         // nothing announced, nothing reached
+        {static_cast<Goal_Mode>(7), {70}, false},  // a mode outside the three never reaches
     };
     for (const Case& c : cases) {
         Progression g;
@@ -860,8 +869,8 @@ TEST(ProgressionSkins, EverySkinsBallIsAPlayableBall) {
     g.start();
     engine::Object* container = rimshot::find_container(*g.app);
     for (int n = 1; n <= 33; ++n) {
-        engine::Object* o = g.app->instantiate(rimshot::scenes::skin_ball_template(n), container,
-                                               {float(n % 5) - 2.f, 8.f, 0});
+        engine::Object* o =
+            g.app->instantiate(rimshot::scenes::skin_ball_template(n), container, {float(n % 5) - 2.f, 8.f, 0});
         ASSERT_NE(o, nullptr) << n;
         auto* b = o->get_component<rimshot::TapBall>();
         ASSERT_NE(b, nullptr) << n;
@@ -885,7 +894,8 @@ TEST(ProgressionScene, ALaterLoadOfTheMainSceneKeepsOneProgressionWiredOnce) {
     EXPECT_EQ(Skin_Controller::instance.get(), first_reg);
     int slots = 0;
     for (engine::Object* o : g.app->objects())
-        if (const auto* ui = o->is_destroying() ? nullptr : o->get_component<Skin_UI>(); ui && ui->ID_skin == "skins.skin2")
+        if (const auto* ui = o->is_destroying() ? nullptr : o->get_component<Skin_UI>();
+            ui && ui->ID_skin == "skins.skin2")
             ++slots;
     EXPECT_EQ(slots, 1);
     for (int i = 0; i < 35; ++i) g.stats().Calc_Points(2);

@@ -82,7 +82,7 @@ protected:
         return args;
     }
     ProgramRun record(const std::string& script, const fs::path& recording, std::vector<std::string> extra = {},
-                   bool drawn = false) {
+                      bool drawn = false) {
         return exec(record_args(script, recording, std::move(extra), drawn));
     }
 
@@ -136,8 +136,8 @@ TEST_F(Replay, RecordedSessionsReplayToTheDigestTheirRecordingPrinted) {
         if (*c.prepare) {
             const fs::path store = dir_ / "store.db";
             fs::remove(store);
-            ProgramRun p = exec({"--headless", "--screen", "270x480", "--no-draw", "--store", store.string(), "--script",
-                              write("prepare.txt", c.prepare).string()});
+            ProgramRun p = exec({"--headless", "--screen", "270x480", "--no-draw", "--store", store.string(),
+                                 "--script", write("prepare.txt", c.prepare).string()});
             ASSERT_EQ(p.code, 0) << p.err;
             options.insert(options.end(), {"--store", store.string()});
         } else {
@@ -184,7 +184,8 @@ TEST_F(Replay, AChangedByteInAPressLineEndsElsewhere) {
 
 TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
     const fs::path rec = dir_ / "good.rec", db = dir_ / "store.db";
-    ProgramRun made = exec({"--headless", "--store", db.string(), "--script", write("a.txt", "set a int 1\n").string()});
+    ProgramRun made =
+        exec({"--headless", "--store", db.string(), "--script", write("a.txt", "set a int 1\n").string()});
     ASSERT_EQ(made.code, 0) << made.err;
     ProgramRun r = record("set b int 2\nwait 0.5\ntap 100 200\nwait 0.5\n", rec, {"--store", db.string()});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -306,7 +307,7 @@ TEST_F(Replay, ARecordingWhoseLevelsFolderIsGoneReplaysWithTheGamesOwnLevels) {
     fs::copy(RIMSHOT_SHIPPED_LEVELS, copy);
     const fs::path rec = dir_ / "levels.rec";
     ProgramRun r = record("wait 1\nlevel 1\nwait 1\ntap 135 240\nwait 2\n", rec,
-                       {"--store", ":memory:", "--levels", copy.string()});
+                          {"--store", ":memory:", "--levels", copy.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     fs::remove_all(copy);
 

@@ -135,8 +135,8 @@ TEST(RewardsOffer, ARunCloseToTheBestIsOfferedTheContinueAndOthersGoStraightToTh
         Endless g;
         end_run(g, c.best, c.score);
         EXPECT_EQ(offer().Is_Shown(), c.offered);
-        EXPECT_EQ(open_popups(g), c.offered ? std::vector<std::string>{"PopUp_SecondChance"}
-                                            : std::vector<std::string>{});
+        EXPECT_EQ(open_popups(g),
+                  c.offered ? std::vector<std::string>{"PopUp_SecondChance"} : std::vector<std::string>{});
         EXPECT_EQ(g.dimmed(), !c.offered);
         // The popup takes presses; the run's last ball stays where it lies.
         EXPECT_EQ(g.app->module<engine::UiSystem>().input_enabled(), c.offered);
@@ -356,8 +356,7 @@ TEST(RewardsHub, LaterLaunchesRewriteNoRatingStateAndTheDayCheckStillSeesANewDay
         // The day check of the endless controller comes first and counts the new day; the
         // hub's look at the rating day after it finds the day begun.
         EXPECT_EQ(g.stats().day_count, days + (c.new_day ? 1 : 0));
-        EXPECT_EQ(g.store.get_text(keys::kLastPlayTime),
-                  c.new_day ? engine::format_date_time(g.clock.now()) : first);
+        EXPECT_EQ(g.store.get_text(keys::kLastPlayTime), c.new_day ? engine::format_date_time(g.clock.now()) : first);
     }
 }
 
@@ -430,8 +429,7 @@ TEST(RewardsRate, TheWayBackToTheMenuOffersThePromptOnlyWithSixSkinsUnratedAndAD
         ASSERT_EQ(g.stats().Get_UnlockSkinCount(), c.skins);
         g.store.set_int(keys::kRated, c.rated);
         to_over(g);
-        const std::string last =
-            engine::format_date_time(g.clock.now().plus_seconds(c.due ? -90000 : -80000));
+        const std::string last = engine::format_date_time(g.clock.now().plus_seconds(c.due ? -90000 : -80000));
         g.store.set_text(keys::kLastPlayTime, last);
         g.replay();
         EXPECT_EQ(g.screen(), "menu");
@@ -480,8 +478,8 @@ TEST(RewardsLinks, PrivacyOpensTheMakersPageWhenSetAndTheGamesOwnNoticeOtherwise
         std::vector<std::string> opened;
         bool notice;
     };
-    for (const Case& c : {Case{kMakerPage, {kMakerPage}, false}, Case{"", {}, true},
-                          Case{"http://apps.example.com/dev", {}, true}}) {
+    for (const Case& c :
+         {Case{kMakerPage, {kMakerPage}, false}, Case{"", {}, true}, Case{"http://apps.example.com/dev", {}, true}}) {
         SCOPED_TRACE(c.maker_page);
         Endless g;
         open_with(g, "", c.maker_page);
@@ -492,8 +490,8 @@ TEST(RewardsLinks, PrivacyOpensTheMakersPageWhenSetAndTheGamesOwnNoticeOtherwise
         EXPECT_EQ(open_popups(g), c.notice ? std::vector<std::string>{"PopUp_Privacy"} : std::vector<std::string>{});
         if (!c.notice) continue;
         // The notice says what is kept, where, and how to delete it.
-        const auto* body = need(need(g.app->find("PopUp_Privacy"))->find_descendant("txt_body"))
-                               ->get_component<engine::Text>();
+        const auto* body =
+            need(need(g.app->find("PopUp_Privacy"))->find_descendant("txt_body"))->get_component<engine::Text>();
         for (const char* words : {"best score", "settings.db", "Delete"})
             EXPECT_NE(need(body)->text.find(words), std::string::npos) << words;
         ASSERT_TRUE(g.click("PopUp_Privacy.btnClose"));

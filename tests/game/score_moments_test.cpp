@@ -67,11 +67,8 @@ TEST(ScoreMoments, PassingTheBestOfTheRunStartShowsOneMomentAndMarksTheCard) {
     };
     const Case cases[] = {
         {-1, 6, false},  // nothing to pass on a first run, though the run's score is stored
-        {0, 3, false},
-        {10, 9, false},
-        {10, 10, false},  // a tie passes nothing
-        {10, 11, true},
-        {10, 40, true},   // far past the best: still one moment
+        {0, 3, false},  {10, 9, false}, {10, 10, false},  // a tie passes nothing
+        {10, 11, true}, {10, 40, true},                   // far past the best: still one moment
     };
     for (const Case& c : cases) {
         Endless g;
@@ -206,7 +203,8 @@ TEST(ScoreMoments, PlusScoresOfOneMomentShowAboveTheBallAndClearOfEachOtherOnEve
         g.gc().CrossLine_Process(ball.object().position());
         g.gc().CrossLine_Process(ball.object().position());
         g.frames(1);
-        const float ball_top = g.to_screen(ball.object().position() + engine::Vec3{0, rimshot::scenes::field::kBallRadius, 0}).y;
+        const float ball_top =
+            g.to_screen(ball.object().position() + engine::Vec3{0, rimshot::scenes::field::kBallRadius, 0}).y;
         auto showing = [&] {
             std::vector<Box> boxes;
             for (const auto& ref : g.fx().arr_text)
@@ -240,7 +238,8 @@ TEST(ScoreMoments, PlusScoresDrawOverTheBasketsAndFadeClearInTheirLooksColour) {
         while (!open.empty()) {
             engine::Object* o = open.back();
             open.pop_back();
-            if (auto* sp = o->get_component<engine::SpriteRenderer>()) basket_top = std::max(basket_top, sp->sorting_order);
+            if (auto* sp = o->get_component<engine::SpriteRenderer>())
+                basket_top = std::max(basket_top, sp->sorting_order);
             for (engine::Object* ch : o->children()) open.push_back(ch);
         }
         rimshot::TapBall& ball = *g.gc().ball;

@@ -31,9 +31,7 @@ engine::Object& need(engine::Object* o, const char* what) {
     if (!o) throw std::runtime_error(std::string("missing ") + what);
     return *o;
 }
-engine::Object& part(const char* name) {
-    return need(flow().canvas_Skins->object().find_descendant(name), name);
-}
+engine::Object& part(const char* name) { return need(flow().canvas_Skins->object().find_descendant(name), name); }
 template <class T>
 T& comp(const char* name) {
     T* c = part(name).get_component<T>();
@@ -92,9 +90,8 @@ TEST(SkinsScreen, ItsPartsAreBuiltUnderTheirNamesAndItStartsHidden) {
     // The buttons, in skin order, in the list's content with the selection frame; each carries
     // its challenge before its skin button, as the challenge must load first. A later load of
     // the main scene leaves them where they are.
-    engine::Object* content = scroll().content->object().parent() == &part("Skin_Scroll")
-                                  ? &scroll().content->object()
-                                  : nullptr;
+    engine::Object* content =
+        scroll().content->object().parent() == &part("Skin_Scroll") ? &scroll().content->object() : nullptr;
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(part("img_selection").parent(), content);
     for (int load = 0; load < 2; ++load) {

@@ -46,12 +46,12 @@ namespace {
 constexpr float kTol = 1e-3f;
 
 // Skins of the shipped slots that the tests lean on: slot n's skin is "skins.skin<n>".
-constexpr int kPlays10 = 6;     // "Play 10 games", not earnable by video
-constexpr int kThrows30 = 12;   // "Score 30 baskets"
-constexpr int kUnlock10 = 31;   // "Unlock 10 balls"
-constexpr int kPoints300 = 4;   // "Score 300 points in one game": three videos
-constexpr int kPoints600 = 5;   // five videos
-constexpr int kEndGames66 = 28; // an exact final score: no running count to show
+constexpr int kPlays10 = 6;      // "Play 10 games", not earnable by video
+constexpr int kThrows30 = 12;    // "Score 30 baskets"
+constexpr int kUnlock10 = 31;    // "Unlock 10 balls"
+constexpr int kPoints300 = 4;    // "Score 300 points in one game": three videos
+constexpr int kPoints600 = 5;    // five videos
+constexpr int kEndGames66 = 28;  // an exact final score: no running count to show
 
 std::string skin(int n) { return "skins.skin" + std::to_string(n); }
 
@@ -65,7 +65,9 @@ engine::VideoService& videos(Endless& g) { return g.app->module<engine::Platform
 bool on(const engine::Ref<engine::Canvas>& c) { return c && c->is_active_and_enabled(); }
 bool shown(const engine::Ref<engine::Object>& o) { return o && o->active_self(); }
 template <class T>
-bool shown(const engine::Ref<T>& c) { return c && c->object().active_in_hierarchy(); }
+bool shown(const engine::Ref<T>& c) {
+    return c && c->object().active_in_hierarchy();
+}
 
 // The popups on the layer, bottom first, as the driver lists them.
 std::vector<std::string> open_popups() {
@@ -262,14 +264,10 @@ TEST(SkinChallengePopup, ShowsTheTaskItsProgressAndTheVideoOfferAsTheSkinHasThem
         EXPECT_EQ(pp.txt_info->text, ch.str_info);
         EXPECT_EQ(pp.img_skin->sprite.texture, button(c.n).Get_Sprite().texture);
         EXPECT_EQ(shown(pp.go_progress), c.progress);
-        if (c.progress) {
-            EXPECT_EQ(pp.txt_progress->text, c.count);
-        }
+        if (c.progress) { EXPECT_EQ(pp.txt_progress->text, c.count); }
         EXPECT_EQ(shown(pp.btn_VIDEO), c.video);
         EXPECT_EQ(shown(pp.txt_countReward), c.video);
-        if (c.video) {
-            EXPECT_EQ(pp.txt_countReward->text, std::to_string(reward(c.n).max) + "  Left");
-        }
+        if (c.video) { EXPECT_EQ(pp.txt_countReward->text, std::to_string(reward(c.n).max) + "  Left"); }
         ASSERT_TRUE(press(g, "PopUp_SkinChallange.btn_OK"));
         EXPECT_EQ(open_popups(), std::vector<std::string>{});
         EXPECT_FALSE(on(flow().canvas_PopUps)) << "closing it switches the layer off";
@@ -308,9 +306,7 @@ TEST(SkinChallengePopup, EachFinishedVideoCountsForItsOwnSkinAndTheLastEarnsIt) 
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(s.count300) + "/" + std::to_string(s.count600));
-        if (s.open) {
-            ASSERT_TRUE(show(s.open));
-        }
+        if (s.open) { ASSERT_TRUE(show(s.open)); }
         ASSERT_TRUE(press(g, "PopUp_SkinChallange.btn_VIDEO", 0));
         ASSERT_EQ(videos(g).pending(), 1u);
         if (s.then) {
@@ -368,8 +364,8 @@ TEST(SkinChallengePopup, AStoredVideoCountOutsideItsRangeCountsOnWithoutHarm) {
         {-5, 0, 1, false},
         {2, 2, 3, true},
         {7, 7, 8, true},
-        {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
-         std::numeric_limits<int32_t>::max(), true},
+        {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -396,11 +392,11 @@ TEST(SkinChallengePopup, AStoredVideoCountOutsideItsRangeCountsOnWithoutHarm) {
 TEST(SkinsStack, SkinsUnlockedInARunShowOverTheGameOverScreenTheLastOnTop) {
     struct Case {
         const char* name;
-        int plays, throws;      // stored before the run: 9 plays and 29 throws are one short
-        int unlocked;           // skins unlocked before it
+        int plays, throws;  // stored before the run: 9 plays and 29 throws are one short
+        int unlocked;       // skins unlocked before it
         bool rated;
-        std::vector<int> skins; // unlocked in the run, in order
-        bool prompt;            // the rating prompt follows the last close
+        std::vector<int> skins;  // unlocked in the run, in order
+        bool prompt;             // the rating prompt follows the last close
     };
     const Case cases[] = {
         {"two new skins reach five", 9, 29, 3, false, {kPlays10, kThrows30}, true},
@@ -471,7 +467,8 @@ TEST(SkinsStack, AReachedChallengeUnlocksCountsStacksAndMarksItsSkinOnce) {
     g.close();
     open(g);
     EXPECT_TRUE(shown(markers().go_notify_skins));
-    for (int n = 1; n <= int(flow().arr_skin_ui.size()); ++n) EXPECT_EQ(shown(button(n).go_notify), n == kThrows30) << n;
+    for (int n = 1; n <= int(flow().arr_skin_ui.size()); ++n)
+        EXPECT_EQ(shown(button(n).go_notify), n == kThrows30) << n;
     EXPECT_EQ(g.stats().unlockSkin_count, 2);
 }
 
@@ -483,8 +480,8 @@ TEST(SkinBanner, SlidesInToTheDevicesHeightAndAwayTwoSecondsLater) {
         const char* model;
         float y;
     };
-    for (const Case c : {Case{"Desktop", 1192}, Case{"iPhone10,3", 1300}, Case{"iPhone10,6", 1300},
-                         Case{"iPhone10,4", 1192}}) {
+    for (const Case c :
+         {Case{"Desktop", 1192}, Case{"iPhone10,3", 1300}, Case{"iPhone10,6", 1300}, Case{"iPhone10,4", 1192}}) {
         SCOPED_TRACE(c.model);
         Endless g;
         with_stats(g, 1, 0, 29);

@@ -110,8 +110,7 @@ class StoreLaunch : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("rimshot-store-launch-" + std::to_string(getpid()) + "-" + info->name());
+        dir_ = fs::temp_directory_path() / ("rimshot-store-launch-" + std::to_string(getpid()) + "-" + info->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -191,7 +190,9 @@ TEST_F(StoreLaunch, AFirstLaunchKilledBeforeAnyOfItsStoreStepsLeavesAGameThatPla
     ASSERT_TRUE(check_output(clean_check, clean_skins, reference)) << clean_check.out;
 
     // Kill points 1, 2, 3, ... until a first launch runs past its last step; parallel children.
-    struct Result { Outcome killed, next; };
+    struct Result {
+        Outcome killed, next;
+    };
     std::map<int, Result> results;
     std::mutex results_mutex;
     std::atomic<int> next_n{1};
@@ -260,7 +261,10 @@ TEST_F(StoreLaunch, ASecondCopyOnTheSameStoreSaysSoAndLeavesTheFirstAlone) {
     ASSERT_EQ(read_line(out[0]), "77");
 
     const fs::path overwrite = write_script("overwrite.txt", "set best int 1\nframes 5\n");
-    struct Case { const char* name; std::vector<std::string> args; };
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
     const Case seconds[] = {
         {"headless", {"--headless", "--store", db.string(), "--script", overwrite.string()}},
         {"window", {"--store", db.string(), "--frames", "5"}},
@@ -277,8 +281,9 @@ TEST_F(StoreLaunch, ASecondCopyOnTheSameStoreSaysSoAndLeavesTheFirstAlone) {
     }
 
     // The first copy goes on with its data; a restart in it opens the store again.
-    ASSERT_TRUE(send(in[1], "expect store.best == 77\nrestart\nframes 2\nexpect store.best == 77\n"
-                            "set after int 5\nprint store.after\n"));
+    ASSERT_TRUE(send(in[1],
+                     "expect store.best == 77\nrestart\nframes 2\nexpect store.best == 77\n"
+                     "set after int 5\nprint store.after\n"));
     EXPECT_EQ(read_line(out[0]), "5");
     close(in[1]);
     EXPECT_EQ(read_line(out[0]), "");
@@ -369,7 +374,10 @@ TEST_F(StoreLaunch, AStorePathThatIsNoFileStopsTheStartWithOneLine) {
     const fs::path pipe_path = dir_ / "pipe";
     ASSERT_EQ(mkfifo(pipe_path.c_str(), 0600), 0);
     const fs::path script = write_script("s.txt", "frames 1\n");
-    struct Case { std::string path; bool window; };
+    struct Case {
+        std::string path;
+        bool window;
+    };
     const Case cases[] = {
         {"/dev/null", false},
         {"/dev/null", true},

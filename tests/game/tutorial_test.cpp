@@ -139,18 +139,17 @@ TEST(TutorialSlowMotion, TheStageAndStoredLevelPickTheSlowDown) {
         int mode;
         float scale;
     };
-    const Case cases[] = {
-        {1, {}, 1, 0.10f},
-        {1, {12}, 2, 0.15f},
-        {1, {12, 25}, 2, 0.15f},       // 25 lies outside every band: stage 2 stays
-        {1, {12, 33}, 3, 0.22f},
-        {1, {12, 33, 55}, 4, 0.30f},
-        {2, {}, 1, 0.20f},
-        {2, {33, 47}, 3, 0.30f},
-        {3, {55}, 4, 0.40f},
-        {3, {12}, 2, 0.30f},
-        {-1, {12}, 2, 0.15f},          // an odd stored level is active but keeps the default
-    };
+    const Case
+        cases
+            [] =
+                {
+                    {1, {}, 1, 0.10f},       {1, {12}, 2, 0.15f},
+                    {1, {12, 25}, 2, 0.15f},  // 25 lies outside every band: stage 2 stays
+                    {1, {12, 33}, 3, 0.22f}, {1, {12, 33, 55}, 4, 0.30f},
+                    {2, {}, 1, 0.20f},       {2, {33, 47}, 3, 0.30f},
+                    {3, {55}, 4, 0.40f},     {3, {12}, 2, 0.30f},
+                    {-1, {12}, 2, 0.15f},  // an odd stored level is active but keeps the default
+                };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", last score " +
                      std::to_string(c.scores.empty() ? 0 : c.scores.back()));
@@ -176,7 +175,7 @@ TEST(TutorialSlowMotion, TheStageAndStoredLevelPickTheSlowDown) {
 TEST(TutorialSlowMotion, BallsLyingLowInTheZoneWhenItSwitchesOnDoNotSlowTheGame) {
     TutorGame g;
     g.boot();
-    g.score_to(1);   // the run's feel, so an extra ball falls like the others
+    g.score_to(1);  // the run's feel, so an extra ball falls like the others
     TapBall* lying = g.gc->Create_and_Get_Ball({-2, 1.86f, 0});
     ASSERT_NE(lying, nullptr);
     g.run_for(0.5f);
@@ -231,7 +230,7 @@ TEST(TutorialSlowMotion, EightyPointsSwitchTheZoneOffForTheRunAndRaiseTheLevelOn
     ASSERT_TRUE(g.wait_slowed(240));
     g.score_to(80);
     EXPECT_FALSE(g.zone().Is_Active());
-    EXPECT_NEAR(g.scale(), 1.f, kTol);   // passing also ends a slow-down under way
+    EXPECT_NEAR(g.scale(), 1.f, kTol);  // passing also ends a slow-down under way
     EXPECT_TRUE(g.zone().alreadyPassed);
     EXPECT_EQ(g.store.get_int(rimshot::keys::kSlowMotion), 2);
     g.score_to(85);
@@ -269,7 +268,7 @@ TEST(TutorialSlowMotion, AfterThreeRunsThatReachedEightyTheZoneIsOffForGood) {
     g.next_run();
     EXPECT_FALSE(g.zone().Is_Active());
     EXPECT_FALSE(g.zone().psys->is_emitting());
-    g.run_for(1.5f);   // the ball goes up and comes down through the band
+    g.run_for(1.5f);  // the ball goes up and comes down through the band
     EXPECT_FALSE(g.zone().Is_Slowed());
     EXPECT_NEAR(g.scale(), 1.f, kTol);
 }
@@ -369,11 +368,11 @@ TEST(TutorialHand, ATapHidesTheHandWithinOneStepUntilANewEntry) {
     // A knock capped low: the ball rises a little and falls back without leaving the area.
     b.max_vel = 2.f;
     g.press_under(b);
-    g.frames(1);                 // the press knocks: the push acts in the next physics step
+    g.frames(1);  // the press knocks: the push acts in the next physics step
     EXPECT_FALSE(g.zone().Is_Slowed());
     EXPECT_NEAR(g.scale(), 1.f, kTol);
     EXPECT_TRUE(g.hand());
-    g.app->frame(kStep);         // exactly one physics step
+    g.app->frame(kStep);  // exactly one physics step
     EXPECT_FALSE(g.hand());
     g.release({0, 0});
 
@@ -422,14 +421,14 @@ TEST(TutorialHand, TheHandPulsesAndTheRippleFadesOnRealTimeEvenWhenSlowed) {
         alphas.push_back(g.ripple().color.a);
     }
     ASSERT_TRUE(g.zone().Is_Slowed());
-    EXPECT_NEAR(scales[10], 1.3f, 0.01f);   // 0.2 s
-    EXPECT_NEAR(scales[22], 1.0f, 0.01f);   // 0.4 s
-    EXPECT_NEAR(scales[34], 1.3f, 0.01f);   // 0.6 s
+    EXPECT_NEAR(scales[10], 1.3f, 0.01f);  // 0.2 s
+    EXPECT_NEAR(scales[22], 1.0f, 0.01f);  // 0.4 s
+    EXPECT_NEAR(scales[34], 1.3f, 0.01f);  // 0.6 s
     for (float s : scales) {
         EXPECT_GE(s, 1.f - kTol);
         EXPECT_LE(s, 1.3f + kTol);
     }
-    EXPECT_LT(alphas[19], 0.01f);            // nearly faded at 0.35 s
+    EXPECT_LT(alphas[19], 0.01f);                                                   // nearly faded at 0.35 s
     EXPECT_NEAR(alphas[26], 0.2f * std::pow(1.f - 4.f / 60.f / 0.4f, 3.f), 0.01f);  // the next one, 0.067 s in
     for (float a : alphas) {
         EXPECT_GE(a, -kTol);

@@ -93,7 +93,9 @@ int clicks(const std::vector<Heard>& heard) {
     return n;
 }
 
-float content_x(const engine::Ref<engine::Button>& b) { return need(rimshot::content_of(b.get()))->anchored_position().x; }
+float content_x(const engine::Ref<engine::Button>& b) {
+    return need(rimshot::content_of(b.get()))->anchored_position().x;
+}
 float label_alpha(const engine::Ref<engine::Button>& b) { return need(rimshot::label_of(b.get()))->color.a; }
 bool on(const engine::Ref<engine::Canvas>& c) { return c && c->is_active_and_enabled(); }
 float in_game_alpha(Game& g) {
@@ -212,9 +214,7 @@ TEST(UiFlow, TheSplashNameHandsOverToTheMenusWithoutAFrameShowingBoth) {
         const engine::SpriteRenderer& splash_name = *need(need(on_splash)->get_component<engine::SpriteRenderer>());
         const engine::Image& menu_name = *need(need(g.app->find("img_wordmark"))->get_component<engine::Image>());
         auto splash_shows = [&] { return splash_name.is_active_and_enabled() && splash_name.color.a > kVisible; };
-        auto menu_shows = [&] {
-            return on(ui.canvas_Main) && ui.cg_header->alpha * menu_name.color.a > kVisible;
-        };
+        auto menu_shows = [&] { return on(ui.canvas_Main) && ui.cg_header->alpha * menu_name.color.a > kVisible; };
         ASSERT_TRUE(splash_shows());
         int both = 0, menu_frames = 0;
         for (int f = 0; f < 90; ++f) {
@@ -249,10 +249,8 @@ TEST(UiFlow, AStoredMuteIsAppliedAtLaunch) {
     boot(g);
     UI_Controller& ui = flow();
     EXPECT_EQ(audio(g).master_volume(), 0.f);
-    for (const auto* img : {&ui.img_audio, &ui.img_audio2})
-        EXPECT_EQ((*img)->sprite.texture, ui.sp_audio_mute.texture);
-    for (const auto* img : {&ui.img_vibro, &ui.img_vibro2})
-        EXPECT_EQ((*img)->sprite.texture, ui.sp_vibro_mute.texture);
+    for (const auto* img : {&ui.img_audio, &ui.img_audio2}) EXPECT_EQ((*img)->sprite.texture, ui.sp_audio_mute.texture);
+    for (const auto* img : {&ui.img_vibro, &ui.img_vibro2}) EXPECT_EQ((*img)->sprite.texture, ui.sp_vibro_mute.texture);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -737,8 +735,10 @@ TEST(UiEffects, TheMaskEffectAnimatesOnlyItsFlaggedAxesAndStartsAtOnce) {
         e->Show();
         g.frames(1);
         const Vec2 first = rt(s.a)->size();
-        if (c.width) EXPECT_LT(first.x, 300); else EXPECT_NEAR(first.x, 300, kTol);
-        if (c.height) EXPECT_LT(first.y, 200); else EXPECT_NEAR(first.y, 200, kTol);
+        if (c.width) EXPECT_LT(first.x, 300);
+        else EXPECT_NEAR(first.x, 300, kTol);
+        if (c.height) EXPECT_LT(first.y, 200);
+        else EXPECT_NEAR(first.y, 200, kTol);
         g.run_for(1.05f);
         EXPECT_NEAR(rt(s.a)->size().x, c.shown.x, kTol);
         EXPECT_NEAR(rt(s.a)->size().y, c.shown.y, kTol);
@@ -802,15 +802,49 @@ TEST(UiEffects, AnEffectOnItsOwnTargetIgnoresTheTargetField) {
         e->target = rt(s.b);
     };
     const std::vector<Case> cases{
-        {"fade", [&](Stage& s, bool own) { auto* e = s.a->add_component<rimshot::UI_Fade_Effect>(); set_target(e, s, own); e->tween_time_show = 0.2f; return e; },
+        {"fade",
+         [&](Stage& s, bool own) {
+             auto* e = s.a->add_component<rimshot::UI_Fade_Effect>();
+             set_target(e, s, own);
+             e->tween_time_show = 0.2f;
+             return e;
+         },
          [](engine::Object* o) { return need(o->get_component<engine::Image>())->color.a; }, 0},
-        {"move", [&](Stage& s, bool own) { auto* e = s.a->add_component<rimshot::UI_Move_Effect>(); set_target(e, s, own); e->end_pos_show = {50, 0}; e->tween_time_show = 0.2f; return e; },
+        {"move",
+         [&](Stage& s, bool own) {
+             auto* e = s.a->add_component<rimshot::UI_Move_Effect>();
+             set_target(e, s, own);
+             e->end_pos_show = {50, 0};
+             e->tween_time_show = 0.2f;
+             return e;
+         },
          [](engine::Object* o) { return rt(o)->anchored_position().x; }, 0},
-        {"scale", [&](Stage& s, bool own) { auto* e = s.a->add_component<rimshot::UI_Scale_Effect>(); set_target(e, s, own); e->end_scale_show = 3; e->tween_time_show = 0.2f; return e; },
+        {"scale",
+         [&](Stage& s, bool own) {
+             auto* e = s.a->add_component<rimshot::UI_Scale_Effect>();
+             set_target(e, s, own);
+             e->end_scale_show = 3;
+             e->tween_time_show = 0.2f;
+             return e;
+         },
          [](engine::Object* o) { return o->local_scale().x; }, 1},
-        {"size", [&](Stage& s, bool own) { auto* e = s.a->add_component<rimshot::UI_Size_Effect>(); set_target(e, s, own); e->end_width_show = 40; e->tween_time_show = 0.2f; return e; },
+        {"size",
+         [&](Stage& s, bool own) {
+             auto* e = s.a->add_component<rimshot::UI_Size_Effect>();
+             set_target(e, s, own);
+             e->end_width_show = 40;
+             e->tween_time_show = 0.2f;
+             return e;
+         },
          [](engine::Object* o) { return rt(o)->size().x; }, 100},
-        {"shake", [&](Stage& s, bool own) { auto* e = s.a->add_component<rimshot::UI_Shake_Effect>(); set_target(e, s, own); e->strenght_show = 40; e->duration_show = 2; return e; },
+        {"shake",
+         [&](Stage& s, bool own) {
+             auto* e = s.a->add_component<rimshot::UI_Shake_Effect>();
+             set_target(e, s, own);
+             e->strenght_show = 40;
+             e->duration_show = 2;
+             return e;
+         },
          [](engine::Object* o) { return rt(o)->anchored_position().length(); }, 0},
     };
     for (const Case& c : cases) {
@@ -878,8 +912,8 @@ TEST(UiLayout, TallScreensMatchTheWidthAndLiftTheHeader) {
             scaled.push_back(sc->object().name());
             EXPECT_EQ(sc->match, c.tall ? 0.f : 1.f) << sc->object().name();
         }
-        const std::vector<std::string> expected{"Canvas_InGame", "canvas_Main", "canvas_Over", "canvas_Levels",
-                                                "canvas_Skins", "Canvas_PopUPs", "Canvas_Banner"};
+        const std::vector<std::string> expected{"Canvas_InGame", "canvas_Main",   "canvas_Over",  "canvas_Levels",
+                                                "canvas_Skins",  "Canvas_PopUPs", "Canvas_Banner"};
         EXPECT_EQ(scaled, expected);
     }
 }

@@ -159,7 +159,11 @@ TEST(BadValues, TextThatIsNotUtf8IsPrintedWithReplacementsInsteadOfAborting) {
     const Case cases[] = {
         {"a stored text", "set k text \xFF\xFE ok\nstate\n", memory, 0, "/store/k", bad + bad + " ok"},
         {"a stored key", "set \xC3 int 4\nprint store\n", memory, 0, "/" + bad, 4},
-        {"the device model", "print device.model\n", {"--store", ":memory:", "--device-model", "ab\xC3"}, 0, "",
+        {"the device model",
+         "print device.model\n",
+         {"--store", ":memory:", "--device-model", "ab\xC3"},
+         0,
+         "",
          "ab" + bad},
         {"a file store, written", "set k text \xE2\x82\n", {"--store", db}, 0, "", nullptr},
         {"the same store, later", "print store.k\n", {"--store", db}, 0, "", bad},
@@ -168,9 +172,7 @@ TEST(BadValues, TextThatIsNotUtf8IsPrintedWithReplacementsInsteadOfAborting) {
     for (const Case& c : cases) {
         Outcome r = s.run(c.script, c.args);
         ASSERT_EQ(r.code, c.code) << c.what << ": " << r.err;
-        if (c.code == 1) {
-            EXPECT_NE(r.err.find("actual \"" + bad + "\""), std::string::npos) << r.err;
-        }
+        if (c.code == 1) { EXPECT_NE(r.err.find("actual \"" + bad + "\""), std::string::npos) << r.err; }
         if (c.want.is_null()) continue;
         const json j = json::parse(r.out, nullptr, false);
         ASSERT_FALSE(j.is_discarded()) << c.what << ": " << r.out;
@@ -219,8 +221,8 @@ TEST(BadValues, SigtermAndSigintEndAHeadlessWaitWithTheStoreSynced) {
     Scratch s;
     for (const int sig : {SIGTERM, SIGINT}) {
         const fs::path db = s.dir / ("signal" + std::to_string(sig) + ".db");
-        const pid_t pid = s.start("set k int 7\nframes 1\nprint frame\nwait 100000\nset after int 1\n",
-                                  {"--store", db.string()});
+        const pid_t pid =
+            s.start("set k int 7\nframes 1\nprint frame\nwait 100000\nset after int 1\n", {"--store", db.string()});
         // Once the frame is printed the script is in its long wait.
         for (int i = 0; i < 6000 && s.out_so_far().empty(); ++i) usleep(10'000);
         ASSERT_EQ(s.out_so_far(), "1\n");
@@ -257,7 +259,7 @@ TEST(BadValues, TheTimeScaleIgnoresWhatIsNotANumberAndHoldsItsMaximum) {
         float got;  // from a scale of 0.5
         bool logged;
     };
-    const Case cases[] = {{kNan, 0.5f, true}, {kInf, 0.5f, true}, {-kInf, 0.5f, true}, {1e10f, 100.f, true},
+    const Case cases[] = {{kNan, 0.5f, true},    {kInf, 0.5f, true},  {-kInf, 0.5f, true}, {1e10f, 100.f, true},
                           {100.f, 100.f, false}, {0.2f, 0.2f, false}, {-3.f, 0.f, false}};
     for (const Case& c : cases) {
         g.app->set_time_scale(0.5f);
@@ -283,8 +285,8 @@ TEST(BadValues, AParticleStepOfAnyLengthEnds) {
     sparks->lifetime_min = sparks->lifetime_max = 1e12f;
     g.frames(1);
     ASSERT_TRUE(sparks->is_emitting());
-    for (const float dt : {1e10f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
-                           1e30f, 0.f, -1.f}) {
+    for (const float dt :
+         {1e10f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f, 0.f, -1.f}) {
         sparks->simulate(dt);
         EXPECT_LE(sparks->particle_count(), 50) << dt;
         for (const auto& p : sparks->particles()) ASSERT_TRUE(std::isfinite(p.age)) << dt;
@@ -334,9 +336,9 @@ TEST(BadValues, AStoredThemeThatIsNoLookLoadsDarkIsMendedAndTheButtonWorks) {
         Theme loads;
         bool mended;
     };
-    const Case cases[] = {{"0", 0, Theme::Dark, true},          {"7", 7, Theme::Dark, true},
-                          {"-3", -3, Theme::Dark, true},        {"absent", INT_MIN, Theme::Dark, true},
-                          {"light", -1, Theme::Light, false},   {"dark", 1, Theme::Dark, false}};
+    const Case cases[] = {{"0", 0, Theme::Dark, true},        {"7", 7, Theme::Dark, true},
+                          {"-3", -3, Theme::Dark, true},      {"absent", INT_MIN, Theme::Dark, true},
+                          {"light", -1, Theme::Light, false}, {"dark", 1, Theme::Dark, false}};
     for (const Case& c : cases) {
         endless_test::Endless g;
         not_a_first_launch(g.store);
@@ -363,10 +365,15 @@ TEST(BadValues, AStoredTapRadiusOutsideItsRangeLoadsAsWhereTheRuleStandsAndIsMen
         bool mended;
     };
     const Case cases[] = {
-        {kNan, 1, 1.5f, true},   {-1.f, 1, 1.5f, true},   {0.f, 1, 1.5f, true},
-        {1e9f, 1, 1.5f, true},   {std::numeric_limits<float>::infinity(), 1, 1.5f, true},
-        {1.2f, 1, 1.2f, false},  {1.f, 0, 1.f, false},    {1.5f, 1, 1.5f, false},
-        {kNan, 0, 1.f, true},    // the narrowing is over: the final radius
+        {kNan, 1, 1.5f, true},
+        {-1.f, 1, 1.5f, true},
+        {0.f, 1, 1.5f, true},
+        {1e9f, 1, 1.5f, true},
+        {std::numeric_limits<float>::infinity(), 1, 1.5f, true},
+        {1.2f, 1, 1.2f, false},
+        {1.f, 0, 1.f, false},
+        {1.5f, 1, 1.5f, false},
+        {kNan, 0, 1.f, true},  // the narrowing is over: the final radius
     };
     for (const Case& c : cases) {
         endless_test::Endless g;

@@ -44,12 +44,13 @@ void check_sqlite() {
     expect(sqlite3_threadsafe() == 0, "sqlite is built without threads");
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2("/tmp/check.db", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_exec(db, "CREATE TABLE kv(k TEXT PRIMARY KEY, v TEXT);"
-                                "INSERT INTO kv VALUES('best', '42'), ('stars', '7');",
+    ok = ok && sqlite3_exec(db,
+                            "CREATE TABLE kv(k TEXT PRIMARY KEY, v TEXT);"
+                            "INSERT INTO kv VALUES('best', '42'), ('stars', '7');",
                             nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt* st = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "SELECT group_concat(k || '=' || v, ',') FROM (SELECT * FROM kv ORDER BY k)",
-                                  -1, &st, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db, "SELECT group_concat(k || '=' || v, ',') FROM (SELECT * FROM kv ORDER BY k)", -1,
+                                  &st, nullptr) == SQLITE_OK;
     std::string row;
     if (ok && sqlite3_step(st) == SQLITE_ROW) row = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
