@@ -26,15 +26,15 @@
 #include "app/driver.h"
 #include "app/options.h"
 #include "app/session.h"
-#include "scenes/game_hooks.h"
+#include "game/game_hooks.h"
 
-#include "engine/app.h"
-#include "engine/camera.h"
-#include "engine/gfx.h"
-#include "engine/procedural.h"
-#include "engine/sprite.h"
-#include "engine/text.h"
-#include "engine/ui.h"
+#include "engine/core/app.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/gfx.h"
+#include "engine/gfx/procedural.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/text.h"
+#include "engine/ui/ui.h"
 
 using namespace engine;
 

@@ -24,18 +24,18 @@
 
 extern char** environ;
 
-#include "core/sSettings.h"
-#include "endless/Game_Controller.h"
-#include "engine/app.h"
+#include "game/sSettings.h"
+#include "modes/endless/Game_Controller.h"
+#include "engine/core/app.h"
 #include "game_process.h"
-#include "engine/clock.h"
-#include "engine/collider.h"
-#include "engine/memory_store.h"
-#include "engine/object.h"
-#include "engine/rigidbody.h"
-#include "playfield/TapBall.h"
-#include "scenes/main_scene.h"
-#include "scenes/playfield_autoplay.h"
+#include "engine/platform/clock.h"
+#include "engine/core/collider.h"
+#include "engine/store/memory_store.h"
+#include "engine/core/object.h"
+#include "engine/core/rigidbody.h"
+#include "game/playfield/TapBall.h"
+#include "game/scene_context.h"
+#include "app/auto_player.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ struct Game {
     }
     /// The built-in player presses play and takes over.
     void play(float skill) {
-        rimshot::scenes::endless_autoplay(*app, true, skill);
+        rimshot::scenes::auto_player(*app, true, skill);
         for (int i = 0; i < 600 && !controller().Is_Ready(); ++i) frame();
     }
 };

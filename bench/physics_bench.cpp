@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/collider.h"
-#include "engine/physics.h"
-#include "engine/rigidbody.h"
+#include "engine/core/app.h"
+#include "engine/core/collider.h"
+#include "engine/core/physics.h"
+#include "engine/core/rigidbody.h"
 
 namespace {
 

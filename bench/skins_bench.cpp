@@ -17,11 +17,11 @@
 
 #include "app/options.h"
 #include "app/session.h"
-#include "engine/gfx.h"
-#include "engine/object.h"
-#include "engine/ui.h"
-#include "scenes/main_scene.h"
-#include "ui/UI_Controller.h"
+#include "engine/gfx/gfx.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
+#include "game/scene_context.h"
+#include "screens/UI_Controller.h"
 
 extern char** environ;
 

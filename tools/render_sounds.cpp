@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/audio.h"
-#include "engine/synth.h"
-#include "scenes/sounds.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/synth.h"
+#include "game/feedback/sounds.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

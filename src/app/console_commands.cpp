@@ -1,6 +1,6 @@
 #include "app/console_commands.h"
 
-#include "engine/console.h"
+#include "engine/console/console.h"
 
 namespace rimshot {
 

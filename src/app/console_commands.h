@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app.h"
+#include "engine/core/app.h"
 
 namespace rimshot {
 

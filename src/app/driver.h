@@ -13,9 +13,9 @@
 
 #include "app/json_path.h"
 #include "app/script.h"
-#include "engine/commands.h"
-#include "engine/math.h"
-#include "scenes/game_hooks.h"
+#include "engine/console/commands.h"
+#include "engine/core/math.h"
+#include "game/game_hooks.h"
 
 namespace rimshot {
 

@@ -4,7 +4,7 @@
 // and a killed process writes nothing more; with the gate closed, whatever the shutdown
 // callbacks still try to write, sync or commit is dropped instead of reaching the real store
 // (the runner then drops a batch still open there, which a killed process never committed).
-#include "engine/store.h"
+#include "engine/store/store.h"
 
 namespace rimshot {
 

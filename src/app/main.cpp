@@ -16,11 +16,11 @@
 #include "app/session.h"
 #include "app/version.h"
 #include "app/windowed.h"
-#include "engine/picture_cache.h"
-#include "scenes/demo_scene.h"
-#include "scenes/field_art.h"
-#include "scenes/game_hooks.h"
-#include "scenes/level_files.h"
+#include "engine/gfx/picture_cache.h"
+#include "demo/demo_scene.h"
+#include "game/art/field_art.h"
+#include "game/game_hooks.h"
+#include "modes/levels/level_files.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/probe.h"
 
-#include "engine/app.h"
-#include "engine/gfx.h"
-#include "engine/window_events.h"
+#include "engine/core/app.h"
+#include "engine/gfx/gfx.h"
+#include "engine/platform/window_events.h"
 
 namespace rimshot {
 

@@ -12,14 +12,14 @@
 
 #include "app/driver.h"
 #include "app/state.h"
-#include "engine/console.h"
-#include "engine/gfx.h"
-#include "engine/number_text.h"
-#include "engine/platform.h"
-#include "engine/window_events.h"
-#include "scenes/demo_scene.h"
-#include "scenes/game_hooks.h"
-#include "scenes/level_files.h"
+#include "engine/console/console.h"
+#include "engine/gfx/gfx.h"
+#include "engine/core/number_text.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/window_events.h"
+#include "demo/demo_scene.h"
+#include "game/game_hooks.h"
+#include "modes/levels/level_files.h"
 
 namespace rimshot {
 

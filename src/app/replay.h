@@ -29,9 +29,9 @@
 
 #include "app/options.h"
 #include "app/session.h"
-#include "engine/clock.h"
-#include "engine/input.h"
-#include "engine/store.h"
+#include "engine/platform/clock.h"
+#include "engine/core/input.h"
+#include "engine/store/store.h"
 
 namespace rimshot {
 

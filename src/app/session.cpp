@@ -4,13 +4,13 @@
 #include <filesystem>
 
 #include "app/video_break.h"
-#include "engine/audio.h"
-#include "engine/gfx.h"
-#include "engine/memory_store.h"
-#include "engine/platform.h"
-#include "engine/sqlite_store.h"
-#include "engine/ui.h"
-#include "engine/window_events.h"
+#include "engine/audio/audio.h"
+#include "engine/gfx/gfx.h"
+#include "engine/store/memory_store.h"
+#include "engine/platform/platform.h"
+#include "engine/store/sqlite_store.h"
+#include "engine/ui/ui.h"
+#include "engine/platform/window_events.h"
 
 namespace rimshot {
 

@@ -13,10 +13,10 @@
 
 #include "app/gated_store.h"
 #include "app/options.h"
-#include "engine/app.h"
-#include "engine/clock.h"
-#include "engine/store.h"
-#include "scenes/game_hooks.h"
+#include "engine/core/app.h"
+#include "engine/platform/clock.h"
+#include "engine/store/store.h"
+#include "game/game_hooks.h"
 
 namespace rimshot {
 

@@ -3,12 +3,12 @@
 #include "app/console_commands.h"
 #include "app/session.h"
 #include "app/version.h"
-#include "engine/audio.h"
-#include "engine/clock.h"
-#include "engine/gfx.h"
-#include "engine/platform.h"
-#include "engine/store.h"
-#include "engine/ui.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/clock.h"
+#include "engine/gfx/gfx.h"
+#include "engine/platform/platform.h"
+#include "engine/store/store.h"
+#include "engine/ui/ui.h"
 
 namespace rimshot {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/app.h"
-#include "engine/gfx.h"
-#include "engine/platform.h"
-#include "engine/procedural.h"
-#include "engine/ui.h"
-#include "scenes/flat_icons.h"
+#include "engine/core/app.h"
+#include "engine/gfx/gfx.h"
+#include "engine/platform/platform.h"
+#include "engine/gfx/procedural.h"
+#include "engine/ui/ui.h"
+#include "game/art/flat_icons.h"
 
 namespace rimshot {
 

@@ -3,8 +3,8 @@
 // shows a few seconds of "video" with a countdown and a close button. Running out answers the
 // request as finished, closing early as skipped; with videos switched off the service fails
 // requests itself and the overlay never shows.
-#include "engine/component.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class App;

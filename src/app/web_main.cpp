@@ -17,8 +17,8 @@
 #include "app/session.h"
 #include "app/state.h"
 #include "app/windowed.h"
-#include "scenes/game_hooks.h"
-#include "scenes/level_files.h"
+#include "game/game_hooks.h"
+#include "modes/levels/level_files.h"
 
 namespace {
 

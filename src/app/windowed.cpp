@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "app/session.h"
-#include "engine/console.h"
-#include "engine/gfx.h"
-#include "engine/workers.h"
+#include "engine/console/console.h"
+#include "engine/gfx/gfx.h"
+#include "engine/core/workers.h"
 
 namespace rimshot {
 

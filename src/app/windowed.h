@@ -9,7 +9,7 @@
 // limiter; the browser runs one turn per animation frame it gives the page.
 #include <chrono>
 
-#include "engine/window_events.h"
+#include "engine/platform/window_events.h"
 
 namespace rimshot {
 

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/audio.h"
-#include "engine/synth.h"
+#include "engine/core/app.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/synth.h"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/clock.h"
+#include "engine/platform/clock.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/scheduler.h"
-#include "engine/tween.h"
+#include "engine/core/app.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/tween.h"
 
 using namespace engine;
 

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/audio.h"
-#include "engine/camera.h"
-#include "engine/collider.h"
-#include "engine/gfx.h"
-#include "engine/physics.h"
-#include "engine/rigidbody.h"
-#include "engine/scheduler.h"
-#include "engine/sprite.h"
-#include "engine/synth.h"
-#include "engine/tween.h"
+#include "engine/core/app.h"
+#include "engine/audio/audio.h"
+#include "engine/gfx/camera.h"
+#include "engine/core/collider.h"
+#include "engine/gfx/gfx.h"
+#include "engine/core/physics.h"
+#include "engine/core/rigidbody.h"
+#include "engine/core/scheduler.h"
+#include "engine/gfx/sprite.h"
+#include "engine/audio/synth.h"
+#include "engine/core/tween.h"
 
 using namespace engine;
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/camera.h"
-#include "engine/gfx.h"
-#include "engine/particles.h"
-#include "engine/procedural.h"
-#include "engine/shatter.h"
-#include "engine/sprite.h"
-#include "engine/text.h"
+#include "engine/core/app.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/gfx.h"
+#include "engine/gfx/particles.h"
+#include "engine/gfx/procedural.h"
+#include "engine/gfx/shatter.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/text.h"
 
 using namespace engine;
 

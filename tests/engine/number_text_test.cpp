@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/number_text.h"
-#include "engine/random.h"
+#include "engine/core/number_text.h"
+#include "engine/core/random.h"
 
 using namespace engine;
 

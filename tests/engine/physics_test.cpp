@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/collider.h"
-#include "engine/physics.h"
-#include "engine/rigidbody.h"
+#include "engine/core/app.h"
+#include "engine/core/collider.h"
+#include "engine/core/physics.h"
+#include "engine/core/rigidbody.h"
 
 using namespace engine;
 

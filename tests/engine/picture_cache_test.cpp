@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/picture_cache.h"
+#include "engine/gfx/picture_cache.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

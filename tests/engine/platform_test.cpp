@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/platform.h"
+#include "engine/core/app.h"
+#include "engine/platform/platform.h"
 
 using namespace engine;
 

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/memory_store.h"
-#include "engine/sqlite_store.h"
-#include "engine/store.h"
+#include "engine/store/memory_store.h"
+#include "engine/store/sqlite_store.h"
+#include "engine/store/store.h"
 #include "test_support.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/easing.h"
-#include "engine/object.h"
-#include "engine/tween.h"
+#include "engine/core/app.h"
+#include "engine/core/easing.h"
+#include "engine/core/object.h"
+#include "engine/core/tween.h"
 
 using namespace engine;
 

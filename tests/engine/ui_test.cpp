@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/gfx.h"
-#include "engine/ui.h"
+#include "engine/core/app.h"
+#include "engine/gfx/gfx.h"
+#include "engine/ui/ui.h"
 #include "test_support.h"
 
 using namespace engine;

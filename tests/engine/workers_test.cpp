@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/workers.h"
+#include "engine/core/app.h"
+#include "engine/core/workers.h"
 
 using namespace engine;
 

@@ -5,16 +5,16 @@
 
 #include <cmath>
 
-#include "core/sSettings.h"
+#include "game/sSettings.h"
 #include "core_fixture.h"
-#include "engine/audio.h"
-#include "engine/collider.h"
-#include "engine/object.h"
-#include "engine/particles.h"
-#include "engine/physics.h"
-#include "engine/rigidbody.h"
-#include "engine/sprite.h"
-#include "playfield/TapBall.h"
+#include "engine/audio/audio.h"
+#include "engine/core/collider.h"
+#include "engine/core/object.h"
+#include "engine/gfx/particles.h"
+#include "engine/core/physics.h"
+#include "engine/core/rigidbody.h"
+#include "engine/gfx/sprite.h"
+#include "game/playfield/TapBall.h"
 
 using core_test::Game;
 using rimshot::TapBall;

@@ -6,17 +6,17 @@
 #include <cmath>
 #include <string>
 
-#include "core/Input_Controller.h"
-#include "core/sSettings.h"
-#include "engine/audio.h"
-#include "engine/gfx.h"
-#include "engine/object.h"
-#include "engine/sprite.h"
-#include "feedback/AudioManager.h"
-#include "feedback/Effect_Manager.h"
-#include "progression/Challange_System.h"
-#include "scenes/ball_template.h"
-#include "scenes/main_scene.h"
+#include "game/playfield/Input_Controller.h"
+#include "game/sSettings.h"
+#include "engine/audio/audio.h"
+#include "engine/gfx/gfx.h"
+#include "engine/core/object.h"
+#include "engine/gfx/sprite.h"
+#include "game/feedback/AudioManager.h"
+#include "game/feedback/Effect_Manager.h"
+#include "features/progression/Challange_System.h"
+#include "game/playfield/ball_template.h"
+#include "game/scene_context.h"
 
 namespace core_test {
 

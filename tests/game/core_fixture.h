@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/_Game_Controller_.h"
-#include "engine/app.h"
-#include "engine/camera.h"
-#include "engine/clock.h"
-#include "engine/memory_store.h"
-#include "engine/object.h"
-#include "playfield/TapBall.h"
+#include "game/_Game_Controller_.h"
+#include "engine/core/app.h"
+#include "engine/gfx/camera.h"
+#include "engine/platform/clock.h"
+#include "engine/store/memory_store.h"
+#include "engine/core/object.h"
+#include "game/playfield/TapBall.h"
 #include "test_support.h"
 
 namespace core_test {

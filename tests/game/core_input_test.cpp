@@ -2,16 +2,16 @@
 // effect, knocking every ball in reach from one press point, readiness and delayed readiness.
 #include <gtest/gtest.h>
 
-#include "core/Input_Controller.h"
-#include "core/Hit_Zone.h"
-#include "core/RectGizmo.h"
+#include "game/playfield/Input_Controller.h"
+#include "game/playfield/Hit_Zone.h"
+#include "game/RectGizmo.h"
 #include "core_fixture.h"
-#include "engine/object.h"
-#include "engine/collider.h"
-#include "engine/physics.h"
-#include "engine/rigidbody.h"
-#include "engine/ui.h"
-#include "scenes/main_scene.h"
+#include "engine/core/object.h"
+#include "engine/core/collider.h"
+#include "engine/core/physics.h"
+#include "engine/core/rigidbody.h"
+#include "engine/ui/ui.h"
+#include "game/scene_context.h"
 
 using core_test::Game;
 using rimshot::Input_Controller;

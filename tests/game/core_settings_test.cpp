@@ -2,18 +2,18 @@
 // accessors, a second settings object, the tall-screen layout and the start-up settings.
 #include <gtest/gtest.h>
 
-#include "core/Input_Controller.h"
-#include "core/_Game_Controller_.h"
-#include "core/sSettings.h"
+#include "game/playfield/Input_Controller.h"
+#include "game/_Game_Controller_.h"
+#include "game/sSettings.h"
 #include "core_fixture.h"
-#include "engine/clock.h"
-#include "engine/store.h"
-#include "engine/rigidbody.h"
-#include "engine/tween.h"
-#include "engine/ui_canvas.h"
-#include "engine/ui_rect_transform.h"
-#include "scenes/game_hooks.h"
-#include "scenes/main_scene.h"
+#include "engine/platform/clock.h"
+#include "engine/store/store.h"
+#include "engine/core/rigidbody.h"
+#include "engine/core/tween.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_rect_transform.h"
+#include "game/game_hooks.h"
+#include "game/scene_context.h"
 
 using core_test::Game;
 using rimshot::sSettings;

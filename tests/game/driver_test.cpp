@@ -23,10 +23,10 @@
 #include "app/script.h"
 #include "app/session.h"
 #include "app/video_break.h"
-#include "engine/clock.h"
-#include "engine/gfx.h"
-#include "engine/platform.h"
-#include "engine/ui.h"
+#include "engine/platform/clock.h"
+#include "engine/gfx/gfx.h"
+#include "engine/platform/platform.h"
+#include "engine/ui/ui.h"
 #include "test_support.h"
 
 using nlohmann::json;

@@ -13,10 +13,10 @@
 #include "app/options.h"
 #include "app/session.h"
 #include "endless_fixture.h"
-#include "playfield/TapBall.h"
-#include "progression/Challange_System.h"
-#include "scenes/main_scene.h"
-#include "scenes/playfield_autoplay.h"
+#include "game/playfield/TapBall.h"
+#include "features/progression/Challange_System.h"
+#include "game/scene_context.h"
+#include "app/auto_player.h"
 #include "script_fixture.h"
 
 using endless_test::Endless;
@@ -172,7 +172,7 @@ TEST(EndlessAutoplay, TwentySeededRunsAtTheDefaultSkillAverageFifteenWithThrows)
         g.draw_frames = false;  // a bulk statistical run: the drawn path is played elsewhere
         g.open();
         g.app->random().reseed(uint64_t(seed));
-        rimshot::scenes::endless_autoplay(*g.app, true, 0.9f);
+        rimshot::scenes::auto_player(*g.app, true, 0.9f);
         for (int i = 0; i < int(kLimit * 60) && !g.gc().session_end; ++i) g.frames(1);
         ended += g.gc().session_end ? 1 : 0;
         total += g.gc().score;
@@ -189,7 +189,7 @@ TEST(EndlessAutoplay, AtFullSkillARunLastsTenMinutes) {
     Endless g;
     g.draw_frames = false;  // ten minutes of play: a bulk run, the drawn path is played elsewhere
     g.open();
-    rimshot::scenes::endless_autoplay(*g.app, true, 1.f);
+    rimshot::scenes::auto_player(*g.app, true, 1.f);
     const double start = g.app->time().game;
     while (g.app->time().game - start < 600.0 && !g.gc().session_end) g.frames(1);
     EXPECT_FALSE(g.gc().session_end);
@@ -202,8 +202,8 @@ TEST(EndlessAutoplay, AtSkillZeroItNeverTaps) {
     Endless g;
     g.open();
     g.calm();
-    auto& player = g.app->module<rimshot::scenes::Endless_Autoplay>();
-    rimshot::scenes::endless_autoplay(*g.app, true, 0.f);
+    auto& player = g.app->module<rimshot::scenes::Auto_Player>();
+    rimshot::scenes::auto_player(*g.app, true, 0.f);
     for (int i = 0; i < 60 * 60 && !g.gc().session_end; ++i) g.frames(1);
     EXPECT_TRUE(g.gc().session_end);
     EXPECT_EQ(player.presses(), 0);

@@ -6,22 +6,22 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/sSettings.h"
-#include "engine/camera.h"
-#include "engine/gfx.h"
-#include "engine/object.h"
-#include "engine/rigidbody.h"
-#include "engine/sprite.h"
-#include "engine/text.h"
-#include "engine/tween.h"
-#include "feedback/Effect_Manager.h"
-#include "progression/Challange_System.h"
-#include "tutorial/Slow_Motion.h"
-#include "tutorial/Tutor_Controller.h"
-#include "engine/ui.h"
-#include "engine/ui_button.h"
-#include "playfield/TapBall.h"
-#include "ui/UI_Controller.h"
+#include "game/sSettings.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/gfx.h"
+#include "engine/core/object.h"
+#include "engine/core/rigidbody.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/text.h"
+#include "engine/core/tween.h"
+#include "game/feedback/Effect_Manager.h"
+#include "features/progression/Challange_System.h"
+#include "game/playfield/Slow_Motion.h"
+#include "features/tutorial/Tutor_Controller.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_button.h"
+#include "game/playfield/TapBall.h"
+#include "screens/UI_Controller.h"
 
 namespace endless_test {
 

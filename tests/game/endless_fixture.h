@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "endless/Game_Controller.h"
-#include "playfield/Basket.h"
+#include "modes/endless/Game_Controller.h"
+#include "game/playfield/Basket.h"
 
 namespace engine {
 class SpriteRenderer;

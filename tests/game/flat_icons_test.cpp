@@ -1,7 +1,7 @@
 // The flat icons of the demo scene and the rewarded break, drawn from the engine's shapes.
 #include <gtest/gtest.h>
 
-#include "scenes/flat_icons.h"
+#include "game/art/flat_icons.h"
 
 namespace {
 

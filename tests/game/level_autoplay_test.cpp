@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "level_fixture.h"
-#include "levels/Level_Controller.h"
-#include "progression/Challange.h"
-#include "progression/Challange_System.h"
-#include "playfield/TapBall.h"
-#include "scenes/level_files.h"
-#include "scenes/playfield_autoplay.h"
+#include "modes/levels/Level_Controller.h"
+#include "features/progression/Challange.h"
+#include "features/progression/Challange_System.h"
+#include "game/playfield/TapBall.h"
+#include "modes/levels/level_files.h"
+#include "app/auto_player.h"
 
 namespace level_test {
 namespace {
@@ -37,7 +37,7 @@ TEST(LevelAutoplay, TheBuiltInPlayerPassesEveryShippedLevelWithinAFewAttempts) {
         ASSERT_TRUE(g.in_level());
         const std::string id = g.level().id_level;
         // On in the level only: in the main scene's menu the player would start an endless run.
-        rimshot::scenes::endless_autoplay(*g.app, true, 1.f);
+        rimshot::scenes::auto_player(*g.app, true, 1.f);
         const double start = g.app->time().game;
         int attempts = 0;
         bool passed = false;
@@ -50,7 +50,7 @@ TEST(LevelAutoplay, TheBuiltInPlayerPassesEveryShippedLevelWithinAFewAttempts) {
                 g.frames(2);
             }
         }
-        rimshot::scenes::endless_autoplay(*g.app, false, 1.f);
+        rimshot::scenes::auto_player(*g.app, false, 1.f);
         const double seconds = g.app->time().game - start;
         std::printf("%5d  %-10s %8d  %12.1f\n", k, id.c_str(), attempts, seconds);
         EXPECT_TRUE(passed) << id << " not passed in " << kMaxAttempts << " attempts";

@@ -14,8 +14,8 @@
 
 #include "level_fixture.h"
 #include "app/options.h"
-#include "levels/Level_Controller.h"
-#include "scenes/level_files.h"
+#include "modes/levels/Level_Controller.h"
+#include "modes/levels/level_files.h"
 
 namespace level_test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-#include "levels/PopUp_LevelComplete.h"
-#include "levels/PopUp_LevelFail.h"
-#include "scenes/level_files.h"
-#include "scenes/main_scene.h"
+#include "modes/levels/PopUp_LevelComplete.h"
+#include "modes/levels/PopUp_LevelFail.h"
+#include "modes/levels/level_files.h"
+#include "game/scene_context.h"
 
 namespace level_test {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "endless_fixture.h"
-#include "levels/Game_Controller_1.h"
+#include "modes/levels/Game_Controller_1.h"
 
 namespace level_test {
 

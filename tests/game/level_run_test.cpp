@@ -5,16 +5,16 @@
 
 #include <string>
 
-#include "engine/collider.h"
-#include "engine/object.h"
-#include "engine/rigidbody.h"
-#include "engine/ui_graphic.h"
+#include "engine/core/collider.h"
+#include "engine/core/object.h"
+#include "engine/core/rigidbody.h"
+#include "engine/ui/ui_graphic.h"
 #include "level_fixture.h"
-#include "levels/Level_Controller.h"
-#include "playfield/Basket.h"
-#include "playfield/TapBall.h"
-#include "playfield/Wall.h"
-#include "scenes/main_scene.h"
+#include "modes/levels/Level_Controller.h"
+#include "game/playfield/Basket.h"
+#include "game/playfield/TapBall.h"
+#include "game/playfield/Wall.h"
+#include "game/scene_context.h"
 
 namespace level_test {
 namespace {

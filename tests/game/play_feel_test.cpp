@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "core/sSettings.h"
-#include "endless/Game_Controller.h"
-#include "endless/Score_Trigger.h"
+#include "game/sSettings.h"
+#include "modes/endless/Game_Controller.h"
+#include "game/playfield/Score_Trigger.h"
 #include "endless_fixture.h"
-#include "engine/object.h"
-#include "engine/rigidbody.h"
-#include "engine/sprite.h"
-#include "engine/text.h"
-#include "engine/ui.h"
-#include "feedback/Effect_Manager.h"
-#include "playfield/TapBall.h"
-#include "scenes/field_layout.h"
-#include "themes/Theme_Controller.h"
-#include "tutorial/Slow_Motion.h"
-#include "tutorial/Tutor_Controller.h"
+#include "engine/core/object.h"
+#include "engine/core/rigidbody.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/text.h"
+#include "engine/ui/ui.h"
+#include "game/feedback/Effect_Manager.h"
+#include "game/playfield/TapBall.h"
+#include "game/field_layout.h"
+#include "game/themes/Theme_Controller.h"
+#include "game/playfield/Slow_Motion.h"
+#include "features/tutorial/Tutor_Controller.h"
 
 using endless_test::Endless;
 using rimshot::TapBall;

@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "core/sSettings.h"
-#include "engine/app.h"
-#include "engine/camera.h"
-#include "engine/clock.h"
-#include "engine/gfx.h"
-#include "engine/memory_store.h"
-#include "engine/object.h"
-#include "engine/procedural.h"
-#include "engine/sprite.h"
-#include "engine/text.h"
-#include "engine/ui.h"
-#include "playfield/TapBall.h"
-#include "scenes/main_scene.h"
-#include "scenes/skin_looks.h"
+#include "game/sSettings.h"
+#include "engine/core/app.h"
+#include "engine/gfx/camera.h"
+#include "engine/platform/clock.h"
+#include "engine/gfx/gfx.h"
+#include "engine/store/memory_store.h"
+#include "engine/core/object.h"
+#include "engine/gfx/procedural.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/text.h"
+#include "engine/ui/ui.h"
+#include "game/playfield/TapBall.h"
+#include "game/scene_context.h"
+#include "features/progression/skin_looks.h"
 
 namespace {
 

@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "core/sSettings.h"
+#include "game/sSettings.h"
 #include "endless_fixture.h"
-#include "engine/camera.h"
-#include "engine/gfx.h"
-#include "engine/object.h"
-#include "engine/sprite.h"
-#include "engine/text.h"
-#include "feedback/Effect_Manager.h"
-#include "feedback/Text_Outline.h"
-#include "playfield/TapBall.h"
-#include "scenes/field_layout.h"
-#include "scenes/sounds.h"
-#include "themes/Theme_Controller.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/gfx.h"
+#include "engine/core/object.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/text.h"
+#include "game/feedback/Effect_Manager.h"
+#include "game/feedback/Text_Outline.h"
+#include "game/playfield/TapBall.h"
+#include "game/field_layout.h"
+#include "game/feedback/sounds.h"
+#include "game/themes/Theme_Controller.h"
 
 using endless_test::Box;
 using endless_test::Endless;

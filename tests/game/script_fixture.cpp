@@ -8,7 +8,7 @@
 #include "app/driver.h"
 #include "app/options.h"
 #include "app/session.h"
-#include "scenes/main_scene.h"
+#include "game/scene_context.h"
 
 namespace script_test {
 

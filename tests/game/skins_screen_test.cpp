@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "engine/object.h"
-#include "engine/ui.h"
-#include "progression/Challange.h"
-#include "progression/Skin_UI.h"
-#include "scenes/field_layout.h"
-#include "scenes/skin_looks.h"
-#include "ui/UI_Controller.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
+#include "features/progression/Challange.h"
+#include "features/progression/Skin_UI.h"
+#include "game/field_layout.h"
+#include "features/progression/skin_looks.h"
+#include "screens/UI_Controller.h"
 
 using core_test::Game;
 using engine::Rect;

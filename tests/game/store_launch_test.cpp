@@ -26,10 +26,10 @@
 
 #include "app/options.h"
 #include "app/session.h"
-#include "engine/component.h"
-#include "engine/object.h"
-#include "engine/sqlite_store.h"
-#include "scenes/game_hooks.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/store/sqlite_store.h"
+#include "game/game_hooks.h"
 #include "test_support.h"
 
 extern char** environ;

@@ -3,7 +3,7 @@
 // input, and the run's calls into both made exactly as the endless mode makes them.
 #include <gtest/gtest.h>
 
-#include "themes/Theme_Controller.h"
+#include "game/themes/Theme_Controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,21 +13,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/sSettings.h"
-#include "endless/Game_Controller.h"
+#include "game/sSettings.h"
+#include "modes/endless/Game_Controller.h"
 #include "core_fixture.h"
-#include "engine/collider.h"
-#include "engine/object.h"
-#include "engine/particles.h"
-#include "engine/rigidbody.h"
-#include "engine/sprite.h"
-#include "engine/text.h"
-#include "engine/tween.h"
-#include "playfield/TapBall.h"
-#include "scenes/ball_template.h"
-#include "scenes/main_scene.h"
-#include "tutorial/Slow_Motion.h"
-#include "tutorial/Tutor_Controller.h"
+#include "engine/core/collider.h"
+#include "engine/core/object.h"
+#include "engine/gfx/particles.h"
+#include "engine/core/rigidbody.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/text.h"
+#include "engine/core/tween.h"
+#include "game/playfield/TapBall.h"
+#include "game/playfield/ball_template.h"
+#include "game/scene_context.h"
+#include "game/playfield/Slow_Motion.h"
+#include "features/tutorial/Tutor_Controller.h"
 
 using core_test::Game;
 using rimshot::Slow_Motion;

@@ -22,14 +22,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/sSettings.h"
+#include "game/sSettings.h"
 #include "endless_fixture.h"
-#include "engine/particles.h"
-#include "engine/sqlite_store.h"
-#include "engine/store.h"
-#include "playfield/TapBall.h"
-#include "progression/Skin_Controller.h"
-#include "themes/Theme_Controller.h"
+#include "engine/gfx/particles.h"
+#include "engine/store/sqlite_store.h"
+#include "engine/store/store.h"
+#include "game/playfield/TapBall.h"
+#include "features/progression/Skin_Controller.h"
+#include "game/themes/Theme_Controller.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;

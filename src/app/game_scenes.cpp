@@ -1,0 +1,109 @@
+#include "game/scene_context.h"
+#include "app/auto_player.h"
+
+#include <cassert>
+#include <string>
+
+#include "modes/endless/Game_Controller.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui_graphic.h"
+#include "modes/levels/level_files.h"
+#include "game/feedback/sounds.h"
+#include "game/art/ui_art.h"
+#include "screens/UI_Controller.h"
+
+namespace rimshot::scenes {
+
+namespace {
+
+// The game-over screen shows the run's score: it follows this load's endless controller.
+void follow_score(MainScene& s) {
+    auto* gc = s.get_component<Game_Controller>("Game_Controller");
+    assert(gc && "the main scene plays the endless mode: its controller must have been built");
+    const UI_Controller* ui = UI_Controller::instance.get();
+    engine::Object* o = ui ? ui->object().find_descendant("txt_scoreOver") : s.get("txt_scoreOver");
+    auto* label = o ? o->get_component<engine::Text>() : nullptr;
+    assert(label && "the game-over screen's score text must have been built");
+    if (!gc || !label) return;
+    engine::Ref<engine::Text> ref(label);
+    gc->OnScoreChange.add(
+        [ref](int32_t score) {
+            if (engine::Text* t = ref.get()) t->set_text(std::to_string(score));
+        },
+        label);
+}
+
+}  // namespace
+
+void build_main_scene(engine::App& app) {
+    MainScene s{app, {}, {}};
+    // The main scene plays the endless mode.
+    s.add_controller = [](engine::Object& o) { o.add_component<Game_Controller>(); };
+    build_field_scene(s);
+    build_skin_slots(s);
+    build_level_registry(s);
+    build_screen_flow(s);
+    build_endless_scene(s);
+    build_tutorial_scene(s);
+    build_effects_scene(s);
+    build_menu_screens(s);
+    link_field_scene(s);
+    link_skin_slots(s);
+    link_endless_scene(s);
+    link_tutorial_scene(s);
+    link_effects_scene(s);
+    link_menu_screens(s);
+    follow_score(s);
+}
+
+void register_main_scene(engine::App& app) { app.register_scene(kMainScene, build_main_scene); }
+
+void register_scenes(engine::App& app) {
+    for (const Scene_Entry& e : kScenes) app.register_scene(e.build_index, e.build);
+    const Level_Catalog& cat = level_catalog();
+    for (size_t i = 0; i < cat.levels.size(); ++i) {
+        if (!cat.levels[i].valid()) continue;
+        const int index = Level_Catalog::build_index(i);
+        app.register_scene(index, [index](engine::App& a) { build_level_scene(a, index); });
+    }
+}
+
+}  // namespace rimshot::scenes
+
+namespace rimshot::scenes {
+
+GameHooks main_game_hooks() {
+    GameHooks h;
+    h.name = "rimshot";
+    h.setup = register_scenes;
+    h.preload = [](engine::App& app) {
+        ui_art::prepare(app);
+        sounds::prepare(app);
+    };
+    h.first_scene = kMainScene;
+    h.add_state = [](engine::App& app, nlohmann::json& state) {
+        add_core_state(app, state);
+        add_progression_state(app, state);
+        add_playfield_state(app, state);
+        add_tutorial_state(app, state);
+        add_feedback_state(app, state);
+        add_ui_state(app, state);
+        add_rewards_state(app, state);
+        add_level_state(app, state);
+    };
+    add_core_commands(h);
+    add_feedback_commands(h);
+    add_playfield_commands(h);
+    add_ui_commands(h);
+    add_level_commands(h);
+    h.autoplay = auto_player;
+    return h;
+}
+
+}  // namespace rimshot::scenes
+
+namespace rimshot {
+
+GameHooks game_hooks() { return scenes::main_game_hooks(); }
+
+}  // namespace rimshot

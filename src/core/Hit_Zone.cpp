@@ -1,7 +1,0 @@
-#include "core/Hit_Zone.h"
-
-namespace rimshot {
-
-void Hit_Zone::draw(const engine::UiDrawContext& ctx) { (void)ctx; }
-
-}  // namespace rimshot

@@ -1,0 +1,141 @@
+#include "features/progression/Notify_UI.h"
+
+#include "engine/core/app.h"
+#include "engine/core/object.h"
+#include "engine/store/store.h"
+#include "modes/levels/Level_UI.h"
+#include "features/progression/Challange.h"
+#include "features/progression/Skin_UI.h"
+
+namespace rimshot {
+
+std::string notify_keys::item(std::string_view id) { return "notify." + std::string(id); }
+
+namespace {
+
+void set_shown(const engine::Ref<engine::Object>& o, bool shown) {
+    if (engine::Object* marker = o.get()) marker->set_active(shown);
+}
+
+}  // namespace
+
+void Notify_UI::on_create() {
+    if (instance) return;
+    instance = this;
+    engine::Store& st = app().store();
+    if (st.has_key(notify_keys::kMarker)) return;
+    st.set_int(notify_keys::kMarker, 1);
+    st.set_int(notify_keys::kSkins, 0);
+    for (const auto& s : arr_skin_ui)
+        if (const Skin_UI* ui = s.get()) st.set_int(notify_keys::item(ui->ID_skin), 0);
+    st.set_int(notify_keys::kLevels, 1);
+    for (const auto& l : arr_level_ui)
+        if (const Level_UI* ui = l.get()) st.set_int(notify_keys::item(ui->ID_level), 0);
+    // The first level is the one open from the start: it is new to the player.
+    if (!arr_level_ui.empty())
+        if (const Level_UI* first = arr_level_ui.front().get()) st.set_int(notify_keys::item(first->ID_level), 1);
+}
+
+void Notify_UI::on_start() {
+    if (instance.get() != this) return;
+    if (Stored(notify_keys::kSkins)) Show_NotifySKINS("");
+    else Hide_NotifySKINS();
+    for (const auto& s : arr_skin_ui)
+        if (Skin_UI* ui = s.get()) {
+            if (Stored(notify_keys::item(ui->ID_skin))) ui->Set_NotifyIcon();
+            else ui->Remove_NotifyIcon();
+        }
+    // The levels button's marker is only ever shown here; otherwise it stays as built.
+    if (Stored(notify_keys::kLevels)) Show_NotifyLEVELS();
+    for (const auto& l : arr_level_ui)
+        if (Level_UI* ui = l.get()) {
+            if (Stored(notify_keys::item(ui->ID_level))) ui->Set_NotifyIcon();
+            else ui->Remove_NotifyIcon();
+        }
+}
+
+void Notify_UI::Store(const std::string& key, bool shown) { app().store().set_int(key, shown ? 1 : 0); }
+
+bool Notify_UI::Stored(const std::string& key) const { return app().store().get_int(key) == 1; }
+
+Skin_UI* Notify_UI::Skin_ByChallange(std::string_view id) const {
+    for (const auto& s : arr_skin_ui) {
+        Skin_UI* ui = s.get();
+        if (!ui) continue;
+        const Challange* ch = ui->object().get_component<Challange>();
+        if (ch && ch->ID_Local == id) return ui;
+    }
+    return nullptr;
+}
+
+Level_UI* Notify_UI::Level_ByID(std::string_view id) const {
+    for (const auto& l : arr_level_ui)
+        if (Level_UI* ui = l.get(); ui && ui->ID_level == id) return ui;
+    return nullptr;
+}
+
+void Notify_UI::Show_NotifySKINS(const std::string&) {
+    set_shown(go_notify_skins, true);
+    Store(notify_keys::kSkins, true);
+}
+
+void Notify_UI::Hide_NotifySKINS() {
+    set_shown(go_notify_skins, false);
+    Store(notify_keys::kSkins, false);
+}
+
+void Notify_UI::Show_NotifyLocalSkin(const std::string& ID) {
+    Skin_UI* ui = Skin_ByChallange(ID);
+    if (!ui) return;
+    ui->Set_NotifyIcon();
+    Store(notify_keys::item(ui->ID_skin), true);
+}
+
+void Notify_UI::Hide_NotifyLocalSkin(const std::string& ID) {
+    Skin_UI* ui = Skin_ByChallange(ID);
+    if (!ui) return;
+    ui->Remove_NotifyIcon();
+    Store(notify_keys::item(ui->ID_skin), false);
+}
+
+void Notify_UI::Hide_All_NotifyLocalSkin() {
+    for (const auto& s : arr_skin_ui)
+        if (Skin_UI* ui = s.get()) {
+            ui->Remove_NotifyIcon();
+            Store(notify_keys::item(ui->ID_skin), false);
+        }
+}
+
+void Notify_UI::Show_NotifyLEVELS() {
+    set_shown(go_notify_levels, true);
+    Store(notify_keys::kLevels, true);
+}
+
+void Notify_UI::Hide_NotifyLEVELS() {
+    set_shown(go_notify_levels, false);
+    Store(notify_keys::kLevels, false);
+}
+
+void Notify_UI::Show_NotifyLocalLevel(const std::string& ID) {
+    Level_UI* ui = Level_ByID(ID);
+    if (!ui) return;
+    ui->Set_NotifyIcon();
+    Store(notify_keys::item(ui->ID_level), true);
+}
+
+void Notify_UI::Hide_NotifyLocalLevel(const std::string& ID) {
+    Level_UI* ui = Level_ByID(ID);
+    if (!ui) return;
+    ui->Remove_NotifyIcon();
+    Store(notify_keys::item(ui->ID_level), false);
+}
+
+void Notify_UI::Hide_All_NotifyLocalLevel() {
+    for (const auto& l : arr_level_ui)
+        if (Level_UI* ui = l.get()) {
+            ui->Remove_NotifyIcon();
+            Store(notify_keys::item(ui->ID_level), false);
+        }
+}
+
+}  // namespace rimshot

@@ -1,0 +1,146 @@
+#pragma once
+// The game's physical feel: a camera quake, a short slow-down of game time, a flash of the
+// background tint on every throw, a ring and sparks under the finger on every press, floating
+// plus-score texts where points are scored, and the dimming of the field with a light on a
+// ball at the game over. Every animation runs on real time, so effects keep their speed while
+// game time is slowed.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Object;
+class ParticleEmitter;
+class SpriteRenderer;
+class Tween;
+class WorldText;
+}  // namespace engine
+
+namespace rimshot {
+
+class Effect_Manager : public engine::Component {
+public:
+    /// The first live manager; a later one leaves it in charge.
+    static inline engine::Ref<Effect_Manager> instance;
+    /// Name of the camera rig the quake moves.
+    static constexpr const char* kCameraRigName = "_CAMERA_";
+
+    /// The camera rig, found on the first frame and after every scene load.
+    engine::Ref<engine::Object> tr_camera;
+    /// Darkens the field at the game over.
+    engine::Ref<engine::SpriteRenderer> sRend_Fade;
+    /// The light that sits on a ball during the game-over dimming.
+    engine::Ref<engine::SpriteRenderer> sRend_Light;
+    /// The light follows a ball.
+    bool update_lightFade = false;
+    /// The ball the light follows.
+    engine::Ref<engine::Object> tr_activeBall;
+    /// The dimming's colour, night and day (its alpha is the dimming's own): a pale court
+    /// darkens towards a deep tone of its own rather than towards grey.
+    engine::Color color_FadeDark{0, 0, 0, 1};
+    engine::Color color_FadeLight{0, 0, 0, 1};
+    /// The background tint (the blur).
+    engine::Ref<engine::SpriteRenderer> sRend_Blur;
+    /// The tint in the menu, night and day.
+    engine::Color color_MenuDark{1, 1, 1, 1};
+    engine::Color color_MenuLight{1, 1, 1, 1};
+    /// Moved to each press; the ring and the sparks sit under it.
+    engine::Ref<engine::Object> tr_effect;
+    engine::Ref<engine::SpriteRenderer> sp_tap;
+    engine::Ref<engine::ParticleEmitter> psys_tap;
+    /// The ring's colour at the start of each press.
+    engine::Color tap_init_color{1, 1, 1, 1};
+    /// The plus-score texts; as many can show at once as there are here.
+    std::vector<engine::Ref<engine::WorldText>> arr_text;
+    /// One per text: true while it is free.
+    std::vector<bool> arr_state_text;
+    /// Texts of one moment stack: a text that would land on another still showing goes up
+    /// above it, a line's full height from the font (outline included) plus `score_text_lead`
+    /// apart. Off: texts land where they are scored.
+    bool stack_ScoreTexts = false;
+    float score_text_lead = 0;  ///< world units between stacked texts (and side by side)
+    /// By day a plus-score asked in the first colour of a pair shows in the second: the pale
+    /// court wants deeper colours than the night's white and yellow.
+    std::vector<std::pair<engine::Color, engine::Color>> color_DayScore;
+    /// The "NEW BEST" flash by the score, and the sound slot it plays (-1: silent).
+    engine::Ref<engine::WorldText> txt_newBest;
+    int clip_newBest = -1;
+
+    // The feel of each effect.
+    static constexpr float kQuakeVibrato = 100;
+    static constexpr float kQuakeRandomness = 90;
+    static constexpr float kSlowInSeconds = 0.5f;
+    static constexpr float kSlowOutSeconds = 0.5f;
+    static constexpr float kBlurSeconds = 0.3f;
+    static constexpr float kFlashRise = 0.15f;
+    static constexpr float kFlashUpSeconds = 0.03f;
+    static constexpr float kFlashDownSeconds = 2.f;
+    static constexpr float kRingStartScale = 0.8f;
+    static constexpr float kRingEndScale = 2.5f;
+    static constexpr float kRingSeconds = 0.5f;
+    static constexpr float kScoreTextSeconds = 1.f;
+    static constexpr float kScoreTextRise = 0.2f;
+    static constexpr float kDimSeconds = 2.f;
+    static constexpr float kLightAlpha = 0.2f;
+    static constexpr float kFadeAlpha = 0.4f;
+    /// How long the dimming and the light take to clear when the next run is prepared.
+    static constexpr float kUndimSeconds = 0.4f;
+    static constexpr float kNewBestInSeconds = 0.15f;
+    static constexpr float kNewBestHoldSeconds = 1.2f;
+    static constexpr float kNewBestOutSeconds = 0.5f;
+    static constexpr float kNewBestPopScale = 1.35f;
+    static constexpr float kNewBestVolume = 0.8f;
+
+    void on_create() override;
+    void on_start() override;
+    void update() override;
+
+    /// Shakes the camera rig vertically by `size` for `duration` seconds.
+    void Do_Quake(float size, float duration);
+    /// Slows game time to `amount` within half a second and brings it back to normal half a
+    /// second after `duration` (real) seconds have passed.
+    void Do_SlowMotion(float amount, float duration);
+    /// Dims the field and lights the first ball, which the light then follows.
+    void Start_Fade();
+    /// Ends the dimming: the field brightens back within kUndimSeconds, then the dimming and
+    /// the light are switched off.
+    void Stop_Fade();
+    /// Whether the dimming is drawn (dimmed, or brightening back).
+    bool Is_Dimmed() const;
+    /// The throw flash: the tint brightens for an instant and settles back.
+    void Do_Blur();
+    /// The menu's tint for the current look.
+    void Set_BlurMenu();
+    /// The current skin's tint for play.
+    void Set_BlurGame();
+    /// The ring and sparks at a press (world point).
+    void Do_TapEffect(engine::Vec3 p);
+    /// A "+score" text in `color` rising and fading at `pos`; nothing when every text is busy.
+    void Do_ScoreEffect(int score, engine::Vec3 pos, engine::Color color);
+
+    /// The moment a run passes the best: "NEW BEST" pops up by the score, holds and fades,
+    /// with its sound.
+    void Do_NewBest();
+
+    /// Number of plus-score texts showing now.
+    int Busy_ScoreTexts() const;
+    /// The "NEW BEST" flash is showing.
+    bool NewBest_Shown() const;
+
+private:
+    void Find_Camera();
+    void On_SceneLoaded(int build_index);
+    engine::Tween& Fade_Alpha(engine::SpriteRenderer& r, float alpha, float seconds);
+    /// Where text `self` shows when scored at `pos`: there, or above the texts in the way.
+    engine::Vec3 Free_Place(size_t self, engine::Vec3 pos) const;
+    /// The world size a plus-score draws at now, its outline included.
+    engine::Vec2 Drawn_Size(const engine::WorldText& t) const;
+    /// The colour a plus-score asked in `c` shows in, in the current look.
+    engine::Color Look_Color(engine::Color c) const;
+};
+
+}  // namespace rimshot

@@ -1,0 +1,341 @@
+#include "game/playfield/TapBall.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/_Game_Controller_.h"
+#include "game/sSettings.h"
+#include "engine/core/app.h"
+#include "engine/core/collider.h"
+#include "engine/core/object.h"
+#include "engine/gfx/particles.h"
+#include "engine/core/physics.h"
+#include "engine/core/rigidbody.h"
+#include "engine/gfx/sprite.h"
+#include "engine/core/tween.h"
+#include "game/feedback/AudioManager.h"
+#include "game/playfield/Ice.h"
+#include "features/progression/Challange_System.h"
+#include "game/themes/Theme_Controller.h"
+
+namespace rimshot {
+
+namespace {
+
+// The ball's sounds go through the sound manager's pool (none in a scene without one).
+void play(int slot, float volume) {
+    if (AudioManager* am = AudioManager::instance.get()) am->_Play(slot, volume);
+}
+
+// Layers and tags of what the ball meets.
+constexpr const char* kLayerDefault = "Default";
+constexpr const char* kLayerWater = "Water";
+constexpr const char* kTagIce = "Ice";
+constexpr const char* kTagGround = "Finish";
+constexpr const char* kTagBasket = "Basket";
+
+// Below this length a difference counts as no direction at all.
+constexpr float kMinDirection = 1e-5f;
+
+void set_alpha(engine::SpriteRenderer* r, float a) {
+    if (r) r->color.a = a;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+
+void TapBall::Init_ALL() {
+    Caching();
+    Init();
+    Init_Shadow();
+}
+
+void TapBall::Caching() {
+    engine::Object& self = object();
+    tr_ball = &self;
+    engine::Object* first = self.children().empty() ? nullptr : self.children().front();
+    engine::Object* visual = first ? first->find_child(kVisualName) : nullptr;
+    tr_visuals = visual;
+    tr_other = visual ? visual->find_child(kOtherName) : nullptr;
+    rb_ball = self.get_component<engine::Rigidbody>();
+    c2d_ball = self.get_component<engine::Collider>();
+}
+
+void TapBall::Init() {
+    Disable_Combo();
+    if (sRend_tapLight) sRend_tapLight->set_enabled(false);
+    ready = true;
+    inverse_mode = false;
+}
+
+void TapBall::Init_Shadow() {
+    if (pref_Shadow.empty()) return;
+    engine::Object* shadow = app().instantiate(pref_Shadow, find_container(app()));
+    if (!shadow) return;
+    tr_shadow = shadow;
+    sRend_shadow = shadow->get_component_in_children<engine::SpriteRenderer>();
+    Update_Shadow();
+}
+
+// ---------------------------------------------------------------- physics set by controllers
+
+void TapBall::Set_Physics(float force_dir, float _force_y, float _max_vel, float _gravity) {
+    force = force_dir;
+    force_y = _force_y;
+    max_vel = _max_vel;
+    if (!rb_ball) rb_ball = object().get_component<engine::Rigidbody>();
+    if (rb_ball) rb_ball->set_gravity_scale(_gravity);
+}
+
+void TapBall::Set_Bounce(const engine::PhysicsMaterial& physMat2D) {
+    if (!c2d_ball) c2d_ball = object().get_component<engine::Collider>();
+    if (c2d_ball) c2d_ball->set_material(physMat2D);
+}
+
+void TapBall::Force_Start() {
+    if (rb_ball) rb_ball->set_body_type(engine::BodyType::Dynamic);
+    if (c2d_ball) c2d_ball->set_enabled(true);
+}
+
+void TapBall::Force_Stop() {
+    if (!rb_ball) return;
+    rb_ball->set_body_type(engine::BodyType::Kinematic);
+    rb_ball->set_velocity({0, 0});
+    rb_ball->set_angular_velocity(0);
+}
+
+void TapBall::Force_Up(float _force) {
+    if (!rb_ball) rb_ball = object().get_component<engine::Rigidbody>();
+    if (rb_ball) rb_ball->add_force({0, _force});
+}
+
+float TapBall::Force_ToPeak(float most, float peak_y) {
+    if (!rb_ball) rb_ball = object().get_component<engine::Rigidbody>();
+    const engine::Rigidbody* rb = rb_ball.get();
+    if (!rb || !std::isfinite(peak_y)) return most;
+    const float g = -app().physics().gravity().y * rb->gravity_scale();
+    const float step = app().time().fixed_step;
+    if (g <= 0 || step <= 0) return most;  // nothing pulls it back: no peak to keep
+    // Rising at v, the ball climbs v² / 2g more; the kick adds force · step / mass to v.
+    const float room = std::max(0.f, peak_y - object().position().y);
+    const float v = std::sqrt(2 * g * room);
+    const float f = (v - rb->velocity().y) * rb->mass() / step;
+    return std::clamp(f, 0.f, most);
+}
+
+// ---------------------------------------------------------------- knock
+
+void TapBall::Hit(engine::Vec3 p) {
+    if (!ready) return;
+    const engine::Vec3 diff = object().position() - p;
+    const float len = diff.length();
+    const engine::Vec3 d = len > kMinDirection ? diff * (1.f / len) : engine::Vec3{};
+    if (rb_ball) {
+        rb_ball->add_force({d.x * force, d.y * force});
+        rb_ball->add_force({0, force_y});
+    }
+    TapLight();
+    play(kSlotKnock, kVolKnock);
+    if (Challange_System* stats = Challange_System::instance.get()) stats->Calc_hitBall();
+}
+
+void TapBall::TapLight() {
+    engine::SpriteRenderer* light = sRend_tapLight.get();
+    if (!light) return;
+    light->set_enabled(true);
+    set_alpha(light, 1);
+    auto& tw = app().tweens();
+    const uint64_t key = engine::key_of(light);
+    tw.kill(key);
+    engine::Ref<engine::SpriteRenderer> ref(light);
+    tw.to_float(
+          key,
+          [ref] {
+              const auto* r = ref.get();
+              return r ? r->color.a : 0.f;
+          },
+          [ref](float a) { set_alpha(ref.get(), a); }, 0.f, kFlashTime)
+        .ease(engine::Ease::OutCubic)
+        .on_complete([ref] {
+            if (auto* r = ref.get()) r->set_enabled(false);
+        });
+}
+
+// ---------------------------------------------------------------- per step and per frame
+
+void TapBall::fixed_update() {
+    engine::Rigidbody* rb = rb_ball.get();
+    if (!rb) return;
+    // One side of each axis only: leftward and downward speeds pass in normal mode.
+    engine::Vec2 v = rb->velocity();
+    if (!inverse_mode) {
+        if (v.x > max_vel) rb->set_velocity({max_vel, v.y});
+        v = rb->velocity();
+        if (v.y > max_vel) rb->set_velocity({v.x, max_vel});
+    } else {
+        if (v.x < max_vel) rb->set_velocity({max_vel, v.y});
+        v = rb->velocity();
+        if (v.y < max_vel) rb->set_velocity({v.x, max_vel});
+    }
+    Check_Rest(*rb);
+}
+
+void TapBall::Check_Rest(engine::Rigidbody& rb) {
+    // Only a ball in play that gravity pulls can come to rest; a hanging (kinematic) or
+    // weightless ball is held on purpose, and one on the ground has the controller decide.
+    const engine::Vec2 p = object().position().xy();
+    if (!ready || rb.body_type() != engine::BodyType::Dynamic || rb.gravity_scale() == 0 || ground_contacts_ > 0) {
+        rest_timer_ = 0;
+        rest_anchor_ = p;
+        return;
+    }
+    if ((p - rest_anchor_).length() > kRestRadius) {
+        rest_timer_ = 0;
+        rest_anchor_ = p;
+        return;
+    }
+    rest_timer_ += app().time().fixed_step;
+    if (rest_timer_ < kRestTime) return;
+    // Off the ledge, towards the middle of the field, so the ball falls on.
+    const float side = p.x > 0 ? -1.f : 1.f;
+    rb.set_velocity({side * kRestNudge.x, kRestNudge.y});
+    rest_timer_ = 0;
+    rest_anchor_ = p;
+}
+
+void TapBall::update() {
+    Update_Shadow();
+    Update_Shade();
+    collision_cooldown_timer += app().time().delta;
+}
+
+void TapBall::Update_Shadow() {
+    engine::Object* shadow = tr_shadow.get();
+    if (!shadow) return;
+    const engine::Vec3 pos = object().position();
+    shadow->set_position({pos.x, y_shadow, 0});
+    const float h = pos.y - y_shadow;
+    set_alpha(sRend_shadow.get(), (kShadowFadeHeight - h) / kShadowAlphaScale);
+}
+
+void TapBall::Update_Shade() {
+    // The overlay stays upright while the body spins.
+    if (tr_other) tr_other->set_rotation(0);
+}
+
+// ---------------------------------------------------------------- contacts
+
+void TapBall::on_collision_enter(const engine::Collision& c) {
+    engine::Object* o = c.other_object;
+    if (!o) return;
+    const engine::PhysicsWorld& world = app().physics();
+    const int layer = o->layer();
+    if (layer == world.find_layer(kLayerDefault) && Cooldown_Passed()) play(kSlotBounce, kVolDefault);
+    if (layer == world.find_layer(kLayerWater)) {
+        if (Cooldown_Passed()) play(kSlotGround, kVolGround);
+        if (o->tag() == kTagIce) {
+            // The block shatters itself; an object tagged "Ice" without a block simply goes.
+            if (Ice* block = o->get_component<Ice>()) block->Destroy();
+            else app().destroy(o);
+            Force_Up(kIceKick);
+            app().set_time_scale(1);
+        }
+        if (o->tag() == kTagGround) ++ground_contacts_;
+        if (o->tag() == kTagGround && ready) {
+            Disable_Combo();
+            if (_Game_Controller_* gc = _Game_Controller_::instance.get()) gc->BallHitGround_Process(this);
+        }
+    }
+    if (o->tag() == kTagBasket && Cooldown_Passed()) play(kSlotBounce, kVolBasket);
+    collision_cooldown_timer = 0;
+}
+
+void TapBall::on_collision_exit(const engine::Collision& c) {
+    const engine::Object* o = c.other_object;
+    if (o && o->tag() == kTagGround && ground_contacts_ > 0) --ground_contacts_;
+}
+
+// ---------------------------------------------------------------- out of play
+
+void TapBall::Hit_Out() {
+    ready = false;
+    start_routine(Burn_Out());
+    app().destroy(&object(), kDestroyDelay);
+}
+
+engine::Routine TapBall::Burn_Out() {
+    if (tr_shadow) tr_shadow->set_active(false);
+    if (psys_burn) psys_burn->play();
+    co_await engine::NextFrame{};
+    if (tr_visuals) app().tweens().scale(*tr_visuals, 0.f, kBurnShrinkTime).ease(engine::Ease::OutQuint);
+    if (c2d_ball) c2d_ball->set_enabled(false);
+}
+
+void TapBall::on_destroy() {
+    // The shadow lives under the container, not under the ball.
+    if (tr_shadow) app().destroy(tr_shadow.get());
+}
+
+// ---------------------------------------------------------------- combo looks
+
+void TapBall::Update_Combo(int count) {
+    switch (count) {
+        case 1: Enable_Combo1(); break;
+        case 2: Enable_Combo2(); break;
+        case 3: Enable_Perfect(); break;
+        case -1: Disable_Combo(); break;
+        default: break;
+    }
+}
+
+void TapBall::Enable_Combo1() {
+    if (!ready) return;
+    if (psys_low) psys_low->play();
+}
+
+void TapBall::Enable_Combo2() {
+    if (!ready) return;
+    if (psys_low) psys_low->stop();
+    if (psys_medium) psys_medium->play();
+}
+
+void TapBall::Enable_Perfect() {
+    if (!ready) return;
+    if (psys_medium) psys_medium->stop();
+    engine::ParticleEmitter* high =
+        Theme_Controller::Current_Look() == Theme::Dark ? psys_high_dark.get() : psys_high_light.get();
+    if (high) high->play(true);
+    if (engine::SpriteRenderer* glow = sRend_Light.get()) {
+        glow->set_enabled(true);
+        set_alpha(glow, 0);
+        auto& tw = app().tweens();
+        const uint64_t key = engine::key_of(glow);
+        tw.kill(key);
+        engine::Ref<engine::SpriteRenderer> ref(glow);
+        tw.to_float(
+              key,
+              [ref] {
+                  const auto* r = ref.get();
+                  return r ? r->color.a : 0.f;
+              },
+              [ref](float a) { set_alpha(ref.get(), a); }, kGlowAlpha, kGlowTime)
+            .ease(engine::Ease::OutQuint);
+    }
+    if (go_HornMain) go_HornMain->set_active(true);
+    if (go_HornOther) go_HornOther->set_active(true);
+    if (go_NormalMain) go_NormalMain->set_active(false);
+    if (go_NormalOther) go_NormalOther->set_active(false);
+    play(kSlotPerfect, kVolPerfect);
+}
+
+void TapBall::Disable_Combo() {
+    for (auto* ps : {psys_low.get(), psys_medium.get(), psys_high_dark.get(), psys_high_light.get()})
+        if (ps) ps->stop();
+    if (sRend_Light) sRend_Light->set_enabled(false);
+    if (go_HornMain) go_HornMain->set_active(false);
+    if (go_HornOther) go_HornOther->set_active(false);
+    if (go_NormalMain) go_NormalMain->set_active(true);
+    if (go_NormalOther) go_NormalOther->set_active(true);
+}
+
+}  // namespace rimshot

@@ -1,0 +1,132 @@
+#pragma once
+// The ball: a dynamic body knocked away from the finger. The controller sets its feel (knock
+// strength, upward kick, speed cap, gravity, bounce); the ball draws its shadow on a fixed
+// line, flashes on every knock, shows the combo stages and the perfect look, plays its contact
+// sounds with a short cool-down, and reports reaching the ground to the controller.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class Collider;
+class Object;
+class ParticleEmitter;
+class Rigidbody;
+class SpriteRenderer;
+struct Collision;
+struct PhysicsMaterial;
+}  // namespace engine
+
+namespace rimshot {
+
+class TapBall : public engine::Component {
+public:
+    float force = 0;
+    float force_y = 0;
+    float max_vel = 0;
+    engine::Ref<engine::Object> go_NormalMain;
+    engine::Ref<engine::Object> go_HornMain;
+    engine::Ref<engine::Object> go_NormalOther;
+    engine::Ref<engine::Object> go_HornOther;
+    engine::Ref<engine::SpriteRenderer> sRend_Light;
+    engine::Ref<engine::SpriteRenderer> sRend_tapLight;
+    /// Template name of the shadow object.
+    std::string pref_Shadow;
+    float y_shadow = 0;
+    engine::Ref<engine::ParticleEmitter> psys_low;
+    engine::Ref<engine::ParticleEmitter> psys_medium;
+    engine::Ref<engine::ParticleEmitter> psys_burn;
+    engine::Ref<engine::ParticleEmitter> psys_high_dark;
+    engine::Ref<engine::ParticleEmitter> psys_high_light;
+    bool ready = false;
+    bool inverse_mode = false;
+    float collision_cooldown_timer = 0;
+    float collision_cooldown_min = 0.2f;
+    engine::Ref<engine::Object> tr_ball;
+    engine::Ref<engine::Object> tr_visuals;
+    engine::Ref<engine::Object> tr_other;
+    engine::Ref<engine::Rigidbody> rb_ball;
+    engine::Ref<engine::Collider> c2d_ball;
+    engine::Ref<engine::Object> tr_shadow;
+    engine::Ref<engine::SpriteRenderer> sRend_shadow;
+
+    // Names and timings of the ball's parts and effects.
+    static constexpr const char* kVisualName = "visual";
+    static constexpr const char* kOtherName = "other";
+    static constexpr float kFlashTime = 1.0f;
+    static constexpr float kGlowAlpha = 0.1f;
+    static constexpr float kGlowTime = 0.3f;
+    static constexpr float kBurnShrinkTime = 0.2f;
+    static constexpr float kDestroyDelay = 1.0f;
+    static constexpr float kIceKick = 10000.f;
+    /// A falling ball that stays within kRestRadius of one spot for kRestTime seconds anywhere
+    /// but on the ground (on a rim, a backboard's top) is nudged off towards the middle.
+    static constexpr float kRestTime = 2.f;
+    static constexpr float kRestRadius = 0.15f;
+    static constexpr engine::Vec2 kRestNudge{2.5f, 1.5f};
+    /// Height above the shadow line at which the shadow has faded out, and its alpha scale.
+    static constexpr float kShadowFadeHeight = 10.f;
+    static constexpr float kShadowAlphaScale = 20.f;
+
+    // Sound slots and volumes.
+    static constexpr int kSlotKnock = 0;
+    static constexpr int kSlotGround = 1;
+    static constexpr int kSlotBounce = 3;
+    static constexpr int kSlotPerfect = 4;
+    static constexpr float kVolKnock = 1.f;
+    static constexpr float kVolGround = 0.3f;
+    static constexpr float kVolDefault = 0.5f;
+    static constexpr float kVolBasket = 0.7f;
+    static constexpr float kVolPerfect = 0.5f;
+
+    /// Caches the parts, resets the state and makes the shadow; once, right after creation.
+    void Init_ALL();
+    /// Knocks the ball away from the tap point p.
+    void Hit(engine::Vec3 p);
+    /// Adds an upward force (acting during the next physics step).
+    void Force_Up(float _force);
+    /// The upward force, at most `most`, whose kick lifts the ball no higher than `peak_y`
+    /// under its own gravity (0 when it is already rising that high).
+    float Force_ToPeak(float most, float peak_y);
+    /// Takes the ball out of play: it burns out and is destroyed 1 s later.
+    void Hit_Out();
+    void Force_Start();
+    void Force_Stop();
+    void Set_Physics(float force_dir, float _force_y, float _max_vel, float _gravity);
+    void Set_Bounce(const engine::PhysicsMaterial& physMat2D);
+    void Set_InverseMode(bool b) { inverse_mode = b; }
+    bool Is_Ready() const { return ready; }
+    void Set_ShadowY(float _y) { y_shadow = _y; }
+    /// 1, 2, 3: combo stages; -1: back to the plain look; anything else: nothing.
+    void Update_Combo(int count);
+
+    void fixed_update() override;
+    void update() override;
+    void on_collision_enter(const engine::Collision& c) override;
+    void on_collision_exit(const engine::Collision& c) override;
+    void on_destroy() override;
+
+private:
+    void Caching();
+    void Init();
+    void Init_Shadow();
+    void Update_Shadow();
+    void Update_Shade();
+    void TapLight();
+    engine::Routine Burn_Out();
+    void Enable_Combo1();
+    void Enable_Combo2();
+    void Enable_Perfect();
+    void Disable_Combo();
+    bool Cooldown_Passed() const { return collision_cooldown_timer >= collision_cooldown_min; }
+    void Check_Rest(engine::Rigidbody& rb);
+
+    engine::Vec2 rest_anchor_{};
+    float rest_timer_ = 0;
+    int ground_contacts_ = 0;
+};
+
+}  // namespace rimshot

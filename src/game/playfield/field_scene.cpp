@@ -1,0 +1,137 @@
+// The field of the main scene: settings, input and sounds (kept across loads), the camera
+// rig, the play field (backdrop, floor, side walls, tap area, the container for everything
+// spawned) and the starting skin's ball template. The numbers are the field's layout
+// (scenes/field_layout.h).
+#include <memory>
+
+#include "game/playfield/Input_Controller.h"
+#include "game/RectGizmo.h"
+#include "game/sSettings.h"
+#include "engine/audio/audio.h"
+#include "engine/gfx/camera.h"
+#include "engine/core/collider.h"
+#include "engine/core/object.h"
+#include "engine/gfx/particles.h"
+#include "engine/core/physics.h"
+#include "engine/core/rigidbody.h"
+#include "engine/store/store.h"
+#include "engine/gfx/sprite.h"
+#include "game/playfield/ball_template.h"
+#include "game/art/field_art.h"
+#include "game/field_layout.h"
+#include "game/scene_context.h"
+#include "game/art/palette.h"
+#include "game/art/scene_kit.h"
+
+namespace rimshot::scenes {
+
+namespace {
+
+// How much of the world the field's pictures cover: more than the tallest view.
+constexpr float kArtWidth = 8.f;
+
+struct FieldOrder {
+    static constexpr int kBackdrop = -100;
+    static constexpr int kWalls = -10;
+    static constexpr int kFloor = -5;
+};
+
+// The field is built in the night look; the look keeper gives it its day twin.
+const art::FieldColors& night_colors() {
+    static const art::FieldColors c = art::field_colors(palette::dark());
+    return c;
+}
+
+void build_settings(MainScene& s) {
+    engine::App& app = s.app;
+    const bool duplicate = static_cast<bool>(sSettings::instance);
+    engine::Object* settings = app.create_object("_SETTINGS_");
+    settings->add_component<sSettings>();
+    s.publish("sSettings", settings);
+    // A later load's settings object removes itself at once: it needs nothing below it.
+    if (duplicate) return;
+
+    engine::Object* input = app.create_object("_INPUT_", settings);
+    input->add_component<Input_Controller>();
+    s.publish("Input_Controller", input);
+}
+
+void build_camera(MainScene& s) {
+    engine::App& app = s.app;
+    // The rig is what screen shakes move; the camera sits still inside it.
+    engine::Object* rig = app.create_object("_CAMERA_");
+    engine::Object* cam_obj = app.create_object("Main Camera", rig);
+    cam_obj->set_tag("MainCamera");
+    cam_obj->set_local_position(field::kCameraPos);
+    auto* cam = cam_obj->add_component<engine::Camera>();
+    cam->orthographic_size = field::kCameraSize;
+    cam->background = night_colors().sky_top;
+    s.publish("_CAMERA_", rig);
+    s.publish("Main Camera", cam_obj);
+}
+
+void build_field(MainScene& s) {
+    engine::App& app = s.app;
+    engine::PhysicsWorld& world = app.physics();
+    const int water = world.layer("Water");
+    world.layer("Player");
+    art::Art_Cache& art = art::cache(app);
+
+    engine::Object* court = app.create_object("_FIELD_");
+    s.publish("_FIELD_", court);
+    const auto& sky =
+        art.get("field.backdrop", 64.f / kArtWidth, 64, 128, [] { return art::backdrop(64, 128, night_colors()); });
+    // The backdrop, walls and floor are steady: the renderer keeps them in one picture.
+    kit::add_sprite(app, court, "Backdrop", sky, field::kCentre, FieldOrder::kBackdrop)->steady = true;
+
+    // Floor: the ground the run ends on.
+    engine::Object* ground = app.create_object("Ground", court);
+    ground->set_tag("Finish");
+    ground->set_layer(water);
+    ground->set_local_position({0, field::kFloorTop - field::kFloorDepth / 2, 0});
+    ground->add_component<engine::BoxCollider>()->set_size({field::kFloorWidth, field::kFloorDepth});
+    const auto& floor = art.get("field.floor", 256.f / kArtWidth, 256, 96,
+                                [] { return art::floor_block(256, 96, 3.f, night_colors()); });
+    kit::add_sprite(app, ground, "floor", floor, {}, FieldOrder::kFloor)->steady = true;
+    s.publish("Ground", ground);
+
+    // Side walls, on the default layer so the ball plays its plain bounce on them.
+    const auto& wall_l = art.get("field.wall.left", 32.f / field::kWallThickness, 32, 512,
+                                 [] { return art::wall_strip(32, 512, 2.f, true, night_colors()); });
+    const auto& wall_r = art.get("field.wall.right", 32.f / field::kWallThickness, 32, 512,
+                                 [] { return art::wall_strip(32, 512, 2.f, false, night_colors()); });
+    for (int side : {-1, 1}) {
+        const char* name = side < 0 ? "Wall_Left" : "Wall_Right";
+        engine::Object* wall = app.create_object(name, court);
+        wall->set_tag("Wall");
+        const float x = float(side) * (field::kWallInner + field::kWallThickness / 2);
+        wall->set_local_position({x, field::kCentre.y, 0});
+        wall->add_component<engine::BoxCollider>()->set_size({field::kWallThickness, field::kWallHeight});
+        kit::add_sprite(app, wall, "wall", side < 0 ? wall_l : wall_r, {}, FieldOrder::kWalls)->steady = true;
+        s.publish(name, wall);
+    }
+
+    // The tap area: across the field, from just under the floor's top edge to the score line.
+    engine::Object* rect = app.create_object(Input_Controller::kTapAreaName, court);
+    rect->set_local_position(field::kTapAreaCentre);
+    auto* gizmo = rect->add_component<RectGizmo>();
+    gizmo->width = field::kWidth;
+    gizmo->height = field::kTapAreaHeight;
+    s.publish(Input_Controller::kTapAreaName, rect);
+
+    engine::Object* container = app.create_object(sSettings::kContainerName);
+    s.publish(sSettings::kContainerName, container);
+}
+
+}  // namespace
+
+void build_field_scene(MainScene& s) {
+    build_settings(s);
+    build_camera(s);
+    build_field(s);
+    register_ball_template(s.app, kStartBallTemplate, starting_ball_look());
+}
+
+void link_field_scene(MainScene&) {}
+
+}  // namespace rimshot::scenes

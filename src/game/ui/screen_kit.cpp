@@ -1,0 +1,110 @@
+#include "game/ui/screen_kit.h"
+
+#include "engine/gfx/procedural.h"
+#include "game/art/field_art.h"
+#include "game/scene_context.h"
+#include "game/art/palette.h"
+#include "game/art/scene_kit.h"
+#include "game/art/ui_art.h"
+#include "screens/UI_Controller.h"
+
+namespace rimshot::scenes::screen_kit {
+
+namespace {
+
+using L = Screen_Layout;
+
+const palette::Look& night() { return palette::dark(); }
+const palette::Look& day() { return palette::light(); }
+
+const engine::Sprite& bar_picture(engine::App& app) {
+    return art::cache(app).get("screens.bar", 1.f, int(L::kBarSize.x), int(L::kBarSize.y), [] {
+        return engine::procedural::rounded_rect(int(L::kBarSize.x), int(L::kBarSize.y), L::kBarSize.y / 2);
+    });
+}
+
+// A label in the night colour, recoloured for each look.
+engine::Text* label(engine::App& app, engine::Object* parent, const char* name, engine::Vec2 pos, engine::Vec2 size,
+                    const std::string& text, float font, engine::Color dark, engine::Color light) {
+    engine::Object* o = app.create_object(name, parent);
+    kit::ui_rect(o, {0.5f, 0.5f}, pos, size);
+    auto* t = kit::add_label(o, text, font, true, dark);
+    kit::themed(o, dark, light);
+    return t;
+}
+
+}  // namespace
+
+engine::Canvas* canvas(MainScene& s, engine::Object& root, const char* name) {
+    engine::Object* o = s.app.create_object(name, &root);
+    auto* c = o->add_component<engine::Canvas>();
+    c->sort_order = L::kOrder;
+    auto* sc = o->add_component<engine::CanvasScaler>();
+    sc->reference_resolution = L::kReference;
+    sc->match = 1;
+    c->set_enabled(false);
+    s.publish(name, o);
+    return c;
+}
+
+engine::Object* top_frame(engine::App& app, engine::Object* canvas) {
+    engine::Object* o = app.create_object("top", canvas);
+    kit::ui_rect(o, {0.5f, 1}, {0, -L::kReference.y / 2}, L::kReference);
+    return o;
+}
+
+engine::RectTransform* header(MainScene& s, engine::Object* canvas, const char* name, const char* title_name,
+                              const std::string& title, const char* sub_name, const std::string& subtitle) {
+    engine::App& app = s.app;
+    engine::Object* o = app.create_object(name, top_frame(app, canvas));
+    auto* rt = kit::ui_rect(o, {0.5f, 0.5f}, {0, UI_Controller::kHeaderHiddenY}, L::kHeaderSize);
+    s.publish(name, o);
+    label(app, o, title_name, {0, L::kTitleY}, {L::kHeaderSize.x, L::kTitleSize * 1.4f}, title, L::kTitleSize,
+          night().text, day().text);
+    label(app, o, sub_name, {0, L::kSubtitleY}, {L::kHeaderSize.x, 50}, subtitle, L::kSubtitleSize, night().text_dim,
+          day().text_dim);
+    return rt;
+}
+
+Progress progress(MainScene& s, engine::Object* canvas, const char* name, const char* count_name,
+                  const std::string& count, const char* fill_name) {
+    engine::App& app = s.app;
+    Progress p;
+    engine::Object* o = app.create_object(name, canvas);
+    kit::ui_rect(o, {0.5f, 0.5f}, {0, L::kProgressY}, L::kProgressSize);
+    p.group = o->add_component<engine::CanvasGroup>();
+    p.group->alpha = 0;
+    p.group->blocks_raycasts = false;
+    s.publish(name, o);
+
+    p.count =
+        label(app, o, count_name, {0, L::kCountY}, {L::kBarSize.x, 60}, count, L::kCountSize, night().text, day().text);
+    s.publish(count_name, &p.count->object());
+
+    engine::Object* back = app.create_object("bar_back", o);
+    kit::ui_rect(back, {0.5f, 0.5f}, {0, L::kBarY}, L::kBarSize);
+    kit::add_image(back, bar_picture(app), night().button_edge);
+    kit::themed(back, night().button_edge, day().button_edge);
+    engine::Object* fill = app.create_object(fill_name, o);
+    kit::ui_rect(fill, {0.5f, 0.5f}, {0, L::kBarY}, L::kBarSize);
+    p.fill = kit::add_image(fill, bar_picture(app), night().accent2);
+    p.fill->type = engine::ImageType::filled;
+    p.fill->fill_method = engine::FillMethod::horizontal;
+    p.fill->set_fill_amount(0);
+    kit::themed(fill, night().accent2, day().accent2);
+    s.publish(fill_name, fill);
+    return p;
+}
+
+engine::Button* close_button(MainScene& s, engine::Object* canvas, const char* name) {
+    engine::App& app = s.app;
+    engine::Button* b = kit::add_button(app, canvas, name, {0.5f, 0.5f}, {0, UI_Controller::kCloseHiddenY},
+                                        L::kCloseSize, ui_art::pill_sprite(app), night().accent);
+    kit::themed(&b->object(), night().accent, day().accent);
+    label(app, &b->object(), "label", {}, L::kCloseSize, "OK", L::kCloseTextSize, night().accent_text,
+          day().accent_text);
+    s.publish(name, &b->object());
+    return b;
+}
+
+}  // namespace rimshot::scenes::screen_kit

@@ -1,0 +1,68 @@
+#pragma once
+// The parts the full screens over the menu share (the levels screen, the skins screen): a
+// header of a title and a subtitle hanging from the top edge, a progress block of a count over
+// a bar, and the close pill above the floor line. Both screens lay out on a canvas of the
+// reference size matched to the height; the header hangs from a frame of the reference
+// screen's size pinned to the top edge, so on taller screens it stays at the top, while the
+// progress block and the close button keep their places from the middle, as the floor does.
+// The parts start where the screen flow hides them: the header above the top, the close button
+// below the bottom, the progress block clear.
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
+
+namespace rimshot::scenes {
+struct MainScene;
+}
+
+namespace rimshot::scenes::screen_kit {
+
+/// The shared layout, reference units (1080 × 1920, y up, from the middle).
+struct Screen_Layout {
+    static constexpr engine::Vec2 kReference{1080, 1920};
+    /// Over the menu and the game-over screen, under the popups.
+    static constexpr int kOrder = 30;
+
+    static constexpr engine::Vec2 kHeaderSize{1080, 200};
+    static constexpr float kTitleSize = 76;
+    static constexpr float kTitleY = 18;
+    static constexpr float kSubtitleSize = 30;
+    static constexpr float kSubtitleY = -52;
+
+    static constexpr float kProgressY = -468;
+    static constexpr engine::Vec2 kProgressSize{560, 120};
+    static constexpr float kCountY = 24;
+    static constexpr float kCountSize = 40;
+    static constexpr engine::Vec2 kBarSize{560, 22};
+    static constexpr float kBarY = -30;
+
+    static constexpr engine::Vec2 kCloseSize{300, 124};
+    static constexpr float kCloseTextSize = 46;
+};
+
+/// A screen's canvas `name` under `root`, switched off until the screen opens.
+engine::Canvas* canvas(MainScene& s, engine::Object& root, const char* name);
+
+/// A frame of the reference screen's size pinned to the canvas's top edge: positions in it are
+/// those of the reference layout.
+engine::Object* top_frame(engine::App& app, engine::Object* canvas);
+
+/// The header `name` (hidden above the top), its title `title_name` and subtitle `sub_name`.
+engine::RectTransform* header(MainScene& s, engine::Object* canvas, const char* name, const char* title_name,
+                              const std::string& title, const char* sub_name, const std::string& subtitle);
+
+struct Progress {
+    engine::CanvasGroup* group = nullptr;  ///< clear; presses go through it
+    engine::Text* count = nullptr;
+    engine::Image* fill = nullptr;  ///< filled from the left, empty at first
+};
+/// The progress block `name` with its count `count_name` (saying `count`) and bar fill `fill_name`.
+Progress progress(MainScene& s, engine::Object* canvas, const char* name, const char* count_name,
+                  const std::string& count, const char* fill_name);
+
+/// The close pill `name` ("OK"), below the bottom.
+engine::Button* close_button(MainScene& s, engine::Object* canvas, const char* name);
+
+}  // namespace rimshot::scenes::screen_kit

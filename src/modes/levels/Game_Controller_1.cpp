@@ -1,0 +1,288 @@
+#include "modes/levels/Game_Controller_1.h"
+
+#include <string>
+
+#include "game/playfield/Input_Controller.h"
+#include "game/RectGizmo.h"
+#include "game/sSettings.h"
+#include "game/playfield/Score_Trigger.h"
+#include "engine/core/app.h"
+#include "engine/gfx/camera.h"
+#include "engine/core/collider.h"
+#include "engine/core/object.h"
+#include "engine/platform/platform.h"
+#include "engine/core/random.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_graphic.h"
+#include "game/feedback/Effect_Manager.h"
+#include "modes/levels/Level_Controller.h"
+#include "modes/levels/PopUp_LevelComplete.h"
+#include "modes/levels/PopUp_LevelFail.h"
+#include "game/playfield/Ball_Multiplier.h"
+#include "game/playfield/Basket.h"
+#include "game/playfield/TapBall.h"
+#include "features/progression/Challange_System.h"
+#include "features/progression/Notify_UI.h"
+#include "features/progression/Skin_Controller.h"
+#include "features/tutorial/Tutor_Controller.h"
+
+namespace rimshot {
+
+namespace {
+
+// Devices whose tall screen needs the closer camera and the in-game canvas fitted to width.
+constexpr const char* kTallDevices[] = {"iPhone10,3", "iPhone10,6"};
+constexpr const char* kBallName = "Ball";
+constexpr const char* kInGameCanvas = "Canvas_InGame";
+
+Input_Controller* input() { return Input_Controller::instance.get(); }
+
+}  // namespace
+
+template <class T, class F>
+void Game_Controller_1::For_Each_In_Container(F&& fn) const {
+    engine::Object* c = find_container(app());
+    if (!c) return;
+    // Handles first: what fn does may change the container's children.
+    std::vector<engine::Ref<T>> found;
+    for (engine::Object* ch : c->children())
+        if (!ch->is_destroying())
+            if (T* t = ch->get_component<T>()) found.emplace_back(t);
+    for (auto& r : found)
+        if (T* t = r.get()) fn(*t);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void Game_Controller_1::on_create() { instance = this; }
+
+void Game_Controller_1::on_start() {
+    Init_Game(Own{});
+    // A tutorial left over from the main scene has nothing to teach in a level.
+    if (Tutor_Controller* tutor = Tutor_Controller::instance.get()) tutor->Stop_Tutor();
+    app().physics().set_gravity({0, gravity_world});
+    const std::string& model = app().module<engine::Platform>().device().model();
+    for (const char* tall : kTallDevices) {
+        if (model != tall) continue;
+        if (engine::Camera* cam = engine::Camera::main(app())) cam->orthographic_size = kTallCameraSize;
+        if (engine::Object* canvas = app().find(kInGameCanvas))
+            if (auto* scaler = canvas->get_component<engine::CanvasScaler>()) scaler->match = 0;
+    }
+}
+
+void Game_Controller_1::Init_Game(Own) {
+    if (Input_Controller* in = input()) in->Set_Ready(false);
+    Init_Balls();
+    Init_Baskets();
+    ready = false;
+    session_end = false;
+    Reset_GoalCounter();
+}
+
+void Game_Controller_1::Init_Balls() {
+    const std::string tmpl = Skin_Controller::Current_BallTemplate();
+    engine::Object* container = find_container(app());
+    for (const engine::Ref<engine::Object>& start : arr_trans_balls) {
+        const engine::Object* point = start.get();
+        if (!point || tmpl.empty()) continue;
+        engine::Object* o = app().instantiate(tmpl, container, point->position());
+        TapBall* b = o ? o->get_component<TapBall>() : nullptr;
+        if (!b) continue;
+        o->set_position(point->position());
+        o->set_name(kBallName);
+        b->Init_ALL();
+        b->Force_Stop();
+        b->Set_Physics(ball_forceDir, ball_forceY, ball_maxVelocity, ball_gravity);
+        b->Set_ShadowY(ball_shadow_y);
+        b->Set_InverseMode(ball_inverseMode);
+        if (physMat2D) b->Set_Bounce(*physMat2D);
+    }
+}
+
+void Game_Controller_1::Init_Baskets() {
+    for (const engine::Ref<Basket>& r : arr_baskets) {
+        Basket* b = r.get();
+        if (!b) continue;
+        b->Show();
+        if (generate_baskets) b->OnBasketHide.add(this, &Game_Controller_1::Generate_Basket);
+    }
+}
+
+void Game_Controller_1::Reset_GoalCounter() {
+    score_current = 0;
+    Show_Counter();
+}
+
+void Game_Controller_1::Show_Counter() {
+    if (engine::Text* t = txt_goalCounter.get())
+        t->set_text(std::to_string(score_current) + "/" + std::to_string(score_goal));
+}
+
+// ---------------------------------------------------------------- start
+
+void Game_Controller_1::update() {
+    // The first press anywhere on the screen starts the level.
+    if (!ready && !session_end && app().input().pointer().went_down) Start_Game(Own{});
+}
+
+void Game_Controller_1::Start_Game(Own) {
+    if (Input_Controller* in = input()) in->Set_Ready(true);
+    if (Score_Trigger* line = score_line.get()) {
+        line->Show_Line();
+        line->Show_TapArea();
+        line->Set_Ready(true);
+    }
+    if (engine::Object* hint = go_TapToStart.get()) hint->set_active(false);
+    Awake_Balls();
+    Ignore_BallsCollisions();
+    ready = true;
+    if (Effect_Manager* fx = Effect_Manager::instance.get()) fx->Set_BlurGame();
+    Reset_GoalCounter();
+}
+
+void Game_Controller_1::Awake_Balls() {
+    For_Each_In_Container<TapBall>([this](TapBall& b) {
+        b.Force_Start();
+        b.Force_Up(ball_forceUP);
+    });
+}
+
+void Game_Controller_1::Ignore_BallsCollisions() {
+    // Every ball ignores every other: one shared group instead of a pair per couple of balls.
+    const int balls = app().physics().ignore_group(kBallsIgnoreGroup);
+    For_Each_In_Container<TapBall>([&](TapBall& b) {
+        engine::Collider* c = b.c2d_ball.get();
+        if (!c) c = b.object().get_component<engine::Collider>();
+        if (c) c->set_ignore_group(balls);
+    });
+}
+
+// ---------------------------------------------------------------- play events
+
+void Game_Controller_1::BallTap_Process(TapBall* _ball, engine::Vec3 tap_pos) {
+    if (!_ball) return;
+    _ball->Hit(tap_pos);
+    if (calc_Hit) Increment_GaolCounter();
+}
+
+void Game_Controller_1::WrongTap_Process() {
+    if (Score_Trigger* line = score_line.get()) line->Show_WrongTap();
+}
+
+void Game_Controller_1::Throw_Process(TapBall*) {
+    if (calc_Throw) Increment_GaolCounter();
+}
+
+void Game_Controller_1::WallHit_Process(engine::Object* tr_wall) {
+    // A ball still bouncing after the end can neither count nor fail: the level is decided.
+    if (!tr_wall || !ready || session_end) return;
+    const float x = tr_wall->position().x;
+    if (calc_leftWall) {
+        if (x < 0) Increment_GaolCounter();
+        else End_Game(false);
+    }
+    if (calc_rightWall) {
+        if (x > 0) Increment_GaolCounter();
+        else End_Game(false);
+    }
+    if (calc_AllWalls) Increment_GaolCounter();
+    if (calc_DontHitWalls) End_Game(false);
+}
+
+void Game_Controller_1::BallHitGround_Process(TapBall*) {
+    // Any ball on the ground fails the level, however many others are still up.
+    End_Game(false);
+}
+
+// ---------------------------------------------------------------- counting and the end
+
+void Game_Controller_1::Increment_GaolCounter() {
+    if (session_end) return;
+    score_current += 1;
+    if (score_current >= score_goal) {
+        score_current = score_goal;
+        Complete_Goal();
+        End_Game(true);
+    }
+    Show_Counter();
+}
+
+void Game_Controller_1::Complete_Goal() {
+    passed_here_ = true;
+    Level_Controller* levels = Level_Controller::instance.get();
+    // A replayed level changes no stored state and counts no statistic.
+    if (!levels || levels->Is_Passed(id_level)) return;
+    levels->Pass(id_level);
+    levels->Unlock(id_level_next);
+    if (Challange_System* stats = Challange_System::instance.get()) stats->Calc_Levels();
+    // The new-item marker moves on to the level just opened.
+    if (Notify_UI* markers = Notify_UI::instance.get()) {
+        markers->Hide_NotifyLocalLevel(id_level);
+        markers->Show_NotifyLocalLevel(id_level_next);
+    }
+}
+
+void Game_Controller_1::End_Game(bool pass) {
+    if (session_end) return;
+    if (Input_Controller* in = input()) in->Set_Ready(false);
+    if (Score_Trigger* line = score_line.get()) {
+        line->Hide_Line(kLineHideTime);
+        line->Hide_TapArea();
+        line->Set_Ready(false);
+    }
+    ready = false;
+    session_end = true;
+    Remove_Baskets();
+    Remove_Boosters();
+    start_routine(IE_EndGame(pass));
+}
+
+engine::Routine Game_Controller_1::IE_EndGame(bool pass) {
+    co_await engine::WaitSeconds{kEndPopupDelay};
+    if (pass) {
+        if (PopUp_LevelComplete* p = pp_Complete.get()) p->Show();
+    } else {
+        if (PopUp_LevelFail* p = pp_Fail.get()) p->Show();
+    }
+}
+
+void Game_Controller_1::Remove_Baskets() {
+    // The level's own baskets are there too: a basket moves under the container when shown.
+    For_Each_In_Container<Basket>([](Basket& b) { b.Hide(); });
+}
+
+void Game_Controller_1::Remove_Boosters() {
+    For_Each_In_Container<Ball_Multiplier>([](Ball_Multiplier& m) { m.Hide(); });
+}
+
+void Game_Controller_1::Generate_Basket() {
+    const int d = direction_basket;
+    direction_basket = -d;
+    std::string tmpl = pref_BasketRight;
+    float x = 0;
+    if (d == 1) {
+        tmpl = pref_BasketLeft;
+        x = -kBasketX;
+    } else if (d == -1) {
+        x = kBasketX;
+    }
+    float y = 0;
+    if (const RectGizmo* area = rect_GameArea.get()) {
+        const auto corners = area->Get_Points();
+        y = app().random().range(corners[3].y, corners[0].y);
+    }
+    engine::Object* o = tmpl.empty() ? nullptr : app().instantiate(tmpl, nullptr, {x, y, 0});
+    Basket* b = o ? o->get_component<Basket>() : nullptr;
+    if (!b) return;
+    b->Show();
+    b->OnBasketHide.add(this, &Game_Controller_1::Generate_Basket);
+}
+
+void Game_Controller_1::describe(std::vector<Run_Fact>& out) const {
+    out.push_back({"goal", score_goal});
+    out.push_back({"count", score_current});
+    out.push_back({"session_end", session_end});
+    out.push_back({"passed", passed_here_});
+}
+
+}  // namespace rimshot

@@ -1,0 +1,264 @@
+// A level scene: built from its level file by the main scene's builders where they apply (the
+// field, the skin slots, the level registry, the score line with the baskets' templates, the
+// effects and the screen flow's duplicate, which removes itself), with the level controller in
+// place of the endless one. Its in-game canvas shows the goal counter near the top and holds
+// the complete and fail popups.
+#include <cassert>
+#include <string>
+
+#include "game/RectGizmo.h"
+#include "game/playfield/Score_Trigger.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_canvas.h"
+#include "modes/levels/Game_Controller_1.h"
+#include "modes/levels/PopUp_LevelComplete.h"
+#include "modes/levels/PopUp_LevelFail.h"
+#include "game/playfield/Basket.h"
+#include "modes/levels/level_files.h"
+#include "game/scene_context.h"
+#include "game/art/palette.h"
+#include "game/ui/popup_kit.h"
+#include "game/art/scene_kit.h"
+#include "game/art/ui_art.h"
+#include "screens/UI_Controller.h"
+
+namespace rimshot::scenes {
+
+namespace {
+
+using engine::Vec2;
+
+// The counter's plate at the top of the screen (reference layout 1080 × 1920, y up).
+struct Counter_Layout {
+    static constexpr float kTopY = 150;
+    static constexpr Vec2 kPlate{360, 190};
+    static constexpr float kCaptionSize = 34;
+    static constexpr float kCaptionY = 50;
+    static constexpr float kCountSize = 92;
+    static constexpr float kCountY = -22;
+};
+
+// The opening card, a little above the middle of the screen.
+struct Intro_Layout {
+    static constexpr float kY = 180;
+    static constexpr Vec2 kCard{720, 300};
+    static constexpr float kCardAlpha = 0.92f;
+    static constexpr float kInfoY = 45;
+    static constexpr Vec2 kInfo{640, 120};
+    static constexpr float kInfoSize = 42;
+    static constexpr float kHintY = -85;
+    static constexpr float kHintSize = 44;
+};
+
+// The two end popups' cards.
+struct End_Layout {
+    static constexpr float kCardHeight = 600;
+    static constexpr float kBodyY = 40;
+};
+
+constexpr const char* kBasketLeft = "Basket_Left";
+constexpr const char* kBasketRight = "Basket_Right";
+
+const palette::Look& night() { return palette::dark(); }
+const palette::Look& day() { return palette::light(); }
+
+engine::Text* label(engine::App& app, engine::Object* parent, const char* name, const std::string& s, Vec2 pos,
+                    Vec2 size, float font, bool bold, engine::Color dark, engine::Color light) {
+    engine::Object* o = app.create_object(name, parent);
+    kit::ui_rect(o, {0.5f, 0.5f}, pos, size);
+    auto* t = kit::add_label(o, s, font, bold, dark);
+    kit::themed(o, dark, light);
+    return t;
+}
+
+void build_counter(MainScene& s, engine::Object& canvas, const Level_Def& def, int number) {
+    engine::App& app = s.app;
+    using L = Counter_Layout;
+    engine::Object* plate = app.create_object("goal_plate", &canvas);
+    kit::ui_rect(plate, {0.5f, 1}, {0, -L::kTopY - L::kPlate.y / 2}, L::kPlate);
+    kit::add_image(plate, ui_art::card_sprite(app), night().panel);
+    kit::themed(plate, night().panel, day().panel);
+    engine::Object* rim = app.create_object("rim", plate);
+    kit::stretch(rim);
+    kit::add_image(rim, ui_art::card_outline_sprite(app), night().panel_edge);
+    kit::themed(rim, night().panel_edge, day().panel_edge);
+
+    label(app, plate, "txt_levelNumber", "LEVEL " + std::to_string(number), {0, L::kCaptionY},
+          {L::kPlate.x, L::kCaptionSize * 1.4f}, L::kCaptionSize, true, night().text_dim, day().text_dim);
+    engine::Text* count = label(app, plate, "txt_goalCounter", "0/" + std::to_string(def.score_goal), {0, L::kCountY},
+                                {L::kPlate.x, L::kCountSize * 1.3f}, L::kCountSize, true, night().text, day().text);
+    s.publish("txt_goalCounter", &count->object());
+}
+
+// The card the level opens with: what to do, and that a touch starts it. It goes at the touch.
+void build_intro(MainScene& s, engine::Object& canvas, const Level_Def& def) {
+    engine::App& app = s.app;
+    using L = Intro_Layout;
+    engine::Object* card = app.create_object("go_TapToStart", &canvas);
+    kit::ui_rect(card, {0.5f, 0.5f}, {0, L::kY}, L::kCard);
+    kit::add_image(card, ui_art::card_sprite(app), night().panel.with_alpha(L::kCardAlpha));
+    kit::themed(card, night().panel.with_alpha(L::kCardAlpha), day().panel.with_alpha(L::kCardAlpha));
+    engine::Object* rim = app.create_object("rim", card);
+    kit::stretch(rim);
+    kit::add_image(rim, ui_art::card_outline_sprite(app), night().panel_edge);
+    kit::themed(rim, night().panel_edge, day().panel_edge);
+    engine::Text* info = label(app, card, "txt_levelInfo", def.info, {0, L::kInfoY}, L::kInfo, L::kInfoSize, false,
+                               night().text, day().text);
+    info->wrap = true;
+    label(app, card, "txt_touch", "TOUCH TO START", {0, L::kHintY}, {L::kInfo.x, L::kHintSize * 1.5f}, L::kHintSize,
+          true, night().accent, day().accent);
+    s.publish("go_TapToStart", card);
+}
+
+void build_complete(MainScene& s, engine::Object& canvas, const Level_Def& def) {
+    engine::App& app = s.app;
+    popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelComplete", End_Layout::kCardHeight);
+    popup_kit::title(app, f, "txt_title", "LEVEL COMPLETE");
+    popup_kit::body(app, f, "txt_body", "Well played!", End_Layout::kBodyY + 40);
+    popup_kit::body(app, f, "txt_goal", def.info, End_Layout::kBodyY - 50, popup_kit::Popup_Layout::kTextSize, 120,
+                    true);
+    auto* ok = popup_kit::button(app, f, "btn_OK", "OK", popup_kit::row_x(0, 1), true);
+    auto* p = f.root->add_component<PopUp_LevelComplete>();
+    p->go_PopUP = f.root;
+    p->cg_popup = f.group;
+    p->btn_OK = ok;
+    s.publish("PopUp_LevelComplete", f.root);
+}
+
+void build_fail(MainScene& s, engine::Object& canvas, const Level_Def& def) {
+    engine::App& app = s.app;
+    popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelFail", End_Layout::kCardHeight);
+    popup_kit::title(app, f, "txt_title", "LEVEL FAILED");
+    popup_kit::body(app, f, "txt_body", "Not this time. Try again?", End_Layout::kBodyY + 40);
+    popup_kit::body(app, f, "txt_goal", def.info, End_Layout::kBodyY - 50, popup_kit::Popup_Layout::kTextSize, 120,
+                    true);
+    auto* cancel = popup_kit::button(app, f, "btn_Cancel", "MENU", popup_kit::row_x(0, 2), false);
+    auto* replay = popup_kit::button(app, f, "btn_Replay", "REPLAY", popup_kit::row_x(1, 2), true);
+    auto* p = f.root->add_component<PopUp_LevelFail>();
+    p->go_PopUP = f.root;
+    p->cg_popup = f.group;
+    p->btn_Cancel = cancel;
+    p->btn_Replay = replay;
+    s.publish("PopUp_LevelFail", f.root);
+}
+
+// The level's values, start points and own baskets on its controller.
+void configure_level(MainScene& s, const Level_Def& def) {
+    engine::App& app = s.app;
+    auto* gc = s.get_component<Game_Controller_1>("Game_Controller");
+    assert(gc && "a level scene plays with the level controller");
+    if (!gc) return;
+    gc->tap_zone_radius = def.tap_zone_radius;
+    gc->gravity_world = def.gravity_world;
+    gc->ball_gravity = def.ball_gravity;
+    gc->ball_maxVelocity = def.ball_maxVelocity;
+    gc->ball_forceY = def.ball_forceY;
+    gc->ball_forceDir = def.ball_forceDir;
+    gc->ball_forceUP = def.ball_forceUP;
+    gc->ball_shadow_y = def.ball_shadow_y;
+    gc->physMat2D = def.physMat2D;
+    gc->ball_inverseMode = def.ball_inverseMode;
+    gc->rect_GameArea = s.get_component<RectGizmo>("rect_GameArea");
+    gc->score_line = s.get_component<Score_Trigger>("score_line");
+    gc->id_level = def.id_level;
+    gc->id_level_next = def.id_level_next;
+    gc->score_goal = def.score_goal;
+    gc->calc_Hit = def.calc_Hit;
+    gc->calc_leftWall = def.calc_leftWall;
+    gc->calc_rightWall = def.calc_rightWall;
+    gc->calc_AllWalls = def.calc_AllWalls;
+    gc->calc_DontHitWalls = def.calc_DontHitWalls;
+    gc->calc_Throw = def.calc_Throw;
+    gc->generate_baskets = def.generate_baskets;
+    gc->pref_BasketLeft = kBasketLeft;
+    gc->pref_BasketRight = kBasketRight;
+    gc->pp_Complete = s.get_component<PopUp_LevelComplete>("PopUp_LevelComplete");
+    gc->pp_Fail = s.get_component<PopUp_LevelFail>("PopUp_LevelFail");
+    gc->txt_goalCounter = s.get_component<engine::Text>("txt_goalCounter");
+    gc->go_TapToStart = s.get("go_TapToStart");
+
+    engine::Object* starts = app.create_object("ball_starts");
+    for (size_t i = 0; i < def.balls.size(); ++i) {
+        engine::Object* p = app.create_object("ball_start_" + std::to_string(i), starts);
+        p->set_local_position({def.balls[i].x, def.balls[i].y, 0});
+        gc->arr_trans_balls.emplace_back(p);
+    }
+    for (const Level_Basket& lb : def.baskets) {
+        const float x = lb.left ? -Game_Controller_1::kBasketX : Game_Controller_1::kBasketX;
+        engine::Object* o = app.instantiate(lb.left ? kBasketLeft : kBasketRight, nullptr, {x, lb.y, 0});
+        Basket* b = o ? o->get_component<Basket>() : nullptr;
+        if (!b) continue;
+        b->auto_hide = lb.auto_hide;
+        gc->arr_baskets.emplace_back(b);
+    }
+}
+
+// The menu's canvas is off once its leaving fade has ended.
+bool canvas_gone(const engine::Ref<engine::Canvas>& c) { return !c || !c->is_active_and_enabled(); }
+
+// Neither the menu nor the levels screen can take a press any more.
+bool menu_gone_for(const UI_Controller& ui) { return canvas_gone(ui.canvas_Main) && canvas_gone(ui.canvas_Levels); }
+
+}  // namespace
+
+void build_level_in_game(MainScene& s, engine::Object& canvas) {
+    if (!s.level) return;
+    int number = 0;
+    const Level_Catalog& cat = level_catalog();
+    for (size_t i = 0; i < cat.levels.size(); ++i)
+        if (&cat.levels[i] == s.level) number = Level_Catalog::build_index(i);
+    build_counter(s, canvas, *s.level, number);
+    build_intro(s, canvas, *s.level);
+    // Not on the screen flow's popup layer: the level scene's own canvas holds them.
+    build_complete(s, canvas, *s.level);
+    build_fail(s, canvas, *s.level);
+}
+
+void leave_menu(engine::App&) {
+    UI_Controller* ui = UI_Controller::instance.get();
+    if (!ui) return;
+    if (!canvas_gone(ui->canvas_Main)) ui->Hide_Main();
+    // As the select popup's play button does: the levels screen goes as the level opens.
+    if (!canvas_gone(ui->canvas_Levels)) ui->Hide_Levels();
+}
+
+bool menu_gone(const engine::App&) {
+    const UI_Controller* ui = UI_Controller::instance.get();
+    return !ui || menu_gone_for(*ui);
+}
+
+bool open_level(engine::App& app, int build_index) {
+    if (build_index < 1 || !app.has_scene(build_index)) return false;
+    app.load_scene(build_index);
+    return true;
+}
+
+void build_level_scene(engine::App& app, int build_index) {
+    const Level_Def* def = level_catalog().by_build_index(build_index);
+    if (!def || !def->valid()) {
+        // The catalog was read again since the scene was registered: play the main scene.
+        app.log().error("levels: no playable level " + std::to_string(build_index) + "; opening the main scene");
+        build_main_scene(app);
+        return;
+    }
+    MainScene s{app, {}, {}};
+    s.level = def;
+    s.add_controller = [](engine::Object& o) { o.add_component<Game_Controller_1>(); };
+    build_field_scene(s);
+    build_skin_slots(s);
+    build_level_registry(s);
+    build_screen_flow(s);
+    build_endless_scene(s);
+    build_effects_scene(s);
+    build_menu_screens(s);
+    link_field_scene(s);
+    link_skin_slots(s);
+    link_endless_scene(s);
+    link_effects_scene(s);
+    link_menu_screens(s);
+    configure_level(s, *def);
+}
+
+}  // namespace rimshot::scenes

@@ -1,0 +1,722 @@
+#include "screens/UI_Controller.h"
+
+#include <memory>
+#include <vector>
+
+#include "game/_Game_Controller_.h"
+#include "game/sSettings.h"
+#include "modes/endless/Game_Controller.h"
+#include "engine/core/app.h"
+#include "engine/audio/audio.h"
+#include "engine/core/easing.h"
+#include "engine/core/handle.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/gfx/sprite.h"
+#include "engine/core/tween.h"
+#include "engine/ui/ui.h"
+#include "game/feedback/AudioManager.h"
+#include "modes/levels/Level_Controller.h"
+#include "modes/levels/Level_UI.h"
+#include "modes/levels/PopUp_LevelSelect.h"
+#include "modes/levels/PopUp_LevelsInfo.h"
+#include "features/progression/Banner_SkinChallange.h"
+#include "features/progression/Challange.h"
+#include "features/progression/Challange_System.h"
+#include "features/progression/Notify_UI.h"
+#include "features/progression/PopUp_SkinChallange.h"
+#include "features/progression/PopUp_SkinChallange2.h"
+#include "features/progression/Reward_Skin.h"
+#include "features/progression/Skin_Controller.h"
+#include "features/progression/Skin_UI.h"
+#include "game/Monetization_System.h"
+#include "features/rewards/PopUp_Rate.h"
+#include "features/rewards/PopUp_SecondChance.h"
+#include "game/themes/Theme_Controller.h"
+#include "game/ui/UI_Tweens.h"
+
+namespace rimshot {
+
+using engine::Ease;
+namespace tw = ui_tweens;
+
+engine::RectTransform* content_of(const engine::Button* b) {
+    if (!b) return nullptr;
+    const auto& children = b->object().children();
+    return children.empty() ? nullptr : children.front()->get_component<engine::RectTransform>();
+}
+
+engine::Text* label_of(const engine::Button* b) {
+    if (!b) return nullptr;
+    const auto& children = b->object().children();
+    return children.empty() ? nullptr : children.front()->get_component<engine::Text>();
+}
+
+namespace {
+
+_Game_Controller_* controller() { return _Game_Controller_::instance.get(); }
+
+// The play field moves only under the endless controller (a level scene has no skins screen).
+Game_Controller* endless_controller() { return dynamic_cast<Game_Controller*>(controller()); }
+
+void play_click() {
+    if (AudioManager* am = AudioManager::instance.get()) am->_Play_UI(1);
+}
+
+// Skins unlocked through challenges; none without the statistics.
+int unlocked_skins() {
+    const Challange_System* stats = Challange_System::instance.get();
+    return stats ? stats->Get_UnlockSkinCount() : 0;
+}
+
+void set_canvas(const engine::Ref<engine::Canvas>& c, bool on) {
+    if (engine::Canvas* canvas = c.get()) canvas->set_enabled(on);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+void UI_Controller::on_create() {
+    app().keep_alive(&object());
+    if (instance) {
+        // The first screen flow keeps its screens and subscriptions for the whole application.
+        app().destroy(&object());
+        return;
+    }
+    instance = this;
+    Input_Global_UI = &app().module<engine::UiSystem>();
+    list_tempSkinUI.clear();
+    list_tempChallange.clear();
+}
+
+void UI_Controller::on_destroy() {
+    if (subscribed_) app().on_scene_loaded.remove(this, &UI_Controller::OnSceneLoaded);
+}
+
+void UI_Controller::on_start() {
+    wire(btn_Sound, "audio");
+    wire(btn_Vibro, "vibro");
+    wire(btn_Sound2, "audio");
+    wire(btn_Vibro2, "vibro");
+    wire(btn_Theme, "theme");
+    wire(btn_Skins, "skins");
+    wire(btn_Levels, "levels");
+    wire(btn_Leader, "leader");
+    wire(btn_Play, "play");
+    wire(btn_Replay, "replay");
+    wire(btn_OK, "close_skins");
+    wire(btn_OK_2, "close_levels");
+    wire(btn_PROMO, "promoIcon");
+    wire(btn_PROMO2, "promoScreen");
+    wire(btn_Rate, "rate");
+    wire(btn_Privacy, "privacy");
+
+    set_input(false);
+    // The main scene's own load at launch came before this frame; only later loads are heard.
+    app().on_scene_loaded.add(this, &UI_Controller::OnSceneLoaded);
+    subscribed_ = true;
+
+    Init_Audio();
+    Init_Vibro();
+    Init_SkinsUI();
+
+    // Every screen begins out of view.
+    Hide_Main();
+    Hide_Skins(false);
+    Hide_OVER();
+    if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
+
+    // Due together with the end of the start-up hide; delayed calls run after the frame's
+    // animation step, so the hide has switched the menu off before the late start shows it.
+    invoke("Late_Start", kLateStart, [this] { Late_Start(); });
+}
+
+void UI_Controller::wire(engine::Ref<engine::Button>& b, const char* command) {
+    engine::Button* button = b.get();
+    if (!button) return;
+    std::string name = command;
+    button->on_click.add([this, name] { Btn_Click(name); }, this);
+}
+
+void UI_Controller::Late_Start() {
+    set_input(true);
+    if (Theme_Controller* tc = Theme_Controller::instance.get()) tc->Init();
+    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
+    Show_Main();
+    Hide_Splash();
+    // The menu's name comes in once the splash's has gone: never two names on the screen.
+    Show_Header(kSplashNameFade);
+    screen_ = "menu";
+}
+
+void UI_Controller::OnSceneLoaded(int build_index) {
+    if (build_index == 0) MENU_To_LEVELS();
+}
+
+void UI_Controller::set_input(bool on) {
+    if (Input_Global_UI) Input_Global_UI->set_input_enabled(on);
+}
+
+// ---------------------------------------------------------------- commands
+
+void UI_Controller::Btn_Click(const std::string& name) {
+    if (name == "play") MENU_To_GAME();
+    else if (name == "replay") OVER_To_MENU();
+    else if (name == "skins") MENU_To_SKINS();
+    else if (name == "close_skins") SKINS_To_MENU();
+    else if (name == "levels") MENU_To_LEVELS();
+    else if (name == "close_levels") LEVELS_To_MENU();
+    else if (name == "audio") Switch_Audio();
+    else if (name == "vibro") Switch_Vibro();
+    else if (name == "theme") {
+        if (Theme_Controller* tc = Theme_Controller::instance.get()) tc->Switch_Theme();
+    } else if (name == "rate") {
+        if (PopUp_Rate* rate = pp_Rate.get()) rate->Show();
+    } else if (name == "privacy") {
+        if (Monetization_System* hub = Monetization_System::instance.get()) hub->TO_Privacy();
+    }
+    // "leader", "promoScreen", "promoIcon" and any other name only click.
+
+    // After the switch, so that switching the sound off is silent and switching it on is heard.
+    play_click();
+}
+
+void UI_Controller::Enable_btnPlay() {
+    if (engine::Button* b = btn_Play.get()) b->interactable = true;
+    app().log().debug("btn PLAY");
+}
+
+void UI_Controller::Enable_btnRePlay() {
+    if (engine::Button* b = btn_Replay.get()) b->interactable = true;
+    app().log().debug("btn REPLAY");
+}
+
+// ---------------------------------------------------------------- sound and vibration
+
+void UI_Controller::set_audio_icons(const engine::Sprite& sp) {
+    if (engine::Image* i = img_audio.get()) i->sprite = sp;
+    if (engine::Image* i = img_audio2.get()) i->sprite = sp;
+}
+
+void UI_Controller::set_vibro_icons(const engine::Sprite& sp) {
+    if (engine::Image* i = img_vibro.get()) i->sprite = sp;
+    if (engine::Image* i = img_vibro2.get()) i->sprite = sp;
+}
+
+void UI_Controller::Init_Audio() {
+    const sSettings* s = sSettings::instance.get();
+    const bool muted = s && s->Is_MuteAudio();
+    set_audio_icons(muted ? sp_audio_mute : sp_audio_normal);
+    app().module<engine::AudioSystem>().set_master_volume(muted ? 0.f : 1.f);
+}
+
+void UI_Controller::Switch_Audio() {
+    sSettings* s = sSettings::instance.get();
+    if (!s) return;
+    const bool muted = s->Is_MuteAudio();
+    set_audio_icons(muted ? sp_audio_normal : sp_audio_mute);
+    app().module<engine::AudioSystem>().set_master_volume(muted ? 1.f : 0.f);
+    s->Set_AudioMute(!muted);
+}
+
+void UI_Controller::Init_Vibro() {
+    const sSettings* s = sSettings::instance.get();
+    const bool muted = s && s->Is_MuteVibro();
+    set_vibro_icons(muted ? sp_vibro_mute : sp_vibro_normal);
+}
+
+void UI_Controller::Switch_Vibro() {
+    sSettings* s = sSettings::instance.get();
+    if (!s) return;
+    const bool muted = s->Is_MuteVibro();
+    set_vibro_icons(muted ? sp_vibro_normal : sp_vibro_mute);
+    s->Set_VibroMute(!muted);
+}
+
+// ---------------------------------------------------------------- screens
+//
+// A screen shown again before its own hide has finished (the menu reopened within half a
+// second of leaving it) must not be switched off by that hide's completion: every show and
+// hide first stops the running animations of the elements it moves, so the last call wins.
+
+void UI_Controller::Show_Main() {
+    engine::TweenManager& t = app().tweens();
+    set_canvas(canvas_Main, true);
+    Show_Header(0);
+    const engine::Ref<engine::Button>* side[] = {&btn_Sound, &btn_Vibro, &btn_Theme, &btn_Privacy};
+    float delay = 0;
+    for (const auto* b : side) {
+        if (engine::RectTransform* r = content_of(b->get())) {
+            tw::stop(t, r);
+            tw::move_anchored_x(t, *r, kShownX, kScreenTime).ease(Ease::OutQuint).delay(delay);
+        }
+        delay += kSideStagger;
+    }
+    if (engine::Text* label = label_of(btn_Play.get())) {
+        tw::stop(t, label);
+        tw::fade(t, *label, 1, kScreenTime).ease(Ease::OutQuint);
+    }
+    if (engine::RectTransform* r = content_of(btn_PROMO.get())) {
+        tw::stop(t, r);
+        tw::move_anchored_x(t, *r, kShownX, kPromoShowTime).ease(Ease::OutQuint);
+    }
+    if (engine::RectTransform* r = rect_Bottom.get()) {
+        tw::stop(t, r);
+        tw::move_anchored_y(t, *r, kBottomShownY, kScreenTime).ease(Ease::OutQuint).delay(kBottomDelay);
+    }
+    if (engine::CanvasGroup* g = cg_Bottom.get()) {
+        tw::stop(t, g);
+        tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutQuint).delay(kBottomDelay);
+    }
+}
+
+void UI_Controller::Show_Header(float delay) {
+    engine::CanvasGroup* g = cg_header.get();
+    if (!g) return;
+    engine::TweenManager& t = app().tweens();
+    tw::stop(t, g);
+    tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutCubic).delay(delay);
+}
+
+void UI_Controller::Hide_Main() {
+    engine::TweenManager& t = app().tweens();
+    if (engine::CanvasGroup* g = cg_header.get()) {
+        tw::stop(t, g);
+        tw::fade(t, *g, 0, kScreenTime).ease(Ease::OutCubic);
+    }
+    for (const auto* b : {&btn_Sound, &btn_Vibro, &btn_Theme, &btn_Privacy}) {
+        if (engine::RectTransform* r = content_of(b->get())) {
+            tw::stop(t, r);
+            tw::move_anchored_x(t, *r, kSideHiddenX, kScreenTime).ease(Ease::OutQuint);
+        }
+    }
+    if (engine::Text* label = label_of(btn_Play.get())) {
+        tw::stop(t, label);
+        tw::fade(t, *label, 0, kScreenTime).ease(Ease::OutQuint);
+    }
+    if (engine::RectTransform* r = content_of(btn_PROMO.get())) {
+        tw::stop(t, r);
+        tw::move_anchored_x(t, *r, kPromoHiddenX, kPromoHideTime).ease(Ease::OutQuint);
+    }
+    if (engine::RectTransform* r = rect_Bottom.get()) {
+        tw::stop(t, r);
+        tw::move_anchored_y(t, *r, kBottomHiddenY, kScreenTime).ease(Ease::OutQuint);
+    }
+    engine::CanvasGroup* g = cg_Bottom.get();
+    if (!g) {
+        set_canvas(canvas_Main, false);
+        return;
+    }
+    tw::stop(t, g);
+    tw::fade(t, *g, 0, kScreenTime).ease(Ease::OutQuint).on_complete([this] { set_canvas(canvas_Main, false); });
+}
+
+void UI_Controller::Show_OVER() {
+    engine::TweenManager& t = app().tweens();
+    set_canvas(canvas_Over, true);
+    if (engine::Text* label = label_of(btn_Replay.get())) {
+        tw::stop(t, label);
+        tw::fade(t, *label, 1, kScreenTime).ease(Ease::OutQuint);
+    }
+    if (engine::RectTransform* r = content_of(btn_Sound2.get())) {
+        tw::stop(t, r);
+        tw::move_anchored_x(t, *r, kShownX, kScreenTime).ease(Ease::OutQuint).delay(kSideStagger);
+    }
+    if (engine::RectTransform* r = content_of(btn_Vibro2.get())) {
+        tw::stop(t, r);
+        tw::move_anchored_x(t, *r, kShownX, kScreenTime).ease(Ease::OutQuint).delay(2 * kSideStagger);
+    }
+    for (const auto* b : {&btn_PROMO2, &btn_Rate}) {
+        if (engine::RectTransform* r = content_of(b->get())) {
+            tw::stop(t, r);
+            tw::move_anchored_x(t, *r, kShownX, kScreenTime).ease(Ease::OutQuint);
+        }
+    }
+}
+
+void UI_Controller::Hide_OVER() {
+    engine::TweenManager& t = app().tweens();
+    for (const auto* b : {&btn_Sound2, &btn_Vibro2}) {
+        if (engine::RectTransform* r = content_of(b->get())) {
+            tw::stop(t, r);
+            tw::move_anchored_x(t, *r, kSideHiddenX, kOverQuickHide).ease(Ease::OutQuint);
+        }
+    }
+    if (engine::RectTransform* r = content_of(btn_PROMO2.get())) {
+        tw::stop(t, r);
+        tw::move_anchored_x(t, *r, kPromo2HiddenX, kPromoHideTime).ease(Ease::OutQuint);
+    }
+    if (engine::RectTransform* r = content_of(btn_Rate.get())) {
+        tw::stop(t, r);
+        tw::move_anchored_x(t, *r, kSideHiddenX, kScreenTime).ease(Ease::OutQuint);
+    }
+    engine::Text* label = label_of(btn_Replay.get());
+    if (!label) {
+        set_canvas(canvas_Over, false);
+        return;
+    }
+    // The longer slides finish unseen once the screen is off.
+    tw::stop(t, label);
+    tw::fade(t, *label, 0, kOverQuickHide).ease(Ease::OutQuint).on_complete([this] { set_canvas(canvas_Over, false); });
+}
+
+void UI_Controller::Hide_Splash() {
+    engine::SpriteRenderer* splash = sRend_Splash.get();
+    if (!splash) return;
+    // What stands on the splash (its name and the line under it) leaves first, within
+    // kSplashNameFade, while the splash's own picture fades behind the arriving menu; each
+    // goes from the alpha it has and is switched off once clear.
+    std::vector<engine::SpriteRenderer*> found;
+    splash->object().get_components_in_children(found);
+    engine::TweenManager& t = app().tweens();
+    for (engine::SpriteRenderer* r : found) {
+        engine::Ref<engine::SpriteRenderer> ref(r);
+        t.kill(ref.key());
+        t.to_float(
+             ref.key(),
+             [ref] {
+                 auto* s = ref.get();
+                 return s ? s->color.a : 0.f;
+             },
+             [ref](float a) {
+                 if (auto* s = ref.get()) s->color.a = a;
+             },
+             0, r == splash ? kSplashFade : kSplashNameFade)
+            .ease(Ease::OutCubic)
+            .on_complete([ref] {
+                if (auto* s = ref.get()) s->set_enabled(false);
+            });
+    }
+}
+
+void UI_Controller::Show_PP_Canvas() { set_canvas(canvas_PopUps, true); }
+void UI_Controller::Hide_PP_Canvas() { set_canvas(canvas_PopUps, false); }
+
+bool UI_Controller::Show_SecondChance() {
+    PopUp_SecondChance* offer = pp_SecondChance.get();
+    if (!offer) return false;
+    offer->Show();
+    set_input(true);
+    return true;
+}
+
+// ---------------------------------------------------------------- transitions
+
+void UI_Controller::MENU_To_GAME() {
+    Hide_Main();
+    if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
+    if (_Game_Controller_* gc = controller()) gc->Start_Game();
+    set_input(false);
+    screen_ = "game";
+}
+
+void UI_Controller::GAME_To_OVER() {
+    Show_OVER();
+    Show_StackedSkins();
+    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
+    set_input(true);
+    screen_ = "over";
+}
+
+void UI_Controller::OVER_To_MENU() {
+    Hide_OVER();
+    Show_Main();
+    if (_Game_Controller_* gc = controller()) gc->Init_Game();
+    screen_ = "menu";
+    // The rating offer on the way back, its conditions in this order: asking the timer starts
+    // a new rating day when it is due, so it is asked only when the first two hold.
+    Monetization_System* hub = Monetization_System::instance.get();
+    if (unlocked_skins() > kRateSkins && hub && !hub->Is_Rated() && hub->ReadyToRate())
+        if (PopUp_Rate* rate = pp_Rate.get()) rate->Show();
+}
+
+void UI_Controller::MENU_To_SKINS() {
+    // The skins screen opens over the menu only when the scene has one.
+    if (!canvas_Skins) return;
+    Hide_Main();
+    Show_Skins();
+    if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
+    screen_ = "skins";
+}
+
+void UI_Controller::SKINS_To_MENU() {
+    if (!canvas_Skins) return;
+    Hide_Skins(true);
+    Show_Main();
+    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
+    screen_ = "menu";
+}
+
+void UI_Controller::MENU_To_LEVELS() {
+    // With too few skins the info popup tells how many there are; the menu stays.
+    if (const int n = unlocked_skins(); n < kLevelsSkins) {
+        if (PopUp_LevelsInfo* p = pp_levelInfo.get()) p->Show(n);
+        return;
+    }
+    if (!canvas_Levels) return;
+    Hide_Main();
+    Show_Levels();
+    if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
+    screen_ = "levels";
+}
+
+void UI_Controller::LEVELS_To_MENU() {
+    if (!canvas_Levels) return;
+    Hide_Levels();
+    Show_Main();
+    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
+    screen_ = "menu";
+}
+
+// ---------------------------------------------------------------- the levels screen
+
+void UI_Controller::set_container_scale(float x) {
+    const sSettings* s = sSettings::instance.get();
+    engine::Object* field = app().find(s ? s->name_contaier : sSettings::kContainerName);
+    if (field) field->set_local_scale({x, 1, 1});
+}
+
+// The skins and levels screens come and go alike: the close button and the header slide, the
+// list and the progress block fade; the canvas goes off once the header is out of view.
+void UI_Controller::Slide_Screen(const Screen_Parts& p, bool in) {
+    engine::TweenManager& t = app().tweens();
+    if (in) set_canvas(p.canvas, true);
+    if (engine::RectTransform* r = p.close ? p.close->rect_transform() : nullptr) {
+        tw::stop(t, r);
+        tw::move_anchored_y(t, *r, in ? kCloseShownY : kCloseHiddenY, kScreenTime).ease(Ease::OutQuint);
+    }
+    // A button pressed while the screen slides away would open its popup over the menu.
+    if (engine::CanvasGroup* g = p.scroller.get()) {
+        g->interactable = in;
+        tw::stop(t, g);
+        tw::fade(t, *g, in ? 1.f : 0.f, kScreenTime).ease(Ease::OutQuint);
+    }
+    const float delay = in ? kScreenPartsDelay : 0.f;
+    if (engine::CanvasGroup* g = p.progress.get()) {
+        tw::stop(t, g);
+        tw::fade(t, *g, in ? 1.f : 0.f, kScreenTime).ease(Ease::OutQuint).delay(delay);
+    }
+    engine::RectTransform* header = p.header.get();
+    if (!header) {
+        if (!in) set_canvas(p.canvas, false);
+        return;
+    }
+    tw::stop(t, header);
+    engine::Tween& move = tw::move_anchored_y(t, *header, in ? kHeaderShownY : kHeaderHiddenY, kScreenTime)
+                              .ease(Ease::OutQuint)
+                              .delay(delay);
+    if (!in) move.on_complete([this, canvas = p.canvas] { set_canvas(canvas, false); });
+}
+
+void UI_Controller::Show_Levels() {
+    set_container_scale(0);
+    Slide_Screen({canvas_Levels, btn_OK_2, cg_scroller_2, cg_progress_2, rect_LevelHeader}, true);
+    Update_LevelsUI();
+    if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_NotifyLEVELS();
+}
+
+void UI_Controller::Hide_Levels() {
+    set_container_scale(1);
+    if (screen_ == "levels") screen_ = "level";
+    Slide_Screen({canvas_Levels, btn_OK_2, cg_scroller_2, cg_progress_2, rect_LevelHeader}, false);
+}
+
+void UI_Controller::Update_LevelsUI() {
+    const Level_Controller* reg = Level_Controller::instance.get();
+    int n = 0, k = 0;
+    for (const auto& ref : arr_level_ui) {
+        Level_UI* b = ref.get();
+        if (!b) continue;
+        ++n;
+        const Level_Controller::Level* level = reg ? reg->Get_Level(b->Get_ID()) : nullptr;
+        b->Update_State(level);
+        if (level && b->Is_Available() && level->Is_Passed()) ++k;
+    }
+    // A screen without buttons shows an empty bar rather than dividing by nothing.
+    if (engine::Image* fill = img_fill.get()) fill->set_fill_amount(n > 0 ? float(k) / float(n) : 0.f);
+    if (engine::Text* count = txt_counterLevel.get()) count->set_text(std::to_string(k) + "/" + std::to_string(n));
+}
+
+void UI_Controller::Select_Level(Level_UI* level_ui) {
+    if (!level_ui || !level_ui->Is_Available()) return;
+    const Level_Controller* reg = Level_Controller::instance.get();
+    if (!reg || reg->Is_Locked(level_ui->Get_ID())) return;
+    if (PopUp_LevelSelect* p = pp_levelSelect.get()) p->Show(level_ui);
+}
+
+// ---------------------------------------------------------------- the skins screen
+
+void UI_Controller::Init_SkinsUI() {
+    // Every goal must unlock, count and stack its skin once: the slots are wired once for the
+    // whole application (the screen flow and the slots outlive scene loads).
+    if (skins_wired_) return;
+    skins_wired_ = true;
+    const Skin_Controller* reg = Skin_Controller::instance.get();
+    Challange_System* stats = Challange_System::instance.get();
+    Notify_UI* notify = Notify_UI::instance.get();
+    PopUp_SkinChallange* pp = pp_skinChallange.get();
+    Banner_SkinChallange* banner = banner_skinChallange.get();
+    for (size_t i = 0; i < arr_skin_ui.size(); ++i) {
+        Skin_UI* ui = arr_skin_ui[i].get();
+        Challange* ch = i < arr_skin_challange.size() ? arr_skin_challange[i].get() : nullptr;
+        Reward_Skin* reward = i < arr_skin_reward.size() ? arr_skin_reward[i].get() : nullptr;
+        if (ui && reg)
+            if (const Skin_Controller::Skin* skin = reg->Get_Skin(ui->ID_skin)) ui->Set_Data(skin->sp_skinUI);
+        if (reward) {
+            if (pp) reward->OnRewardUpdate.add(pp, &PopUp_SkinChallange::UpdateRewardUI);
+            // The popup selects the skin before the new-skin popup shows.
+            if (pp) reward->OnRewardComplete.add(pp, &PopUp_SkinChallange::CompleteRewardUI);
+            reward->OnRewardComplete.add(this, &UI_Controller::Show_AfterRewardPP);
+        }
+        if (!ch) continue;
+        if (stats) stats->Register(ch);
+        if (banner) ch->OnGoalReach.add(banner, &Banner_SkinChallange::Show);
+        if (ui) ch->OnGoalReach.add(ui, &Skin_UI::Unlock_Skin);
+        if (notify) {
+            ch->OnGoalReach.add(notify, &Notify_UI::Show_NotifySKINS);
+            ch->OnGoalReach.add(notify, &Notify_UI::Show_NotifyLocalSkin);
+        }
+        ch->OnGoalReach.add(this, &UI_Controller::Add_SkinToStack);
+    }
+}
+
+void UI_Controller::Show_Skins() {
+    if (Game_Controller* gc = endless_controller()) gc->HideContainer();
+    Slide_Screen({canvas_Skins, btn_OK, cg_scroller, cg_progress, rect_SkinHeader}, true);
+    Update_Fill_All();
+    Update_Selection();
+    if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_NotifySKINS();
+}
+
+void UI_Controller::Hide_Skins(bool clear_notify) {
+    if (Game_Controller* gc = endless_controller()) gc->ShowContainer();
+    Slide_Screen({canvas_Skins, btn_OK, cg_scroller, cg_progress, rect_SkinHeader}, false);
+    if (clear_notify)
+        if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_All_NotifyLocalSkin();
+}
+
+void UI_Controller::Update_Fill_All() {
+    const Skin_Controller* reg = Skin_Controller::instance.get();
+    for (size_t i = 0; i < arr_skin_ui.size(); ++i) {
+        Skin_UI* ui = arr_skin_ui[i].get();
+        const Challange* ch = i < arr_skin_challange.size() ? arr_skin_challange[i].get() : nullptr;
+        if (!ui || !ch) continue;
+        const bool locked = !reg || reg->Is_Locked(ui->ID_skin);
+        ui->Update_FillProgress(locked ? ch->Get_Progress() : 1.f, ch->Get_ValueCurrent(), ch->Get_ValueGoal());
+    }
+    Update_SkinsCount();
+}
+
+void UI_Controller::Update_SkinsCount() {
+    const Skin_Controller* reg = Skin_Controller::instance.get();
+    int n = 0, k = 0;
+    for (const auto& ref : arr_skin_ui) {
+        const Skin_UI* ui = ref.get();
+        if (!ui) continue;
+        ++n;
+        if (reg && !reg->Is_Locked(ui->ID_skin)) ++k;
+    }
+    if (engine::Image* fill = img_skinsFill.get()) fill->set_fill_amount(n > 0 ? float(k) / float(n) : 0.f);
+    if (engine::Text* count = txt_counterSkins.get()) count->set_text(std::to_string(k) + "/" + std::to_string(n));
+}
+
+void UI_Controller::Update_Selection() {
+    const Skin_Controller* reg = Skin_Controller::instance.get();
+    if (!reg) return;
+    for (const auto& ref : arr_skin_ui)
+        if (const Skin_UI* ui = ref.get(); ui && ui->ID_skin == reg->Get_currentSkinID())
+            Reposit_Selection(ui->Get_SelectionPoint());
+}
+
+void UI_Controller::Reposit_Selection(engine::Vec3 point) {
+    engine::Image* mark = img_selection.get();
+    if (!mark) return;
+    // Selection points are UI elements: the point is a screen pixel, and the mark keeps its
+    // place in the list (it scrolls with the buttons) once put there.
+    if (engine::RectTransform* r = mark->rect_transform()) r->set_screen_position({point.x, point.y});
+    else mark->object().set_position(point);
+}
+
+void UI_Controller::Select_Skin(Skin_UI* skin_ui) {
+    if (!skin_ui) return;
+    Skin_Controller* reg = Skin_Controller::instance.get();
+    if (!reg || reg->Is_Locked(skin_ui->ID_skin)) {
+        engine::Object& button = skin_ui->object();
+        if (PopUp_SkinChallange* pp = pp_skinChallange.get())
+            pp->Show(skin_ui, button.get_component<Challange>(), button.get_component<Reward_Skin>());
+    } else {
+        reg->Set_currentSkin(skin_ui->ID_skin);
+        Reposit_Selection(skin_ui->Get_SelectionPoint());
+        OnSkinChange.announce();
+    }
+    play_click();
+}
+
+Skin_UI* UI_Controller::Get_SkinUI_byChallangeID(const std::string& id_challange) const {
+    for (size_t i = 0; i < arr_skin_ui.size() && i < arr_skin_challange.size(); ++i)
+        if (const Challange* ch = arr_skin_challange[i].get(); ch && ch->ID_Local == id_challange)
+            return arr_skin_ui[i].get();
+    return nullptr;
+}
+
+void UI_Controller::Add_SkinToStack(const std::string& id_chall) {
+    for (const auto& ref : arr_skin_ui) {
+        Skin_UI* ui = ref.get();
+        Challange* ch = ui ? ui->object().get_component<Challange>() : nullptr;
+        if (!ch || ch->ID_Local != id_chall) continue;
+        list_tempSkinUI.emplace_back(ui);
+        list_tempChallange.emplace_back(ch);
+        return;
+    }
+}
+
+PopUp_Base* UI_Controller::New_SkinPopUp(Skin_UI* skin_ui, Challange* challange) {
+    engine::Object* layer = object().find_child(kPopUpCanvasName);
+    engine::Object* content = layer ? layer->find_child(kPopUpContentName) : nullptr;
+    if (!content) return nullptr;
+    engine::Object* o = app().instantiate(pref_PopUpSkinChallange, content);
+    if (!o) {
+        app().log().debug("skins: no new-skin popup template '" + pref_PopUpSkinChallange + "'");
+        return nullptr;
+    }
+    o->set_local_position({0, 0, 0});
+    o->set_local_scale({1, 1, 1});
+    auto* pp = o->get_component<PopUp_SkinChallange2>();
+    if (pp) pp->Show(skin_ui, challange);
+    return pp;
+}
+
+void UI_Controller::Show_StackedSkins() {
+    if (list_tempSkinUI.empty()) return;
+    Show_PP_Canvas();
+    for (size_t i = 0; i < list_tempSkinUI.size(); ++i) {
+        Challange* ch = i < list_tempChallange.size() ? list_tempChallange[i].get() : nullptr;
+        PopUp_Base* pp = New_SkinPopUp(list_tempSkinUI[i].get(), ch);
+        // The bottom popup, the first unlocked, is the last the player closes.
+        if (i == 0 && pp) pp->OnPopUpClose.add([this] { Close_StackedSkins(); }, this);
+    }
+    list_tempSkinUI.clear();
+    list_tempChallange.clear();
+}
+
+void UI_Controller::Close_StackedSkins() {
+    Hide_PP_Canvas();
+    OVER_To_MENU();
+    Monetization_System* hub = Monetization_System::instance.get();
+    if (unlocked_skins() >= kStackRateSkins && hub && !hub->Is_Rated())
+        if (PopUp_Rate* rate = pp_Rate.get()) rate->Show();
+}
+
+void UI_Controller::Show_AfterRewardPP(Reward_Skin* reward) {
+    if (!reward) return;
+    engine::Object& button = reward->object();
+    // The challenge popup left the layer on for this one; a video answered after that popup
+    // was closed would otherwise show it on a layer that is off.
+    Show_PP_Canvas();
+    New_SkinPopUp(button.get_component<Skin_UI>(), button.get_component<Challange>());
+    // The screen under it counts the new skin at once.
+    Update_SkinsCount();
+}
+
+}  // namespace rimshot

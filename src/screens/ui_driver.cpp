@@ -1,0 +1,95 @@
+// What the screens add to the scenario driver: the screen shown, which screens are visible,
+// the switches' icons, the open popups, the levels and the new-item markers (the interface is
+// driven through `click NAME`).
+#include <nlohmann/json.hpp>
+
+#include "engine/core/object.h"
+#include "engine/gfx/sprite.h"
+#include "engine/ui/ui.h"
+#include "modes/levels/Level_Controller.h"
+#include "modes/levels/Level_UI.h"
+#include "features/progression/Banner_SkinChallange.h"
+#include "features/progression/Notify_UI.h"
+#include "features/progression/Skin_UI.h"
+#include "game/scene_context.h"
+#include "screens/UI_Controller.h"
+
+namespace rimshot::scenes {
+
+namespace {
+
+const char* icon_state(const engine::Ref<engine::Image>& img, const engine::Sprite& on, const engine::Sprite& off) {
+    const engine::Image* i = img.get();
+    if (!i) return "none";
+    if (i->sprite.texture == off.texture) return "off";
+    if (i->sprite.texture == on.texture) return "on";
+    return "none";
+}
+
+bool canvas_on(const engine::Ref<engine::Canvas>& c) {
+    const engine::Canvas* canvas = c.get();
+    return canvas && canvas->is_active_and_enabled();
+}
+
+bool shown(const engine::Ref<engine::Object>& o) {
+    const engine::Object* marker = o.get();
+    return marker && marker->active_self();
+}
+
+// Every level of the registry in play order.
+nlohmann::json levels_state() {
+    nlohmann::json list = nlohmann::json::array();
+    if (const Level_Controller* reg = Level_Controller::instance.get())
+        for (const Level_Controller::Level& l : reg->levels)
+            list.push_back({{"id", l.ID}, {"locked", l.Is_Locked()}, {"passed", l.Is_Passed()}});
+    return list;
+}
+
+// Which new-item markers show; an id on several buttons reads as its first button's.
+nlohmann::json markers_state() {
+    const Notify_UI* n = Notify_UI::instance.get();
+    if (!n) return nullptr;
+    nlohmann::json skin = nlohmann::json::object(), level = nlohmann::json::object();
+    for (const auto& ref : n->arr_skin_ui)
+        if (const Skin_UI* ui = ref.get(); ui && !skin.contains(ui->ID_skin)) skin[ui->ID_skin] = shown(ui->go_notify);
+    for (const auto& ref : n->arr_level_ui)
+        if (const Level_UI* ui = ref.get(); ui && !level.contains(ui->ID_level))
+            level[ui->ID_level] = shown(ui->go_notify);
+    return {
+        {"skins", shown(n->go_notify_skins)}, {"levels", shown(n->go_notify_levels)}, {"skin", skin}, {"level", level}};
+}
+
+}  // namespace
+
+void add_ui_state(engine::App& app, nlohmann::json& state) {
+    (void)app;
+    const UI_Controller* ui = UI_Controller::instance.get();
+    if (!ui) return;
+    state["screen"] = ui->Current_Screen();
+    state["menu_visible"] = canvas_on(ui->canvas_Main);
+    state["over_visible"] = canvas_on(ui->canvas_Over);
+    state["splash_visible"] = ui->sRend_Splash && ui->sRend_Splash->enabled();
+    state["sound_icons"] = {icon_state(ui->img_audio, ui->sp_audio_normal, ui->sp_audio_mute),
+                            icon_state(ui->img_audio2, ui->sp_audio_normal, ui->sp_audio_mute)};
+    state["vibro_icons"] = {icon_state(ui->img_vibro, ui->sp_vibro_normal, ui->sp_vibro_mute),
+                            icon_state(ui->img_vibro2, ui->sp_vibro_normal, ui->sp_vibro_mute)};
+    // Open popups, bottom first: the active objects on the popup layer while it is on.
+    nlohmann::json popups = nlohmann::json::array();
+    if (canvas_on(ui->canvas_PopUps))
+        if (engine::Object* content = ui->canvas_PopUps->object().find_child("content"))
+            for (engine::Object* p : content->children())
+                if (p->active_self() && !p->is_destroying()) popups.push_back(p->name());
+    state["popups"] = popups;
+    state["levels_visible"] = canvas_on(ui->canvas_Levels);
+    const engine::RectTransform* banner = ui->banner_skinChallange ? ui->banner_skinChallange->go_PopUP.get() : nullptr;
+    state["banner_visible"] = banner && banner->object().active_in_hierarchy();
+    state["levels"] = levels_state();
+    state["markers"] = markers_state();
+}
+
+void add_ui_commands(GameHooks& hooks) {
+    // The interface is driven through the driver's own `click NAME`.
+    (void)hooks;
+}
+
+}  // namespace rimshot::scenes
