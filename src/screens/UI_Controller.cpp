@@ -85,6 +85,7 @@ void UI_Controller::on_create() {
         return;
     }
     instance = this;
+    Screen_Flow::instance = this;
     Input_Global_UI = &app().module<engine::UiSystem>();
     list_tempSkinUI.clear();
     list_tempChallange.clear();
@@ -471,55 +472,17 @@ void UI_Controller::LEVELS_To_MENU() {
 
 // ---------------------------------------------------------------- the levels screen
 
-void UI_Controller::set_container_scale(float x) {
-    const sSettings* s = sSettings::instance.get();
-    engine::Object* field = app().find(s ? s->name_contaier : sSettings::kContainerName);
-    if (field) field->set_local_scale({x, 1, 1});
-}
-
-// The skins and levels screens come and go alike: the close button and the header slide, the
-// list and the progress block fade; the canvas goes off once the header is out of view.
-void UI_Controller::Slide_Screen(const Screen_Parts& p, bool in) {
-    engine::TweenManager& t = app().tweens();
-    if (in) set_canvas(p.canvas, true);
-    if (engine::RectTransform* r = p.close ? p.close->rect_transform() : nullptr) {
-        tw::stop(t, r);
-        tw::move_anchored_y(t, *r, in ? kCloseShownY : kCloseHiddenY, kScreenTime).ease(Ease::OutQuint);
-    }
-    // A button pressed while the screen slides away would open its popup over the menu.
-    if (engine::CanvasGroup* g = p.scroller.get()) {
-        g->interactable = in;
-        tw::stop(t, g);
-        tw::fade(t, *g, in ? 1.f : 0.f, kScreenTime).ease(Ease::OutQuint);
-    }
-    const float delay = in ? kScreenPartsDelay : 0.f;
-    if (engine::CanvasGroup* g = p.progress.get()) {
-        tw::stop(t, g);
-        tw::fade(t, *g, in ? 1.f : 0.f, kScreenTime).ease(Ease::OutQuint).delay(delay);
-    }
-    engine::RectTransform* header = p.header.get();
-    if (!header) {
-        if (!in) set_canvas(p.canvas, false);
-        return;
-    }
-    tw::stop(t, header);
-    engine::Tween& move = tw::move_anchored_y(t, *header, in ? kHeaderShownY : kHeaderHiddenY, kScreenTime)
-                              .ease(Ease::OutQuint)
-                              .delay(delay);
-    if (!in) move.on_complete([this, canvas = p.canvas] { set_canvas(canvas, false); });
-}
-
 void UI_Controller::Show_Levels() {
-    set_container_scale(0);
-    Slide_Screen({canvas_Levels, btn_OK_2, cg_scroller_2, cg_progress_2, rect_LevelHeader}, true);
+    screen_slide::Set_Field_Scale(app(), 0);
+    screen_slide::Slide_Screen(app(), {canvas_Levels, btn_OK_2, cg_scroller_2, cg_progress_2, rect_LevelHeader}, true);
     Update_LevelsUI();
     if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_NotifyLEVELS();
 }
 
 void UI_Controller::Hide_Levels() {
-    set_container_scale(1);
+    screen_slide::Set_Field_Scale(app(), 1);
     if (screen_ == "levels") screen_ = "level";
-    Slide_Screen({canvas_Levels, btn_OK_2, cg_scroller_2, cg_progress_2, rect_LevelHeader}, false);
+    screen_slide::Slide_Screen(app(), {canvas_Levels, btn_OK_2, cg_scroller_2, cg_progress_2, rect_LevelHeader}, false);
 }
 
 void UI_Controller::Update_LevelsUI() {
@@ -583,7 +546,7 @@ void UI_Controller::Init_SkinsUI() {
 
 void UI_Controller::Show_Skins() {
     if (Game_Controller* gc = endless_controller()) gc->HideContainer();
-    Slide_Screen({canvas_Skins, btn_OK, cg_scroller, cg_progress, rect_SkinHeader}, true);
+    screen_slide::Slide_Screen(app(), {canvas_Skins, btn_OK, cg_scroller, cg_progress, rect_SkinHeader}, true);
     Update_Fill_All();
     Update_Selection();
     if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_NotifySKINS();
@@ -591,7 +554,7 @@ void UI_Controller::Show_Skins() {
 
 void UI_Controller::Hide_Skins(bool clear_notify) {
     if (Game_Controller* gc = endless_controller()) gc->ShowContainer();
-    Slide_Screen({canvas_Skins, btn_OK, cg_scroller, cg_progress, rect_SkinHeader}, false);
+    screen_slide::Slide_Screen(app(), {canvas_Skins, btn_OK, cg_scroller, cg_progress, rect_SkinHeader}, false);
     if (clear_notify)
         if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_All_NotifyLocalSkin();
 }

@@ -12,6 +12,8 @@
 #include "engine/core/math.h"
 #include "engine/core/signal.h"
 #include "engine/gfx/sprite.h"
+#include "game/Screen_Flow.h"
+#include "game/ui/Screen_Slide.h"
 
 namespace engine {
 class Button;
@@ -39,7 +41,7 @@ class PopUp_SkinChallange;
 class Reward_Skin;
 class Skin_UI;
 
-class UI_Controller : public engine::Component {
+class UI_Controller : public Screen_Flow {
 public:
     /// Called when the player selects another unlocked skin.
     using SkinUpdateDel = void();
@@ -137,12 +139,9 @@ public:
     std::vector<engine::Ref<Skin_UI>> list_tempSkinUI;
     std::vector<engine::Ref<Challange>> list_tempChallange;
 
-    /// Announced after the player has selected an unlocked skin.
-    engine::Signal<> OnSkinChange;
-
     // ---- what the screens do (the positions are those of the reference layout) -------------
     static constexpr float kLateStart = 0.5f;
-    static constexpr float kScreenTime = 0.5f;
+    static constexpr float kScreenTime = screen_slide::kScreenTime;
     static constexpr float kSideStagger = 0.07f;  ///< between the side buttons sliding in
     static constexpr float kPromoShowTime = 0.4f;
     static constexpr float kPromoHideTime = 0.35f;
@@ -161,12 +160,12 @@ public:
     /// Unlocked skins needed for the levels screen.
     static constexpr int kLevelsSkins = 5;
     // The skins and levels screens' resting and hidden positions.
-    static constexpr float kCloseShownY = -627;
-    static constexpr float kCloseHiddenY = -1200;
-    static constexpr float kHeaderShownY = 851;
-    static constexpr float kHeaderHiddenY = 1200;
+    static constexpr float kCloseShownY = screen_slide::kCloseShownY;
+    static constexpr float kCloseHiddenY = screen_slide::kCloseHiddenY;
+    static constexpr float kHeaderShownY = screen_slide::kHeaderShownY;
+    static constexpr float kHeaderHiddenY = screen_slide::kHeaderHiddenY;
     /// The progress block and the header follow the list this much later as a screen opens.
-    static constexpr float kScreenPartsDelay = 0.1f;
+    static constexpr float kScreenPartsDelay = screen_slide::kScreenPartsDelay;
     /// Unlocked skins (through challenges) from which closing the new-skin popups asks for a
     /// rating, day or not.
     static constexpr int kStackRateSkins = 5;
@@ -180,8 +179,8 @@ public:
 
     // ---- transitions ----
     void MENU_To_GAME();
-    void GAME_To_OVER();
-    void OVER_To_MENU();
+    void GAME_To_OVER() override;
+    void OVER_To_MENU() override;
     void MENU_To_SKINS();
     void SKINS_To_MENU();
     void MENU_To_LEVELS();
@@ -189,11 +188,11 @@ public:
     void Show_Main();
     void Hide_Main();
     void Hide_Splash();
-    void Show_PP_Canvas();
-    void Hide_PP_Canvas();
+    void Show_PP_Canvas() override;
+    void Hide_PP_Canvas() override;
     /// Opens the second-chance popup and switches UI input on; false (nothing done) when the
     /// scene has no such popup.
-    bool Show_SecondChance();
+    bool Show_SecondChance() override;
 
     // ---- the levels screen ----
     /// Opens the levels screen: the play field goes out of view, the buttons take their
@@ -243,7 +242,9 @@ public:
 
     /// Which screen the player is on: "splash", "menu", "game", "over", "skins", "levels", or
     /// "level" once a level has been chosen (its scene plays).
-    const std::string& Current_Screen() const { return screen_; }
+    const std::string& Current_Screen() const override { return screen_; }
+    void Leave_For_Level() override { screen_ = "level"; }
+    void Set_Input(bool on) override { set_input(on); }
 
 private:
     void Init_Audio();
@@ -263,15 +264,6 @@ private:
     void set_audio_icons(const engine::Sprite& sp);
     void set_vibro_icons(const engine::Sprite& sp);
     void wire(engine::Ref<engine::Button>& b, const char* command);
-    void set_container_scale(float x);
-    /// The parts of the skins or the levels screen that come and go.
-    struct Screen_Parts {
-        engine::Ref<engine::Canvas> canvas;
-        engine::Ref<engine::Button> close;
-        engine::Ref<engine::CanvasGroup> scroller, progress;
-        engine::Ref<engine::RectTransform> header;
-    };
-    void Slide_Screen(const Screen_Parts& p, bool in);
     void Close_StackedSkins();
     PopUp_Base* New_SkinPopUp(Skin_UI* skin_ui, Challange* challange);
     void Update_SkinsCount();

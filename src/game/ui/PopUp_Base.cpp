@@ -5,7 +5,7 @@
 #include "engine/core/tween.h"
 #include "engine/ui/ui.h"
 #include "game/feedback/AudioManager.h"
-#include "screens/UI_Controller.h"
+#include "game/Screen_Flow.h"
 #include "game/ui/UI_Tweens.h"
 
 namespace rimshot {
@@ -55,7 +55,7 @@ void PopUp_Base::Finish_Hide() {
     state_ = State::hidden;
     if (engine::Object* root = go_PopUP.get()) root->set_active(false);
     if (On_PopUpLayer())
-        if (UI_Controller* ui = UI_Controller::instance.get()) ui->Hide_PP_Canvas();
+        if (Screen_Flow* flow = Screen_Flow::instance.get()) flow->Hide_PP_Canvas();
     OnPopUpClose.announce();
 }
 

@@ -6,7 +6,7 @@
 #include "game/art/palette.h"
 #include "game/art/scene_kit.h"
 #include "game/art/ui_art.h"
-#include "screens/UI_Controller.h"
+#include "game/ui/Screen_Slide.h"
 
 namespace rimshot::scenes::screen_kit {
 
@@ -57,7 +57,7 @@ engine::RectTransform* header(MainScene& s, engine::Object* canvas, const char* 
                               const std::string& title, const char* sub_name, const std::string& subtitle) {
     engine::App& app = s.app;
     engine::Object* o = app.create_object(name, top_frame(app, canvas));
-    auto* rt = kit::ui_rect(o, {0.5f, 0.5f}, {0, UI_Controller::kHeaderHiddenY}, L::kHeaderSize);
+    auto* rt = kit::ui_rect(o, {0.5f, 0.5f}, {0, screen_slide::kHeaderHiddenY}, L::kHeaderSize);
     s.publish(name, o);
     label(app, o, title_name, {0, L::kTitleY}, {L::kHeaderSize.x, L::kTitleSize * 1.4f}, title, L::kTitleSize,
           night().text, day().text);
@@ -98,7 +98,7 @@ Progress progress(MainScene& s, engine::Object* canvas, const char* name, const 
 
 engine::Button* close_button(MainScene& s, engine::Object* canvas, const char* name) {
     engine::App& app = s.app;
-    engine::Button* b = kit::add_button(app, canvas, name, {0.5f, 0.5f}, {0, UI_Controller::kCloseHiddenY},
+    engine::Button* b = kit::add_button(app, canvas, name, {0.5f, 0.5f}, {0, screen_slide::kCloseHiddenY},
                                         L::kCloseSize, ui_art::pill_sprite(app), night().accent);
     kit::themed(&b->object(), night().accent, day().accent);
     label(app, &b->object(), "label", {}, L::kCloseSize, "OK", L::kCloseTextSize, night().accent_text,

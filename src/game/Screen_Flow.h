@@ -1,0 +1,58 @@
+#pragma once
+// The screen flow as the modes and the features see it. The flow itself (the splash, the menu,
+// the game-over screen, the popup layer and the transitions between them) lives above them, in
+// the screens; they reach it only through this, and it reaches the full screens the features
+// add (the skins screen, the levels screen) only through Side_Screen.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/signal.h"
+
+namespace rimshot {
+
+/// A full screen opened from the menu over the hidden play field (the skins screen, the levels
+/// screen). Its feature builds and owns it; the flow only opens and closes it.
+class Side_Screen : public engine::Component {
+public:
+    /// Opens the screen (the flow has hidden the menu).
+    virtual void Show_Screen() = 0;
+    /// Closes it; `to_menu` when the player goes back to the menu (not on to a level).
+    virtual void Hide_Screen(bool to_menu) = 0;
+    /// Whether the screen can open now; when it cannot, it has told the player why (a popup).
+    virtual bool Can_Open() { return true; }
+};
+
+class Screen_Flow : public engine::Component {
+public:
+    /// The flow of this application (one lives for the whole application).
+    static inline engine::Ref<Screen_Flow> instance;
+
+    /// Announced after the player has selected an unlocked skin.
+    engine::Signal<> OnSkinChange;
+
+    /// The popup layer on and off: every popup of the main scene as it opens and after it has
+    /// closed.
+    virtual void Show_PP_Canvas() = 0;
+    virtual void Hide_PP_Canvas() = 0;
+    /// The run has ended for good: the game-over screen comes.
+    virtual void GAME_To_OVER() = 0;
+    /// From the game-over screen back to the menu.
+    virtual void OVER_To_MENU() = 0;
+    /// Opens the second-chance offer and lets the interface take presses; false (nothing done)
+    /// when the scene has none.
+    virtual bool Show_SecondChance() = 0;
+    /// Which screen the player is on: "splash", "menu", "game", "over", "skins", "levels", or
+    /// "level" once a level has been chosen.
+    virtual const std::string& Current_Screen() const = 0;
+    /// The levels screen hands the player on to a level: the screen reads "level" from now on.
+    virtual void Leave_For_Level() = 0;
+    /// Switches the interface's presses on or off (off while a run is in play).
+    virtual void Set_Input(bool on) = 0;
+
+    /// The full screens the features add, by what the menu's buttons open.
+    engine::Ref<Side_Screen> skins_screen;
+    engine::Ref<Side_Screen> levels_screen;
+};
+
+}  // namespace rimshot
