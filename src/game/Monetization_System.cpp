@@ -9,9 +9,8 @@
 #include "engine/core/object.h"
 #include "engine/platform/platform.h"
 #include "engine/store/store.h"
-#include "features/rewards/Outbound_Links.h"
+#include "game/Outbound_Links.h"
 #include "engine/ui/ui.h"
-#include "features/rewards/PopUp_Privacy.h"
 
 namespace rimshot {
 
@@ -133,7 +132,7 @@ void Monetization_System::TO_Privacy() {
         Open_MakerPage();
         return;
     }
-    if (PopUp_Privacy* notice = pp_Privacy.get()) notice->Show();
+    OnPrivacyNotice.announce();
 }
 
 void Monetization_System::TO_FB_Vorsande() { Open_MakerPage(); }

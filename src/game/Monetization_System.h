@@ -13,7 +13,6 @@
 
 namespace rimshot {
 
-class PopUp_Privacy;
 class Reward_Skin;
 
 namespace reward_keys {
@@ -42,8 +41,9 @@ public:
     /// check is refused with one log line and counts as unset from then on.
     std::string url_GamePage;
     std::string url_MakerPage;
-    /// The game's own privacy notice, shown by the privacy button while no maker's page is set.
-    engine::Ref<PopUp_Privacy> pp_Privacy;
+    /// Announced by the privacy button while no maker's page is set: the game's own privacy
+    /// notice shows (the rewards feature subscribes it).
+    engine::Signal<> OnPrivacyNotice;
 
     /// Seconds in one rating day.
     static constexpr long long kDaySeconds = 86400;

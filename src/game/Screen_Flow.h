@@ -11,6 +11,8 @@
 
 namespace rimshot {
 
+class PopUp_Plain;
+
 /// A full screen opened from the menu over the hidden play field (the skins screen, the levels
 /// screen). Its feature builds and owns it; the flow only opens and closes it.
 class Side_Screen : public engine::Component {
@@ -49,6 +51,11 @@ public:
     virtual void Leave_For_Level() = 0;
     /// Switches the interface's presses on or off (off while a run is in play).
     virtual void Set_Input(bool on) = 0;
+
+    /// The offer to continue a run close to the best, and the rating prompt (the rewards'
+    /// popups, which the flow opens).
+    engine::Ref<PopUp_Plain> pp_SecondChance;
+    engine::Ref<PopUp_Plain> pp_Rate;
 
     /// The full screens the features add, by what the menu's buttons open.
     engine::Ref<Side_Screen> skins_screen;

@@ -51,6 +51,12 @@ public:
     virtual void End_Game() {}
     virtual void Show_inGameUI() {}
     virtual void Hide_inGameUI() {}
+    /// The player turned down the continue offered for the ended run (skipped it, let it run
+    /// out, or did not watch its video to the end): a run still waiting on it ends for good.
+    virtual void Continue_Declined() {}
+    /// The play field goes out of view behind a full screen, and comes back.
+    virtual void HideContainer() {}
+    virtual void ShowContainer() {}
 
     bool Is_Ready() const { return ready; }
     void Set_Ready(bool b) { ready = b; }

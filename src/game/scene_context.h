@@ -11,6 +11,7 @@
 
 namespace rimshot {
 class UI_Controller;
+class Screen_Flow;
 }  // namespace rimshot
 
 namespace rimshot::scenes {
@@ -107,7 +108,7 @@ void build_skin_popups(MainScene& s, engine::Object& root, UI_Controller& ui);
 void link_skin_popups(MainScene& s);
 // The rewards hub and its popups, on the popup layer's `content` (from build_menu_screens, once
 // per application).
-void build_rewards(MainScene& s, engine::Object& content, UI_Controller& ui);
+void build_rewards(MainScene& s, engine::Object& content, Screen_Flow& ui);
 // Then each wires its references to objects built after it, in the same order.
 void link_field_scene(MainScene& s);
 void link_skin_slots(MainScene& s);

@@ -5,7 +5,6 @@
 
 #include "game/_Game_Controller_.h"
 #include "game/sSettings.h"
-#include "modes/endless/Game_Controller.h"
 #include "engine/core/app.h"
 #include "engine/audio/audio.h"
 #include "engine/core/easing.h"
@@ -30,8 +29,7 @@
 #include "features/progression/Skin_Controller.h"
 #include "features/progression/Skin_UI.h"
 #include "game/Monetization_System.h"
-#include "features/rewards/PopUp_Rate.h"
-#include "features/rewards/PopUp_SecondChance.h"
+#include "game/ui/PopUp_Base.h"
 #include "game/themes/Theme_Controller.h"
 #include "game/ui/UI_Tweens.h"
 
@@ -55,9 +53,6 @@ engine::Text* label_of(const engine::Button* b) {
 namespace {
 
 _Game_Controller_* controller() { return _Game_Controller_::instance.get(); }
-
-// The play field moves only under the endless controller (a level scene has no skins screen).
-Game_Controller* endless_controller() { return dynamic_cast<Game_Controller*>(controller()); }
 
 void play_click() {
     if (AudioManager* am = AudioManager::instance.get()) am->_Play_UI(1);
@@ -173,7 +168,7 @@ void UI_Controller::Btn_Click(const std::string& name) {
     else if (name == "theme") {
         if (Theme_Controller* tc = Theme_Controller::instance.get()) tc->Switch_Theme();
     } else if (name == "rate") {
-        if (PopUp_Rate* rate = pp_Rate.get()) rate->Show();
+        if (PopUp_Plain* rate = pp_Rate.get()) rate->Show();
     } else if (name == "privacy") {
         if (Monetization_System* hub = Monetization_System::instance.get()) hub->TO_Privacy();
     }
@@ -395,7 +390,7 @@ void UI_Controller::Show_PP_Canvas() { set_canvas(canvas_PopUps, true); }
 void UI_Controller::Hide_PP_Canvas() { set_canvas(canvas_PopUps, false); }
 
 bool UI_Controller::Show_SecondChance() {
-    PopUp_SecondChance* offer = pp_SecondChance.get();
+    PopUp_Plain* offer = pp_SecondChance.get();
     if (!offer) return false;
     offer->Show();
     set_input(true);
@@ -429,7 +424,7 @@ void UI_Controller::OVER_To_MENU() {
     // a new rating day when it is due, so it is asked only when the first two hold.
     Monetization_System* hub = Monetization_System::instance.get();
     if (unlocked_skins() > kRateSkins && hub && !hub->Is_Rated() && hub->ReadyToRate())
-        if (PopUp_Rate* rate = pp_Rate.get()) rate->Show();
+        if (PopUp_Plain* rate = pp_Rate.get()) rate->Show();
 }
 
 void UI_Controller::MENU_To_SKINS() {
@@ -545,7 +540,7 @@ void UI_Controller::Init_SkinsUI() {
 }
 
 void UI_Controller::Show_Skins() {
-    if (Game_Controller* gc = endless_controller()) gc->HideContainer();
+    if (_Game_Controller_* gc = controller()) gc->HideContainer();
     screen_slide::Slide_Screen(app(), {canvas_Skins, btn_OK, cg_scroller, cg_progress, rect_SkinHeader}, true);
     Update_Fill_All();
     Update_Selection();
@@ -553,7 +548,7 @@ void UI_Controller::Show_Skins() {
 }
 
 void UI_Controller::Hide_Skins(bool clear_notify) {
-    if (Game_Controller* gc = endless_controller()) gc->ShowContainer();
+    if (_Game_Controller_* gc = controller()) gc->ShowContainer();
     screen_slide::Slide_Screen(app(), {canvas_Skins, btn_OK, cg_scroller, cg_progress, rect_SkinHeader}, false);
     if (clear_notify)
         if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_All_NotifyLocalSkin();
@@ -668,7 +663,7 @@ void UI_Controller::Close_StackedSkins() {
     OVER_To_MENU();
     Monetization_System* hub = Monetization_System::instance.get();
     if (unlocked_skins() >= kStackRateSkins && hub && !hub->Is_Rated())
-        if (PopUp_Rate* rate = pp_Rate.get()) rate->Show();
+        if (PopUp_Plain* rate = pp_Rate.get()) rate->Show();
 }
 
 void UI_Controller::Show_AfterRewardPP(Reward_Skin* reward) {

@@ -35,8 +35,6 @@ class Level_UI;
 class PopUp_Base;
 class PopUp_LevelSelect;
 class PopUp_LevelsInfo;
-class PopUp_Rate;
-class PopUp_SecondChance;
 class PopUp_SkinChallange;
 class Reward_Skin;
 class Skin_UI;
@@ -123,9 +121,6 @@ public:
     engine::Ref<PopUp_LevelSelect> pp_levelSelect;
     /// Shown instead of the levels screen while too few skins are unlocked.
     engine::Ref<PopUp_LevelsInfo> pp_levelInfo;
-    /// The offer to continue a run close to the best, and the rating prompt.
-    engine::Ref<PopUp_SecondChance> pp_SecondChance;
-    engine::Ref<PopUp_Rate> pp_Rate;
     /// More unlocked skins than this let the way back to the menu offer the rating prompt.
     static constexpr int kRateSkins = 5;
     /// Template of the popup that presents a newly earned skin (one made per showing).

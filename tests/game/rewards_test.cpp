@@ -40,8 +40,8 @@ constexpr const char* kMakerPage = "https://apps.example.com/store/apps/dev?id=1
 
 UI_Controller& flow() { return *UI_Controller::instance; }
 Monetization_System& hub() { return *Monetization_System::instance; }
-rimshot::PopUp_SecondChance& offer() { return *flow().pp_SecondChance; }
-rimshot::PopUp_Rate& prompt() { return *flow().pp_Rate; }
+rimshot::PopUp_SecondChance& offer() { return static_cast<rimshot::PopUp_SecondChance&>(*flow().pp_SecondChance); }
+rimshot::PopUp_Rate& prompt() { return static_cast<rimshot::PopUp_Rate&>(*flow().pp_Rate); }
 engine::Platform& platform(Endless& g) { return g.app->module<engine::Platform>(); }
 engine::VideoService& videos(Endless& g) { return platform(g).video(); }
 

@@ -1,7 +1,7 @@
 #include "features/rewards/PopUp_Privacy.h"
 
 #include "engine/ui/ui.h"
-#include "screens/UI_Controller.h"
+#include "game/Screen_Flow.h"
 
 namespace rimshot {
 
@@ -10,7 +10,7 @@ void PopUp_Privacy::on_start() {
 }
 
 void PopUp_Privacy::Show() {
-    if (UI_Controller* ui = UI_Controller::instance.get()) ui->Show_PP_Canvas();
+    if (Screen_Flow* flow = Screen_Flow::instance.get()) flow->Show_PP_Canvas();
     Show_Base();
 }
 

@@ -7,13 +7,13 @@
 
 namespace rimshot {
 
-class PopUp_Privacy : public PopUp_Base {
+class PopUp_Privacy : public PopUp_Plain {
 public:
     engine::Ref<engine::Button> btnClose;
 
     void on_start() override;
     /// Opens the notice on the popup layer.
-    void Show();
+    void Show() override;
     void Hide();
 
 protected:

@@ -3,7 +3,7 @@
 #include "engine/ui/ui.h"
 #include "game/feedback/AudioManager.h"
 #include "game/Monetization_System.h"
-#include "screens/UI_Controller.h"
+#include "game/Screen_Flow.h"
 
 namespace rimshot {
 
@@ -75,7 +75,7 @@ void PopUp_Rate::Process() {
 }
 
 void PopUp_Rate::Show() {
-    if (UI_Controller* ui = UI_Controller::instance.get()) ui->Show_PP_Canvas();
+    if (Screen_Flow* flow = Screen_Flow::instance.get()) flow->Show_PP_Canvas();
     Show_Base();
     if (Monetization_System* hub = Monetization_System::instance.get()) hub->ResetRateTimer();
 }

@@ -16,7 +16,7 @@ class Image;
 
 namespace rimshot {
 
-class PopUp_Rate : public PopUp_Base {
+class PopUp_Rate : public PopUp_Plain {
 public:
     static constexpr float kFadeTime = 0.3f;  ///< in and out, out-cubic
 
@@ -36,7 +36,7 @@ public:
     PopUp_Rate();
     void on_start() override;
     /// Opens the prompt on the popup layer with the stars last chosen.
-    void Show();
+    void Show() override;
     /// How many star images show the lit star.
     int Stars_Lit() const;
 

@@ -1,13 +1,13 @@
 #include "features/rewards/PopUp_SecondChance.h"
 
-#include "modes/endless/Game_Controller.h"
+#include "game/_Game_Controller_.h"
 #include "engine/core/app.h"
 #include "engine/core/easing.h"
 #include "engine/core/object.h"
 #include "engine/core/tween.h"
 #include "engine/ui/ui.h"
 #include "game/Monetization_System.h"
-#include "screens/UI_Controller.h"
+#include "game/Screen_Flow.h"
 #include "game/ui/UI_Tweens.h"
 
 namespace rimshot {
@@ -21,11 +21,9 @@ engine::RectTransform* rect_of(const engine::Ref<engine::Button>& b) {
     return button ? button->object().get_component<engine::RectTransform>() : nullptr;
 }
 
-// The run that waits on the offer ends for good: the endless controller's game over.
+// The run that waits on the offer ends for good.
 void end_the_run() {
-    auto* gc = dynamic_cast<Game_Controller*>(_Game_Controller_::instance.get());
-    // Only a run that is still waiting: not one resumed meanwhile, nor one already over.
-    if (gc && gc->session_end && !gc->Is_Ready()) gc->GameOver();
+    if (_Game_Controller_* gc = _Game_Controller_::instance.get()) gc->Continue_Declined();
 }
 
 }  // namespace
@@ -43,7 +41,7 @@ void PopUp_SecondChance::on_start() {
 }
 
 void PopUp_SecondChance::Show() {
-    if (UI_Controller* ui = UI_Controller::instance.get()) ui->Show_PP_Canvas();
+    if (Screen_Flow* flow = Screen_Flow::instance.get()) flow->Show_PP_Canvas();
     Show_Base();
     engine::TweenManager& t = app().tweens();
     if (engine::RectTransform* r = rect_of(btnContinue)) {

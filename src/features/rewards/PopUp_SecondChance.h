@@ -15,7 +15,7 @@ class Image;
 
 namespace rimshot {
 
-class PopUp_SecondChance : public PopUp_Base {
+class PopUp_SecondChance : public PopUp_Plain {
 public:
     static constexpr float kCountdown = 3.f;
     static constexpr float kPulseScale = 1.1f;
@@ -31,7 +31,7 @@ public:
     PopUp_SecondChance();
     void on_start() override;
     /// Opens the offer on the popup layer and starts the countdown.
-    void Show();
+    void Show() override;
 
 protected:
     std::vector<engine::Button*> Buttons() const override { return {btnContinue.get(), btnSkip.get()}; }

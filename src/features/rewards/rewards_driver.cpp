@@ -8,17 +8,18 @@
 #include "features/rewards/PopUp_Rate.h"
 #include "features/rewards/PopUp_SecondChance.h"
 #include "game/scene_context.h"
-#include "screens/UI_Controller.h"
+#include "game/Screen_Flow.h"
 
 namespace rimshot::scenes {
 
 void add_rewards_state(engine::App& app, nlohmann::json& state) {
     (void)app;
-    const UI_Controller* ui = UI_Controller::instance.get();
+    // The flow opens the rewards' popups; this feature built them, so they are its own types.
+    const Screen_Flow* ui = Screen_Flow::instance.get();
     if (!ui) return;
-    if (const PopUp_Rate* rate = ui->pp_Rate.get())
+    if (const auto* rate = static_cast<const PopUp_Rate*>(ui->pp_Rate.get()))
         state["rate"] = {{"level", rate->rateLevel}, {"stars_lit", rate->Stars_Lit()}};
-    if (const PopUp_SecondChance* offer = ui->pp_SecondChance.get()) {
+    if (const auto* offer = static_cast<const PopUp_SecondChance*>(ui->pp_SecondChance.get())) {
         const engine::Image* ring = offer->imgTimer.get();
         state["second_chance"] = {{"shown", offer->Is_Shown()}, {"countdown", ring ? ring->fill_amount : 0.f}};
     }

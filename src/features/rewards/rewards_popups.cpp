@@ -19,7 +19,7 @@
 #include "game/ui/popup_kit.h"
 #include "game/art/scene_kit.h"
 #include "game/art/ui_art.h"
-#include "screens/UI_Controller.h"
+#include "game/Screen_Flow.h"
 
 namespace rimshot::scenes {
 
@@ -195,7 +195,7 @@ PopUp_Privacy* build_notice(engine::App& app, engine::Object* content) {
 
 }  // namespace
 
-void build_rewards(MainScene& s, engine::Object& content, UI_Controller& ui) {
+void build_rewards(MainScene& s, engine::Object& content, Screen_Flow& ui) {
     engine::App& app = s.app;
     ui.pp_SecondChance = build_offer(app, &content);
     ui.pp_Rate = build_rate(app, &content);
@@ -205,7 +205,8 @@ void build_rewards(MainScene& s, engine::Object& content, UI_Controller& ui) {
     // rating day) comes after the controller's day check.
     engine::Object* o = app.create_object("Monetization_System");
     auto* hub = o->add_component<Monetization_System>();
-    hub->pp_Privacy = notice;
+    // Without a maker's page, the privacy button opens the game's own notice.
+    hub->OnPrivacyNotice.add(notice, &PopUp_Privacy::Show);
     s.publish("Monetization_System", o);
 }
 

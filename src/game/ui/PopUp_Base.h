@@ -76,4 +76,11 @@ private:
     State state_ = State::hidden;
 };
 
+/// A popup that opens with no question asked: the rating prompt, the second-chance offer, the
+/// privacy notice. The screen flow and the rewards hub open them knowing no more than this.
+class PopUp_Plain : public PopUp_Base {
+public:
+    virtual void Show() = 0;
+};
+
 }  // namespace rimshot

@@ -34,7 +34,7 @@
 #include "game/themes/Theme_Controller.h"
 #include "game/playfield/Slow_Motion.h"
 #include "features/tutorial/Tutor_Controller.h"
-#include "screens/UI_Controller.h"
+#include "game/Screen_Flow.h"
 
 namespace rimshot {
 
@@ -66,8 +66,7 @@ void Game_Controller::on_start() {
     assert(Skin_Controller::instance && "the endless controller starts before the skin registry");
     assert(Challange_System::instance && "the endless controller starts before the statistics");
     app().set_target_fps(kTargetFps);
-    if (UI_Controller* ui = UI_Controller::instance.get())
-        ui->OnSkinChange.add(this, &Game_Controller::Update_FirstBall);
+    if (Screen_Flow* ui = Screen_Flow::instance.get()) ui->OnSkinChange.add(this, &Game_Controller::Update_FirstBall);
     // A continue video watched to the end resumes the run. The hub lives for the whole
     // application; the controller of every load subscribes itself, and a destroyed one is
     // never called.
@@ -249,7 +248,7 @@ void Game_Controller::End_Game() {
         if (closeness > kContinueCloseness) {
             app().log().debug("run: " + std::to_string(score) + " of a best of " + std::to_string(score_best) +
                               " earns a continue");
-            UI_Controller* ui = UI_Controller::instance.get();
+            Screen_Flow* ui = Screen_Flow::instance.get();
             // A scene without the popup cannot offer it: the run ends as any other.
             if (ui && ui->Show_SecondChance()) return;
         }
@@ -271,6 +270,11 @@ void Game_Controller::Continue() {
     session_end = false;
     usedContinue = true;
     if (Tutor_Controller* t = tutor()) t->Start_Tutor(false);
+}
+
+void Game_Controller::Continue_Declined() {
+    // Only a run that is still waiting: not one resumed meanwhile, nor one already over.
+    if (session_end && !Is_Ready()) GameOver();
 }
 
 void Game_Controller::GameOver() {
@@ -317,7 +321,7 @@ void Game_Controller::GameOver() {
 
 engine::Routine Game_Controller::IE_GameOver() {
     co_await engine::WaitSeconds{kGameOverDelay};
-    if (UI_Controller* ui = UI_Controller::instance.get()) ui->GAME_To_OVER();
+    if (Screen_Flow* ui = Screen_Flow::instance.get()) ui->GAME_To_OVER();
     if (new_best_stored) Show_NewBestMark(true);
 }
 

@@ -1,4 +1,4 @@
-#include "features/rewards/Outbound_Links.h"
+#include "game/Outbound_Links.h"
 
 #include <cctype>
 
