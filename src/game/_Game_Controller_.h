@@ -24,6 +24,8 @@ public:
     static inline engine::Ref<_Game_Controller_> instance;
     /// The physics ignore group of the balls in play: balls pass through each other.
     static constexpr const char* kBallsIgnoreGroup = "Balls";
+    /// The tag every ball in play carries (and nothing else).
+    static constexpr const char* kBallTag = "Player";
 
     /// Makes this controller the current one.
     void on_create() override;

@@ -12,7 +12,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/png_file.h"
 #include "engine/gfx/text.h"
-#include "engine/platform/window_events.h"
+#include "engine/gfx/window_manager.h"
 
 namespace engine {
 

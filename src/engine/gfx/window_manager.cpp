@@ -4,9 +4,9 @@
 // after full screen is left. A window manager announces itself on the root window (the
 // freedesktop window-manager hints), which is what this looks at.
 //
-// Kept apart from window_events.cpp: the X headers define short macros (None, Bool, Status,
+// Kept apart from the rest of the window code: the X headers define short macros (None, Bool, Status,
 // True, ...) that must not reach any other code.
-#include "engine/platform/window_events.h"
+#include "engine/gfx/window_manager.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

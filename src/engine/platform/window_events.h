@@ -43,11 +43,6 @@ private:
     bool mouse_down_ = false;
 };
 
-/// Whether asking SDL for desktop full screen really makes `renderer`'s window full screen.
-/// False on an X server without a window manager that takes full-screen requests: SDL would
-/// then report the display's size for a window that never changed. True on other systems.
-bool window_system_takes_fullscreen(const Renderer& renderer);
-
 /// Whether there is a display to open a window on. SDL falls back to its offscreen driver when
 /// it finds none, which would give a window nobody sees; that counts as no display unless
 /// SDL_VIDEODRIVER names the driver on purpose. False with the reason in `why`. Call before

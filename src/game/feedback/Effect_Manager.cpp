@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/_Game_Controller_.h"
 #include "game/sSettings.h"
 #include "engine/core/app.h"
 #include "engine/gfx/camera.h"
@@ -15,7 +16,6 @@
 #include "engine/core/tween.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/Text_Outline.h"
-#include "game/playfield/TapBall.h"
 #include "features/progression/Skin_Controller.h"
 #include "game/themes/Theme_Controller.h"
 
@@ -95,7 +95,7 @@ void Effect_Manager::update() {
         engine::Object* container = find_container(app());
         if (!container) return;
         for (engine::Object* ch : container->children()) {
-            if (ch->is_destroying() || !ch->get_component<TapBall>()) continue;
+            if (ch->is_destroying() || ch->tag() != _Game_Controller_::kBallTag) continue;
             tr_activeBall = ch;
             break;
         }
