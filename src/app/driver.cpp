@@ -1,4 +1,5 @@
 #include "app/driver.h"
+#include "app/games.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,7 +23,6 @@
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_scroll.h"
-#include "demo/demo_scene.h"
 
 namespace rimshot {
 
@@ -603,12 +603,13 @@ ScenarioDriver::Result ScenarioDriver::cmd_screenshot(Words& w) {
 
 ScenarioDriver::Result ScenarioDriver::cmd_use(Words& w) {
     std::string which = w.next();
-    if (which != "demo" && which != "game")
-        return Result::error(which.empty() ? "missing name (usage: use demo|game)"
-                                           : "use: unknown game '" + which + "' (demo or game)");
+    const Game_Entry* game = find_game(which);
+    if (!game)
+        return Result::error(which.empty() ? "missing name (usage: use " + game_names() + ")"
+                                           : "use: unknown game '" + which + "' (" + game_names() + ")");
     if (Result r = expect_end(w, *current_); r.code) return r;
     if (session_.running()) return Result::error("use: the game is running (say it before launch, or quit first)");
-    session_.set_hooks(which == "demo" ? scenes::demo_hooks() : game_hooks());
+    session_.set_hooks(game->hooks());
     // The table holds this very command: it is rebuilt once the line is done.
     commands_stale_ = true;
     return Result::ok();

@@ -17,7 +17,7 @@
 #include "app/version.h"
 #include "app/windowed.h"
 #include "engine/gfx/picture_cache.h"
-#include "demo/demo_scene.h"
+#include "app/games.h"
 #include "game/art/field_art.h"
 #include "game/game_hooks.h"
 #include "modes/levels/level_files.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     }
     if (o.version) {
         std::cout << build_description() << "\n"
-                  << "game: " << (o.demo ? scenes::demo_hooks() : game_hooks()).name << "\n"
+                  << "game: " << find_game(o.demo ? "demo" : "game")->hooks().name << "\n"
                   << "renderer: " << probe_renderer(o.headless) << "\n";
         return kExitOk;
     }
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     // Before SDL starts: it only takes over signals that nobody handles.
     if (o.headless) stop_cleanly_on_signals();
     std::unique_ptr<SessionRecorder> recorder;  // outlives the session, which tells it of its end
-    Session session(o, o.demo ? scenes::demo_hooks() : game_hooks());
+    Session session(o, find_game(o.demo ? "demo" : "game")->hooks());
     std::string error;
     int code = kExitOk;
     if (!session.open(error, code)) {

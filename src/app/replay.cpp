@@ -17,7 +17,7 @@
 #include "engine/core/number_text.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/window_events.h"
-#include "demo/demo_scene.h"
+#include "app/games.h"
 #include "game/game_hooks.h"
 #include "modes/levels/level_files.h"
 
@@ -640,7 +640,7 @@ int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
             << " is not here; the game's own levels are read\n";
 
     EndStateKeeper keeper;  // outlives the session, which may still end on its way out
-    Session session(o, h.demo ? scenes::demo_hooks() : game_hooks());
+    Session session(o, find_game(h.demo ? "demo" : "game")->hooks());
     session.set_platform({h.device_w, h.device_h, h.model, h.window});
     std::string error;
     int code = kExitOk;
