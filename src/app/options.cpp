@@ -88,6 +88,50 @@ std::string help_text() {
            "3 the game could not start (no display, store or renderer).\n";
 }
 
+namespace {
+
+// The options that only switch something on.
+bool Options::*switch_named(const std::string& a) {
+    static const std::pair<const char*, bool Options::*> kSwitches[] = {
+        {"--help", &Options::help},
+        {"-h", &Options::help},
+        {"--version", &Options::version},
+        {"--headless", &Options::headless},
+        {"--fullscreen", &Options::fullscreen},
+        {"--verbose", &Options::verbose},
+        {"--no-draw", &Options::no_draw},
+        {"--demo", &Options::demo},
+        {"--no-videos", &Options::no_videos},
+        {"--window", &Options::window},
+    };
+    for (const auto& [name, field] : kSwitches)
+        if (a == name) return field;
+    return nullptr;
+}
+
+// What a replay cannot be given: the recording brings its own seed, clock, screen, device,
+// store and game. "" when nothing conflicts.
+std::string replay_conflict(const Options& o, bool seed_given) {
+    if (!o.record.empty()) return "option --record cannot be used with --replay";
+    if (o.headless) return "option --headless cannot be used with --replay (it replays headless unless --window)";
+    const std::pair<bool, const char*> own[] = {{!o.script.empty(), "--script"},
+                                                {o.store.has_value(), "--store"},
+                                                {seed_given, "--seed"},
+                                                {o.clock.has_value(), "--clock"},
+                                                {o.screen_given, "--screen"},
+                                                {!o.device_model.empty(), "--device-model"},
+                                                {o.no_videos, "--no-videos"},
+                                                {o.demo, "--demo"},
+                                                {!o.levels_dir.empty(), "--levels"},
+                                                {o.frames >= 0, "--frames"},
+                                                {o.fullscreen && !o.window, "--fullscreen"}};
+    for (const auto& [given, name] : own)
+        if (given) return std::string("option ") + name + " cannot be used with --replay (the recording has its own)";
+    return "";
+}
+
+}  // namespace
+
 ParseResult parse_options(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
@@ -120,33 +164,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         };
         auto flag = [&]() { return !inline_value; };
 
-        if (a == "--help" || a == "-h") {
+        if (bool Options::*switch_on = switch_named(a)) {
             if (!flag()) return fail("option " + a + " takes no value");
-            o.help = true;
-        } else if (a == "--version") {
-            if (!flag()) return fail("option " + a + " takes no value");
-            o.version = true;
-        } else if (a == "--headless") {
-            if (!flag()) return fail("option " + a + " takes no value");
-            o.headless = true;
-        } else if (a == "--fullscreen") {
-            if (!flag()) return fail("option " + a + " takes no value");
-            o.fullscreen = true;
-        } else if (a == "--verbose") {
-            if (!flag()) return fail("option " + a + " takes no value");
-            o.verbose = true;
-        } else if (a == "--no-draw") {
-            if (!flag()) return fail("option " + a + " takes no value");
-            o.no_draw = true;
-        } else if (a == "--demo") {
-            if (!flag()) return fail("option " + a + " takes no value");
-            o.demo = true;
-        } else if (a == "--no-videos") {
-            if (!flag()) return fail("option " + a + " takes no value");
-            o.no_videos = true;
-        } else if (a == "--window") {
-            if (!flag()) return fail("option " + a + " takes no value");
-            o.window = true;
+            o.*switch_on = true;
         } else if (a == "--record") {
             if (!take(o.record) || o.record.empty()) return fail("option --record needs a file name");
         } else if (a == "--replay") {
@@ -208,26 +228,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     }
     if (o.help || o.version || o.check_levels) return r;
     if (!o.replay.empty()) {
-        // The recording brings its own seed, clock, screen, device, store and game.
-        if (!o.record.empty()) return fail("option --record cannot be used with --replay");
-        if (o.headless)
-            return fail("option --headless cannot be used with --replay (it replays headless unless --window)");
-        const std::pair<bool, const char*> own[] = {{!o.script.empty(), "--script"},
-                                                    {o.store.has_value(), "--store"},
-                                                    {seed_given, "--seed"},
-                                                    {o.clock.has_value(), "--clock"},
-                                                    {o.screen_given, "--screen"},
-                                                    {!o.device_model.empty(), "--device-model"},
-                                                    {o.no_videos, "--no-videos"},
-                                                    {o.demo, "--demo"},
-                                                    {!o.levels_dir.empty(), "--levels"},
-                                                    {o.frames >= 0, "--frames"},
-                                                    {o.fullscreen && !o.window, "--fullscreen"}};
-        for (const auto& [given, name] : own)
-            if (given)
-                return fail(std::string("option ") + name +
-                            " cannot be used with --replay (the recording has its own)");
-        o.headless = !o.window;
+        r.error = replay_conflict(o, seed_given);
+        if (r.error.empty()) o.headless = !o.window;
         return r;
     }
     if (o.window) return fail("option --window needs --replay");
