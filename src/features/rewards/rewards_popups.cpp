@@ -206,7 +206,6 @@ void build_rewards(MainScene& s, engine::Object& content, UI_Controller& ui) {
     engine::Object* o = app.create_object("Monetization_System");
     auto* hub = o->add_component<Monetization_System>();
     hub->pp_Privacy = notice;
-    s.publish("Monetization_System", o);
 }
 
 }  // namespace rimshot::scenes
