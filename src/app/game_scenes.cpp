@@ -10,7 +10,6 @@
 #include "modes/levels/level_files.h"
 #include "game/feedback/sounds.h"
 #include "game/art/ui_art.h"
-#include "screens/UI_Controller.h"
 
 namespace rimshot::scenes {
 
@@ -18,11 +17,10 @@ namespace {
 
 // The game-over screen shows the run's score: it follows this load's endless controller.
 void follow_score(MainScene& s) {
-    auto* gc = s.get_component<Game_Controller>("Game_Controller");
+    auto* gc = dynamic_cast<Game_Controller*>(s.controller);
     assert(gc && "the main scene plays the endless mode: its controller must have been built");
-    const UI_Controller* ui = UI_Controller::instance.get();
-    engine::Object* o = ui ? ui->object().find_descendant("txt_scoreOver") : s.get("txt_scoreOver");
-    auto* label = o ? o->get_component<engine::Text>() : nullptr;
+    // The screens in charge (the first load's, on a later load) hold the game-over score.
+    engine::Text* label = s.over_score;
     assert(label && "the game-over screen's score text must have been built");
     if (!gc || !label) return;
     engine::Ref<engine::Text> ref(label);
@@ -36,7 +34,7 @@ void follow_score(MainScene& s) {
 }  // namespace
 
 void build_main_scene(engine::App& app) {
-    MainScene s{app, {}, {}};
+    MainScene s(app);
     // The main scene plays the endless mode.
     s.add_controller = [](engine::Object& o) { o.add_component<Game_Controller>(); };
     build_field_scene(s);

@@ -1,17 +1,32 @@
 #pragma once
 // The main scene (build index 0): the menu, the endless mode and every screen. Each game
-// subsystem builds its own share of it; they share what they made through MainScene.
+// subsystem builds its own share of it; they hand each other what they made through MainScene.
 #include <functional>
-#include <map>
-#include <string>
-#include <string_view>
+#include <vector>
 
 #include "engine/core/app.h"
 #include "game/game_hooks.h"
 
+namespace engine {
+class CanvasGroup;
+class CanvasScaler;
+class Object;
+class RectTransform;
+class SpriteRenderer;
+class Text;
+class WorldText;
+}  // namespace engine
+
 namespace rimshot {
+class _Game_Controller_;
+class Effect_Manager;
+class RectGizmo;
+class Score_Trigger;
+class Slow_Motion;
+class Theme_Controller;
 class UI_Controller;
 class Screen_Flow;
+class sSettings;
 }  // namespace rimshot
 
 namespace rimshot::scenes {
@@ -21,12 +36,14 @@ struct Level_Def;
 /// Build index of the main scene.
 constexpr int kMainScene = 0;
 
-/// What the builders of the main scene share while it is being built. Objects are published
-/// under the name of the game field that refers to them ("cgroup_inGame", "txt_scoreBest", ...),
-/// so a later builder can wire a reference to an object that an earlier one made.
+/// What the builders of the main scene hand each other while it is being built: every piece a
+/// later builder wires is a field here, set by the builder that makes it. A piece every build
+/// makes is required, and its reader stops the build with an assert naming it when it is
+/// missing; a piece only some builds make says which, and is nullptr (or empty) in the others.
 struct MainScene {
+    explicit MainScene(engine::App& a) : app(a) {}
+
     engine::App& app;
-    std::map<std::string, engine::Object*, std::less<>> published;
     /// The scene's configuration: adds the game-mode controller this scene plays with to the
     /// controller's object (the endless scene makes the object and configures its controller).
     std::function<void(engine::Object&)> add_controller;
@@ -34,18 +51,80 @@ struct MainScene {
     /// same builders, which leave out what only the endless mode has.
     const Level_Def* level = nullptr;
 
-    void publish(std::string name, engine::Object* o) { published[std::move(name)] = o; }
-    /// The object published under `name`, or nullptr.
-    engine::Object* get(std::string_view name) const {
-        auto it = published.find(name);
-        return it == published.end() ? nullptr : it->second;
-    }
-    /// The component T of the object published under `name`, or nullptr.
-    template <class T>
-    T* get_component(std::string_view name) const {
-        engine::Object* o = get(name);
-        return o ? o->get_component<T>() : nullptr;
-    }
+    // The field (build_field_scene), made by every build.
+    /// This build's settings (a later load's removes itself once created).
+    sSettings* settings = nullptr;
+    /// The side walls; the endless scene gives them their wall component.
+    engine::Object* wall_left = nullptr;
+    engine::Object* wall_right = nullptr;
+    /// Where everything spawned in play is placed.
+    engine::Object* container = nullptr;
+    /// The field's steady pictures in the night look; the effects give each its day twin.
+    engine::SpriteRenderer* backdrop = nullptr;
+    engine::SpriteRenderer* floor = nullptr;
+    engine::SpriteRenderer* wall_left_picture = nullptr;
+    engine::SpriteRenderer* wall_right_picture = nullptr;
+
+    // The progression (build_skin_slots).
+    /// The skin buttons, the button of skin n at [n - 1]. Only the build that made the
+    /// progression fills it; a later load keeps the first load's buttons (in the first load's
+    /// screens) and leaves it empty.
+    std::vector<engine::Object*> skin_slots;
+
+    // The mode (build_endless_scene), made by every build.
+    /// The game-mode controller that add_controller added.
+    _Game_Controller_* controller = nullptr;
+    Score_Trigger* score_line = nullptr;
+    /// The area the baskets appear in.
+    RectGizmo* game_area = nullptr;
+    /// The faint score number and the "NEW BEST" flash under it: the endless mode's alone
+    /// (nullptr in a level scene).
+    engine::WorldText* score_text = nullptr;
+    engine::WorldText* new_best_flash = nullptr;
+
+    // The tutorial (build_tutorial_scene): the main scene's alone (nullptr in a level scene).
+    Slow_Motion* slow_motion = nullptr;
+
+    // The effects (build_effects_scene), kept across loads.
+    /// The effects in charge: the ones this build made, or the running ones a later load finds
+    /// (nullptr if a later load finds none).
+    Effect_Manager* effects = nullptr;
+    /// The look keeper this build made; nullptr on a later load, whose look keeper (the first
+    /// load's) has its listeners already.
+    Theme_Controller* made_theme = nullptr;
+
+    // The screens (build_screen_flow, build_menu_screens).
+    /// The screen flow's object (a later load's removes itself once created).
+    engine::Object* screen_flow = nullptr;
+    /// The in-game overlay's group and its best score: the endless mode's alone (nullptr in a
+    /// level scene).
+    engine::CanvasGroup* in_game_group = nullptr;
+    engine::Text* best_score = nullptr;
+    /// The game-over screen's score: this build's, or on a later load the first load's (whose
+    /// screens stay in charge).
+    engine::Text* over_score = nullptr;
+    // Only on the build that made the screens (the first load); nullptr on a later load.
+    /// The mark of a new best on the game-over screen's score card.
+    engine::Object* new_best_mark = nullptr;
+    /// The menu's header, which the settings move on tall screens.
+    engine::RectTransform* menu_header = nullptr;
+    /// The new-item markers on the menu's skins and levels buttons.
+    engine::Object* menu_marker_skins = nullptr;
+    engine::Object* menu_marker_levels = nullptr;
+    /// The popup layer's `content`, which the popups of the screens are built on.
+    engine::Object* popup_layer = nullptr;
+    /// The scalers of the canvases the settings lay out for tall screens, in the order the
+    /// settings take them: the in-game canvas comes with every build, the others with the
+    /// screens.
+    struct Scaled_Canvases {
+        engine::CanvasScaler* in_game = nullptr;
+        engine::CanvasScaler* menu = nullptr;
+        engine::CanvasScaler* over = nullptr;
+        engine::CanvasScaler* levels = nullptr;
+        engine::CanvasScaler* skins = nullptr;
+        engine::CanvasScaler* popups = nullptr;
+        engine::CanvasScaler* banner = nullptr;
+    } scaled;
 };
 
 /// Builds the main scene into the application (the builder registered at kMainScene).
@@ -94,18 +173,17 @@ void build_effects_scene(MainScene& s);   // screen effects, sound, themes
 void build_menu_screens(MainScene& s);    // screens, buttons, transitions, interface effects
 // Parts of the screens, built by build_menu_screens under the screen flow's object:
 /// The levels screen, its select and info popups (on the popup layer, built before) and the
-/// new-item markers (the menu's two markers published as "go_notify_skins", "go_notify_levels").
+/// new-item markers (with the menu's two markers, built before).
 void build_levels_screen(MainScene& s, engine::Object& root, UI_Controller& ui);
 /// The skins screen: its header, the scrolling list that takes the progression's skin buttons
-/// ("Skin_1".."Skin_33"), the progress block, the selection frame and the close button.
+/// (MainScene::skin_slots), the progress block, the selection frame and the close button, each
+/// handed to the screen flow.
 void build_skins_screen(MainScene& s, engine::Object& root, UI_Controller& ui);
 /// A hidden new-item marker at the top right of a round menu button's content.
 engine::Object* add_menu_marker(engine::App& app, engine::Object* round_content);
 /// The skin slots handed to the screen flow, the challenge popup and the new-skin popup's
 /// template (on the popup layer, built before) and the challenge banner.
 void build_skin_popups(MainScene& s, engine::Object& root, UI_Controller& ui);
-/// Hands the skins screen's parts (built after the popups) to the screen flow, by their names.
-void link_skin_popups(MainScene& s);
 // The rewards hub and its popups, on the popup layer's `content` (from build_menu_screens, once
 // per application).
 void build_rewards(MainScene& s, engine::Object& content, Screen_Flow& ui);

@@ -9,6 +9,7 @@
 // bottom bar (skins, levels, ranking) just above the floor line. The game-over screen puts the run's score where the header was and the replay
 // button where the play button was. Every element is built in its hidden state (switches
 // slid out to the side, labels and groups clear), so the start-up hide moves nothing in view.
+#include <cassert>
 #include <string>
 
 #include "game/sSettings.h"
@@ -246,20 +247,17 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     c->set_enabled(false);
     engine::Object* co = &c->object();
     ui.canvas_Main = c;
-    s.publish("canvas_Main", co);
+    s.scaled.menu = co->get_component<engine::CanvasScaler>();
 
     // The header: the wordmark and a line under it.
     engine::Object* header = app.create_object("rectHeader", co);
-    auto* header_rt = rect(header, {0.5f, 0.5f}, UiLayout::kHeaderPos, UiLayout::kHeaderSize);
-    s.publish("rectHeader", header);
+    s.menu_header = rect(header, {0.5f, 0.5f}, UiLayout::kHeaderPos, UiLayout::kHeaderSize);
     engine::Object* cg = app.create_object("cg_header", header);
     stretch(cg);
     auto* header_group = cg->add_component<engine::CanvasGroup>();
     header_group->alpha = 0;
     header_group->blocks_raycasts = false;
     ui.cg_header = header_group;
-    s.publish("cg_header", cg);
-    (void)header_rt;
 
     engine::Object* mark = app.create_object("img_wordmark", cg);
     const float mark_w = UiLayout::kMarkHeight * ui_art::wordmark_aspect();
@@ -310,15 +308,13 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     RoundButton leader = round_button(app, bottom_cg, "btn_Leader", {0.5f, 0.5f}, {step, by},
                                       ui_art::glyph_sprite(app, Glyph::Leader), 0, "img_leader");
     // The new-item markers ride on the buttons' content, so they slide and fade with it.
-    s.publish("go_notify_skins", add_menu_marker(app, &content_of(skins.button)->object()));
-    s.publish("go_notify_levels", add_menu_marker(app, &content_of(levels.button)->object()));
+    s.menu_marker_skins = add_menu_marker(app, &content_of(skins.button)->object());
+    s.menu_marker_levels = add_menu_marker(app, &content_of(levels.button)->object());
     caption(app, bottom_cg, {-step, ly}, "SKINS");
     caption(app, bottom_cg, {0, ly}, "LEVELS");
     caption(app, bottom_cg, {step, ly}, "RANKING");
     ui.rect_Bottom = bottom_rt;
     ui.cg_Bottom = bottom_group;
-    s.publish("rect_Bottom", bottom);
-    s.publish("cg_Bottom", bottom_cg);
 
     ui.btn_Sound = sound.button;
     ui.btn_Vibro = vibro.button;
@@ -335,11 +331,6 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     ui.sp_audio_mute = ui_art::glyph_sprite(app, Glyph::SoundOff);
     ui.sp_vibro_normal = ui_art::glyph_sprite(app, Glyph::VibroOn);
     ui.sp_vibro_mute = ui_art::glyph_sprite(app, Glyph::VibroOff);
-    for (engine::Button* b : {sound.button, vibro.button, theme.button, privacy.button, promo.button, play,
-                              skins.button, levels.button, leader.button})
-        s.publish(b->object().name(), &b->object());
-    s.publish("img_audio", &sound.icon->object());
-    s.publish("img_vibro", &vibro.icon->object());
 }
 
 // The mark of a new best on the score card: a ribbon across its top edge with a burst behind
@@ -360,7 +351,7 @@ void build_new_best_mark(MainScene& s, engine::Object& card, engine::Graphic* fa
     text<Linked_Text>(words, "NEW BEST", UiLayout::kRibbonTextSize, true, night().accent_text, day().accent_text)
         ->alpha_source = fade_with;
     mark->set_active(false);
-    s.publish("img_newBest", mark);
+    s.new_best_mark = mark;
 }
 
 void build_over(MainScene& s, engine::Object& root, UI_Controller& ui) {
@@ -369,7 +360,7 @@ void build_over(MainScene& s, engine::Object& root, UI_Controller& ui) {
     c->set_enabled(false);
     engine::Object* co = &c->object();
     ui.canvas_Over = c;
-    s.publish("canvas_Over", co);
+    s.scaled.over = co->get_component<engine::CanvasScaler>();
 
     engine::Button* replay = pill_button(app, co, "btn_Replay", "txt_Replay", "REPLAY", Glyph::Replay,
                                          UiLayout::kReplayIconX, UiLayout::kReplayLabelX);
@@ -394,7 +385,7 @@ void build_over(MainScene& s, engine::Object& root, UI_Controller& ui) {
     rect(score, {0.5f, 0.5f}, {0, UiLayout::kScoreY}, {400, 190});
     auto* score_text = text<Linked_Text>(score, "0", UiLayout::kScoreSize, true, night().text, day().text);
     score_text->alpha_source = replay_label;
-    s.publish("txt_scoreOver", score);
+    s.over_score = score_text;
     build_new_best_mark(s, *card_obj, replay_label);
 
     RoundButton sound = edge_switch(app, co, "btn_Sound2", 0, Glyph::SoundOn, "img_audio2");
@@ -428,10 +419,6 @@ void build_over(MainScene& s, engine::Object& root, UI_Controller& ui) {
     ui.btn_PROMO2 = promo_button;
     ui.img_audio2 = sound.icon;
     ui.img_vibro2 = vibro.icon;
-    for (engine::Button* b : {replay, sound.button, vibro.button, rate.button, promo_button})
-        s.publish(b->object().name(), &b->object());
-    s.publish("img_audio2", &sound.icon->object());
-    s.publish("img_vibro2", &vibro.icon->object());
 }
 
 void build_popup_layer(MainScene& s, engine::Object& root, UI_Controller& ui) {
@@ -441,7 +428,8 @@ void build_popup_layer(MainScene& s, engine::Object& root, UI_Controller& ui) {
     engine::Object* content = s.app.create_object("content", &c->object());
     stretch(content);
     ui.canvas_PopUps = c;
-    s.publish("canvas_PopUps", &c->object());
+    s.scaled.popups = c->object().get_component<engine::CanvasScaler>();
+    s.popup_layer = content;
     build_rewards(s, *content, ui);
 }
 
@@ -456,7 +444,6 @@ void build_splash(MainScene& s, engine::Object& root, UI_Controller& ui) {
                               field::kCentre, UiLayout::kSplashOrder);
     engine::Object* o = &r->object();
     ui.sRend_Splash = r;
-    s.publish("sRend_Splash", o);
 
     // The name, as wide as three quarters of a 9:16 screen of the splash's height, and a short
     // line under it in the ball's colour. They fade and go with the splash.
@@ -479,7 +466,7 @@ void build_splash(MainScene& s, engine::Object& root, UI_Controller& ui) {
 void build_in_game(MainScene& s) {
     engine::App& app = s.app;
     engine::Canvas* c = canvas(app, "Canvas_InGame", nullptr, UiLayout::kInGameOrder);
-    s.publish("Canvas_InGame", &c->object());
+    s.scaled.in_game = c->object().get_component<engine::CanvasScaler>();
     if (s.level) {
         build_level_in_game(s, c->object());
         return;
@@ -489,7 +476,7 @@ void build_in_game(MainScene& s) {
     auto* group = group_obj->add_component<engine::CanvasGroup>();
     group->alpha = 0;
     group->blocks_raycasts = false;
-    s.publish("cgroup_inGame", group_obj);
+    s.in_game_group = group;
 
     engine::Object* best = app.create_object("best", group_obj);
     rect(best, {0.5f, 1}, {0, -UiLayout::kBestTopY - UiLayout::kBestSize.y / 2}, UiLayout::kBestSize);
@@ -504,31 +491,36 @@ void build_in_game(MainScene& s) {
         engine::HAlign::left;
     engine::Object* number = app.create_object("txt_scoreBest", best);
     rect(number, {0.5f, 1}, {0, UiLayout::kBestNumberY}, {UiLayout::kBestSize.x, 90});
-    text(number, "0", UiLayout::kBestNumberSize, true, night().text, day().text);
-    s.publish("txt_scoreBest", number);
+    s.best_score = text(number, "0", UiLayout::kBestNumberSize, true, night().text, day().text);
 }
 
-// The canvases whose scalers the settings switch on tall screens.
-constexpr const char* kScaledCanvases[] = {"Canvas_InGame", "canvas_Main",   "canvas_Over",  "canvas_Levels",
-                                           "canvas_Skins",  "canvas_PopUps", "Canvas_Banner"};
+// The game-over score of the screens in charge, kept from the build that made them: a later
+// load's endless controller reports its runs' scores there.
+engine::Ref<engine::Text>& screens_over_score() {
+    static engine::Ref<engine::Text> score;
+    return score;
+}
 
 }  // namespace
 
 void build_screen_flow(MainScene& s) {
-    if (s.get("UI_Controller")) return;
+    if (s.screen_flow) return;
     engine::Object* root = s.app.create_object("_UI_");
     root->add_component<UI_Controller>();
-    s.publish("UI_Controller", root);
+    s.screen_flow = root;
 }
 
 void build_menu_screens(MainScene& s) {
     const bool duplicate = static_cast<bool>(UI_Controller::instance);
     build_screen_flow(s);
-    engine::Object* root = s.get("UI_Controller");
+    engine::Object* root = s.screen_flow;
     auto* ui = root->get_component<UI_Controller>();
     build_in_game(s);
     // A later load's screen flow removes itself at once: the first one keeps every screen.
-    if (duplicate) return;
+    if (duplicate) {
+        s.over_score = screens_over_score().get();
+        return;
+    }
     build_splash(s, *root, *ui);
     build_menu(s, *root, *ui);
     build_over(s, *root, *ui);
@@ -536,22 +528,22 @@ void build_menu_screens(MainScene& s) {
     build_skin_popups(s, *root, *ui);
     build_levels_screen(s, *root, *ui);
     build_skins_screen(s, *root, *ui);
+    screens_over_score() = s.over_score;
 }
 
 void link_menu_screens(MainScene& s) {
-    link_skin_popups(s);
     // The settings lay the canvases out for tall screens on their first frame and after every
     // load; the live settings object takes this load's scalers beside the ones it has.
     sSettings* settings = sSettings::instance.get();
-    if (!settings) settings = s.get_component<sSettings>("sSettings");
+    if (!settings) settings = s.settings;
+    assert(settings && "the field's settings must have been built");
     if (!settings) return;
     auto& scalers = settings->scalerUI;
     std::erase_if(scalers, [](const engine::Ref<engine::CanvasScaler>& sc) { return !sc; });
-    for (const char* name : kScaledCanvases)
-        if (engine::Object* o = s.get(name))
-            if (auto* sc = o->get_component<engine::CanvasScaler>()) scalers.emplace_back(sc);
-    if (engine::Object* header = s.get("rectHeader"))
-        settings->rectHeader = header->get_component<engine::RectTransform>();
+    const MainScene::Scaled_Canvases& c = s.scaled;
+    for (engine::CanvasScaler* sc : {c.in_game, c.menu, c.over, c.levels, c.skins, c.popups, c.banner})
+        if (sc) scalers.emplace_back(sc);
+    if (s.menu_header) settings->rectHeader = s.menu_header;
 }
 
 }  // namespace rimshot::scenes

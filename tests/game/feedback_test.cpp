@@ -22,6 +22,7 @@
 #include "engine/ui/ui_graphic.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/Effect_Manager.h"
+#include "game/feedback/Text_Outline.h"
 #include "features/progression/Skin_Controller.h"
 #include "game/art/field_art.h"
 #include "game/scene_context.h"
@@ -683,6 +684,31 @@ TEST(FeedbackEffects, ALaterLoadOfTheMainSceneKeepsTheFirstManagersAndFindsTheNe
     em->Do_Quake(0.3f, 0.3f);
     g.frames(3);
     EXPECT_NE(rig->local_position().y, 0.f);
+}
+
+// The effects live on across loads, but the "NEW BEST" flash is each load's own: the look's
+// changes re-dress the rim of this load's flash.
+TEST(FeedbackEffects, ALaterLoadOfTheMainSceneHandsTheEffectsItsOwnNewBestFlash) {
+    Game g;
+    boot(g);
+    Effect_Manager& em = fx(g);
+    const engine::WorldText* first = em.txt_newBest.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(&first->object(), g.app->find("txt_newBestFlash"));
+    g.app->load_scene(rimshot::scenes::kMainScene);
+    g.frames(2);
+    const engine::WorldText* later = em.txt_newBest.get();
+    ASSERT_NE(later, nullptr);
+    EXPECT_NE(later, first);
+    EXPECT_EQ(&later->object(), g.app->find("txt_newBestFlash"));
+    const auto* rim = later->object().get_component<rimshot::Text_Outline>();
+    ASSERT_NE(rim, nullptr);
+    looks(g).Init();
+    const Color before = rim->color;
+    looks(g).Switch_Theme();
+    g.frames(1);
+    EXPECT_FALSE(colors_near(rim->color, before));
+    EXPECT_TRUE(colors_near(rim->color, rimshot::scenes::palette::of(looks(g).theme).score_outline));
 }
 
 TEST(FeedbackEffects, TheFirstMenuTintFollowsTheStoredLookBeforeTheLateStart) {

@@ -543,6 +543,24 @@ TEST(UiFlow, ALaterLoadOfTheMainSceneKeepsTheFirstScreenFlow) {
     EXPECT_TRUE(endless(g).cgroup_inGame);
 }
 
+// The game-over screen stays the first load's; every later load's endless controller reports
+// its runs' scores to it.
+TEST(UiFlow, ALaterLoadsRunsShowTheirScoreOnTheFirstGameOverScreen) {
+    Game g;
+    at_menu(g);
+    UI_Controller* first = &flow();
+    engine::Text* score = need(need(first->object().find_descendant("txt_scoreOver"))->get_component<engine::Text>());
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        g.app->load_scene(rimshot::scenes::kMainScene);
+        g.frames(2);
+        ASSERT_EQ(UI_Controller::instance.get(), first);
+        const int32_t run = 40 + load;
+        endless(g).OnScoreChange.announce(run);
+        EXPECT_EQ(score->text, std::to_string(run));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Show/hide effects
 

@@ -4,6 +4,7 @@
 // reached, with their artwork in both looks. All of it lives under the screen flow's object.
 //
 // Reference layout: 1080 × 1920 units, y up, positions from the card's centre.
+#include <cassert>
 #include <string>
 
 #include "engine/core/object.h"
@@ -179,37 +180,21 @@ Banner_SkinChallange* build_banner(engine::App& app, engine::Object& root) {
 
 void build_skin_popups(MainScene& s, engine::Object& root, UI_Controller& ui) {
     engine::App& app = s.app;
-    // The slots: slot n is the button "Skin_<n>", with its challenge and video counter on it.
-    for (int n = 1;; ++n) {
-        engine::Object* slot = s.get("Skin_" + std::to_string(n));
-        if (!slot) break;
+    // The slots: slot n is the button of skin n, with its challenge and video counter on it.
+    assert(!s.skin_slots.empty() && "the screens are built with the progression's skin buttons");
+    for (engine::Object* slot : s.skin_slots) {
         ui.arr_skin_challange.emplace_back(slot->get_component<Challange>());
         ui.arr_skin_ui.emplace_back(slot->get_component<Skin_UI>());
         ui.arr_skin_reward.emplace_back(slot->get_component<Reward_Skin>());
     }
 
-    engine::Object* layer = ui.canvas_PopUps ? ui.canvas_PopUps->object().find_child("content") : nullptr;
-    if (layer) {
-        ui.pp_skinChallange = build_challange_popup(app, layer);
-        s.publish("PopUp_SkinChallange", &ui.pp_skinChallange->object());
-    }
+    assert(s.popup_layer && "the popup layer is built before the skins' popups");
+    if (s.popup_layer) ui.pp_skinChallange = build_challange_popup(app, s.popup_layer);
     app.register_template(kNewSkinPopUp, build_new_skin_popup);
     ui.pref_PopUpSkinChallange = kNewSkinPopUp;
 
     ui.banner_skinChallange = build_banner(app, root);
-    s.publish("Canvas_Banner", &ui.banner_skinChallange->object());
-}
-
-void link_skin_popups(MainScene& s) {
-    // Only the load that built the screens (the first) hands the skins screen's parts over.
-    auto* ui = s.get_component<UI_Controller>("UI_Controller");
-    if (!ui || !s.get("canvas_Skins")) return;
-    ui->rect_SkinHeader = s.get_component<engine::RectTransform>("rect_SkinHeader");
-    ui->cg_scroller = s.get_component<engine::CanvasGroup>("cg_scroller");
-    ui->cg_progress = s.get_component<engine::CanvasGroup>("cg_progress");
-    ui->img_selection = s.get_component<engine::Image>("img_selection");
-    ui->img_skinsFill = s.get_component<engine::Image>("img_skinsFill");
-    ui->txt_counterSkins = s.get_component<engine::Text>("txt_counterSkins");
+    s.scaled.banner = ui.banner_skinChallange->object().get_component<engine::CanvasScaler>();
 }
 
 }  // namespace rimshot::scenes

@@ -227,34 +227,20 @@ engine::Object* build_slot(MainScene& s, engine::Object& content, int n, engine:
     return slot;
 }
 
-void publish_slots(MainScene& s, engine::Object& slots) {
-    s.publish("Skin_Slots", &slots);
-    // Each button also under its own name, for the parts built after this one to wire, wherever
-    // it is now (the skins screen takes them into its list).
-    for (int n = 1; n <= kSkinCount; ++n)
-        if (engine::Object* b = s.app.find_any("Skin_" + std::to_string(n))) s.publish(b->name(), b);
-}
-
 }  // namespace
 
 void build_skin_slots(MainScene& s) {
     engine::App& app = s.app;
     register_skin_templates(app);
 
-    // A later load of the main scene finds the progression already running: hand it over.
-    if (Challange_System::instance && Skin_Controller::instance) {
-        engine::Object* root = &Challange_System::instance->object();
-        s.publish("Challange_System", root);
-        s.publish("Skin_Controller", &Skin_Controller::instance->object());
-        if (engine::Object* slots = root->find_child("Skin_Slots")) publish_slots(s, *slots);
-        return;
-    }
+    // A later load of the main scene finds the progression already running: it stays in
+    // charge, with its buttons in the first load's skins screen.
+    if (Challange_System::instance && Skin_Controller::instance) return;
 
     engine::Object* root = app.create_object("_PROGRESSION_");
     auto* stats = root->add_component<Challange_System>();
     for (const ChallangeRow& r : kTable) stats->challange_keys.push_back(Challange::Completion_Key(r.group, r.goal));
     stats->owned_challange_keys.push_back(Challange::Completion_Key(kStarterRow.group, kStarterRow.goal));
-    s.publish("Challange_System", root);
 
     auto* reg = root->add_component<Skin_Controller>();
     reg->current_key = kCurrentSkinKey;
@@ -268,7 +254,6 @@ void build_skin_slots(MainScene& s) {
         skin.color_Blur = a.blur;
         reg->skins.push_back(std::move(skin));
     }
-    s.publish("Skin_Controller", root);
     // The multipliers wear the chosen skin's icon: have it ready before the first one shows.
     const std::string chosen = app.store().get_text(kCurrentSkinKey);
     for (int n = 1; n <= kSkinCount; ++n)
@@ -289,10 +274,10 @@ void build_skin_slots(MainScene& s) {
         const int i = n - 1, col = i % SlotLayout::kColumns, row = i / SlotLayout::kColumns;
         const engine::Vec2 pos{(float(col) - 1) * SlotLayout::kCell,
                                SlotLayout::kTop - SlotLayout::kReferenceH / 2 - float(row) * SlotLayout::kCell};
-        build_slot(s, *content, n, pos);
+        // The screens take the buttons into the skins screen; the screen flow wires them once,
+        // on its first frame.
+        s.skin_slots.push_back(build_slot(s, *content, n, pos));
     }
-    // The screen flow wires the slots once, on its first frame.
-    publish_slots(s, *slots);
 }
 
 void link_skin_slots(MainScene&) {

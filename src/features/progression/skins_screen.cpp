@@ -10,6 +10,7 @@
 // The skin buttons are the progression's: they are built with their challenges before the
 // screens (so every challenge follows its statistic from the first frame) and move into the
 // list here (their art is skin_slots.cpp's).
+#include <cassert>
 #include <string>
 
 #include "engine/gfx/gfx.h"
@@ -103,29 +104,23 @@ private:
 
 // ---------------------------------------------------------------- the parts
 
-void build_header(MainScene& s, engine::Object* canvas) {
-    screen_kit::header(s, canvas, "rect_SkinHeader", "txt_skinsTitle", "BALLS", "txt_skinsSubtitle",
-                       "MEET A CHALLENGE TO EARN ITS BALL");
+void build_header(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
+    ui.rect_SkinHeader = screen_kit::header(s, canvas, "rect_SkinHeader", "txt_skinsTitle", "BALLS",
+                                            "txt_skinsSubtitle", "MEET A CHALLENGE TO EARN ITS BALL");
 }
 
-// Moves the progression's skin buttons into the list, in skin order, and publishes them.
+// Moves the progression's skin buttons into the list, in skin order.
 void take_skin_buttons(MainScene& s, engine::Object* content) {
-    for (int n = 1; n <= kSkinCount; ++n) {
-        const std::string name = "Skin_" + std::to_string(n);
-        engine::Object* b = s.get(name);
-        if (!b) b = s.app.find_any(name);
-        if (!b) {
-            s.app.log().error("skins screen: no button " + name);
-            continue;
-        }
+    assert(s.skin_slots.size() == size_t(kSkinCount) && "the skins screen takes every skin button of the progression");
+    for (int n = 1; n <= int(s.skin_slots.size()); ++n) {
+        engine::Object* b = s.skin_slots[size_t(n - 1)];
         b->set_parent(content, false);
         if (auto* rt = b->get_component<engine::RectTransform>())
             rt->place({0.5f, 1}, {0.5f, 0.5f}, slot_position(n), {kSkinButtonSize, kSkinButtonSize});
-        s.publish(name, b);
     }
 }
 
-void build_list(MainScene& s, engine::Object* canvas) {
+void build_list(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
     engine::App& app = s.app;
     // From kListBottom (from the middle) up to as far below the top edge as kListTop is in the
     // reference layout: stretched over the upper half, plus the part of the lower half the
@@ -137,14 +132,13 @@ void build_list(MainScene& s, engine::Object* canvas) {
     rt->set_anchors({0.5f, 0.5f}, {0.5f, 1});
     auto* group = scroller->add_component<engine::CanvasGroup>();
     group->alpha = 0;
-    s.publish("cg_scroller", scroller);
+    ui.cg_scroller = group;
 
     engine::Object* view = app.create_object("Skin_Scroll", scroller);
     kit::stretch(view);
     view->add_component<engine::HitGraphic>();
     view->add_component<engine::Mask>();
     auto* scroll = view->add_component<engine::ScrollRect>();
-    s.publish("Skin_Scroll", view);
 
     engine::Object* content = app.create_object("content", view);
     auto* content_rt = kit::ui_rect(content, {0.5f, 1}, {0, 0}, {L::kListWidth, content_height()}, {0.5f, 1});
@@ -154,14 +148,16 @@ void build_list(MainScene& s, engine::Object* canvas) {
     // The frame of the current skin, over the buttons; the screen flow puts it on its button.
     engine::Object* selection = app.create_object("img_selection", content);
     kit::ui_rect(selection, {0.5f, 1}, slot_position(1), {L::kSelection, L::kSelection});
-    kit::add_image(selection, selection_picture(app), night().accent2);
+    ui.img_selection = kit::add_image(selection, selection_picture(app), night().accent2);
     kit::themed(selection, night().accent2, day().accent2);
-    s.publish("img_selection", selection);
 }
 
 void build_bottom(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
-    screen_kit::progress(s, canvas, "cg_progress", "txt_counterSkins", "1/" + std::to_string(kSkinCount),
-                         "img_skinsFill");
+    const screen_kit::Progress p = screen_kit::progress(s, canvas, "cg_progress", "txt_counterSkins",
+                                                        "1/" + std::to_string(kSkinCount), "img_skinsFill");
+    ui.cg_progress = p.group;
+    ui.txt_counterSkins = p.count;
+    ui.img_skinsFill = p.fill;
     ui.btn_OK = screen_kit::close_button(s, canvas, "btn_OK");
 }
 
@@ -172,9 +168,10 @@ void build_skins_screen(MainScene& s, engine::Object& root, UI_Controller& ui) {
     engine::Canvas* c = screen_kit::canvas(s, root, "canvas_Skins");
     engine::Object* o = &c->object();
     ui.canvas_Skins = c;
+    s.scaled.skins = o->get_component<engine::CanvasScaler>();
 
-    build_header(s, o);
-    build_list(s, o);
+    build_header(s, o, ui);
+    build_list(s, o, ui);
     build_bottom(s, o, ui);
     o->add_component<Paint_Icons_At_Menu>();
 }

@@ -207,7 +207,6 @@ void build_rewards(MainScene& s, engine::Object& content, Screen_Flow& ui) {
     auto* hub = o->add_component<Monetization_System>();
     // Without a maker's page, the privacy button opens the game's own notice.
     hub->OnPrivacyNotice.add(notice, &PopUp_Privacy::Show);
-    s.publish("Monetization_System", o);
 }
 
 }  // namespace rimshot::scenes

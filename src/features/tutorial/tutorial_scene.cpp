@@ -150,7 +150,7 @@ void build_zone(MainScene& s, int layer) {
     sm->sRend_Edge = edge;
     sm->edge_color_dark = palette::dark().zone_mote.with_alpha(0.7f);
     sm->edge_color_light = palette::light().zone_mote.with_alpha(0.85f);
-    s.publish("slow_motion", zone);
+    s.slow_motion = sm;
 }
 
 void build_tutor(MainScene& s, int layer) {
@@ -210,8 +210,6 @@ void build_tutor(MainScene& s, int layer) {
                                       TutorLayout::kTextSize, TutorOrder::kText);
     kit::theme_text(*words, palette::dark().text, palette::light().text, look);
     tc->tMesh = words;
-
-    s.publish("Tutor_Controller", tutor);
 }
 
 }  // namespace
@@ -223,7 +221,7 @@ void build_tutorial_scene(MainScene& s) {
 }
 
 // The zone and the tutorial need nothing from later parts: the endless controller reaches the
-// zone through its `slow_motion` field (published above) and the tutorial through its instance.
+// zone through its `slow_motion` field (handed over above) and the tutorial through its instance.
 void link_tutorial_scene(MainScene&) {}
 
 }  // namespace rimshot::scenes

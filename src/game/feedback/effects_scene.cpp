@@ -8,6 +8,7 @@
 // The first menu tint: the first run preparation asks for the menu tint before the screen flow
 // has loaded the look. The tint then follows the stored look (see Effect_Manager), and the
 // tint sprite starts clear, so the very first frame shows no tint of the wrong look.
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -103,7 +104,6 @@ void build_audio(MainScene& s, engine::Object& root) {
     am->clip_ui = sounds::make_click();
     for (int i = 0; i < FeedbackLayout::kSoundSources; ++i)
         am->a_sources.emplace_back(o->add_component<engine::AudioSource>());
-    s.publish("AudioManager", o);
 }
 
 void build_effects(MainScene& s, engine::Object& root) {
@@ -119,7 +119,7 @@ void build_effects(MainScene& s, engine::Object& root) {
     em->tap_init_color = night.tap_ring;
     em->color_FadeDark = kNightDim;
     em->color_FadeLight = kDayDim;
-    s.publish("Effect_Manager", o);
+    s.effects = em;
 
     const Vec3 centre = field::kCentre;
     const auto& glow = art.get("fx.tint", 256.f / FeedbackLayout::kTintW, 256, 256,
@@ -132,13 +132,11 @@ void build_effects(MainScene& s, engine::Object& root) {
     tint->object().set_local_scale({1, FeedbackLayout::kTintH / FeedbackLayout::kTintW, 1});
     tint->steady = true;  // still between fades: kept in the field's picture
     em->sRend_Blur = tint;
-    s.publish("sRend_Blur", &tint->object());
 
     const auto& dim = art.get("fx.dim", 64.f / FeedbackLayout::kCoverW, 64, 128, [] { return dim_picture(64, 128); });
     auto* fade = add_sprite(app, o, "Fade", dim, centre, FeedbackOrder::kFade, {0, 0, 0, 0});
     fade->set_enabled(false);
     em->sRend_Fade = fade;
-    s.publish("sRend_Fade", &fade->object());
 
     const auto& light_pic = art.get("fx.light", 256.f / FeedbackLayout::kLightSize, 256, 256,
                                     [] { return engine::procedural::radial_glow(256, {}, 1.8f); });
@@ -146,7 +144,6 @@ void build_effects(MainScene& s, engine::Object& root) {
     light->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
     light->set_enabled(false);
     em->sRend_Light = light;
-    s.publish("sRend_Light", &light->object());
 
     engine::Object* fx = app.create_object("TapEffect", o);
     em->tr_effect = fx;
@@ -186,12 +183,11 @@ void build_effects(MainScene& s, engine::Object& root) {
 }
 
 // A picture of the field, given its day-court twin.
-void theme_picture(engine::Object* o, const engine::Sprite& day) {
-    if (!o) return;
-    auto* r = o->get_component<engine::SpriteRenderer>();
-    if (!r || o->get_component<Theme_Helper_SPRITE>()) return;
-    auto* h = o->add_component<Theme_Helper_SPRITE>();
-    h->sp_Dark = r->sprite;
+void theme_picture(engine::SpriteRenderer& r, const engine::Sprite& day) {
+    engine::Object& o = r.object();
+    if (o.get_component<Theme_Helper_SPRITE>()) return;
+    auto* h = o.add_component<Theme_Helper_SPRITE>();
+    h->sp_Dark = r.sprite;
     h->sp_Light = day;
 }
 
@@ -200,35 +196,30 @@ void theme_field(MainScene& s) {
     art::Art_Cache& art = art::cache(app);
     const art::FieldColors day = art::field_colors(palette::light());
     // The same sizes as the night court's pictures, so the two swap without a jump.
-    auto twin = [&](engine::Object* o, const std::string& key, auto painter) {
-        if (!o) return;
-        const auto* r = o->get_component<engine::SpriteRenderer>();
+    auto twin = [&](engine::SpriteRenderer* r, const std::string& key, auto painter) {
+        assert(r && "the field's pictures (backdrop, floor and both walls) must have been built");
         if (!r) return;
         const engine::Sprite& night = r->sprite;
         const int w = night.rect.w > 0 ? int(night.rect.w) : 64;
         const int h = night.rect.h > 0 ? int(night.rect.h) : 64;
         const auto& pic = art.get(
             key, night.pixels_per_unit, w, h, [=] { return painter(w, h); }, night.pivot);
-        theme_picture(o, pic);
+        theme_picture(*r, pic);
     };
-    if (engine::Object* field = s.get("_FIELD_"))
-        twin(field->find_child("Backdrop"), "field.backdrop.day",
-             [day](int w, int h) { return art::backdrop(w, h, day); });
-    if (engine::Object* ground = s.get("Ground"))
-        twin(ground->find_child("floor"), "field.floor.day",
-             [day](int w, int h) { return art::floor_block(w, h, 3.f, day); });
-    if (engine::Object* wall = s.get("Wall_Left"))
-        twin(wall->find_child("wall"), "field.wall.left.day",
-             [day](int w, int h) { return art::wall_strip(w, h, 2.f, true, day); });
-    if (engine::Object* wall = s.get("Wall_Right"))
-        twin(wall->find_child("wall"), "field.wall.right.day",
-             [day](int w, int h) { return art::wall_strip(w, h, 2.f, false, day); });
+    twin(s.backdrop, "field.backdrop.day", [day](int w, int h) { return art::backdrop(w, h, day); });
+    twin(s.floor, "field.floor.day", [day](int w, int h) { return art::floor_block(w, h, 3.f, day); });
+    twin(s.wall_left_picture, "field.wall.left.day",
+         [day](int w, int h) { return art::wall_strip(w, h, 2.f, true, day); });
+    twin(s.wall_right_picture, "field.wall.right.day",
+         [day](int w, int h) { return art::wall_strip(w, h, 2.f, false, day); });
 }
 
+// The endless mode's faint score number (a level scene has none).
 void theme_score_text(MainScene& s) {
-    engine::Object* o = s.get("tmesh_score");
-    if (!o || !o->get_component<engine::WorldText>() || o->get_component<Theme_Helper_TMESH>()) return;
-    auto* h = o->add_component<Theme_Helper_TMESH>();
+    if (!s.score_text) return;
+    engine::Object& o = s.score_text->object();
+    if (o.get_component<Theme_Helper_TMESH>()) return;
+    auto* h = o.add_component<Theme_Helper_TMESH>();
     h->change_Color = true;
     h->color_Dark = palette::dark().score_faint;
     h->color_Light = palette::light().score_faint;
@@ -236,15 +227,9 @@ void theme_score_text(MainScene& s) {
 
 // The press effect's and the plus-scores' rim colours belong to the look: they are re-dressed
 // whenever the look changes, before the next press or score takes them.
-void follow_look_with_press_effect(MainScene& s) {
-    engine::Object* th = s.get("Theme_Controller");
-    engine::Object* fx = s.get("Effect_Manager");
-    if (!th || !fx) return;
-    auto* tc = th->get_component<Theme_Controller>();
-    auto* em = fx->get_component<Effect_Manager>();
-    if (!tc || !em) return;
-    engine::Ref<Effect_Manager> ref(em);
-    tc->OnThemeChange.add(
+void follow_look_with_press_effect(Theme_Controller& tc, Effect_Manager& em) {
+    engine::Ref<Effect_Manager> ref(&em);
+    tc.OnThemeChange.add(
         [ref](Theme t) {
             Effect_Manager* m = ref.get();
             if (!m || (t != Theme::Dark && t != Theme::Light)) return;
@@ -257,28 +242,24 @@ void follow_look_with_press_effect(MainScene& s) {
                 if (const engine::WorldText* w = text.get())
                     if (auto* rim = w->object().get_component<Text_Outline>()) rim->color = l.score_outline;
         },
-        em);
+        &em);
 }
 
 }  // namespace
 
 void build_effects_scene(MainScene& s) {
-    // A later load of the main scene keeps the first look keeper, sounds and effects; the
-    // other parts still find them under their names.
+    // A later load of the main scene keeps the first look keeper, sounds and effects; its
+    // link step dresses the running effects.
     if (Effect_Manager::instance || AudioManager::instance || Theme_Controller::instance) {
-        if (Theme_Controller* tc = Theme_Controller::instance.get()) s.publish("Theme_Controller", &tc->object());
-        if (AudioManager* am = AudioManager::instance.get()) s.publish("AudioManager", &am->object());
-        if (Effect_Manager* em = Effect_Manager::instance.get()) s.publish("Effect_Manager", &em->object());
+        s.effects = Effect_Manager::instance.get();
         return;
     }
     engine::App& app = s.app;
     engine::Object* root = app.create_object("_FEEDBACK_");
     app.keep_alive(root);
-    s.publish("_FEEDBACK_", root);
 
     engine::Object* theme = app.create_object("_THEME_", root);
-    theme->add_component<Theme_Controller>();
-    s.publish("Theme_Controller", theme);
+    s.made_theme = theme->add_component<Theme_Controller>();
 
     build_audio(s, *root);
     build_effects(s, *root);
@@ -287,12 +268,15 @@ void build_effects_scene(MainScene& s) {
 void link_effects_scene(MainScene& s) {
     // Every load of the main scene brings its own "NEW BEST" flash.
     Effect_Manager* em = Effect_Manager::instance.get();
-    if (!em) em = s.get_component<Effect_Manager>("Effect_Manager");
-    if (em) em->txt_newBest = s.get_component<engine::WorldText>("txt_newBestFlash");
+    if (!em) em = s.effects;
+    if (em) em->txt_newBest = s.new_best_flash;
     theme_field(s);
     theme_score_text(s);
     // Only the build that made the effects dresses them; a later load finds them dressed.
-    if (s.get("_FEEDBACK_")) follow_look_with_press_effect(s);
+    if (s.made_theme) {
+        assert(s.effects && "the build that made the look keeper made the effects");
+        if (s.effects) follow_look_with_press_effect(*s.made_theme, *s.effects);
+    }
 }
 
 }  // namespace rimshot::scenes

@@ -46,14 +46,12 @@ void build_settings(MainScene& s) {
     engine::App& app = s.app;
     const bool duplicate = static_cast<bool>(sSettings::instance);
     engine::Object* settings = app.create_object("_SETTINGS_");
-    settings->add_component<sSettings>();
-    s.publish("sSettings", settings);
+    s.settings = settings->add_component<sSettings>();
     // A later load's settings object removes itself at once: it needs nothing below it.
     if (duplicate) return;
 
     engine::Object* input = app.create_object("_INPUT_", settings);
     input->add_component<Input_Controller>();
-    s.publish("Input_Controller", input);
 }
 
 void build_camera(MainScene& s) {
@@ -66,8 +64,6 @@ void build_camera(MainScene& s) {
     auto* cam = cam_obj->add_component<engine::Camera>();
     cam->orthographic_size = field::kCameraSize;
     cam->background = night_colors().sky_top;
-    s.publish("_CAMERA_", rig);
-    s.publish("Main Camera", cam_obj);
 }
 
 void build_field(MainScene& s) {
@@ -78,11 +74,11 @@ void build_field(MainScene& s) {
     art::Art_Cache& art = art::cache(app);
 
     engine::Object* court = app.create_object("_FIELD_");
-    s.publish("_FIELD_", court);
     const auto& sky =
         art.get("field.backdrop", 64.f / kArtWidth, 64, 128, [] { return art::backdrop(64, 128, night_colors()); });
     // The backdrop, walls and floor are steady: the renderer keeps them in one picture.
-    kit::add_sprite(app, court, "Backdrop", sky, field::kCentre, FieldOrder::kBackdrop)->steady = true;
+    s.backdrop = kit::add_sprite(app, court, "Backdrop", sky, field::kCentre, FieldOrder::kBackdrop);
+    s.backdrop->steady = true;
 
     // Floor: the ground the run ends on.
     engine::Object* ground = app.create_object("Ground", court);
@@ -92,8 +88,8 @@ void build_field(MainScene& s) {
     ground->add_component<engine::BoxCollider>()->set_size({field::kFloorWidth, field::kFloorDepth});
     const auto& floor = art.get("field.floor", 256.f / kArtWidth, 256, 96,
                                 [] { return art::floor_block(256, 96, 3.f, night_colors()); });
-    kit::add_sprite(app, ground, "floor", floor, {}, FieldOrder::kFloor)->steady = true;
-    s.publish("Ground", ground);
+    s.floor = kit::add_sprite(app, ground, "floor", floor, {}, FieldOrder::kFloor);
+    s.floor->steady = true;
 
     // Side walls, on the default layer so the ball plays its plain bounce on them.
     const auto& wall_l = art.get("field.wall.left", 32.f / field::kWallThickness, 32, 512,
@@ -107,8 +103,11 @@ void build_field(MainScene& s) {
         const float x = float(side) * (field::kWallInner + field::kWallThickness / 2);
         wall->set_local_position({x, field::kCentre.y, 0});
         wall->add_component<engine::BoxCollider>()->set_size({field::kWallThickness, field::kWallHeight});
-        kit::add_sprite(app, wall, "wall", side < 0 ? wall_l : wall_r, {}, FieldOrder::kWalls)->steady = true;
-        s.publish(name, wall);
+        engine::SpriteRenderer* picture =
+            kit::add_sprite(app, wall, "wall", side < 0 ? wall_l : wall_r, {}, FieldOrder::kWalls);
+        picture->steady = true;
+        (side < 0 ? s.wall_left : s.wall_right) = wall;
+        (side < 0 ? s.wall_left_picture : s.wall_right_picture) = picture;
     }
 
     // The tap area: across the field, from just under the floor's top edge to the score line.
@@ -117,10 +116,8 @@ void build_field(MainScene& s) {
     auto* gizmo = rect->add_component<RectGizmo>();
     gizmo->width = field::kWidth;
     gizmo->height = field::kTapAreaHeight;
-    s.publish(Input_Controller::kTapAreaName, rect);
 
-    engine::Object* container = app.create_object(sSettings::kContainerName);
-    s.publish(sSettings::kContainerName, container);
+    s.container = app.create_object(sSettings::kContainerName);
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ engine::Canvas* canvas(MainScene& s, engine::Object& root, const char* name) {
     sc->reference_resolution = L::kReference;
     sc->match = 1;
     c->set_enabled(false);
-    s.publish(name, o);
     return c;
 }
 
@@ -58,7 +57,6 @@ engine::RectTransform* header(MainScene& s, engine::Object* canvas, const char* 
     engine::App& app = s.app;
     engine::Object* o = app.create_object(name, top_frame(app, canvas));
     auto* rt = kit::ui_rect(o, {0.5f, 0.5f}, {0, screen_slide::kHeaderHiddenY}, L::kHeaderSize);
-    s.publish(name, o);
     label(app, o, title_name, {0, L::kTitleY}, {L::kHeaderSize.x, L::kTitleSize * 1.4f}, title, L::kTitleSize,
           night().text, day().text);
     label(app, o, sub_name, {0, L::kSubtitleY}, {L::kHeaderSize.x, 50}, subtitle, L::kSubtitleSize, night().text_dim,
@@ -75,11 +73,9 @@ Progress progress(MainScene& s, engine::Object* canvas, const char* name, const 
     p.group = o->add_component<engine::CanvasGroup>();
     p.group->alpha = 0;
     p.group->blocks_raycasts = false;
-    s.publish(name, o);
 
     p.count =
         label(app, o, count_name, {0, L::kCountY}, {L::kBarSize.x, 60}, count, L::kCountSize, night().text, day().text);
-    s.publish(count_name, &p.count->object());
 
     engine::Object* back = app.create_object("bar_back", o);
     kit::ui_rect(back, {0.5f, 0.5f}, {0, L::kBarY}, L::kBarSize);
@@ -92,7 +88,6 @@ Progress progress(MainScene& s, engine::Object* canvas, const char* name, const 
     p.fill->fill_method = engine::FillMethod::horizontal;
     p.fill->set_fill_amount(0);
     kit::themed(fill, night().accent2, day().accent2);
-    s.publish(fill_name, fill);
     return p;
 }
 
@@ -103,7 +98,6 @@ engine::Button* close_button(MainScene& s, engine::Object* canvas, const char* n
     kit::themed(&b->object(), night().accent, day().accent);
     label(app, &b->object(), "label", {}, L::kCloseSize, "OK", L::kCloseTextSize, night().accent_text,
           day().accent_text);
-    s.publish(name, &b->object());
     return b;
 }
 

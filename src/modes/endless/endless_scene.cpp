@@ -173,7 +173,7 @@ engine::Object* build_score_line(MainScene& s, Theme look) {
     st->sRend_LineWrong = wrong_line;
     st->sRend_zoneGrad = zone;
     st->sRend_zoneGrad_wrong = zone_wrong;
-    s.publish("score_line", root);
+    s.score_line = st;
     return root;
 }
 
@@ -368,7 +368,6 @@ engine::WorldText* build_new_best_flash(MainScene& s, Theme look) {
     rim->color = palette::of(look).score_outline;
     rim->width = Field::kNewBestOutline;
     rim->sorting_order = Order::kNewBestOutline;
-    s.publish("txt_newBestFlash", &t->object());
     return t;
 }
 
@@ -378,7 +377,6 @@ RectGizmo* add_area(MainScene& s, const char* name, Vec2 centre, Vec2 size) {
     auto* g = o->add_component<RectGizmo>();
     g->width = size.x;
     g->height = size.y;
-    s.publish(name, o);
     return g;
 }
 
@@ -401,20 +399,22 @@ void build_endless_scene(MainScene& s) {
         // Three digits and more shrink to stay between the walls.
         score_text->max_width = field::kWidth - 2 * Field::kScoreTextMargin;
         score_text->steady = true;  // changes only with the score: kept in the field's picture
-        s.publish("tmesh_score", &score_text->object());
+        s.score_text = score_text;
     }
-    if (!s.level) build_new_best_flash(s, look);
+    if (!s.level) s.new_best_flash = build_new_best_flash(s, look);
 
     const float basket_h = field::kBasketHigh - field::kBasketLow;
     RectGizmo* game_area =
         add_area(s, "rect_GameArea", {0, field::kBasketLow + basket_h / 2}, {field::kWidth, basket_h});
+    s.game_area = game_area;
     RectGizmo* boost_area = s.level ? nullptr : add_area(s, "rect_BoostArea", field::kBoostCentre, field::kBoostSize);
 
     engine::Object* o = app.create_object("Game_Controller");
     assert(s.add_controller && "the scene's configuration names its controller");
     if (s.add_controller) s.add_controller(*o);
-    s.publish("Game_Controller", o);
-    auto* gc = o->get_component<Game_Controller>();
+    s.controller = o->get_component<_Game_Controller_>();
+    assert(s.controller && "the scene's configuration adds a game-mode controller");
+    auto* gc = dynamic_cast<Game_Controller*>(s.controller);
     if (!gc || s.level) return;
     gc->rect_GameArea = game_area;
     gc->rect_BoostArea = boost_area;
@@ -435,16 +435,22 @@ void build_endless_scene(MainScene& s) {
 }
 
 void link_endless_scene(MainScene& s) {
-    for (const char* name : {"Wall_Left", "Wall_Right"})
-        if (engine::Object* wall = s.get(name)) wall->add_component<Wall>();
+    assert(s.wall_left && s.wall_right && "the field's side walls must have been built");
+    for (engine::Object* wall : {s.wall_left, s.wall_right})
+        if (wall) wall->add_component<Wall>();
 
-    Game_Controller* gc = s.get_component<Game_Controller>("Game_Controller");
+    // The rest is the endless controller's (a level scene plays with its own).
+    auto* gc = dynamic_cast<Game_Controller*>(s.controller);
     if (!gc) return;
-    gc->transContainer = s.get(sSettings::kContainerName);
-    gc->cgroup_inGame = s.get_component<engine::CanvasGroup>("cgroup_inGame");
-    gc->txt_scoreBest = s.get_component<engine::Text>("txt_scoreBest");
-    gc->slow_motion = s.get_component<Slow_Motion>("slow_motion");
-    gc->go_NewBest = s.get("img_newBest");
+    assert(s.container && "the field's container must have been built");
+    assert(s.in_game_group && s.best_score && "the endless mode's in-game overlay must have been built");
+    assert(s.slow_motion && "the main scene's slow-motion zone must have been built");
+    gc->transContainer = s.container;
+    gc->cgroup_inGame = s.in_game_group;
+    gc->txt_scoreBest = s.best_score;
+    gc->slow_motion = s.slow_motion;
+    // The new-best mark comes with the screens: nullptr on a later load.
+    gc->go_NewBest = s.new_best_mark;
 }
 
 }  // namespace rimshot::scenes

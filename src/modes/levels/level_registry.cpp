@@ -9,10 +9,7 @@
 namespace rimshot::scenes {
 
 void build_level_registry(MainScene& s) {
-    if (Level_Controller* live = Level_Controller::instance.get()) {
-        s.publish("Level_Controller", &live->object());
-        return;
-    }
+    if (Level_Controller::instance) return;
     engine::Object* o = s.app.create_object("_LEVELS_");
     auto* reg = o->add_component<Level_Controller>();
     const Level_Catalog& cat = level_catalog();
@@ -24,7 +21,6 @@ void build_level_registry(MainScene& s) {
         rec.ID = l.id_level;
         reg->levels.push_back(std::move(rec));
     }
-    s.publish("Level_Controller", o);
 }
 
 }  // namespace rimshot::scenes

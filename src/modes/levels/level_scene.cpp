@@ -73,7 +73,14 @@ engine::Text* label(engine::App& app, engine::Object* parent, const char* name, 
     return t;
 }
 
-void build_counter(MainScene& s, engine::Object& canvas, const Level_Def& def, int number) {
+// The level controller the scene's configuration added.
+Game_Controller_1* level_controller(const MainScene& s) {
+    auto* gc = dynamic_cast<Game_Controller_1*>(s.controller);
+    assert(gc && "a level scene plays with the level controller");
+    return gc;
+}
+
+engine::Text* build_counter(MainScene& s, engine::Object& canvas, const Level_Def& def, int number) {
     engine::App& app = s.app;
     using L = Counter_Layout;
     engine::Object* plate = app.create_object("goal_plate", &canvas);
@@ -89,11 +96,11 @@ void build_counter(MainScene& s, engine::Object& canvas, const Level_Def& def, i
           {L::kPlate.x, L::kCaptionSize * 1.4f}, L::kCaptionSize, true, night().text_dim, day().text_dim);
     engine::Text* count = label(app, plate, "txt_goalCounter", "0/" + std::to_string(def.score_goal), {0, L::kCountY},
                                 {L::kPlate.x, L::kCountSize * 1.3f}, L::kCountSize, true, night().text, day().text);
-    s.publish("txt_goalCounter", &count->object());
+    return count;
 }
 
 // The card the level opens with: what to do, and that a touch starts it. It goes at the touch.
-void build_intro(MainScene& s, engine::Object& canvas, const Level_Def& def) {
+engine::Object* build_intro(MainScene& s, engine::Object& canvas, const Level_Def& def) {
     engine::App& app = s.app;
     using L = Intro_Layout;
     engine::Object* card = app.create_object("go_TapToStart", &canvas);
@@ -109,10 +116,10 @@ void build_intro(MainScene& s, engine::Object& canvas, const Level_Def& def) {
     info->wrap = true;
     label(app, card, "txt_touch", "TOUCH TO START", {0, L::kHintY}, {L::kInfo.x, L::kHintSize * 1.5f}, L::kHintSize,
           true, night().accent, day().accent);
-    s.publish("go_TapToStart", card);
+    return card;
 }
 
-void build_complete(MainScene& s, engine::Object& canvas, const Level_Def& def) {
+PopUp_LevelComplete* build_complete(MainScene& s, engine::Object& canvas, const Level_Def& def) {
     engine::App& app = s.app;
     popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelComplete", End_Layout::kCardHeight);
     popup_kit::title(app, f, "txt_title", "LEVEL COMPLETE");
@@ -124,10 +131,10 @@ void build_complete(MainScene& s, engine::Object& canvas, const Level_Def& def) 
     p->go_PopUP = f.root;
     p->cg_popup = f.group;
     p->btn_OK = ok;
-    s.publish("PopUp_LevelComplete", f.root);
+    return p;
 }
 
-void build_fail(MainScene& s, engine::Object& canvas, const Level_Def& def) {
+PopUp_LevelFail* build_fail(MainScene& s, engine::Object& canvas, const Level_Def& def) {
     engine::App& app = s.app;
     popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelFail", End_Layout::kCardHeight);
     popup_kit::title(app, f, "txt_title", "LEVEL FAILED");
@@ -141,14 +148,13 @@ void build_fail(MainScene& s, engine::Object& canvas, const Level_Def& def) {
     p->cg_popup = f.group;
     p->btn_Cancel = cancel;
     p->btn_Replay = replay;
-    s.publish("PopUp_LevelFail", f.root);
+    return p;
 }
 
 // The level's values, start points and own baskets on its controller.
 void configure_level(MainScene& s, const Level_Def& def) {
     engine::App& app = s.app;
-    auto* gc = s.get_component<Game_Controller_1>("Game_Controller");
-    assert(gc && "a level scene plays with the level controller");
+    Game_Controller_1* gc = level_controller(s);
     if (!gc) return;
     gc->tap_zone_radius = def.tap_zone_radius;
     gc->gravity_world = def.gravity_world;
@@ -160,8 +166,9 @@ void configure_level(MainScene& s, const Level_Def& def) {
     gc->ball_shadow_y = def.ball_shadow_y;
     gc->physMat2D = def.physMat2D;
     gc->ball_inverseMode = def.ball_inverseMode;
-    gc->rect_GameArea = s.get_component<RectGizmo>("rect_GameArea");
-    gc->score_line = s.get_component<Score_Trigger>("score_line");
+    assert(s.game_area && s.score_line && "the level plays on the baskets' area and the score line");
+    gc->rect_GameArea = s.game_area;
+    gc->score_line = s.score_line;
     gc->id_level = def.id_level;
     gc->id_level_next = def.id_level_next;
     gc->score_goal = def.score_goal;
@@ -174,10 +181,6 @@ void configure_level(MainScene& s, const Level_Def& def) {
     gc->generate_baskets = def.generate_baskets;
     gc->pref_BasketLeft = kBasketLeft;
     gc->pref_BasketRight = kBasketRight;
-    gc->pp_Complete = s.get_component<PopUp_LevelComplete>("PopUp_LevelComplete");
-    gc->pp_Fail = s.get_component<PopUp_LevelFail>("PopUp_LevelFail");
-    gc->txt_goalCounter = s.get_component<engine::Text>("txt_goalCounter");
-    gc->go_TapToStart = s.get("go_TapToStart");
 
     engine::Object* starts = app.create_object("ball_starts");
     for (size_t i = 0; i < def.balls.size(); ++i) {
@@ -209,11 +212,18 @@ void build_level_in_game(MainScene& s, engine::Object& canvas) {
     const Level_Catalog& cat = level_catalog();
     for (size_t i = 0; i < cat.levels.size(); ++i)
         if (&cat.levels[i] == s.level) number = Level_Catalog::build_index(i);
-    build_counter(s, canvas, *s.level, number);
-    build_intro(s, canvas, *s.level);
+    // The level controller (made before the screens) takes them at once.
+    Game_Controller_1* gc = level_controller(s);
+    engine::Text* counter = build_counter(s, canvas, *s.level, number);
+    engine::Object* intro = build_intro(s, canvas, *s.level);
     // Not on the screen flow's popup layer: the level scene's own canvas holds them.
-    build_complete(s, canvas, *s.level);
-    build_fail(s, canvas, *s.level);
+    PopUp_LevelComplete* complete = build_complete(s, canvas, *s.level);
+    PopUp_LevelFail* fail = build_fail(s, canvas, *s.level);
+    if (!gc) return;
+    gc->pp_Complete = complete;
+    gc->pp_Fail = fail;
+    gc->txt_goalCounter = counter;
+    gc->go_TapToStart = intro;
 }
 
 void leave_menu(engine::App&) {
@@ -243,7 +253,7 @@ void build_level_scene(engine::App& app, int build_index) {
         build_main_scene(app);
         return;
     }
-    MainScene s{app, {}, {}};
+    MainScene s(app);
     s.level = def;
     s.add_controller = [](engine::Object& o) { o.add_component<Game_Controller_1>(); };
     build_field_scene(s);

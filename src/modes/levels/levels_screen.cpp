@@ -16,6 +16,7 @@
 // The markers (a small accent dot) sit on the menu's skins and levels buttons, on each skin
 // button and on each level button; Notify_UI drives them from the store.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -207,7 +208,6 @@ Level_UI* level_button(MainScene& s, engine::Object* grid, const Level_Def& leve
     ui->sp_unlocked_light = card_picture(app, op.fill_light, op.rim_light);
     ui->sp_passed_dark = card_picture(app, pa.fill_dark, pa.rim_dark);
     ui->sp_passed_light = card_picture(app, pa.fill_light, pa.rim_light);
-    s.publish(o->name(), o);
     return ui;
 }
 
@@ -231,7 +231,6 @@ void build_grid(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
     auto* group = grid->add_component<engine::CanvasGroup>();
     group->alpha = 0;
     ui.cg_scroller_2 = group;
-    s.publish("cg_scroller_2", grid);
 
     // Rows from the top, each centred across; the block sits in the middle of its space.
     const float grid_top = (float(rows) * cell) / 2 - cell / 2;
@@ -273,7 +272,6 @@ void build_level_select(MainScene& s, engine::Object* layer, UI_Controller& ui) 
     pp->btn_Cancel = pk::button(app, f, "btn_Cancel", "CANCEL", pk::row_x(0, 2), false);
     pp->btn_Play = pk::button(app, f, "btn_Play", "PLAY", pk::row_x(1, 2), true);
     ui.pp_levelSelect = pp;
-    s.publish("PopUp_LevelSelect", f.root);
 }
 
 void build_levels_info(MainScene& s, engine::Object* layer, UI_Controller& ui) {
@@ -290,7 +288,6 @@ void build_levels_info(MainScene& s, engine::Object* layer, UI_Controller& ui) {
     pp->img_fill = pk::bar(app, f, "img_fill", -46);
     pp->btn_OK = pk::button(app, f, "btn_OK", "OK", pk::row_x(0, 1), true);
     ui.pp_levelInfo = pp;
-    s.publish("PopUp_LevelsInfo", f.root);
 }
 
 // ---------------------------------------------------------------- the markers
@@ -299,14 +296,15 @@ void build_markers(MainScene& s, engine::Object& root, UI_Controller& ui) {
     engine::App& app = s.app;
     engine::Object* holder = app.create_object("Notify_UI", &root);
     auto* notify = holder->add_component<Notify_UI>();
-    notify->go_notify_skins = s.get("go_notify_skins");
-    notify->go_notify_levels = s.get("go_notify_levels");
+    assert(s.menu_marker_skins && s.menu_marker_levels &&
+           "the menu's new-item markers are built before the levels screen");
+    notify->go_notify_skins = s.menu_marker_skins;
+    notify->go_notify_levels = s.menu_marker_levels;
     // Only levels that play carry a marker: the first of them is the one the first start opens,
     // and a broken file (maybe without an id) gets no stored marker key.
     for (const auto& l : ui.arr_level_ui)
         if (const Level_UI* b = l.get(); b && b->available) notify->arr_level_ui.push_back(l);
     notify->arr_skin_ui = ui.arr_skin_ui;
-    s.publish("Notify_UI", holder);
 }
 
 }  // namespace
@@ -319,15 +317,16 @@ void build_levels_screen(MainScene& s, engine::Object& root, UI_Controller& ui) 
     engine::Canvas* c = screen_kit::canvas(s, root, "canvas_Levels");
     engine::Object* o = &c->object();
     ui.canvas_Levels = c;
+    s.scaled.levels = o->get_component<engine::CanvasScaler>();
 
     build_header(s, o, ui);
     build_grid(s, o, ui);
     build_bottom(s, o, ui);
 
-    engine::Object* layer = ui.canvas_PopUps ? ui.canvas_PopUps->object().find_child("content") : nullptr;
-    if (layer) {
-        build_level_select(s, layer, ui);
-        build_levels_info(s, layer, ui);
+    assert(s.popup_layer && "the popup layer is built before the levels screen's popups");
+    if (s.popup_layer) {
+        build_level_select(s, s.popup_layer, ui);
+        build_levels_info(s, s.popup_layer, ui);
     }
     build_markers(s, root, ui);
 }
