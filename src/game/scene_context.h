@@ -10,6 +10,7 @@
 #include "game/game_hooks.h"
 
 namespace rimshot {
+class Screen_Flow;
 class UI_Controller;
 }  // namespace rimshot
 
@@ -93,8 +94,9 @@ void build_effects_scene(MainScene& s);   // screen effects, sound, themes
 void build_menu_screens(MainScene& s);    // screens, buttons, transitions, interface effects
 // Parts of the screens, built by build_menu_screens under the screen flow's object:
 /// The levels screen, its select and info popups (on the popup layer, built before) and the
-/// new-item markers (the menu's two markers published as "go_notify_skins", "go_notify_levels").
-void build_levels_screen(MainScene& s, engine::Object& root, UI_Controller& ui);
+/// new-item markers (the menu's two markers published as "go_notify_skins", "go_notify_levels");
+/// the flow opens it as its `levels_screen`.
+void build_levels_screen(MainScene& s, engine::Object& root, Screen_Flow& flow);
 /// The skins screen: its header, the scrolling list that takes the progression's skin buttons
 /// ("Skin_1".."Skin_33"), the progress block, the selection frame and the close button.
 void build_skins_screen(MainScene& s, engine::Object& root, UI_Controller& ui);

@@ -11,6 +11,7 @@
 #include "engine/ui/ui.h"
 #include "features/progression/Banner_SkinChallange.h"
 #include "features/progression/Challange.h"
+#include "features/progression/Notify_UI.h"
 #include "features/progression/PopUp_SkinChallange.h"
 #include "features/progression/PopUp_SkinChallange2.h"
 #include "features/progression/Reward_Skin.h"
@@ -210,6 +211,8 @@ void link_skin_popups(MainScene& s) {
     ui->img_selection = s.get_component<engine::Image>("img_selection");
     ui->img_skinsFill = s.get_component<engine::Image>("img_skinsFill");
     ui->txt_counterSkins = s.get_component<engine::Text>("txt_counterSkins");
+    // Every skin button carries its new-item marker.
+    if (auto* markers = s.get_component<Notify_UI>("Notify_UI")) markers->arr_skin_ui = ui->arr_skin_ui;
 }
 
 }  // namespace rimshot::scenes

@@ -26,19 +26,19 @@
 #include "engine/gfx/procedural.h"
 #include "engine/ui/ui.h"
 #include "modes/levels/Level_UI.h"
+#include "modes/levels/Levels_Screen.h"
 #include "modes/levels/PopUp_LevelSelect.h"
 #include "modes/levels/PopUp_LevelsInfo.h"
 #include "features/progression/Notify_UI.h"
-#include "features/progression/Skin_UI.h"
 #include "game/art/field_art.h"
 #include "modes/levels/level_files.h"
+#include "game/Screen_Flow.h"
 #include "game/scene_context.h"
 #include "game/art/palette.h"
 #include "game/ui/popup_kit.h"
 #include "game/art/scene_kit.h"
 #include "game/ui/screen_kit.h"
 #include "game/art/ui_art.h"
-#include "screens/UI_Controller.h"
 
 namespace rimshot::scenes {
 
@@ -211,7 +211,7 @@ Level_UI* level_button(MainScene& s, engine::Object* grid, const Level_Def& leve
     return ui;
 }
 
-void build_grid(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
+void build_grid(MainScene& s, engine::Object* canvas, Levels_Screen& ui) {
     engine::App& app = s.app;
     const Level_Catalog& cat = level_catalog();
     const int n = int(cat.levels.size());
@@ -245,12 +245,12 @@ void build_grid(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
     }
 }
 
-void build_header(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
+void build_header(MainScene& s, engine::Object* canvas, Levels_Screen& ui) {
     ui.rect_LevelHeader = screen_kit::header(s, canvas, "rect_LevelHeader", "txt_levelsTitle", "LEVELS",
                                              "txt_levelsSubtitle", "PASS A LEVEL TO OPEN THE NEXT");
 }
 
-void build_bottom(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
+void build_bottom(MainScene& s, engine::Object* canvas, Levels_Screen& ui) {
     const screen_kit::Progress p =
         screen_kit::progress(s, canvas, "cg_progress_2", "txt_counterLevel", "0/0", "img_fill");
     ui.cg_progress_2 = p.group;
@@ -261,7 +261,7 @@ void build_bottom(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
 
 // ---------------------------------------------------------------- the popups
 
-void build_level_select(MainScene& s, engine::Object* layer, UI_Controller& ui) {
+void build_level_select(MainScene& s, engine::Object* layer, Levels_Screen& ui) {
     namespace pk = popup_kit;
     engine::App& app = s.app;
     pk::Frame f = pk::frame(app, layer, "PopUp_LevelSelect", 560);
@@ -276,7 +276,7 @@ void build_level_select(MainScene& s, engine::Object* layer, UI_Controller& ui) 
     s.publish("PopUp_LevelSelect", f.root);
 }
 
-void build_levels_info(MainScene& s, engine::Object* layer, UI_Controller& ui) {
+void build_levels_info(MainScene& s, engine::Object* layer, Levels_Screen& ui) {
     namespace pk = popup_kit;
     engine::App& app = s.app;
     pk::Frame f = pk::frame(app, layer, "PopUp_LevelsInfo", 640);
@@ -295,7 +295,7 @@ void build_levels_info(MainScene& s, engine::Object* layer, UI_Controller& ui) {
 
 // ---------------------------------------------------------------- the markers
 
-void build_markers(MainScene& s, engine::Object& root, UI_Controller& ui) {
+void build_markers(MainScene& s, engine::Object& root, Levels_Screen& ui) {
     engine::App& app = s.app;
     engine::Object* holder = app.create_object("Notify_UI", &root);
     auto* notify = holder->add_component<Notify_UI>();
@@ -305,7 +305,9 @@ void build_markers(MainScene& s, engine::Object& root, UI_Controller& ui) {
     // and a broken file (maybe without an id) gets no stored marker key.
     for (const auto& l : ui.arr_level_ui)
         if (const Level_UI* b = l.get(); b && b->available) notify->arr_level_ui.push_back(l);
-    notify->arr_skin_ui = ui.arr_skin_ui;
+    // The skin buttons' markers come with the skin slots, handed over by the skins' share.
+    // The menu's levels marker goes once the player has seen the screen.
+    ui.OnLevelsShown.add(notify, &Notify_UI::Hide_NotifyLEVELS);
     s.publish("Notify_UI", holder);
 }
 
@@ -315,16 +317,19 @@ engine::Object* add_menu_marker(engine::App& app, engine::Object* round_content)
     return marker(app, round_content, {L::kMenuNotifyAt, L::kMenuNotifyAt}, L::kMenuNotify);
 }
 
-void build_levels_screen(MainScene& s, engine::Object& root, UI_Controller& ui) {
+void build_levels_screen(MainScene& s, engine::Object& root, Screen_Flow& flow) {
     engine::Canvas* c = screen_kit::canvas(s, root, "canvas_Levels");
     engine::Object* o = &c->object();
+    auto& ui = *o->add_component<Levels_Screen>();
     ui.canvas_Levels = c;
+    flow.levels_screen = &ui;
 
     build_header(s, o, ui);
     build_grid(s, o, ui);
     build_bottom(s, o, ui);
 
-    engine::Object* layer = ui.canvas_PopUps ? ui.canvas_PopUps->object().find_child("content") : nullptr;
+    engine::Object* popups = s.get("canvas_PopUps");
+    engine::Object* layer = popups ? popups->find_child("content") : nullptr;
     if (layer) {
         build_level_select(s, layer, ui);
         build_levels_info(s, layer, ui);
