@@ -52,7 +52,7 @@ public:
     /// Runs a menu button's fixed command ("close_levels", ...) as its press does, then plays
     /// the interface click.
     virtual void Btn_Click(const std::string& name) = 0;
-    /// Sends the menu away (its parts slide out; its canvas goes off at the end).
+    /// Sends the menu away (its buttons slide out; its canvas goes off at the end).
     virtual void Hide_Main() = 0;
     /// No button of the menu can take a press: its canvas is off (its leaving fade has ended)
     /// or the scene has none.
