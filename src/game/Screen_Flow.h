@@ -51,6 +51,16 @@ public:
     virtual void Leave_For_Level() = 0;
     /// Switches the interface's presses on or off (off while a run is in play).
     virtual void Set_Input(bool on) = 0;
+    /// Runs a menu button's fixed command ("close_levels", ...) as its press does, then plays
+    /// the interface click.
+    virtual void Btn_Click(const std::string& name) = 0;
+    /// Sends the menu away (its buttons slide out; its canvas goes off at the end).
+    virtual void Hide_Main() = 0;
+    /// No button of the menu can take a press: its canvas is off (its leaving fade has ended)
+    /// or the scene has none.
+    virtual bool Menu_Gone() const = 0;
+    /// Skins the player has unlocked through challenges (none without the statistics).
+    virtual int Unlocked_Skins() const = 0;
 
     /// The offer to continue a run close to the best, and the rating prompt (the rewards'
     /// popups, which the flow opens).

@@ -173,8 +173,9 @@ void build_effects_scene(MainScene& s);   // screen effects, sound, themes
 void build_menu_screens(MainScene& s);    // screens, buttons, transitions, interface effects
 // Parts of the screens, built by build_menu_screens under the screen flow's object:
 /// The levels screen, its select and info popups (on the popup layer, built before) and the
-/// new-item markers (with the menu's two markers, built before).
-void build_levels_screen(MainScene& s, engine::Object& root, UI_Controller& ui);
+/// new-item markers (with the menu's two markers, built before);
+/// the flow opens it as its `levels_screen`.
+void build_levels_screen(MainScene& s, engine::Object& root, Screen_Flow& flow);
 /// The skins screen: its header, the scrolling list that takes the progression's skin buttons
 /// (MainScene::skin_slots), the progress block, the selection frame and the close button, each
 /// handed to the screen flow.

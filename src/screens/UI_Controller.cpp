@@ -15,10 +15,6 @@
 #include "engine/core/tween.h"
 #include "engine/ui/ui.h"
 #include "game/feedback/AudioManager.h"
-#include "modes/levels/Level_Controller.h"
-#include "modes/levels/Level_UI.h"
-#include "modes/levels/PopUp_LevelSelect.h"
-#include "modes/levels/PopUp_LevelsInfo.h"
 #include "features/progression/Banner_SkinChallange.h"
 #include "features/progression/Challange.h"
 #include "features/progression/Challange_System.h"
@@ -102,7 +98,6 @@ void UI_Controller::on_start() {
     wire(btn_Play, "play");
     wire(btn_Replay, "replay");
     wire(btn_OK, "close_skins");
-    wire(btn_OK_2, "close_levels");
     wire(btn_PROMO, "promoIcon");
     wire(btn_PROMO2, "promoScreen");
     wire(btn_Rate, "rate");
@@ -266,6 +261,13 @@ void UI_Controller::Show_Main() {
         tw::fade(t, *g, 1, kScreenTime).ease(Ease::OutQuint).delay(kBottomDelay);
     }
 }
+
+bool UI_Controller::Menu_Gone() const {
+    const engine::Canvas* c = canvas_Main.get();
+    return !c || !c->is_active_and_enabled();
+}
+
+int UI_Controller::Unlocked_Skins() const { return unlocked_skins(); }
 
 void UI_Controller::Show_Header(float delay) {
     engine::CanvasGroup* g = cg_header.get();
@@ -445,62 +447,23 @@ void UI_Controller::SKINS_To_MENU() {
 }
 
 void UI_Controller::MENU_To_LEVELS() {
-    // With too few skins the info popup tells how many there are; the menu stays.
-    if (const int n = unlocked_skins(); n < kLevelsSkins) {
-        if (PopUp_LevelsInfo* p = pp_levelInfo.get()) p->Show(n);
-        return;
-    }
-    if (!canvas_Levels) return;
+    // The levels screen may stay closed (with too few skins its info popup tells how many
+    // there are); the menu stays then.
+    Side_Screen* levels = levels_screen.get();
+    if (!levels || !levels->Can_Open()) return;
     Hide_Main();
-    Show_Levels();
+    levels->Show_Screen();
     if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
     screen_ = "levels";
 }
 
 void UI_Controller::LEVELS_To_MENU() {
-    if (!canvas_Levels) return;
-    Hide_Levels();
+    Side_Screen* levels = levels_screen.get();
+    if (!levels) return;
+    levels->Hide_Screen(true);
     Show_Main();
     if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
     screen_ = "menu";
-}
-
-// ---------------------------------------------------------------- the levels screen
-
-void UI_Controller::Show_Levels() {
-    screen_slide::Set_Field_Scale(app(), 0);
-    screen_slide::Slide_Screen(app(), {canvas_Levels, btn_OK_2, cg_scroller_2, cg_progress_2, rect_LevelHeader}, true);
-    Update_LevelsUI();
-    if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_NotifyLEVELS();
-}
-
-void UI_Controller::Hide_Levels() {
-    screen_slide::Set_Field_Scale(app(), 1);
-    if (screen_ == "levels") screen_ = "level";
-    screen_slide::Slide_Screen(app(), {canvas_Levels, btn_OK_2, cg_scroller_2, cg_progress_2, rect_LevelHeader}, false);
-}
-
-void UI_Controller::Update_LevelsUI() {
-    const Level_Controller* reg = Level_Controller::instance.get();
-    int n = 0, k = 0;
-    for (const auto& ref : arr_level_ui) {
-        Level_UI* b = ref.get();
-        if (!b) continue;
-        ++n;
-        const Level_Controller::Level* level = reg ? reg->Get_Level(b->Get_ID()) : nullptr;
-        b->Update_State(level);
-        if (level && b->Is_Available() && level->Is_Passed()) ++k;
-    }
-    // A screen without buttons shows an empty bar rather than dividing by nothing.
-    if (engine::Image* fill = img_fill.get()) fill->set_fill_amount(n > 0 ? float(k) / float(n) : 0.f);
-    if (engine::Text* count = txt_counterLevel.get()) count->set_text(std::to_string(k) + "/" + std::to_string(n));
-}
-
-void UI_Controller::Select_Level(Level_UI* level_ui) {
-    if (!level_ui || !level_ui->Is_Available()) return;
-    const Level_Controller* reg = Level_Controller::instance.get();
-    if (!reg || reg->Is_Locked(level_ui->Get_ID())) return;
-    if (PopUp_LevelSelect* p = pp_levelSelect.get()) p->Show(level_ui);
 }
 
 // ---------------------------------------------------------------- the skins screen

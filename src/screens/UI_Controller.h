@@ -31,10 +31,7 @@ namespace rimshot {
 
 class Banner_SkinChallange;
 class Challange;
-class Level_UI;
 class PopUp_Base;
-class PopUp_LevelSelect;
-class PopUp_LevelsInfo;
 class PopUp_SkinChallange;
 class Reward_Skin;
 class Skin_UI;
@@ -100,27 +97,10 @@ public:
     engine::Ref<engine::Image> img_skinsFill;
     engine::Ref<engine::Text> txt_counterSkins;
 
-    // The levels screen.
-    engine::Ref<engine::Canvas> canvas_Levels;
-    /// The level buttons, in level order.
-    std::vector<engine::Ref<Level_UI>> arr_level_ui;
-    /// The close button ("close_levels"); moved vertically itself.
-    engine::Ref<engine::Button> btn_OK_2;
-    engine::Ref<engine::RectTransform> rect_LevelHeader;
-    /// The list of level buttons.
-    engine::Ref<engine::CanvasGroup> cg_scroller_2;
-    /// The progress block: the bar and the count of passed levels.
-    engine::Ref<engine::CanvasGroup> cg_progress_2;
-    engine::Ref<engine::Image> img_fill;
-    engine::Ref<engine::Text> txt_counterLevel;
-
     /// The popup layer: on while a popup of the main scene is open.
     engine::Ref<engine::Canvas> canvas_PopUps;
     /// What a locked skin opens.
     engine::Ref<PopUp_SkinChallange> pp_skinChallange;
-    engine::Ref<PopUp_LevelSelect> pp_levelSelect;
-    /// Shown instead of the levels screen while too few skins are unlocked.
-    engine::Ref<PopUp_LevelsInfo> pp_levelInfo;
     /// More unlocked skins than this let the way back to the menu offer the rating prompt.
     static constexpr int kRateSkins = 5;
     /// Template of the popup that presents a newly earned skin (one made per showing).
@@ -152,8 +132,6 @@ public:
     static constexpr float kPromo2HiddenX = -550;
     static constexpr float kBottomShownY = -675;
     static constexpr float kBottomHiddenY = -800;
-    /// Unlocked skins needed for the levels screen.
-    static constexpr int kLevelsSkins = 5;
     // The skins and levels screens' resting and hidden positions.
     static constexpr float kCloseShownY = screen_slide::kCloseShownY;
     static constexpr float kCloseHiddenY = screen_slide::kCloseHiddenY;
@@ -181,24 +159,15 @@ public:
     void MENU_To_LEVELS();
     void LEVELS_To_MENU();
     void Show_Main();
-    void Hide_Main();
+    void Hide_Main() override;
+    bool Menu_Gone() const override;
+    int Unlocked_Skins() const override;
     void Hide_Splash();
     void Show_PP_Canvas() override;
     void Hide_PP_Canvas() override;
     /// Opens the second-chance popup and switches UI input on; false (nothing done) when the
     /// scene has no such popup.
     bool Show_SecondChance() override;
-
-    // ---- the levels screen ----
-    /// Opens the levels screen: the play field goes out of view, the buttons take their
-    /// levels' state and the menu's levels marker goes.
-    void Show_Levels();
-    /// Closes it and brings the play field back.
-    void Hide_Levels();
-    /// Each level button takes its registry record; the bar and the count show the passed ones.
-    void Update_LevelsUI();
-    /// Opens the select popup for that button's level, unless it is locked or unavailable.
-    void Select_Level(Level_UI* level_ui);
 
     // ---- the skins screen ----
     /// Wires every skin slot, once per application: its icon, its video counter to the
@@ -233,7 +202,7 @@ public:
 
     /// The dispatcher every menu button sends its fixed command to: runs the command (an exact,
     /// case-sensitive match; any other name does nothing) and then plays the interface click.
-    void Btn_Click(const std::string& name);
+    void Btn_Click(const std::string& name) override;
 
     /// Which screen the player is on: "splash", "menu", "game", "over", "skins", "levels", or
     /// "level" once a level has been chosen (its scene plays).

@@ -1,13 +1,11 @@
 // What the screens add to the scenario driver: the screen shown, which screens are visible,
-// the switches' icons, the open popups, the levels and the new-item markers (the interface is
-// driven through `click NAME`).
+// the switches' icons, the open popups and the new-item markers of the menu and the skins (the
+// levels add theirs; the interface is driven through `click NAME`).
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
 #include "engine/gfx/sprite.h"
 #include "engine/ui/ui.h"
-#include "modes/levels/Level_Controller.h"
-#include "modes/levels/Level_UI.h"
 #include "features/progression/Banner_SkinChallange.h"
 #include "features/progression/Notify_UI.h"
 #include "features/progression/Skin_UI.h"
@@ -36,27 +34,15 @@ bool shown(const engine::Ref<engine::Object>& o) {
     return marker && marker->active_self();
 }
 
-// Every level of the registry in play order.
-nlohmann::json levels_state() {
-    nlohmann::json list = nlohmann::json::array();
-    if (const Level_Controller* reg = Level_Controller::instance.get())
-        for (const Level_Controller::Level& l : reg->levels)
-            list.push_back({{"id", l.ID}, {"locked", l.Is_Locked()}, {"passed", l.Is_Passed()}});
-    return list;
-}
-
-// Which new-item markers show; an id on several buttons reads as its first button's.
+// Which new-item markers show; an id on several buttons reads as its first button's. The level
+// buttons' markers ("level") are the levels' share.
 nlohmann::json markers_state() {
     const Notify_UI* n = Notify_UI::instance.get();
     if (!n) return nullptr;
-    nlohmann::json skin = nlohmann::json::object(), level = nlohmann::json::object();
+    nlohmann::json skin = nlohmann::json::object();
     for (const auto& ref : n->arr_skin_ui)
         if (const Skin_UI* ui = ref.get(); ui && !skin.contains(ui->ID_skin)) skin[ui->ID_skin] = shown(ui->go_notify);
-    for (const auto& ref : n->arr_level_ui)
-        if (const Level_UI* ui = ref.get(); ui && !level.contains(ui->ID_level))
-            level[ui->ID_level] = shown(ui->go_notify);
-    return {
-        {"skins", shown(n->go_notify_skins)}, {"levels", shown(n->go_notify_levels)}, {"skin", skin}, {"level", level}};
+    return {{"skins", shown(n->go_notify_skins)}, {"levels", shown(n->go_notify_levels)}, {"skin", skin}};
 }
 
 }  // namespace
@@ -80,10 +66,8 @@ void add_ui_state(engine::App& app, nlohmann::json& state) {
             for (engine::Object* p : content->children())
                 if (p->active_self() && !p->is_destroying()) popups.push_back(p->name());
     state["popups"] = popups;
-    state["levels_visible"] = canvas_on(ui->canvas_Levels);
     const engine::RectTransform* banner = ui->banner_skinChallange ? ui->banner_skinChallange->go_PopUP.get() : nullptr;
     state["banner_visible"] = banner && banner->object().active_in_hierarchy();
-    state["levels"] = levels_state();
     state["markers"] = markers_state();
 }
 

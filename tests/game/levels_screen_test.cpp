@@ -23,6 +23,7 @@
 #include "engine/ui/ui.h"
 #include "modes/levels/Level_Controller.h"
 #include "modes/levels/Level_UI.h"
+#include "modes/levels/Levels_Screen.h"
 #include "modes/levels/PopUp_LevelSelect.h"
 #include "modes/levels/PopUp_LevelsInfo.h"
 #include "features/progression/Challange.h"
@@ -37,6 +38,7 @@
 using core_test::Game;
 using rimshot::Level_Controller;
 using rimshot::Level_UI;
+using rimshot::Levels_Screen;
 using rimshot::Notify_UI;
 using rimshot::UI_Controller;
 namespace fs = std::filesystem;
@@ -105,6 +107,7 @@ private:
 };
 
 UI_Controller& flow() { return *UI_Controller::instance; }
+Levels_Screen& levels() { return *Levels_Screen::instance; }
 Level_Controller& registry() { return *Level_Controller::instance; }
 Notify_UI& markers() { return *Notify_UI::instance; }
 engine::UiSystem& ui_system(Game& g) { return g.app->module<engine::UiSystem>(); }
@@ -152,7 +155,7 @@ testing::AssertionResult open_levels(Game& g) {
 }
 
 Level_UI& button(int shown_number) {
-    for (const auto& ref : flow().arr_level_ui)
+    for (const auto& ref : levels().arr_level_ui)
         if (ref && ref->Get_BuildIndex() == shown_number) return *ref;
     throw std::runtime_error("no level button " + std::to_string(shown_number));
 }
@@ -303,11 +306,11 @@ TEST(LevelsScreen, TheMenuOpensTheLevelsWithFiveSkinsAndOtherwiseShowsTheProgres
             EXPECT_EQ(ui.Current_Screen(), "menu");
             EXPECT_TRUE(on(ui.canvas_Main));
             EXPECT_NEAR(ui.cg_header->alpha, 1, kTol) << "the menu stays";
-            EXPECT_FALSE(on(ui.canvas_Levels));
+            EXPECT_FALSE(on(levels().canvas_Levels));
             EXPECT_EQ(open_popups(), std::vector<std::string>{"PopUp_LevelsInfo"});
-            EXPECT_NEAR(ui.pp_levelInfo->img_fill->fill_amount, c.fill, kTol);
-            EXPECT_EQ(ui.pp_levelInfo->txt_progress->text, c.count);
-            EXPECT_NEAR(ui.pp_levelInfo->cg_popup->alpha, 1, kTol);
+            EXPECT_NEAR(levels().pp_levelInfo->img_fill->fill_amount, c.fill, kTol);
+            EXPECT_EQ(levels().pp_levelInfo->txt_progress->text, c.count);
+            EXPECT_NEAR(levels().pp_levelInfo->cg_popup->alpha, 1, kTol);
             // OK closes it; the popup layer goes off once it has faded.
             ASSERT_TRUE(click(g, "PopUp_LevelsInfo.btn_OK"));
             g.run_for(0.3f);
@@ -317,14 +320,14 @@ TEST(LevelsScreen, TheMenuOpensTheLevelsWithFiveSkinsAndOtherwiseShowsTheProgres
             continue;
         }
         EXPECT_EQ(ui.Current_Screen(), "levels");
-        EXPECT_TRUE(on(ui.canvas_Levels));
+        EXPECT_TRUE(on(levels().canvas_Levels));
         EXPECT_FALSE(on(ui.canvas_Main));
         EXPECT_TRUE(open_popups().empty());
         EXPECT_NEAR(container_scale_x(g), 0, kTol) << "the play field is out of view";
-        EXPECT_NEAR(ui.btn_OK_2->rect_transform()->anchored_position().y, UI_Controller::kCloseShownY, 0.05f);
-        EXPECT_NEAR(ui.rect_LevelHeader->anchored_position().y, UI_Controller::kHeaderShownY, 0.05f);
-        EXPECT_NEAR(ui.cg_scroller_2->alpha, 1, kTol);
-        EXPECT_NEAR(ui.cg_progress_2->alpha, 1, kTol);
+        EXPECT_NEAR(levels().btn_OK_2->rect_transform()->anchored_position().y, UI_Controller::kCloseShownY, 0.05f);
+        EXPECT_NEAR(levels().rect_LevelHeader->anchored_position().y, UI_Controller::kHeaderShownY, 0.05f);
+        EXPECT_NEAR(levels().cg_scroller_2->alpha, 1, kTol);
+        EXPECT_NEAR(levels().cg_progress_2->alpha, 1, kTol);
 
         ASSERT_TRUE(click(g, "btn_OK_2"));
         EXPECT_EQ(ui.Current_Screen(), "menu");
@@ -334,21 +337,21 @@ TEST(LevelsScreen, TheMenuOpensTheLevelsWithFiveSkinsAndOtherwiseShowsTheProgres
         g.run_for(0.3f);
         EXPECT_TRUE(open_popups().empty());
         g.run_for(0.7f);
-        EXPECT_FALSE(on(ui.canvas_Levels));
+        EXPECT_FALSE(on(levels().canvas_Levels));
         EXPECT_TRUE(on(ui.canvas_Main));
         EXPECT_NEAR(ui.cg_header->alpha, 1, kTol);
-        EXPECT_NEAR(ui.rect_LevelHeader->anchored_position().y, UI_Controller::kHeaderHiddenY, 0.05f);
+        EXPECT_NEAR(levels().rect_LevelHeader->anchored_position().y, UI_Controller::kHeaderHiddenY, 0.05f);
     }
 }
 
 TEST(LevelsScreen, TheInfoPopupShownWithNothingHasAnEmptyBar) {
     Game g;
     at_menu(g);
-    flow().pp_levelInfo->Show(0);
+    levels().pp_levelInfo->Show(0);
     g.run_for(0.4f);
     EXPECT_EQ(open_popups(), std::vector<std::string>{"PopUp_LevelsInfo"});
-    EXPECT_NEAR(flow().pp_levelInfo->img_fill->fill_amount, 0, kTol);
-    EXPECT_EQ(flow().pp_levelInfo->txt_progress->text, "0/5");
+    EXPECT_NEAR(levels().pp_levelInfo->img_fill->fill_amount, 0, kTol);
+    EXPECT_EQ(levels().pp_levelInfo->txt_progress->text, "0/5");
 }
 
 // Closing the levels screen while it still slides in, and opening it again while it slides
@@ -366,8 +369,8 @@ TEST(LevelsScreen, ReopenedBeforeItsHideHasFinishedItStaysShown) {
     ui.Btn_Click("levels");
     g.run_for(1);
     EXPECT_EQ(ui.Current_Screen(), "levels");
-    EXPECT_TRUE(on(ui.canvas_Levels));
-    EXPECT_NEAR(ui.rect_LevelHeader->anchored_position().y, UI_Controller::kHeaderShownY, 0.05f);
+    EXPECT_TRUE(on(levels().canvas_Levels));
+    EXPECT_NEAR(levels().rect_LevelHeader->anchored_position().y, UI_Controller::kHeaderShownY, 0.05f);
     EXPECT_NEAR(container_scale_x(g), 0, kTol);
 }
 
@@ -384,10 +387,10 @@ TEST(LevelsScreen, ButtonsShowTheirLevelsStateAndTheBarCountsThePassedOnes) {
     g.store.set_int(Level_Folder::id(4), 1);
     at_menu(g);
     UI_Controller& ui = flow();
-    ASSERT_EQ(ui.arr_level_ui.size(), 20u);
+    ASSERT_EQ(levels().arr_level_ui.size(), 20u);
     ASSERT_TRUE(open_levels(g));
-    EXPECT_EQ(ui.txt_counterLevel->text, "3/20");
-    EXPECT_NEAR(ui.img_fill->fill_amount, 0.15f, kTol);
+    EXPECT_EQ(levels().txt_counterLevel->text, "3/20");
+    EXPECT_NEAR(levels().img_fill->fill_amount, 0.15f, kTol);
 
     struct Case {
         int number;
@@ -480,13 +483,13 @@ TEST(LevelSelect, TheSeventhLevelsPopupReadsLevel7AndItsInfoAndCancelLeavesTheSc
     at_menu(g);
     UI_Controller& ui = flow();
     ASSERT_TRUE(open_levels(g));
-    const std::string count = ui.txt_counterLevel->text;
+    const std::string count = levels().txt_counterLevel->text;
     std::vector<Level_UI::Look> looks;
-    for (const auto& b : ui.arr_level_ui) looks.push_back(b->Get_Look());
+    for (const auto& b : levels().arr_level_ui) looks.push_back(b->Get_Look());
 
     ASSERT_TRUE(click(g, "Level_7"));
     g.run_for(0.4f);
-    rimshot::PopUp_LevelSelect& pp = *ui.pp_levelSelect;
+    rimshot::PopUp_LevelSelect& pp = *levels().pp_levelSelect;
     EXPECT_EQ(open_popups(), std::vector<std::string>{"PopUp_LevelSelect"});
     EXPECT_EQ(pp.txt_header->text, "LEVEL 7");
     EXPECT_EQ(pp.txt_info->text, Level_Folder::info(7));
@@ -500,10 +503,10 @@ TEST(LevelSelect, TheSeventhLevelsPopupReadsLevel7AndItsInfoAndCancelLeavesTheSc
     EXPECT_TRUE(open_popups().empty());
     EXPECT_FALSE(on(ui.canvas_PopUps));
     EXPECT_EQ(ui.Current_Screen(), "levels");
-    EXPECT_TRUE(on(ui.canvas_Levels));
+    EXPECT_TRUE(on(levels().canvas_Levels));
     EXPECT_NEAR(container_scale_x(g), 0, kTol);
-    EXPECT_EQ(ui.txt_counterLevel->text, count);
-    for (size_t i = 0; i < looks.size(); ++i) EXPECT_EQ(ui.arr_level_ui[i]->Get_Look(), looks[i]) << i;
+    EXPECT_EQ(levels().txt_counterLevel->text, count);
+    for (size_t i = 0; i < looks.size(); ++i) EXPECT_EQ(levels().arr_level_ui[i]->Get_Look(), looks[i]) << i;
 }
 
 // Play asks for the level's scene by its build index. A level the game has no scene for is
@@ -526,7 +529,7 @@ TEST(LevelSelect, PlayLoadsTheLevelsSceneAndTheWayBackLandsOnTheLevels) {
     EXPECT_TRUE(logged(g, "no scene is built for level 2"));
     EXPECT_EQ(g.app->scene_index(), 0);
     EXPECT_EQ(ui.Current_Screen(), "levels");
-    EXPECT_TRUE(on(ui.canvas_Levels));
+    EXPECT_TRUE(on(levels().canvas_Levels));
     EXPECT_TRUE(open_popups().empty());
 
     ASSERT_TRUE(click(g, "Level_1"));
@@ -535,16 +538,16 @@ TEST(LevelSelect, PlayLoadsTheLevelsSceneAndTheWayBackLandsOnTheLevels) {
     EXPECT_EQ(g.app->scene_index(), 1);
     EXPECT_EQ(ui.Current_Screen(), "level");
     g.run_for(0.7f);
-    EXPECT_FALSE(on(ui.canvas_Levels));
+    EXPECT_FALSE(on(levels().canvas_Levels));
     EXPECT_FALSE(on(ui.canvas_Main));
 
     g.app->load_scene(rimshot::scenes::kMainScene);
     g.frames(1);
     EXPECT_EQ(ui.Current_Screen(), "levels");
     g.run_for(0.7f);
-    EXPECT_TRUE(on(ui.canvas_Levels));
+    EXPECT_TRUE(on(levels().canvas_Levels));
     EXPECT_NEAR(container_scale_x(g), 0, kTol) << "this load's play field is out of view too";
-    EXPECT_EQ(ui.arr_level_ui.size(), 3u);
+    EXPECT_EQ(levels().arr_level_ui.size(), 3u);
     EXPECT_EQ(button(1).Get_Look(), Level_UI::Look::unlocked);
 }
 
@@ -650,7 +653,7 @@ TEST(Markers, PassingALevelMovesItsMarkToTheNextOne) {
     ASSERT_TRUE(open_levels(g));
     EXPECT_EQ(button(1).Get_Look(), Level_UI::Look::passed);
     EXPECT_EQ(button(2).Get_Look(), Level_UI::Look::unlocked);
-    EXPECT_EQ(flow().txt_counterLevel->text, "1/3");
+    EXPECT_EQ(levels().txt_counterLevel->text, "1/3");
     restart(g);
     EXPECT_EQ(marks(), second);
     // Passing it again changes no mark.

@@ -28,6 +28,7 @@
 #include "game/scene_context.h"
 #include "game/playfield/Slow_Motion.h"
 #include "features/tutorial/Tutor_Controller.h"
+#include "game/Tutorial.h"
 
 using core_test::Game;
 using rimshot::Slow_Motion;
@@ -354,6 +355,33 @@ TEST(TutorialHand, FreshInstallShowsTheTextAndTheHandUnderTheFirstFallingBall) {
     }
     // The ball is in the slowed zone: the first run's guidance comes with the slow-down.
     EXPECT_TRUE(g.zone().Is_Slowed());
+}
+
+// The modes hold the tutorial only through the core's handle: it is the scene's tutorial, a
+// stop through it takes the guiding hand away mid-fall, and after a later load of the main
+// scene it is that load's tutorial, which guides again.
+TEST(TutorialHand, TheCoresHandleIsTheLiveTutorialAndStopsItAlsoAfterALaterLoad) {
+    TutorGame g;
+    g.boot();
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(rimshot::Tutorial::instance);
+        EXPECT_EQ(rimshot::Tutorial::instance.get(), static_cast<rimshot::Tutorial*>(&g.tutor()));
+        g.run_start();
+        ASSERT_TRUE(g.until([&] { return g.hand(); }, 240));
+        rimshot::Tutorial::instance->Stop_Tutor();
+        EXPECT_FALSE(g.hand());
+        EXPECT_FALSE(g.tutor().Is_Running());
+        g.frames(5);
+        EXPECT_FALSE(g.hand()) << "the ball still falls, unguided";
+        if (load == 1) break;
+        const Tutor_Controller* before = &g.tutor();
+        g.app->load_scene(rimshot::scenes::kMainScene);
+        g.frames(1);
+        g.gc = g.app->find_component<rimshot::Game_Controller>();
+        ASSERT_NE(g.gc, nullptr);
+        ASSERT_NE(&g.tutor(), before) << "the later load builds its own tutorial";
+    }
 }
 
 TEST(TutorialHand, ATapHidesTheHandWithinOneStepUntilANewEntry) {

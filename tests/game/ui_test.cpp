@@ -14,6 +14,7 @@
 #include "game/sSettings.h"
 #include "core_fixture.h"
 #include "modes/endless/Game_Controller.h"
+#include "modes/levels/Levels_Screen.h"
 #include "modes/levels/PopUp_LevelsInfo.h"
 #include "engine/audio/audio.h"
 #include "engine/core/object.h"
@@ -418,7 +419,7 @@ TEST(UiCommands, MenuButtonsSendTheirCommandsAndClickAfterEach) {
     g.run_for(0.3f);
     // Privacy opens the game's own notice over the menu (the rewards tests look inside it).
     ASSERT_TRUE(click(g, "btn_Privacy"));
-    ASSERT_LT(rimshot::Challange_System::instance->Get_UnlockSkinCount(), UI_Controller::kLevelsSkins);
+    ASSERT_LT(rimshot::Challange_System::instance->Get_UnlockSkinCount(), rimshot::Levels_Screen::kLevelsSkins);
     // The info popup's OK clicks as it hides.
     const std::vector<std::string> expected{"light", "click 1", "click 1", "click 1", "click 1", "click 1", "click 1"};
     EXPECT_EQ(order, expected);
@@ -533,11 +534,11 @@ TEST(UiFlow, ALaterLoadOfTheMainSceneKeepsTheFirstScreenFlow) {
     EXPECT_EQ(flows, 1);
     // Back in the main scene: the flow heads for the levels, which wait for more skins here,
     // so the menu stays under the levels info popup.
-    ASSERT_LT(rimshot::Challange_System::instance->Get_UnlockSkinCount(), UI_Controller::kLevelsSkins);
+    ASSERT_LT(rimshot::Challange_System::instance->Get_UnlockSkinCount(), rimshot::Levels_Screen::kLevelsSkins);
     EXPECT_EQ(first->Current_Screen(), "menu");
     expect_menu_shown(*first);
-    ASSERT_TRUE(first->pp_levelInfo);
-    EXPECT_TRUE(first->pp_levelInfo->Is_Shown());
+    ASSERT_TRUE(rimshot::Levels_Screen::instance->pp_levelInfo);
+    EXPECT_TRUE(rimshot::Levels_Screen::instance->pp_levelInfo->Is_Shown());
     EXPECT_TRUE(on(first->canvas_PopUps));
     // The new endless controller has this load's overlay.
     EXPECT_TRUE(endless(g).cgroup_inGame);

@@ -54,6 +54,11 @@ void Notify_UI::on_start() {
         }
 }
 
+void Notify_UI::Take_SkinSlots(const std::vector<engine::Object*>& slots) {
+    arr_skin_ui.clear();
+    for (engine::Object* slot : slots) arr_skin_ui.emplace_back(slot->get_component<Skin_UI>());
+}
+
 void Notify_UI::Store(const std::string& key, bool shown) { app().store().set_int(key, shown ? 1 : 0); }
 
 bool Notify_UI::Stored(const std::string& key) const { return app().store().get_int(key) == 1; }

@@ -38,6 +38,8 @@ public:
     engine::Ref<engine::Object> go_notify_skins;
     /// Every skin button, each with its marker.
     std::vector<engine::Ref<Skin_UI>> arr_skin_ui;
+    /// Takes the skin buttons of the skin slots (each slot's button carries its marker).
+    void Take_SkinSlots(const std::vector<engine::Object*>& slots);
     /// Marker on the menu's levels button.
     engine::Ref<engine::Object> go_notify_levels;
     /// Every level button, first level first, each with its marker.

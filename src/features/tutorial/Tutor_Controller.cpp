@@ -29,6 +29,7 @@ void show(const engine::Ref<engine::Object>& o, bool on) {
 
 void Tutor_Controller::on_create() {
     if (!instance) instance = this;
+    if (!Tutorial::instance) Tutorial::instance = this;
 }
 
 void Tutor_Controller::on_start() {

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/Tutorial.h"
 
 namespace engine {
 class Collider;
@@ -18,7 +19,7 @@ class WorldText;
 
 namespace rimshot {
 
-class Tutor_Controller : public engine::Component {
+class Tutor_Controller : public Tutorial {
 public:
     /// The first live tutorial; a later one leaves it in charge.
     static inline engine::Ref<Tutor_Controller> instance;
@@ -60,11 +61,11 @@ public:
 
     /// Starts guiding: the area switches on and the hand waits for a falling ball; the
     /// instruction text goes with the hand only when asked.
-    void Start_Tutor(bool withText);
+    void Start_Tutor(bool withText) override;
     /// Hides everything, stops the pulse and the ripple, and switches the area off.
-    void Stop_Tutor();
+    void Stop_Tutor() override;
     /// The player has learnt the tap: stops for good and stores it.
-    void Pass_Tutor();
+    void Pass_Tutor() override;
 
     /// Whether the area is switched on.
     bool Is_Running() const;

@@ -4,6 +4,7 @@
 
 #include "game/playfield/Input_Controller.h"
 #include "game/RectGizmo.h"
+#include "game/Tutorial.h"
 #include "game/sSettings.h"
 #include "game/playfield/Score_Trigger.h"
 #include "engine/core/app.h"
@@ -24,7 +25,6 @@
 #include "features/progression/Challange_System.h"
 #include "features/progression/Notify_UI.h"
 #include "features/progression/Skin_Controller.h"
-#include "features/tutorial/Tutor_Controller.h"
 
 namespace rimshot {
 
@@ -59,7 +59,7 @@ void Game_Controller_1::on_create() { instance = this; }
 void Game_Controller_1::on_start() {
     Init_Game(Own{});
     // A tutorial left over from the main scene has nothing to teach in a level.
-    if (Tutor_Controller* tutor = Tutor_Controller::instance.get()) tutor->Stop_Tutor();
+    if (Tutorial* tutor = Tutorial::instance.get()) tutor->Stop_Tutor();
     app().physics().set_gravity({0, gravity_world});
     const std::string& model = app().module<engine::Platform>().device().model();
     for (const char* tall : kTallDevices) {

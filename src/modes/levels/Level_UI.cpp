@@ -4,7 +4,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_graphic.h"
 #include "game/themes/Theme_Controller.h"
-#include "screens/UI_Controller.h"
+#include "modes/levels/Levels_Screen.h"
 
 namespace rimshot {
 
@@ -28,7 +28,7 @@ void Level_UI::on_destroy() {
 }
 
 void Level_UI::Click() {
-    if (UI_Controller* ui = UI_Controller::instance.get()) ui->Select_Level(this);
+    if (Levels_Screen* screen = Levels_Screen::instance.get()) screen->Select_Level(this);
 }
 
 void Level_UI::Update_State(const Level_Controller::Level* level) {

@@ -5,8 +5,9 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui.h"
+#include "game/Screen_Flow.h"
 #include "modes/levels/Level_UI.h"
-#include "screens/UI_Controller.h"
+#include "modes/levels/Levels_Screen.h"
 
 namespace rimshot {
 
@@ -21,7 +22,7 @@ std::vector<engine::Button*> PopUp_LevelSelect::Buttons() const { return {btn_Ca
 
 void PopUp_LevelSelect::Show(Level_UI* level_ui) {
     if (!level_ui) return;
-    if (UI_Controller* ui = UI_Controller::instance.get()) ui->Show_PP_Canvas();
+    if (Screen_Flow* flow = Screen_Flow::instance.get()) flow->Show_PP_Canvas();
     Show_Base();
     level_ui_temp = level_ui;
     if (engine::Text* t = txt_info.get()) t->set_text(level_ui->Get_Info());
@@ -40,7 +41,7 @@ void PopUp_LevelSelect::Play() {
                           "; the levels screen stays");
         return;
     }
-    if (UI_Controller* ui = UI_Controller::instance.get()) ui->Hide_Levels();
+    if (Levels_Screen* screen = Levels_Screen::instance.get()) screen->Hide_Levels();
     app().load_scene(index);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/ui/ui.h"
-#include "screens/UI_Controller.h"
+#include "game/Screen_Flow.h"
 
 namespace rimshot {
 
@@ -16,7 +16,7 @@ void PopUp_LevelsInfo::on_start() {
 std::vector<engine::Button*> PopUp_LevelsInfo::Buttons() const { return {btn_OK.get()}; }
 
 void PopUp_LevelsInfo::Show(int current_progress) {
-    if (UI_Controller* ui = UI_Controller::instance.get()) ui->Show_PP_Canvas();
+    if (Screen_Flow* flow = Screen_Flow::instance.get()) flow->Show_PP_Canvas();
     Show_Base();
     if (engine::Image* fill = img_fill.get()) fill->set_fill_amount(float(current_progress) / float(kGoal));
     if (engine::Text* t = txt_progress.get())

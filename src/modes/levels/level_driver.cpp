@@ -1,13 +1,20 @@
-// What the level mode adds to the scenario driver: the `level` state of a level scene (null in
-// the main scene), its end popups in `popups` while they show, and `level N`, which opens the
-// level shown as number N as the levels screen's play button does.
+// What the level mode adds to the scenario driver: the levels screen's state beside the other
+// screens' (`levels_visible`, every level of the registry in `levels`, the level buttons'
+// markers in `markers.level`), the `level` state of a level scene (null in the main scene), its
+// end popups in `popups` while they show, and `level N`, which opens the level shown as number
+// N as the levels screen's play button does.
 #include <charconv>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
+#include "engine/ui/ui.h"
+#include "game/Screen_Flow.h"
 #include "modes/levels/Game_Controller_1.h"
+#include "modes/levels/Level_Controller.h"
+#include "modes/levels/Level_UI.h"
+#include "modes/levels/Levels_Screen.h"
 #include "modes/levels/PopUp_LevelComplete.h"
 #include "modes/levels/PopUp_LevelFail.h"
 #include "modes/levels/level_files.h"
@@ -27,9 +34,46 @@ const Game_Controller_1* level_controller() {
     return static_cast<const Game_Controller_1*>(gc);
 }
 
+bool shown(const engine::Ref<engine::Object>& o) {
+    const engine::Object* marker = o.get();
+    return marker && marker->active_self();
+}
+
+// Every level of the registry in play order.
+nlohmann::json levels_state() {
+    nlohmann::json list = nlohmann::json::array();
+    if (const Level_Controller* reg = Level_Controller::instance.get())
+        for (const Level_Controller::Level& l : reg->levels)
+            list.push_back({{"id", l.ID}, {"locked", l.Is_Locked()}, {"passed", l.Is_Passed()}});
+    return list;
+}
+
+// The markers of the level buttons that carry one (those whose level plays); an id on several
+// buttons reads as its first button's.
+nlohmann::json level_markers_state(const Levels_Screen* screen) {
+    nlohmann::json level = nlohmann::json::object();
+    if (!screen) return level;
+    for (const auto& ref : screen->arr_level_ui)
+        if (const Level_UI* ui = ref.get(); ui && ui->available && !level.contains(ui->ID_level))
+            level[ui->ID_level] = shown(ui->go_notify);
+    return level;
+}
+
+// The levels screen's share of the screens' state, while there is a screen flow.
+void add_levels_screen_state(nlohmann::json& state) {
+    if (!Screen_Flow::instance) return;
+    const Levels_Screen* screen = Levels_Screen::instance.get();
+    state["levels_visible"] = screen && !screen->Is_Gone();
+    state["levels"] = levels_state();
+    // The markers are there once the screens have made them.
+    if (auto markers = state.find("markers"); markers != state.end() && markers->is_object())
+        (*markers)["level"] = level_markers_state(screen);
+}
+
 }  // namespace
 
 void add_level_state(engine::App& app, nlohmann::json& state) {
+    add_levels_screen_state(state);
     const Game_Controller_1* gc = level_controller();
     if (!gc) {
         state["level"] = nullptr;

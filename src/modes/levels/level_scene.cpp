@@ -12,7 +12,9 @@
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_canvas.h"
+#include "game/Screen_Flow.h"
 #include "modes/levels/Game_Controller_1.h"
+#include "modes/levels/Levels_Screen.h"
 #include "modes/levels/PopUp_LevelComplete.h"
 #include "modes/levels/PopUp_LevelFail.h"
 #include "game/playfield/Basket.h"
@@ -22,7 +24,6 @@
 #include "game/ui/popup_kit.h"
 #include "game/art/scene_kit.h"
 #include "game/art/ui_art.h"
-#include "screens/UI_Controller.h"
 
 namespace rimshot::scenes {
 
@@ -198,11 +199,11 @@ void configure_level(MainScene& s, const Level_Def& def) {
     }
 }
 
-// The menu's canvas is off once its leaving fade has ended.
-bool canvas_gone(const engine::Ref<engine::Canvas>& c) { return !c || !c->is_active_and_enabled(); }
-
-// Neither the menu nor the levels screen can take a press any more.
-bool menu_gone_for(const UI_Controller& ui) { return canvas_gone(ui.canvas_Main) && canvas_gone(ui.canvas_Levels); }
+// The levels screen can take no press any more (or the application has none).
+bool levels_gone() {
+    const Levels_Screen* screen = Levels_Screen::instance.get();
+    return !screen || screen->Is_Gone();
+}
 
 }  // namespace
 
@@ -227,16 +228,17 @@ void build_level_in_game(MainScene& s, engine::Object& canvas) {
 }
 
 void leave_menu(engine::App&) {
-    UI_Controller* ui = UI_Controller::instance.get();
-    if (!ui) return;
-    if (!canvas_gone(ui->canvas_Main)) ui->Hide_Main();
+    Screen_Flow* flow = Screen_Flow::instance.get();
+    if (!flow) return;
+    if (!flow->Menu_Gone()) flow->Hide_Main();
     // As the select popup's play button does: the levels screen goes as the level opens.
-    if (!canvas_gone(ui->canvas_Levels)) ui->Hide_Levels();
+    if (!levels_gone()) Levels_Screen::instance->Hide_Levels();
 }
 
 bool menu_gone(const engine::App&) {
-    const UI_Controller* ui = UI_Controller::instance.get();
-    return !ui || menu_gone_for(*ui);
+    // Neither the menu nor the levels screen can take a press any more.
+    const Screen_Flow* flow = Screen_Flow::instance.get();
+    return !flow || (flow->Menu_Gone() && levels_gone());
 }
 
 bool open_level(engine::App& app, int build_index) {

@@ -27,19 +27,19 @@
 #include "engine/gfx/procedural.h"
 #include "engine/ui/ui.h"
 #include "modes/levels/Level_UI.h"
+#include "modes/levels/Levels_Screen.h"
 #include "modes/levels/PopUp_LevelSelect.h"
 #include "modes/levels/PopUp_LevelsInfo.h"
 #include "features/progression/Notify_UI.h"
-#include "features/progression/Skin_UI.h"
 #include "game/art/field_art.h"
 #include "modes/levels/level_files.h"
+#include "game/Screen_Flow.h"
 #include "game/scene_context.h"
 #include "game/art/palette.h"
 #include "game/ui/popup_kit.h"
 #include "game/art/scene_kit.h"
 #include "game/ui/screen_kit.h"
 #include "game/art/ui_art.h"
-#include "screens/UI_Controller.h"
 
 namespace rimshot::scenes {
 
@@ -211,7 +211,7 @@ Level_UI* level_button(MainScene& s, engine::Object* grid, const Level_Def& leve
     return ui;
 }
 
-void build_grid(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
+void build_grid(MainScene& s, engine::Object* canvas, Levels_Screen& ui) {
     engine::App& app = s.app;
     const Level_Catalog& cat = level_catalog();
     const int n = int(cat.levels.size());
@@ -244,12 +244,12 @@ void build_grid(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
     }
 }
 
-void build_header(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
+void build_header(MainScene& s, engine::Object* canvas, Levels_Screen& ui) {
     ui.rect_LevelHeader = screen_kit::header(s, canvas, "rect_LevelHeader", "txt_levelsTitle", "LEVELS",
                                              "txt_levelsSubtitle", "PASS A LEVEL TO OPEN THE NEXT");
 }
 
-void build_bottom(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
+void build_bottom(MainScene& s, engine::Object* canvas, Levels_Screen& ui) {
     const screen_kit::Progress p =
         screen_kit::progress(s, canvas, "cg_progress_2", "txt_counterLevel", "0/0", "img_fill");
     ui.cg_progress_2 = p.group;
@@ -260,7 +260,7 @@ void build_bottom(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
 
 // ---------------------------------------------------------------- the popups
 
-void build_level_select(MainScene& s, engine::Object* layer, UI_Controller& ui) {
+void build_level_select(MainScene& s, engine::Object* layer, Levels_Screen& ui) {
     namespace pk = popup_kit;
     engine::App& app = s.app;
     pk::Frame f = pk::frame(app, layer, "PopUp_LevelSelect", 560);
@@ -274,7 +274,7 @@ void build_level_select(MainScene& s, engine::Object* layer, UI_Controller& ui) 
     ui.pp_levelSelect = pp;
 }
 
-void build_levels_info(MainScene& s, engine::Object* layer, UI_Controller& ui) {
+void build_levels_info(MainScene& s, engine::Object* layer, Levels_Screen& ui) {
     namespace pk = popup_kit;
     engine::App& app = s.app;
     pk::Frame f = pk::frame(app, layer, "PopUp_LevelsInfo", 640);
@@ -292,7 +292,7 @@ void build_levels_info(MainScene& s, engine::Object* layer, UI_Controller& ui) {
 
 // ---------------------------------------------------------------- the markers
 
-void build_markers(MainScene& s, engine::Object& root, UI_Controller& ui) {
+void build_markers(MainScene& s, engine::Object& root, Levels_Screen& ui) {
     engine::App& app = s.app;
     engine::Object* holder = app.create_object("Notify_UI", &root);
     auto* notify = holder->add_component<Notify_UI>();
@@ -304,7 +304,10 @@ void build_markers(MainScene& s, engine::Object& root, UI_Controller& ui) {
     // and a broken file (maybe without an id) gets no stored marker key.
     for (const auto& l : ui.arr_level_ui)
         if (const Level_UI* b = l.get(); b && b->available) notify->arr_level_ui.push_back(l);
-    notify->arr_skin_ui = ui.arr_skin_ui;
+    // Every skin button carries its new-item marker.
+    notify->Take_SkinSlots(s.skin_slots);
+    // The menu's levels marker goes once the player has seen the screen.
+    ui.OnLevelsShown.add(notify, &Notify_UI::Hide_NotifyLEVELS);
 }
 
 }  // namespace
@@ -313,11 +316,13 @@ engine::Object* add_menu_marker(engine::App& app, engine::Object* round_content)
     return marker(app, round_content, {L::kMenuNotifyAt, L::kMenuNotifyAt}, L::kMenuNotify);
 }
 
-void build_levels_screen(MainScene& s, engine::Object& root, UI_Controller& ui) {
+void build_levels_screen(MainScene& s, engine::Object& root, Screen_Flow& flow) {
     engine::Canvas* c = screen_kit::canvas(s, root, "canvas_Levels");
     engine::Object* o = &c->object();
+    auto& ui = *o->add_component<Levels_Screen>();
     ui.canvas_Levels = c;
     s.scaled.levels = o->get_component<engine::CanvasScaler>();
+    flow.levels_screen = &ui;
 
     build_header(s, o, ui);
     build_grid(s, o, ui);
