@@ -15,6 +15,7 @@
 #include "engine/core/app.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/synth.h"
+#include "support/scratch.h"
 
 using namespace engine;
 
@@ -333,7 +334,8 @@ TEST(AudioClip, WriteWavMakesAValidRiffFileOfTheRightSize) {
         uint16_t bits;
         size_t header;
     };
-    const auto dir = std::filesystem::temp_directory_path();
+    const testkit::ScratchDir scratch;
+    const auto& dir = scratch.path;
     for (auto c : {Case{SampleFormat::Int16, 1, 1, 16, 44}, Case{SampleFormat::Int16, 2, 1, 16, 44},
                    Case{SampleFormat::Float32, 1, 3, 32, 58}, Case{SampleFormat::Float32, 2, 3, 32, 58}}) {
         auto b = synth::sine(440, 0.1f, 0.5f);  // 4410 frames
@@ -344,7 +346,6 @@ TEST(AudioClip, WriteWavMakesAValidRiffFileOfTheRightSize) {
         ASSERT_TRUE(write_wav(*clip, path));
         std::ifstream in(path, std::ios::binary);
         std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::remove(path.c_str());
         const size_t data = 4410u * size_t(c.channels) * (c.bits / 8u);
         ASSERT_EQ(bytes.size(), c.header + data);
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");

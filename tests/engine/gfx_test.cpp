@@ -18,6 +18,7 @@
 #include "engine/gfx/shatter.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/text.h"
+#include "support/scratch.h"
 
 using namespace engine;
 
@@ -412,14 +413,13 @@ TEST(GfxRenderer, ScreenshotWritesAPng) {
     REQUIRE_RENDERER(s);
     s.sprite("a", {0, 0}, Color(1, 1, 1), 0, s.white());
     s.app.frame(kDt, true);
-    const auto path = std::filesystem::temp_directory_path() / "rimshot_gfx_test_shot.png";
+    const testkit::ScratchDir dir;
+    const auto path = dir.path / "shot.png";
     ASSERT_TRUE(s.r.screenshot(path.string()));
     std::ifstream f(path, std::ios::binary);
     char sig[8] = {};
     f.read(sig, 8);
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
-    f.close();
-    std::filesystem::remove(path);
 }
 
 TEST(GfxRenderer, TexturesMadeBeforeTheWindowOpensAreUploadedWithIt) {

@@ -3,8 +3,6 @@
 // replaced); a folder that cannot be written costs one line and nothing else.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,17 +10,17 @@
 #include <vector>
 
 #include "engine/gfx/picture_cache.h"
+#include "support/scratch.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
+// A folder not there yet, in a scratch folder of the test's own.
 struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("rimshot_pictures_" + std::to_string(getpid()) + "_" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempDir() { fs::remove_all(path); }
-    ~TempDir() { fs::remove_all(path); }
+    testkit::ScratchDir scratch;
+    fs::path path = scratch.path / "pictures";
 };
 
 Bitmap sample() {

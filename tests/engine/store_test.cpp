@@ -29,6 +29,7 @@
 #include "engine/store/memory_store.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/store/store.h"
+#include "support/scratch.h"
 #include "test_support.h"
 
 namespace {
@@ -40,23 +41,7 @@ using engine::Store;
 using engine::StoreEntry;
 using engine::StoreType;
 
-// A fresh folder under /tmp, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "rimshot-store-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (fs::path(path_) / name).string(); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempDir = testkit::ScratchDir;
 
 void write_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -529,7 +514,7 @@ TEST(StoreSqlite, DamagedFileIsKeptAsideAndAFreshStoreOpens) {
         EXPECT_NE(message.find("damaged"), std::string::npos) << message;
 
         std::vector<std::string> aside;
-        for (const auto& e : fs::directory_iterator(dir.path()))
+        for (const auto& e : fs::directory_iterator(dir.path.string()))
             if (std::regex_match(e.path().filename().string(), std::regex(R"(settings\.db\.damaged-\d{8}-\d{6})")))
                 aside.push_back(e.path().string());
         ASSERT_EQ(aside.size(), 1u);
@@ -554,7 +539,7 @@ TEST(StoreSqlite, DamageTwiceInOneSecondKeepsBothCopies) {
     write_bytes(path, std::string(3000, 'y'));
     ASSERT_TRUE(SqliteStore::open(path, message));
     std::vector<std::string> contents;
-    for (const auto& e : fs::directory_iterator(dir.path()))
+    for (const auto& e : fs::directory_iterator(dir.path.string()))
         if (e.path().filename().string().rfind("settings.db.damaged-", 0) == 0 &&
             e.path().filename().string().find("-wal") == std::string::npos &&
             e.path().filename().string().find("-shm") == std::string::npos)
@@ -572,7 +557,8 @@ TEST(StoreSqlite, EmptyFileIsAnEmptyStoreNotDamage) {
     auto s = open_ok(path);
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->set_int("a", 1));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);  // db, -wal, -shm, .lock
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path.string()), fs::directory_iterator()),
+              4);  // db, -wal, -shm, .lock
 }
 
 TEST(StoreSqlite, UnusableLocationGivesNoStoreAndOneLine) {
@@ -630,7 +616,7 @@ TEST(StoreSqlite, OnlyARegularFileOrNothingCanBeTheStore) {
         {dir.file("folder/."), "folder"},
         {dir.file("not_yet") + "/", "folder"},  // would have been made as a folder
     };
-    const std::set<std::string> before = listing(dir.path());
+    const std::set<std::string> before = listing(dir.path.string());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string message;
@@ -641,7 +627,7 @@ TEST(StoreSqlite, OnlyARegularFileOrNothingCanBeTheStore) {
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
-    EXPECT_EQ(listing(dir.path()), before);
+    EXPECT_EQ(listing(dir.path.string()), before);
     struct stat st {};
     ASSERT_EQ(stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
@@ -716,7 +702,7 @@ TEST(StoreSqlite, DefaultPathIsInTheUsersDataFolder) {
     // SDL puts the folder under XDG_DATA_HOME; point it at the temporary folder.
     const char* old = getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.path.string().c_str(), 1);
     std::string error;
     const std::string path = engine::default_store_path(&error);
     if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);

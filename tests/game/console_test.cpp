@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "script_fixture.h"
+#include "support/scratch.h"
 #include "test_support.h"
 
 using nlohmann::json;
@@ -26,10 +27,8 @@ struct Outcome {
 };
 
 // A folder with the settings store and the console's history beside it.
-class GameFolder : public ScratchDir {
+class GameFolder : public testkit::ScratchDir {
 public:
-    GameFolder()
-        : ScratchDir(std::string("console-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
     std::string store() const { return (path / "store.db").string(); }
     fs::path history() const { return path / "console_history.txt"; }
 

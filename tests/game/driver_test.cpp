@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -27,9 +26,12 @@
 #include "engine/gfx/gfx.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/ui.h"
+#include "support/process.h"
+#include "support/scratch.h"
 #include "test_support.h"
 
 using nlohmann::json;
+using testkit::Outcome;
 namespace fs = std::filesystem;
 
 namespace {
@@ -224,24 +226,20 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         // Windowed runs here keep no painted art: the user's cache is not the tests' business.
         setenv("RIMSHOT_CACHE_DIR", "", 1);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("rimshot-driver-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
-    /// Runs the binary with these arguments (and an optional environment prefix).
-    ProgramRun exec(const std::vector<std::string>& args, const std::string& env = "") {
-        return run_program(RIMSHOT_BINARY, args, dir_, env);
+    /// Runs the binary with these arguments (its environment this process's, then `env`'s
+    /// NAME=VALUE words, without the names in `unset`).
+    Outcome exec(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                 const std::vector<std::string>& unset = {}) {
+        testkit::Command c = testkit::command(RIMSHOT_BINARY, args);
+        c.env = env;
+        c.unset_env = unset;
+        return testkit::run(c);
     }
 
     /// Writes the script to a file and runs it headless (by default with an in-memory store).
-    ProgramRun script(const std::string& text, std::vector<std::string> extra = {"--store", ":memory:"}) {
+    Outcome script(const std::string& text, std::vector<std::string> extra = {"--store", ":memory:"}) {
         extra.push_back("--demo");  // the scene these tests drive, whichever game the binary runs
         fs::path f = dir_ / ("script" + std::to_string(++scripts_) + ".txt");
         std::ofstream(f) << text;
@@ -251,7 +249,7 @@ protected:
     }
 
     /// The one JSON value a script printed on line `i` of its output.
-    static json line_json(const ProgramRun& r, size_t i) {
+    static json line_json(const Outcome& r, size_t i) {
         auto l = r.lines();
         if (i >= l.size()) {
             ADD_FAILURE() << "no output line " << i << " in:\n" << r.out << r.err;
@@ -262,14 +260,15 @@ protected:
         return j;
     }
 
-    fs::path dir_;
+    const testkit::ScratchDir scratch_;
+    const fs::path dir_ = scratch_.path;
     int scripts_ = 0;
 };
 
 }  // namespace
 
 TEST_F(DriverRun, StateIsOneLineOfJsonWithTheDocumentedFields) {
-    ProgramRun r = script("use demo\nstate\n");
+    Outcome r = script("use demo\nstate\n");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines().size(), 1u) << r.out;
     json s = line_json(r, 0);
@@ -291,7 +290,7 @@ TEST_F(DriverRun, StateIsOneLineOfJsonWithTheDocumentedFields) {
 
 TEST_F(DriverRun, FramesWaitAndTheFingerCountFrames) {
     // press and release take one frame each, tap two; wait rounds S·60 up.
-    ProgramRun r = script(
+    Outcome r = script(
         "frames 0\nprint frame\n"
         "frames 3\nprint frame\n"
         "wait 1.1\nprint frame\n"   // 66 frames, not 67
@@ -307,7 +306,7 @@ TEST_F(DriverRun, FramesWaitAndTheFingerCountFrames) {
 
 TEST_F(DriverRun, TapClickFindAndScreenshotReachTheScene) {
     fs::path png = dir_ / "shot.png";
-    ProgramRun r = script(
+    Outcome r = script(
         "demo_ball 0 -4 0 -2\n"
         "frames 1\n"
         "find Ball\n"
@@ -342,7 +341,7 @@ TEST_F(DriverRun, TapClickFindAndScreenshotReachTheScene) {
 TEST_F(DriverRun, PressOnTheUiDoesNotReachTheWorld) {
     // The ball rests on the ground just above the button; a press on the button is within the
     // ball's reach, but the button takes it. The same distance above the ball knocks it.
-    ProgramRun r = script(
+    Outcome r = script(
         "demo_ball 0 -5.45\nframes 1\n"
         "click btn_Demo\n"
         "expect demo.clicks == 1\n"
@@ -354,7 +353,7 @@ TEST_F(DriverRun, PressOnTheUiDoesNotReachTheWorld) {
 }
 
 TEST_F(DriverRun, ClockSetAddAndRunningWithFrames) {
-    ProgramRun r = script(
+    Outcome r = script(
         "clock set 2024-02-28T23:59:30\n"
         "launch\n"
         "print clock\n"
@@ -372,7 +371,7 @@ TEST_F(DriverRun, ClockSetAddAndRunningWithFrames) {
 }
 
 TEST_F(DriverRun, VideoAnswersTheOldestRequest) {
-    ProgramRun r = script(
+    Outcome r = script(
         "click btn_DemoVideo\n"
         "expect videos_pending == 1\n"
         "video finished\n"
@@ -388,20 +387,19 @@ TEST_F(DriverRun, VideoAnswersTheOldestRequest) {
     EXPECT_EQ(r.code, 0) << r.err;
 
     // Switched off, a request fails on the next frame with no answer from the script.
-    ProgramRun off =
-        script("click btn_DemoVideo\nframes 1\nexpect videos_pending == 0\nexpect demo.video == \"failed\"\n",
-               {"--store", ":memory:", "--no-videos"});
+    Outcome off = script("click btn_DemoVideo\nframes 1\nexpect videos_pending == 0\nexpect demo.video == \"failed\"\n",
+                         {"--store", ":memory:", "--no-videos"});
     EXPECT_EQ(off.code, 0) << off.err;
 }
 
 TEST_F(DriverRun, LinksAreRecordedNotOpened) {
-    ProgramRun r = script("click btn_DemoLink\nprint urls_opened\n");
+    Outcome r = script("click btn_DemoLink\nprint urls_opened\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(line_json(r, 0), json::array({"https://example.com/rimshot"}));
 }
 
 TEST_F(DriverRun, SetBeforeLaunchIsVisibleAfterItWithItsType) {
-    ProgramRun r = script(
+    Outcome r = script(
         "set a int 3\n"
         "set b float 0.7\n"
         "set c text two words  # not part of the text\n"
@@ -440,14 +438,14 @@ TEST_F(DriverRun, RestartKeepsTheStoreAndStartsAFreshGame) {
         "expect store.during == \"yes\"\n"
         "quit\n"
         "expect store.kept == 7\n";  // a command after quit launches again
-    ProgramRun mem = script(body);
+    Outcome mem = script(body);
     EXPECT_EQ(mem.code, 0) << mem.err;
 
     fs::path db = dir_ / "settings.db";
-    ProgramRun file = script(body, {"--store", db.string()});
+    Outcome file = script(body, {"--store", db.string()});
     EXPECT_EQ(file.code, 0) << file.err;
     // A later process sees what the first one wrote.
-    ProgramRun again = script("expect store.kept == 7\nexpect store.during == \"yes\"\n", {"--store", db.string()});
+    Outcome again = script("expect store.kept == 7\nexpect store.during == \"yes\"\n", {"--store", db.string()});
     EXPECT_EQ(again.code, 0) << again.err;
 }
 
@@ -456,42 +454,42 @@ TEST_F(DriverRun, AutoplayKeepsTheBallUpAndIsDeterministic) {
     // Every frame is drawn: a small screen of the same shape keeps twenty seconds cheap.
     const std::vector<std::string> args{"--store",  ":memory:", "--seed", "5", "--clock", "2024-01-01T00:00:00",
                                         "--screen", "270x480"};
-    ProgramRun a = script(body, args);
-    ProgramRun b = script(body, args);
+    Outcome a = script(body, args);
+    Outcome b = script(body, args);
     ASSERT_EQ(a.code, 0) << a.err;
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_GT(std::stoi(a.lines().at(0)), 3);
     EXPECT_EQ(a.out, b.out);
 
-    ProgramRun off = script("autoplay on\nframes 60\nautoplay off\nframes 1\nexpect autoplay.on == false\n");
+    Outcome off = script("autoplay on\nframes 60\nautoplay off\nframes 1\nexpect autoplay.on == false\n");
     EXPECT_EQ(off.code, 0) << off.err;
 }
 
 TEST_F(DriverRun, UntilRunsFramesUntilTheConditionHoldsOrFailsLikeExpect) {
-    ProgramRun r = script("until 5 frame >= 30\nprint frame\nuntil 5 frame >= 10\nprint frame\n");
+    Outcome r = script("until 5 frame >= 30\nprint frame\nuntil 5 frame >= 10\nprint frame\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.lines(), (std::vector<std::string>{"30", "30"})) << "checked before each frame";
 
-    ProgramRun late = script("until 0.5 frame >= 1000\nprint frame\n");
+    Outcome late = script("until 0.5 frame >= 1000\nprint frame\n");
     EXPECT_EQ(late.code, 1);
     EXPECT_NE(late.err.find("script:1: until 0.5 frame >= 1000 failed: expected >= 1000 within 0.5 s, actual 30"),
               std::string::npos)
         << late.err;
 
     for (const char* bad : {"until frame >= 3\n", "until -1 frame >= 3\n", "until 5 frame\n", "until 5 frame >= \n"}) {
-        ProgramRun b = script(bad);
+        Outcome b = script(bad);
         EXPECT_EQ(b.code, 2) << bad << b.err;
     }
 }
 
 TEST_F(DriverRun, ExpectFailureShowsExpectedAndActual) {
-    ProgramRun r = script("frames 3\n# a comment\n\nexpect frame == 99\nframes 1\n");
+    Outcome r = script("frames 3\n# a comment\n\nexpect frame == 99\nframes 1\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("script:4:"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("expected == 99"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("actual 3"), std::string::npos) << r.err;
 
-    ProgramRun order = script("expect time.game >= 5\n");
+    Outcome order = script("expect time.game >= 5\n");
     EXPECT_EQ(order.code, 1);
     EXPECT_NE(order.err.find("script:1: expect time.game >= 5 failed"), std::string::npos) << order.err;
 }
@@ -539,7 +537,7 @@ TEST_F(DriverRun, BadLinesStopWithTheirLineNumber) {
         {"launch\nuse demo\n", 2, "the game is running"},
     };
     for (const Case& c : cases) {
-        ProgramRun r = script(c.script);
+        Outcome r = script(c.script);
         EXPECT_EQ(r.code, 2) << c.script << r.err;
         std::string where = "script:" + std::to_string(c.line) + ":";
         EXPECT_EQ(r.err.rfind(where, 0), 0u) << c.script << " -> " << r.err;
@@ -549,51 +547,51 @@ TEST_F(DriverRun, BadLinesStopWithTheirLineNumber) {
 }
 
 TEST_F(DriverRun, ScriptFromStandardInputAndFramesAfterIt) {
-    fs::path f = dir_ / "in.txt";
-    std::ofstream(f) << "frames 2\nprint frame\n";
-    std::string cmd = shell_quote(RIMSHOT_BINARY) + " --headless --demo --script - --store :memory: < " +
-                      shell_quote(f.string()) + " > " + shell_quote((dir_ / "o.txt").string());
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(read_file(dir_ / "o.txt"), "2\n");
+    testkit::Command piped =
+        testkit::command(RIMSHOT_BINARY, {"--headless", "--demo", "--script", "-", "--store", ":memory:"});
+    piped.input = "frames 2\nprint frame\n";
+    const Outcome from_stdin = testkit::run(piped);
+    ASSERT_EQ(from_stdin.code, 0) << from_stdin.err;
+    EXPECT_EQ(from_stdin.out, "2\n");
 
     // --frames runs after the script (or alone), then the game closes cleanly.
-    ProgramRun after = script("frames 2\n", {"--store", (dir_ / "f.db").string(), "--frames", "5"});
+    Outcome after = script("frames 2\n", {"--store", (dir_ / "f.db").string(), "--frames", "5"});
     EXPECT_EQ(after.code, 0) << after.err;
-    ProgramRun frames_only = exec({"--headless", "--frames", "30", "--store", ":memory:", "--demo"});
+    Outcome frames_only = exec({"--headless", "--frames", "30", "--store", ":memory:", "--demo"});
     EXPECT_EQ(frames_only.code, 0) << frames_only.err;
 }
 
 TEST_F(DriverRun, CommandLineAndStartUpProblems) {
-    ProgramRun help = exec({"--help"});
+    Outcome help = exec({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
 
     // The version is the project's own, in --version and in the state alike.
-    ProgramRun version = exec({"--version"});
+    Outcome version = exec({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.rfind(std::string("rimshot ") + RIMSHOT_PROJECT_VERSION + " (", 0), 0u) << version.out;
     EXPECT_NE(version.out.find("renderer: "), std::string::npos) << version.out;
-    ProgramRun state_version = script("print version\n");
+    Outcome state_version = script("print version\n");
     EXPECT_EQ(state_version.code, 0) << state_version.err;
     EXPECT_EQ(state_version.out, std::string("\"") + RIMSHOT_PROJECT_VERSION + "\"\n");
 
-    ProgramRun bad = exec({"--screen", "huge"});
+    Outcome bad = exec({"--screen", "huge"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("--screen"), std::string::npos);
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
 
-    ProgramRun missing = exec({"--headless", "--script", (dir_ / "nope.txt").string()});
+    Outcome missing = exec({"--headless", "--script", (dir_ / "nope.txt").string()});
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find("nope.txt"), std::string::npos);
 
-    ProgramRun bad_clock = script("frames 1\n", {"--store", ":memory:", "--clock", "yesterday"});
+    Outcome bad_clock = script("frames 1\n", {"--store", ":memory:", "--clock", "yesterday"});
     EXPECT_EQ(bad_clock.code, 2);
     EXPECT_NE(bad_clock.err.find("--clock"), std::string::npos);
 
     // A store that cannot be used: one line naming it, and no game.
     fs::path blocker = dir_ / "file";
     std::ofstream(blocker) << "x";
-    ProgramRun unusable = script("frames 1\n", {"--store", (blocker / "settings.db").string()});
+    Outcome unusable = script("frames 1\n", {"--store", (blocker / "settings.db").string()});
     EXPECT_NE(unusable.code, 0);
     EXPECT_NE(unusable.err.find("settings.db"), std::string::npos) << unusable.err;
     EXPECT_EQ(std::count(unusable.err.begin(), unusable.err.end(), '\n'), 1) << unusable.err;
@@ -601,13 +599,13 @@ TEST_F(DriverRun, CommandLineAndStartUpProblems) {
     // A damaged store: one line, and the game goes on with a fresh one.
     fs::path damaged = dir_ / "damaged.db";
     std::ofstream(damaged) << std::string(4096, 'z');
-    ProgramRun fresh = script("set k int 1\nexpect store.k == 1\n", {"--store", damaged.string()});
+    Outcome fresh = script("set k int 1\nexpect store.k == 1\n", {"--store", damaged.string()});
     EXPECT_EQ(fresh.code, 0) << fresh.err;
     EXPECT_EQ(std::count(fresh.err.begin(), fresh.err.end(), '\n'), 1) << fresh.err;
 }
 
 TEST_F(DriverRun, WindowWithoutADisplaySaysSoAndPointsToHeadless) {
-    ProgramRun r = exec({"--frames", "1"}, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    Outcome r = exec({"--frames", "1"}, {"SDL_VIDEODRIVER=x11"}, {"DISPLAY", "WAYLAND_DISPLAY"});
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -616,8 +614,8 @@ TEST_F(DriverRun, WindowWithoutADisplaySaysSoAndPointsToHeadless) {
 TEST_F(DriverRun, WindowedLoopRunsAndClosesCleanly) {
     // The offscreen driver stands in for a display: the windowed loop runs its frames and ends.
     fs::path db = dir_ / "w.db";
-    ProgramRun r = exec({"--frames", "20", "--store", db.string(), "--demo"},
-                        "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    Outcome r = exec({"--frames", "20", "--store", db.string(), "--demo"},
+                     {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(fs::exists(db));
 }

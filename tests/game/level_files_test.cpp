@@ -2,13 +2,9 @@
 // --check-levels says so and exits 1, and a folder holding a broken level still plays the
 // others (the broken level's scene is refused).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +12,8 @@
 #include "app/options.h"
 #include "modes/levels/Level_Controller.h"
 #include "modes/levels/level_files.h"
+#include "support/process.h"
+#include "support/scratch.h"
 
 namespace level_test {
 namespace {
@@ -33,10 +31,7 @@ std::string level_text(const std::string& id, const std::string& next, const std
 }
 
 // A folder of the test's own.
-class TempDir : public ScratchDir {
-public:
-    TempDir() : ScratchDir(std::string("levels-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
-};
+using TempDir = testkit::ScratchDir;
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string s;
@@ -158,47 +153,28 @@ TEST(LevelFiles, TheCommandLineTakesALevelsFolderAndAnOptionalFolderToCheck) {
     }
 }
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
+using testkit::Outcome;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-Outcome run_binary(const TempDir& dir, const std::vector<std::string>& args) {
-    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + quote(RIMSHOT_BINARY);
-    for (const std::string& a : args) cmd += " " + quote(a);
-    const fs::path out = dir.path / "out.txt", err = dir.path / "err.txt";
-    cmd += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+Outcome run_binary(const std::vector<std::string>& args) {
+    testkit::Command c = testkit::command(RIMSHOT_BINARY, args);
+    c.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    return testkit::run(c);
 }
 
 const std::string kMixed = std::string(RIMSHOT_LEVEL_FIXTURES) + "/mixed";
 
 TEST(LevelFiles, CheckLevelsPrintsEveryProblemAndExitsOneOnlyWhenThereIsOne) {
     TempDir dir;
-    const Outcome shipped = run_binary(dir, {"--check-levels", RIMSHOT_SHIPPED_LEVELS});
+    const Outcome shipped = run_binary({"--check-levels", RIMSHOT_SHIPPED_LEVELS});
     EXPECT_EQ(shipped.code, 0) << shipped.out;
     EXPECT_NE(shipped.out.find("no problems"), std::string::npos) << shipped.out;
 
-    const Outcome mixed = run_binary(dir, {"--check-levels", kMixed});
+    const Outcome mixed = run_binary({"--check-levels", kMixed});
     EXPECT_EQ(mixed.code, 1);
     EXPECT_NE(mixed.out.find(kMixed + "/level_02.json: spin: unknown field"), std::string::npos) << mixed.out;
     EXPECT_EQ(std::count(mixed.out.begin(), mixed.out.end(), '\n'), 2) << "one problem line and the summary";
 
-    const Outcome missing = run_binary(dir, {"--check-levels", (dir.path / "nowhere").string()});
+    const Outcome missing = run_binary({"--check-levels", (dir.path / "nowhere").string()});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.out.find("no such folder"), std::string::npos) << missing.out;
 }
@@ -214,12 +190,12 @@ TEST(LevelFiles, HeadlessGameWithABrokenLevelPlaysTheOthers) {
                                          "expect level.index == 3\n"
                                          "tap 540 960\n"
                                          "expect level.ready == true\n");
-    const Outcome run = run_binary(dir, {"--headless", "--store", ":memory:", "--levels", kMixed, "--script", script});
+    const Outcome run = run_binary({"--headless", "--store", ":memory:", "--levels", kMixed, "--script", script});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.err.find("level_02.json: spin: unknown field"), std::string::npos) << run.err;
 
     const std::string refused = dir.write("refused.txt", "launch\nwait 1.5\nlevel 2\n");
-    const Outcome r = run_binary(dir, {"--headless", "--store", ":memory:", "--levels", kMixed, "--script", refused});
+    const Outcome r = run_binary({"--headless", "--store", ":memory:", "--levels", kMixed, "--script", refused});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("level 2 cannot be played"), std::string::npos) << r.err;
 }

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "game/sSettings.h"
 #include "core_fixture.h"
 #include "engine/store/memory_store.h"
@@ -34,6 +32,7 @@
 #include "game/scene_context.h"
 #include "game/themes/Theme_Controller.h"
 #include "screens/UI_Controller.h"
+#include "support/scratch.h"
 
 using core_test::Game;
 using rimshot::Level_Controller;
@@ -56,11 +55,7 @@ public:
         for (int i = 1; i <= n; ++i) ids.push_back(id(i));
         write(ids, broken);
     }
-    ~Level_Folder() {
-        rimshot::scenes::set_level_dir(before_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    ~Level_Folder() { rimshot::scenes::set_level_dir(before_); }
     Level_Folder(const Level_Folder&) = delete;
     Level_Folder& operator=(const Level_Folder&) = delete;
 
@@ -75,13 +70,6 @@ public:
 private:
     void write(const std::vector<std::string>& ids, const std::vector<int>& broken) {
         before_ = rimshot::scenes::level_dir();
-        dir_ = fs::temp_directory_path() /
-               ("rimshot_levels_" + std::to_string(::getpid()) + "_" + std::to_string(serial()++));
-        // A folder left by an earlier process of the same number (one killed before its clean-up)
-        // would add its files to these.
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        fs::create_directories(dir_);
         for (const std::string& l : ids) {
             ++count_;
             file(count_ - 1, l, std::find(broken.begin(), broken.end(), count_) != broken.end());
@@ -97,11 +85,8 @@ private:
             out << "{ \"id_level\": \"" << level_id << "\", \"info\": \"" << info(index + 1)
                 << "\", \"score_goal\": 5, \"calc\": { \"hit\": true }, \"balls\": [[0, 4]] }";
     }
-    static int& serial() {
-        static int n = 0;
-        return n;
-    }
-    fs::path dir_;
+    const testkit::ScratchDir folder_{"levels"};
+    const fs::path dir_ = folder_.path;
     std::string before_;
     int count_ = 0;
 };

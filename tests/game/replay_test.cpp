@@ -12,22 +12,23 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "support/process.h"
+#include "support/scratch.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testkit::Outcome;
 
 namespace {
 
 /// The HEX of a run's last stdout line `digest HEX`, or "".
-std::string digest_of(const ProgramRun& r) {
+std::string digest_of(const Outcome& r) {
     auto l = r.lines();
     if (l.empty() || l.back().rfind("digest ", 0) != 0) return {};
     return l.back().substr(7);
@@ -51,17 +52,9 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("rimshot-replay-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
-    ProgramRun exec(const std::vector<std::string>& args) { return run_program(RIMSHOT_BINARY, args, dir_); }
+    Outcome exec(const std::vector<std::string>& args) { return testkit::run(testkit::command(RIMSHOT_BINARY, args)); }
 
     fs::path write(const std::string& name, const std::string& text) {
         const fs::path p = dir_ / name;
@@ -81,18 +74,19 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
-    ProgramRun record(const std::string& script, const fs::path& recording, std::vector<std::string> extra = {},
-                      bool drawn = false) {
+    Outcome record(const std::string& script, const fs::path& recording, std::vector<std::string> extra = {},
+                   bool drawn = false) {
         return exec(record_args(script, recording, std::move(extra), drawn));
     }
 
-    ProgramRun replay(const fs::path& recording, std::vector<std::string> extra = {}) {
+    Outcome replay(const fs::path& recording, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--replay", recording.string(), "--no-draw"};
         args.insert(args.end(), extra.begin(), extra.end());
         return exec(args);
     }
 
-    fs::path dir_;
+    const testkit::ScratchDir scratch_;
+    const fs::path dir_ = scratch_.path;
 };
 
 // A run started by the script's own click, then played to its end by the built-in player: a
@@ -136,20 +130,20 @@ TEST_F(Replay, RecordedSessionsReplayToTheDigestTheirRecordingPrinted) {
         if (*c.prepare) {
             const fs::path store = dir_ / "store.db";
             fs::remove(store);
-            ProgramRun p = exec({"--headless", "--screen", "270x480", "--no-draw", "--store", store.string(),
-                                 "--script", write("prepare.txt", c.prepare).string()});
+            Outcome p = exec({"--headless", "--screen", "270x480", "--no-draw", "--store", store.string(), "--script",
+                              write("prepare.txt", c.prepare).string()});
             ASSERT_EQ(p.code, 0) << p.err;
             options.insert(options.end(), {"--store", store.string()});
         } else {
             options.insert(options.end(), {"--store", ":memory:"});
         }
         const fs::path rec = dir_ / "session.rec";
-        ProgramRun r = record(c.script, rec, options);
+        Outcome r = record(c.script, rec, options);
         ASSERT_EQ(r.code, 0) << r.err;
         const std::string recorded = digest_of(r);
         ASSERT_EQ(recorded.size(), 16u) << r.out;
 
-        ProgramRun p = replay(rec, {"--expect-digest", recorded});
+        Outcome p = replay(rec, {"--expect-digest", recorded});
         EXPECT_EQ(p.code, 0) << p.err;
         EXPECT_EQ(digest_of(p), recorded);
         EXPECT_EQ(p.lines().size(), 1u) << "the digest is all a replay prints:\n" << p.out;
@@ -158,7 +152,7 @@ TEST_F(Replay, RecordedSessionsReplayToTheDigestTheirRecordingPrinted) {
 
 TEST_F(Replay, AChangedByteInAPressLineEndsElsewhere) {
     const fs::path rec = dir_ / "run.rec";
-    ProgramRun r = record(kAutoplayRun, rec, {"--store", ":memory:", "--seed", kAutoplaySeed});
+    Outcome r = record(kAutoplayRun, rec, {"--store", ":memory:", "--seed", kAutoplaySeed});
     ASSERT_EQ(r.code, 0) << r.err;
     // The script's click on Play is the one press recorded: the built-in player's presses are
     // its own doing, made again by the replay.
@@ -171,12 +165,12 @@ TEST_F(Replay, AChangedByteInAPressLineEndsElsewhere) {
     (*press)[6] = '2';  // x 135 -> 235: beside the button, so the built-in player starts the run later
     const fs::path changed = write("changed.rec", join_lines(lines));
 
-    ProgramRun p = replay(changed);
+    Outcome p = replay(changed);
     ASSERT_EQ(p.code, 0) << p.err;
     ASSERT_EQ(digest_of(p).size(), 16u) << p.out;
     EXPECT_NE(digest_of(p), digest_of(r));
 
-    ProgramRun expect = replay(changed, {"--expect-digest", digest_of(r)});
+    Outcome expect = replay(changed, {"--expect-digest", digest_of(r)});
     EXPECT_EQ(expect.code, 1);
     EXPECT_EQ(digest_of(expect), digest_of(p)) << "the digest reached is printed all the same";
     EXPECT_NE(expect.err.find("not the expected " + digest_of(r)), std::string::npos) << expect.err;
@@ -184,10 +178,9 @@ TEST_F(Replay, AChangedByteInAPressLineEndsElsewhere) {
 
 TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
     const fs::path rec = dir_ / "good.rec", db = dir_ / "store.db";
-    ProgramRun made =
-        exec({"--headless", "--store", db.string(), "--script", write("a.txt", "set a int 1\n").string()});
+    Outcome made = exec({"--headless", "--store", db.string(), "--script", write("a.txt", "set a int 1\n").string()});
     ASSERT_EQ(made.code, 0) << made.err;
-    ProgramRun r = record("set b int 2\nwait 0.5\ntap 100 200\nwait 0.5\n", rec, {"--store", db.string()});
+    Outcome r = record("set b int 2\nwait 0.5\ntap 100 200\nwait 0.5\n", rec, {"--store", db.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     const std::vector<std::string> good = split_lines(read_file(rec));
     ASSERT_GE(good.size(), 20u);
@@ -263,7 +256,7 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path f = write("damaged.rec", c.text);
-        ProgramRun p = replay(f);
+        Outcome p = replay(f);
         EXPECT_EQ(p.code, 2);
         EXPECT_EQ(p.out, "") << "no digest for a file that does not replay";
         EXPECT_EQ(split_lines(p.err).size(), 1u) << p.err.substr(0, 400);
@@ -295,7 +288,7 @@ TEST_F(Replay, TheCommandLineAroundRecordingsIsChecked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 2 ? c.args[2] : ""));
-        ProgramRun p = exec(c.args);
+        Outcome p = exec(c.args);
         EXPECT_EQ(p.code, c.code) << p.err;
         EXPECT_NE(p.err.find(c.says), std::string::npos) << p.err;
         EXPECT_EQ(p.out, "");
@@ -306,12 +299,12 @@ TEST_F(Replay, ARecordingWhoseLevelsFolderIsGoneReplaysWithTheGamesOwnLevels) {
     const fs::path copy = dir_ / "levels";
     fs::copy(RIMSHOT_SHIPPED_LEVELS, copy);
     const fs::path rec = dir_ / "levels.rec";
-    ProgramRun r = record("wait 1\nlevel 1\nwait 1\ntap 135 240\nwait 2\n", rec,
-                          {"--store", ":memory:", "--levels", copy.string()});
+    Outcome r = record("wait 1\nlevel 1\nwait 1\ntap 135 240\nwait 2\n", rec,
+                       {"--store", ":memory:", "--levels", copy.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     fs::remove_all(copy);
 
-    ProgramRun p = replay(rec, {"--expect-digest", digest_of(r)});
+    Outcome p = replay(rec, {"--expect-digest", digest_of(r)});
     EXPECT_EQ(p.code, 0) << p.err;
     EXPECT_EQ(p.err, "rimshot: the recording's levels folder " + copy.string() +
                          " is not here; the game's own levels are read\n");
@@ -362,7 +355,7 @@ TEST_F(Replay, WhatTheConsoleAndTheWheelDidIsReplayedWithoutAWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path rec = dir_ / "session.rec";
-        ProgramRun r = record(c.script, rec, {}, true);
+        Outcome r = record(c.script, rec, {}, true);
         ASSERT_EQ(r.code, 0) << r.err;
         ASSERT_EQ(digest_of(r).size(), 16u) << r.out;
 
@@ -378,13 +371,13 @@ TEST_F(Replay, WhatTheConsoleAndTheWheelDidIsReplayedWithoutAWindow) {
                 << l << ": what the window's input did is recorded, not the driver's command for it";
         }
 
-        ProgramRun p = replay(rec, {"--expect-digest", digest_of(r)});
+        Outcome p = replay(rec, {"--expect-digest", digest_of(r)});
         EXPECT_EQ(p.code, 0) << p.err;
         EXPECT_EQ(digest_of(p), digest_of(r));
 
         std::vector<std::string> without = lines;
         std::erase_if(without, [&](const std::string& l) { return l.rfind(c.carried_by, 0) == 0; });
-        ProgramRun q = replay(write("without.rec", join_lines(without)));
+        Outcome q = replay(write("without.rec", join_lines(without)));
         EXPECT_EQ(q.code, 0) << q.err;
         ASSERT_EQ(digest_of(q).size(), 16u) << q.out;
         EXPECT_NE(digest_of(q), digest_of(r)) << "the same end without the '" << c.carried_by << "' lines";
@@ -399,22 +392,8 @@ TEST_F(Replay, ASessionKilledOnTheWayReplaysToWhereItStopped) {
     const std::vector<std::string> args =
         record_args("wait 1\nclick btn_Play\nset a int 3\nautoplay on 0.9\nwait 100000\n", rec,
                     {"--store", ":memory:", "--seed", "3"});
-    const std::string err_file = (dir_ / "killed.err").string();
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(err, 2);
-        std::vector<char*> argv = {const_cast<char*>(RIMSHOT_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(RIMSHOT_BINARY, argv.data());
-        perror(RIMSHOT_BINARY);
-        _exit(127);
-    }
+    testkit::Process game(testkit::command(RIMSHOT_BINARY, args));
+    ASSERT_TRUE(game.started()) << game.wait().err;
     // Killed once it has played a few seconds under the built-in player.
     auto frames_recorded = [&] {
         const std::string text = read_file(rec);
@@ -422,16 +401,15 @@ TEST_F(Replay, ASessionKilledOnTheWayReplaysToWhereItStopped) {
         for (size_t i = text.find("\nframe "); i != std::string::npos; i = text.find("\nframe ", i + 1)) ++count;
         return count;
     };
-    int status = 0;
     bool exited = false;
     while (frames_recorded() < 400 && !exited) {
         usleep(20'000);
-        exited = waitpid(pid, &status, WNOHANG) == pid;
+        exited = !game.running();
     }
-    ASSERT_FALSE(exited) << "the recorded session ended by itself (wait status " << status << "):\n"
-                         << read_file(err_file) << read_file(rec).substr(0, 400);
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    ASSERT_FALSE(exited) << "the recorded session ended by itself (exit code " << game.wait().code << "):\n"
+                         << game.wait().err << read_file(rec).substr(0, 400);
+    game.kill(SIGKILL);
+    game.wait();
 
     const std::string text = read_file(rec);
     ASSERT_FALSE(text.empty());
@@ -457,7 +435,7 @@ TEST_F(Replay, ASessionKilledOnTheWayReplaysToWhereItStopped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path f = c.tail.empty() ? rec : write("tailed.rec", text + c.tail);
-        ProgramRun p = replay(f);
+        Outcome p = replay(f);
         EXPECT_EQ(p.code, c.code) << p.err;
         if (c.says.empty()) {
             EXPECT_EQ(p.err, "");

@@ -3,11 +3,8 @@
 // game per store; only a regular file as the store. In-process: the session's start-up batch.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,9 +27,9 @@
 #include "engine/core/object.h"
 #include "engine/store/sqlite_store.h"
 #include "game/game_hooks.h"
+#include "support/process.h"
+#include "support/scratch.h"
 #include "test_support.h"
-
-extern char** environ;
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -48,113 +45,43 @@ std::vector<std::string> lines_of(const std::string& text) {
     return v;
 }
 
-int exit_code(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-}
-
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
+using testkit::Outcome;
 
 // A copy of the game: the real binary, headless or in a window on the offscreen driver.
 struct Copy {
     std::vector<std::string> args;
     std::vector<std::string> env;  // NAME=VALUE added to this process's environment
-    int stdin_fd = -1;             // -1: /dev/null
-    int stdout_fd = -1;            // -1: the file `out`
-    fs::path out, err;
+    bool piped = false;            // its standard input stays open for what the test sends
 
-    pid_t start() const {
-        std::vector<std::string> env_text;
-        for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
-        env_text.emplace_back("SDL_VIDEODRIVER=offscreen");
-        env_text.emplace_back("SDL_AUDIODRIVER=dummy");
-        env_text.insert(env_text.end(), env.begin(), env.end());
-        std::vector<char*> envp, argv;
-        for (auto& e : env_text) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string binary = RIMSHOT_BINARY;
-        std::vector<std::string> args_text = args;
-        argv.push_back(binary.data());
-        for (auto& a : args_text) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        if (stdin_fd >= 0) posix_spawn_file_actions_adddup2(&fa, stdin_fd, 0);
-        else posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&fa, stdout_fd, 1);
-        else posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&fa);
-        return rc == 0 ? pid : -1;
+    testkit::Process start() const {
+        testkit::Command c = testkit::command(RIMSHOT_BINARY, args);
+        c.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+        c.env.insert(c.env.end(), env.begin(), env.end());
+        c.keep_input_open = piped;
+        return testkit::Process(c);
     }
 
-    Outcome finish(pid_t pid) const {
-        Outcome o;
-        o.code = exit_code(pid);
-        if (stdout_fd < 0) o.out = read_file(out);
-        o.err = read_file(err);
-        return o;
-    }
-
-    Outcome operator()() const { return finish(start()); }
+    Outcome operator()() const { return start().wait(); }
 };
 
 class StoreLaunch : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("rimshot-store-launch-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     fs::path write_script(const std::string& name, const std::string& text) {
         fs::path p = dir_ / name;
         std::ofstream(p) << text;
         return p;
     }
 
-    /// A headless run of `script` on the store `db`; its output goes to files named by `tag`.
-    Copy headless(const fs::path& db, const fs::path& script, const std::string& tag) {
+    /// A headless run of `script` on the store `db`.
+    Copy headless(const fs::path& db, const fs::path& script) {
         Copy r;
         r.args = {"--headless", "--store", db.string(), "--script", script.string(), "--clock", "2024-05-01T10:00:00"};
-        r.out = dir_ / (tag + ".out");
-        r.err = dir_ / (tag + ".err");
         return r;
     }
 
-    fs::path dir_;
+    const testkit::ScratchDir scratch_;
+    const fs::path dir_ = scratch_.path;
 };
-
-// Reads one line from `fd` (the game's stdout through a pipe); empty at the end.
-std::string read_line(int fd) {
-    std::string line;
-    char c = 0;
-    while (read(fd, &c, 1) == 1) {
-        if (c == '\n') return line;
-        line += c;
-    }
-    return line;
-}
-
-// A pipe whose ends the copies of the game do not inherit (but for the one handed over as their
-// stdin or stdout): a copy holding the writing end itself would never see its script end.
-bool make_pipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
-
-bool send(int fd, const std::string& text) {
-    return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-}
 
 }  // namespace
 
@@ -182,9 +109,9 @@ TEST_F(StoreLaunch, AFirstLaunchKilledBeforeAnyOfItsStoreStepsLeavesAGameThatPla
 
     // What a clean first launch leaves, as the next launch sees it.
     const fs::path clean_db = dir_ / "clean.db";
-    Outcome clean = headless(clean_db, first, "clean")();
+    Outcome clean = headless(clean_db, first)();
     ASSERT_EQ(clean.code, 0) << clean.err;
-    Outcome clean_check = headless(clean_db, check, "clean-check")();
+    Outcome clean_check = headless(clean_db, check)();
     ASSERT_EQ(clean_check.code, 0) << clean_check.err;
     json clean_skins, reference;
     ASSERT_TRUE(check_output(clean_check, clean_skins, reference)) << clean_check.out;
@@ -200,14 +127,14 @@ TEST_F(StoreLaunch, AFirstLaunchKilledBeforeAnyOfItsStoreStepsLeavesAGameThatPla
     auto worker = [&] {
         for (int n = next_n++; n < first_survivor; n = next_n++) {
             const fs::path db = dir_ / ("kill" + std::to_string(n) + ".db");
-            Copy killed = headless(db, first, "kill" + std::to_string(n));
+            Copy killed = headless(db, first);
             killed.env = {"RIMSHOT_STORE_KILL_AT=" + std::to_string(n)};
             Result r{killed(), {}};
             if (r.killed.code == 0) {
                 int seen = first_survivor;
                 while (n < seen && !first_survivor.compare_exchange_weak(seen, n)) {}
             }
-            r.next = headless(db, check, "next" + std::to_string(n))();
+            r.next = headless(db, check)();
             std::lock_guard<std::mutex> lock(results_mutex);
             results[n] = std::move(r);
         }
@@ -245,20 +172,13 @@ TEST_F(StoreLaunch, AFirstLaunchKilledBeforeAnyOfItsStoreStepsLeavesAGameThatPla
 TEST_F(StoreLaunch, ASecondCopyOnTheSameStoreSaysSoAndLeavesTheFirstAlone) {
     const fs::path db = dir_ / "settings.db";
     // The first copy reads its script from a pipe, so it runs while the others start.
-    int in[2], out[2];
-    ASSERT_TRUE(make_pipe(in));
-    ASSERT_TRUE(make_pipe(out));
     Copy first;
     first.args = {"--headless", "--store", db.string(), "--script", "-"};
-    first.stdin_fd = in[0];
-    first.stdout_fd = out[1];
-    first.err = dir_ / "first.err";
-    const pid_t first_pid = first.start();
-    ASSERT_GT(first_pid, 0);
-    close(in[0]);
-    close(out[1]);
-    ASSERT_TRUE(send(in[1], "set best int 77\nprint store.best\n"));
-    ASSERT_EQ(read_line(out[0]), "77");
+    first.piped = true;
+    testkit::Process first_copy = first.start();
+    ASSERT_TRUE(first_copy.started()) << first_copy.wait().err;
+    ASSERT_TRUE(first_copy.send("set best int 77\nprint store.best\n"));
+    ASSERT_EQ(first_copy.read_line(), "77");
 
     const fs::path overwrite = write_script("overwrite.txt", "set best int 1\nframes 5\n");
     struct Case {
@@ -273,44 +193,33 @@ TEST_F(StoreLaunch, ASecondCopyOnTheSameStoreSaysSoAndLeavesTheFirstAlone) {
         SCOPED_TRACE(c.name);
         Copy second;
         second.args = c.args;
-        second.out = dir_ / "second.out";
-        second.err = dir_ / "second.err";
         Outcome o = second();
         EXPECT_EQ(o.code, rimshot::kExitStoreInUse) << o.err;
         EXPECT_EQ(o.err, "rimshot: the settings store " + db.string() + " is in use by another copy of the game\n");
     }
 
     // The first copy goes on with its data; a restart in it opens the store again.
-    ASSERT_TRUE(send(in[1],
-                     "expect store.best == 77\nrestart\nframes 2\nexpect store.best == 77\n"
-                     "set after int 5\nprint store.after\n"));
-    EXPECT_EQ(read_line(out[0]), "5");
-    close(in[1]);
-    EXPECT_EQ(read_line(out[0]), "");
-    close(out[0]);
-    EXPECT_EQ(exit_code(first_pid), 0) << read_file(first.err);
+    ASSERT_TRUE(
+        first_copy.send("expect store.best == 77\nrestart\nframes 2\nexpect store.best == 77\n"
+                        "set after int 5\nprint store.after\n"));
+    EXPECT_EQ(first_copy.read_line(), "5");
+    first_copy.close_input();
+    EXPECT_EQ(first_copy.read_line(), "");
+    const Outcome first_end = first_copy.wait();
+    EXPECT_EQ(first_end.code, 0) << first_end.err;
 
     // The store is free once the first copy has ended, and after a copy that was killed too.
     const fs::path expect_both = write_script("both.txt", "expect store.best == 77\nexpect store.after == 5\n");
-    Outcome after = headless(db, expect_both, "after")();
+    Outcome after = headless(db, expect_both)();
     EXPECT_EQ(after.code, 0) << after.err;
 
-    ASSERT_TRUE(make_pipe(in));
-    ASSERT_TRUE(make_pipe(out));
-    Copy victim = first;
-    victim.stdin_fd = in[0];
-    victim.stdout_fd = out[1];
-    const pid_t victim_pid = victim.start();
-    ASSERT_GT(victim_pid, 0);
-    close(in[0]);
-    close(out[1]);
-    ASSERT_TRUE(send(in[1], "print store.best\n"));
-    EXPECT_EQ(read_line(out[0]), "77");
-    kill(victim_pid, SIGKILL);
-    EXPECT_EQ(exit_code(victim_pid), 128 + SIGKILL);
-    close(in[1]);
-    close(out[0]);
-    Outcome after_kill = headless(db, expect_both, "after-kill")();
+    testkit::Process victim = first.start();
+    ASSERT_TRUE(victim.started()) << victim.wait().err;
+    ASSERT_TRUE(victim.send("print store.best\n"));
+    EXPECT_EQ(victim.read_line(), "77");
+    victim.kill(SIGKILL);
+    EXPECT_EQ(victim.wait().code, 128 + SIGKILL);
+    Outcome after_kill = headless(db, expect_both)();
     EXPECT_EQ(after_kill.code, 0) << after_kill.err;
 }
 
@@ -320,53 +229,32 @@ TEST_F(StoreLaunch, ASecondCopyOnTheSameStoreSaysSoAndLeavesTheFirstAlone) {
 TEST_F(StoreLaunch, ACopyWhoseStoreIsTakenWhileItWasClosedSaysSoWithTheSameCode) {
     const fs::path db = dir_ / "settings.db";
     // A scripted quit lets go of the store; another copy takes it before the script launches again.
-    struct Piped {
-        Copy copy;
-        int in = -1, out = -1;
-        pid_t pid = -1;
+    auto start = [&] {
+        Copy c;
+        c.args = {"--headless", "--no-draw", "--store", db.string(), "--script", "-"};
+        c.piped = true;
+        return c.start();
     };
-    auto start = [&](const char* tag) {
-        Piped p;
-        int in[2], out[2];
-        if (!make_pipe(in) || !make_pipe(out)) return p;
-        p.copy.args = {"--headless", "--no-draw", "--store", db.string(), "--script", "-"};
-        p.copy.stdin_fd = in[0];
-        p.copy.stdout_fd = out[1];
-        p.copy.err = dir_ / (std::string(tag) + ".err");
-        p.pid = p.copy.start();
-        close(in[0]);
-        close(out[1]);
-        p.in = in[1];
-        p.out = out[0];
-        return p;
-    };
-    Piped first = start("first");
-    ASSERT_GT(first.pid, 0);
-    ASSERT_TRUE(send(first.in, "print frame\nquit\n"));
-    ASSERT_EQ(read_line(first.out), "0");
+    testkit::Process first = start();
+    ASSERT_TRUE(first.started()) << first.wait().err;
+    ASSERT_TRUE(first.send("print frame\nquit\n"));
+    ASSERT_EQ(first.read_line(), "0");
     // The quit has been read once the second copy gets the store (it may be refused until then).
-    Piped second;
+    testkit::Process second;
     for (int i = 0; i < 200; ++i) {
-        second = start("second");
-        ASSERT_GT(second.pid, 0);
-        ASSERT_TRUE(send(second.in, "print frame\n"));
-        if (read_line(second.out) == "0") break;
-        close(second.in);
-        close(second.out);
-        exit_code(second.pid);
-        second.pid = -1;
+        second = start();
+        ASSERT_TRUE(second.started()) << second.wait().err;
+        ASSERT_TRUE(second.send("print frame\n"));
+        if (second.read_line() == "0") break;
+        second = testkit::Process();
         usleep(20'000);
     }
-    ASSERT_GT(second.pid, 0) << "the first copy never let go of the store";
-    ASSERT_TRUE(send(first.in, "launch\n"));
-    close(first.in);
-    close(first.out);
-    Outcome o = first.copy.finish(first.pid);
+    ASSERT_TRUE(second.started()) << "the first copy never let go of the store";
+    ASSERT_TRUE(first.send("launch\n"));
+    Outcome o = first.wait();
     EXPECT_EQ(o.code, rimshot::kExitStoreInUse) << o.err;
     EXPECT_NE(o.err.find("is in use by another copy of the game"), std::string::npos) << o.err;
-    close(second.in);
-    close(second.out);
-    EXPECT_EQ(exit_code(second.pid), 0);
+    EXPECT_EQ(second.wait().code, 0);
 }
 
 TEST_F(StoreLaunch, AStorePathThatIsNoFileStopsTheStartWithOneLine) {
@@ -391,8 +279,6 @@ TEST_F(StoreLaunch, AStorePathThatIsNoFileStopsTheStartWithOneLine) {
         Copy r;
         if (c.window) r.args = {"--store", c.path, "--frames", "1"};
         else r.args = {"--headless", "--store", c.path, "--script", script.string()};
-        r.out = dir_ / "out.txt";
-        r.err = dir_ / "err.txt";
         Outcome o = r();
         EXPECT_EQ(o.code, rimshot::kExitCannotStart) << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -16,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +29,8 @@
 #include "game/playfield/TapBall.h"
 #include "features/progression/Skin_Controller.h"
 #include "game/themes/Theme_Controller.h"
+#include "support/process.h"
+#include "support/scratch.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -39,82 +40,35 @@ namespace {
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
+using testkit::Outcome;
 
-// A fresh folder per test for scripts, outputs and stores.
+// A fresh folder per test for scripts, stores and what else a run keeps; the binary runs
+// headless on scripts written there.
 class Scratch {
 public:
     Scratch() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("rimshot-values-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
-    /// Starts the binary headless on this script (stdout and stderr to files); returns its pid.
-    pid_t start(const std::string& script, std::vector<std::string> args) {
-        const fs::path f = dir / ("script" + std::to_string(++runs_) + ".txt");
-        std::ofstream(f, std::ios::binary) << script;
-        out_ = dir / ("out" + std::to_string(runs_));
-        err_ = dir / ("err" + std::to_string(runs_));
-        args.insert(args.begin(), {RIMSHOT_BINARY, "--headless", "--script", f.string()});
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int in = open("/dev/null", O_RDONLY);
-            const int o = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int e = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(in, 0);
-            dup2(o, 1);
-            dup2(e, 2);
-            // Whatever the test runner ignores, the game gets the signals as a shell gives them.
-            signal(SIGTERM, SIG_DFL);
-            signal(SIGINT, SIG_DFL);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        return pid;
-    }
-    /// Waits for the process (at most a minute; then it is killed and reads as a hang, -1).
-    Outcome finish(pid_t pid) {
-        Outcome r;
-        int status = 0;
-        for (int i = 0; i < 6000; ++i) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                break;
-            }
-            usleep(10'000);
-        }
-        if (r.code < 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        r.out = read_file(out_);
-        r.err = read_file(err_);
-        return r;
+    /// Starts the binary headless on this script, for at most a minute (then it is killed and
+    /// reads as a hang, -1).
+    testkit::Process start(const std::string& script, std::vector<std::string> args) {
+        const std::string f = folder.write("script" + std::to_string(++runs_) + ".txt", script);
+        args.insert(args.begin(), {"--headless", "--script", f});
+        testkit::Command c = testkit::command(RIMSHOT_BINARY, args);
+        c.time_limit = std::chrono::minutes(1);
+        return testkit::Process(c);
     }
     Outcome run(const std::string& script, std::vector<std::string> args = {"--store", ":memory:"}) {
-        return finish(start(script, std::move(args)));
+        return start(script, std::move(args)).wait();
     }
-    std::string out_so_far() const { return read_file(out_); }
 
-    fs::path dir;
+    const testkit::ScratchDir folder;
+    const fs::path dir = folder.path;
 
 private:
     int runs_ = 0;
-    fs::path out_, err_;
 };
 
 int lines_in(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
@@ -221,13 +175,13 @@ TEST(BadValues, SigtermAndSigintEndAHeadlessWaitWithTheStoreSynced) {
     Scratch s;
     for (const int sig : {SIGTERM, SIGINT}) {
         const fs::path db = s.dir / ("signal" + std::to_string(sig) + ".db");
-        const pid_t pid =
+        testkit::Process game =
             s.start("set k int 7\nframes 1\nprint frame\nwait 100000\nset after int 1\n", {"--store", db.string()});
         // Once the frame is printed the script is in its long wait.
-        for (int i = 0; i < 6000 && s.out_so_far().empty(); ++i) usleep(10'000);
-        ASSERT_EQ(s.out_so_far(), "1\n");
-        kill(pid, sig);
-        Outcome r = s.finish(pid);
+        for (int i = 0; i < 6000 && game.out_so_far().empty(); ++i) usleep(10'000);
+        ASSERT_EQ(game.out_so_far(), "1\n");
+        game.kill(sig);
+        Outcome r = game.wait();
         EXPECT_EQ(r.code, 128 + sig) << r.err;
         // Line 3 or 4: the signal may land just after the print, before the wait has begun.
         EXPECT_NE(r.err.find(sig == SIGTERM ? "stopped by SIGTERM at script line " : "stopped by SIGINT"),

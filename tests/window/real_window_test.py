@@ -24,59 +24,21 @@ import sqlite3
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_support import (WAIT, Failure, check, game_env, headless_env, helper_env, run,  # noqa: E402
+                            start, test_main, wait_for)
 
 SCREEN = (1280, 1024)        # the Xvfb screen: what full screen covers without a window manager
 WINDOW = (540, 960)          # the game's default window, its logical screen too
 RESIZED = (800, 600)         # a landscape window: bars left and right
-WAIT = 60.0                  # upper bound of every wait (the sanitizer build is slow)
 PRESS_GAP = 0.25             # between presses that look for the ball
 
 OUTPUT_RE = re.compile(r"^window: output (\d+)x(\d+), viewport (-?\d+),(-?\d+) (\d+)x(\d+)$")
 PRESS_RE = re.compile(r"^pointer: press at window (-?\d+),(-?\d+), screen (-?\d+),(-?\d+)$")
 KNOCK_RE = re.compile(r"^tap: ([1-9]\d*) balls? knocked$")
-
-
-class Failure(Exception):
-    pass
-
-
-def check(cond, message):
-    if not cond:
-        raise Failure(message)
-
-
-def game_env(display):
-    """The environment of a game in the test's X server. Without a session bus, SDL's video start
-    asks libdbus for one, and libdbus then forks a bus launcher that can hang for good on a bare
-    machine; a bus address that cannot be reached makes that ask fail at once instead."""
-    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
-    if not env.get("DBUS_SESSION_BUS_ADDRESS"):
-        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/rimshot-test-bus"
-    return env
-
-
-def helper_env(display=None):
-    """The environment of the X server and the X tools: the game's own preloads (the sanitizer
-    pass keeps the GL driver resident in the game) are none of theirs."""
-    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
-    if display:
-        env["DISPLAY"] = display
-    return env
-
-
-def wait_for(what, probe, timeout=WAIT, every=0.05):
-    """Polls probe() until it returns something true; fails naming `what` after `timeout`."""
-    end = time.monotonic() + timeout
-    while True:
-        got = probe()
-        if got:
-            return got
-        if time.monotonic() > end:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(every)
 
 
 # ------------------------------------------------------------------------------ the display
@@ -86,10 +48,9 @@ class Xvfb:
         read_fd, write_fd = os.pipe()
         self.log = open(log_path, "wb")
         # -displayfd: the server takes the first free display number and writes it to us.
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp",
-             "-noreset"],
-            pass_fds=(write_fd,), stdout=self.log, stderr=subprocess.STDOUT, env=helper_env())
+        self.proc = start(
+            ["Xvfb", "-displayfd", write_fd, "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
+            helper_env(), stdout=self.log, stderr=subprocess.STDOUT, pass_fds=(write_fd,), text=False)
         os.close(write_fd)
         number = b""
         end = time.monotonic() + WAIT
@@ -189,8 +150,7 @@ class X:
 
 def capture(display, window):
     """The window's pixels as the X server shows them: (w, h, pixel(x, y) -> (r, g, b))."""
-    data = subprocess.run(["xwd", "-silent", "-id", str(window)], env=helper_env(display),
-                          capture_output=True, check=True, timeout=WAIT).stdout
+    data = run(["xwd", "-silent", "-id", window], helper_env(display), check=True, text=False).stdout
     f = struct.unpack(">25I", data[:100])
     header, w, h, byte_order, bpp, bpl = f[0], f[4], f[5], f[7], f[11], f[12]
     masks, ncolors = f[14:17], f[19]
@@ -209,10 +169,8 @@ def capture(display, window):
 
 class Game:
     def __init__(self, binary, display, store, extra=(), stdout=subprocess.DEVNULL):
-        env = game_env(display)
         self.display = display
-        self.proc = subprocess.Popen([binary, "--verbose", "--store", store, *extra], env=env,
-                                     stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE, text=True)
+        self.proc = start([binary, "--verbose", "--store", store, *extra], game_env(display), stdout=stdout)
         self.lines = []
         self.lock = threading.Lock()
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -243,12 +201,10 @@ class Game:
         return self.proc.poll() is None
 
     def tool(self, *args):
-        subprocess.run(["xdotool", *map(str, args)], env=helper_env(self.display), check=True,
-                       timeout=WAIT, capture_output=True)
+        run(["xdotool", *args], helper_env(self.display), check=True, text=False)
 
     def find_window(self):
-        out = subprocess.run(["xdotool", "search", "--name", "^Rimshot$"], env=helper_env(self.display),
-                             capture_output=True, text=True, timeout=WAIT).stdout.split()
+        out = run(["xdotool", "search", "--name", "^Rimshot$"], helper_env(self.display)).stdout.split()
         return int(out[0]) if out else None
 
     def click(self, x, y):
@@ -268,9 +224,8 @@ class Game:
 def headless_layout(binary):
     """Where Play and the falling ball are on the 540x960 screen, from the real scenes headless."""
     script = "wait 1.5\nfind btn_Play\nclick btn_Play\nwait 1.7\nfind ball\n"
-    r = subprocess.run([binary, "--headless", "--screen", "%dx%d" % WINDOW, "--store", ":memory:", "--script", "-"],
-                       input=script, capture_output=True, text=True, timeout=WAIT * 2,
-                       env=dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy"))
+    r = run([binary, "--headless", "--screen", "%dx%d" % WINDOW, "--store", ":memory:", "--script", "-"],
+            headless_env(), input=script, timeout=WAIT * 2)
     check(r.returncode == 0, "the headless layout run failed: " + r.stderr)
     play, ball = [json.loads(line) for line in r.stdout.splitlines() if line.startswith("{")]
     p, b = play["screen"], ball["screen"]
@@ -386,7 +341,7 @@ def start_run(game, view, scale, play_pt):
     wait_for("a click on btn_Play to start the run", started, every=0)
 
 
-def run(binary, tmp):
+def real_window(binary, tmp):
     for tool in ("Xvfb", "xdotool", "xwd"):
         check(shutil.which(tool), tool + " is missing: run scripts/setup (it installs xvfb, xdotool, x11-apps)")
     play_pt, ball_pt = headless_layout(binary)
@@ -456,20 +411,5 @@ def windowed_game(binary, tmp, extra=(), stdout=subprocess.DEVNULL):
         xvfb.close()
 
 
-def test_main(run, name):
-    """Runs run(binary, tmp) with the binary named on the command line; prints one line."""
-    if len(sys.argv) != 2:
-        print("usage: %s RIMSHOT_BINARY" % os.path.basename(sys.argv[0]))
-        return 2
-    with tempfile.TemporaryDirectory(prefix="rimshot-window-") as tmp:
-        try:
-            said = run(os.path.abspath(sys.argv[1]), tmp)
-        except Failure as f:
-            print("%s: FAIL: %s" % (name, f))
-            return 1
-    print("%s: %s" % (name, said))
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(test_main(run, "real window"))
+    sys.exit(test_main(real_window, "real window"))

@@ -20,8 +20,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from real_window_test import (WAIT, PRESS_GAP, Failure, check, expect_drawn_to_window, game_env, headless_layout,  # noqa: E402
-                              knock_ball, start_run, test_main, to_window, wait_for, windowed_game)
+from window_support import (WAIT, Failure, check, game_env, headless_env, run, start, test_main,  # noqa: E402
+                            wait_for)
+from real_window_test import (PRESS_GAP, expect_drawn_to_window, headless_layout, knock_ball,  # noqa: E402
+                              start_run, to_window, windowed_game)
 
 DIGEST_RE = re.compile(r"^digest ([0-9a-f]{16})$")
 
@@ -54,7 +56,7 @@ def console_line(game, view, scale, play_pt):
     wait_for("the console to close on F1", lambda: game.find_line("console: closed", since))
 
 
-def run(binary, tmp):
+def window_replay(binary, tmp):
     for tool in ("Xvfb", "xdotool", "xwd"):
         check(shutil.which(tool), tool + " is missing: run scripts/setup (it installs xvfb, xdotool, x11-apps)")
     play_pt, ball_pt = headless_layout(binary)
@@ -91,16 +93,13 @@ def run(binary, tmp):
         check(kept == ["console open", 'cmd "%s"' % TYPED, "console close"],
               "the recording keeps of the console %r, not its opening, the typed line and its closing" % kept)
 
-        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-        r = subprocess.run([binary, "--replay", recording, "--expect-digest", recorded], capture_output=True,
-                           text=True, timeout=WAIT * 4, env=env)
+        r = run([binary, "--replay", recording, "--expect-digest", recorded], headless_env(), timeout=WAIT * 4)
         check(r.returncode == 0, "the headless replay ended with exit code %d: %s" % (r.returncode, r.stderr))
         replayed = last_digest(r.stdout, "the headless replay")
         check(replayed == recorded, "the headless replay ended at digest %s, the window at %s" % (replayed, recorded))
 
         # Shown in a window of its own, at the recorded pace, the window's pointer left out.
-        shown = subprocess.Popen([binary, "--replay", recording, "--window"], env=game_env(xvfb.display),
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        shown = start([binary, "--replay", recording, "--window"], game_env(xvfb.display), stdout=subprocess.PIPE)
         # Clicks into it reach nothing: a replay's pointer is the recording's. (They go where
         # they would matter, Play and the ball, for as long as the replay runs.)
         def replay_window():
@@ -131,4 +130,4 @@ def run(binary, tmp):
 
 
 if __name__ == "__main__":
-    sys.exit(test_main(run, "window replay"))
+    sys.exit(test_main(window_replay, "window replay"))
