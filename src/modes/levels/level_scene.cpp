@@ -150,16 +150,7 @@ void configure_level(MainScene& s, const Level_Def& def) {
     auto* gc = s.get_component<Game_Controller_1>("Game_Controller");
     assert(gc && "a level scene plays with the level controller");
     if (!gc) return;
-    gc->tap_zone_radius = def.tap_zone_radius;
-    gc->gravity_world = def.gravity_world;
-    gc->ball_gravity = def.ball_gravity;
-    gc->ball_maxVelocity = def.ball_maxVelocity;
-    gc->ball_forceY = def.ball_forceY;
-    gc->ball_forceDir = def.ball_forceDir;
-    gc->ball_forceUP = def.ball_forceUP;
-    gc->ball_shadow_y = def.ball_shadow_y;
-    gc->physMat2D = def.physMat2D;
-    gc->ball_inverseMode = def.ball_inverseMode;
+    gc->feel = def.feel;
     gc->rect_GameArea = s.get_component<RectGizmo>("rect_GameArea");
     gc->score_line = s.get_component<Score_Trigger>("score_line");
     gc->id_level = def.id_level;
