@@ -13,7 +13,6 @@
 #include "engine/core/app.h"
 #include "engine/gfx/camera.h"
 #include "engine/platform/clock.h"
-#include "engine/core/collider.h"
 #include "engine/core/object.h"
 #include "engine/core/physics.h"
 #include "engine/platform/platform.h"
@@ -86,19 +85,6 @@ void Game_Controller::on_start() {
 
 engine::Object* Game_Controller::Container() const { return find_container(app()); }
 
-template <class F>
-void Game_Controller::For_Each_Ball(F&& fn) const {
-    engine::Object* c = Container();
-    if (!c) return;
-    // Handles first: what fn does may change the container's children.
-    std::vector<engine::Ref<TapBall>> balls;
-    for (engine::Object* ch : c->children())
-        if (!ch->is_destroying())
-            if (TapBall* b = ch->get_component<TapBall>()) balls.emplace_back(b);
-    for (auto& b : balls)
-        if (TapBall* t = b.get()) fn(*t);
-}
-
 // ---------------------------------------------------------------- run flow
 
 void Game_Controller::Init_Game() {
@@ -140,7 +126,7 @@ TapBall* Game_Controller::Create_First_Ball(engine::Vec3 pos, bool main) {
     if (!b) return nullptr;
     o->set_name(kBallName);
     b->Init_ALL();
-    b->Set_Physics(kKnockForce, kFirstForceY, kFirstMaxVelocity, kFirstGravity);
+    kFirstFeel.Apply(*b);
     if (main) ball = b;
     return b;
 }
@@ -153,26 +139,10 @@ TapBall* Game_Controller::Create_and_Get_Ball(engine::Vec3 pos) {
     if (!b) return nullptr;
     o->set_position(pos);
     b->Init_ALL();
-    b->Set_Physics(kKnockForce, ball_forceY, ball_maxVelocity, ball_gravity);
+    feel.Apply(*b);
     b->Update_Combo(count_combo);
     Ignore_BallsCollisions();
     return b;
-}
-
-void Game_Controller::Ignore_BallsCollisions() {
-    // Every ball ignores every other: one shared group instead of a pair per couple of balls.
-    const int balls = app().physics().ignore_group(kBallsIgnoreGroup);
-    For_Each_Ball([&](TapBall& b) {
-        engine::Collider* c = b.c2d_ball.get();
-        if (!c) c = b.object().get_component<engine::Collider>();
-        if (c) c->set_ignore_group(balls);
-    });
-}
-
-int Game_Controller::Get_ActiveBallCount() const {
-    int n = 0;
-    For_Each_Ball([&](TapBall& b) { n += b.Is_Ready() ? 1 : 0; });
-    return n;
 }
 
 void Game_Controller::Start_Game() {
@@ -212,10 +182,7 @@ void Game_Controller::Start_Game() {
             .ease(engine::Ease::OutCubic);
     }
     if (Slow_Motion* zone = slow_motion.get()) zone->Activate();
-    if (TapBall* b = ball.get()) {
-        b->Force_Start();
-        b->Force_Up(kStartKick);
-    }
+    if (TapBall* b = ball.get()) Release_Ball(*b, kFirstFeel);
     ready = true;
     timer_generation = 0;
     if (!pref_Ice.empty()) {
@@ -631,18 +598,18 @@ void Game_Controller::Update_ScoreBasedPhysics(float _score) {
     for (int i = 0; i < 4; ++i) {
         const Physics_Row& row = kPhysicsRows[i];
         if (_score > float(row.above) && !*flags[i]) {
-            ball_maxVelocity = row.max_velocity;
-            ball_forceY = row.force_y;
-            ball_gravity = row.gravity;
+            feel.ball_maxVelocity = row.max_velocity;
+            feel.ball_forceY = row.force_y;
+            feel.ball_gravity = row.gravity;
             *flags[i] = true;
             break;
         }
     }
-    Update_BallsPhysics(ball_maxVelocity, ball_forceY, ball_gravity);
+    Update_BallsPhysics();
 }
 
-void Game_Controller::Update_BallsPhysics(float max_velocity, float force_y, float gravity) {
-    For_Each_Ball([&](TapBall& b) { b.Set_Physics(kKnockForce, force_y, max_velocity, gravity); });
+void Game_Controller::Update_BallsPhysics() {
+    For_Each_Ball([this](TapBall& b) { feel.Apply(b); });
 }
 
 void Game_Controller::Reset_TapZone() {
@@ -717,24 +684,6 @@ void Game_Controller::Check_TimerGeneration() {
         if (Get_ActiveBallCount() <= kBoosterMaxBalls) Generate_Booster();
         timer_generation = 0;
     }
-}
-
-void Game_Controller::Generate_Basket() {
-    const int d = direction_basket;
-    direction_basket = -d;
-    const bool left = d == 1;
-    const std::string& tmpl = left ? pref_BasketLeft : pref_BasketRight;
-    const float x = left ? -kBasketX : kBasketX;
-    float y = 0;
-    if (const RectGizmo* area = rect_GameArea.get()) {
-        const auto pts = area->Get_Points();
-        y = app().random().range(pts[0].y, pts[3].y);
-    }
-    engine::Object* o = tmpl.empty() ? nullptr : app().instantiate(tmpl, nullptr, {x, y, 0});
-    Basket* b = o ? o->get_component<Basket>() : nullptr;
-    if (!b) return;
-    b->Show();
-    b->OnBasketHide.add(this, &Game_Controller::Generate_Basket);
 }
 
 void Game_Controller::Generate_Booster() {

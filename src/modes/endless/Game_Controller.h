@@ -9,7 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "game/_Game_Controller_.h"
+#include "game/playfield/Ball_Feel.h"
+#include "game/playfield/Run_Core.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
@@ -29,13 +30,12 @@ class Score_Trigger;
 class Slow_Motion;
 class TapBall;
 
-class Game_Controller : public _Game_Controller_ {
+class Game_Controller : public Run_Core {
 public:
     /// Delegate type of both score lists.
     using ScoreChange = std::function<void(int32_t)>;
 
     // ---- set by scene building
-    engine::Ref<RectGizmo> rect_GameArea;
     engine::Ref<RectGizmo> rect_BoostArea;
     engine::Ref<engine::CanvasGroup> cgroup_inGame;
     engine::Ref<engine::Text> txt_scoreBest;
@@ -43,8 +43,6 @@ public:
     engine::Ref<Score_Trigger> score_line;
     engine::Ref<Slow_Motion> slow_motion;
     engine::Ref<engine::Object> transContainer;
-    std::string pref_BasketLeft;
-    std::string pref_BasketRight;
     std::string pref_Multiplier;
     std::string pref_Ice;
     /// The perfect mode's colour (score text flash, score line); white until the scene sets it.
@@ -66,18 +64,20 @@ public:
     bool pass_score_200 = false;
     bool perfect_mode = false;
     float timer_generation = 0;
-    int direction_basket = -1;
     bool first_basket_generated = false;
     bool first_booster_generated = false;
     float tap_zone_radius = 0;
     bool tap_zone_update = false;
     int tap_zone_update_state = 0;
     engine::Ref<TapBall> ball;
-    /// Feel of every ball made after the first; scene building gives the values a ball made
-    /// before the first point gets.
-    float ball_maxVelocity = 0;
-    float ball_forceY = 0;
-    float ball_gravity = 0;
+    /// Feel of every ball made after the first: the knock and the release kick are the run's
+    /// own, the speed cap and gravity follow the score; scene building gives the values a ball
+    /// made before the first point gets.
+    Ball_Feel feel{.ball_gravity = 0,
+                   .ball_maxVelocity = 0,
+                   .ball_forceY = 0,
+                   .ball_forceDir = kKnockForce,
+                   .ball_forceUP = kStartKick};
     /// Highest point a ball brought in by a multiplier may rise to (set by the scene below
     /// the view's top edge, so the new ball stays on screen).
     float peak_newBall = std::numeric_limits<float>::infinity();
@@ -104,6 +104,12 @@ public:
     static constexpr float kFirstMaxVelocity = 17.f;
     static constexpr float kFirstGravity = 2.5f;
     static constexpr float kStartKick = 3000.f;
+    /// The waiting ball's whole feel.
+    static constexpr Ball_Feel kFirstFeel{.ball_gravity = kFirstGravity,
+                                          .ball_maxVelocity = kFirstMaxVelocity,
+                                          .ball_forceY = kFirstForceY,
+                                          .ball_forceDir = kKnockForce,
+                                          .ball_forceUP = kStartKick};
     static constexpr float kMultiplyKick = 3000.f;
     static constexpr float kMultiplySlowAmount = 0.2f;
     static constexpr float kMultiplySlowTime = 1.f;
@@ -148,7 +154,6 @@ public:
     static constexpr float kTapMinRadius = 1.f;
     static constexpr int kTapFinalScore = 80;
     // Spawning.
-    static constexpr float kBasketX = 2.35f;
     static constexpr float kFirstBasketTime = 5.f;
     static constexpr float kFirstBoosterTime = 20.f;
     static constexpr float kBoosterInterval = 15.f;
@@ -199,8 +204,6 @@ public:
     void Continue();
     /// A new ball in play at a world position, with the current feel and combo.
     TapBall* Create_and_Get_Ball(engine::Vec3 pos);
-    /// Balls under the container that are in play (burning ones do not count).
-    int Get_ActiveBallCount() const;
     void HideContainer() override;
     void ShowContainer() override;
     void Continue_Declined() override;
@@ -230,10 +233,9 @@ private:
     engine::Object* Container() const;
     TapBall* Create_First_Ball(engine::Vec3 pos, bool main);
     void Remove_Balls();
-    void Ignore_BallsCollisions();
     void Calculate_Combo(int count);
     void Update_BallsCombo(int combo);
-    void Update_BallsPhysics(float max_velocity, float force_y, float gravity);
+    void Update_BallsPhysics();
     void Do_Score_Effect();
     /// The faint score's resting colour in the current look.
     engine::Color Score_Rest() const;
@@ -241,13 +243,10 @@ private:
     void Show_NewBestMark(bool on);
     void Update_SlowMotionStage();
     void Check_TimerGeneration();
-    void Generate_Basket();
     void Generate_Booster();
     void Remove_Baskets();
     void Remove_Boosters();
     engine::Routine IE_GameOver();
-    template <class F>
-    void For_Each_Ball(F&& fn) const;
 };
 
 }  // namespace rimshot

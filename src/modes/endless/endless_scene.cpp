@@ -429,9 +429,7 @@ void build_endless_scene(MainScene& s) {
     gc->pref_Ice = kIceTemplate;
     gc->peak_newBall = field::kViewTop - field::kBallRadius - kNewBallHeadroom;
     // A ball a multiplier brings before the first point plays like the waiting ball.
-    gc->ball_maxVelocity = Game_Controller::kFirstMaxVelocity;
-    gc->ball_forceY = Game_Controller::kFirstForceY;
-    gc->ball_gravity = Game_Controller::kFirstGravity;
+    gc->feel = Game_Controller::kFirstFeel;
 }
 
 void link_endless_scene(MainScene& s) {

@@ -3,16 +3,13 @@
 #include <string>
 
 #include "game/playfield/Input_Controller.h"
-#include "game/RectGizmo.h"
 #include "game/Tutorial.h"
 #include "game/sSettings.h"
 #include "game/playfield/Score_Trigger.h"
 #include "engine/core/app.h"
 #include "engine/gfx/camera.h"
-#include "engine/core/collider.h"
 #include "engine/core/object.h"
 #include "engine/platform/platform.h"
-#include "engine/core/random.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_graphic.h"
 #include "game/feedback/Effect_Manager.h"
@@ -60,7 +57,7 @@ void Game_Controller_1::on_start() {
     Init_Game(Own{});
     // A tutorial left over from the main scene has nothing to teach in a level.
     if (Tutorial* tutor = Tutorial::instance.get()) tutor->Stop_Tutor();
-    app().physics().set_gravity({0, gravity_world});
+    app().physics().set_gravity({0, feel.gravity_world});
     const std::string& model = app().module<engine::Platform>().device().model();
     for (const char* tall : kTallDevices) {
         if (model != tall) continue;
@@ -92,10 +89,10 @@ void Game_Controller_1::Init_Balls() {
         o->set_name(kBallName);
         b->Init_ALL();
         b->Force_Stop();
-        b->Set_Physics(ball_forceDir, ball_forceY, ball_maxVelocity, ball_gravity);
-        b->Set_ShadowY(ball_shadow_y);
-        b->Set_InverseMode(ball_inverseMode);
-        if (physMat2D) b->Set_Bounce(*physMat2D);
+        feel.Apply(*b);
+        b->Set_ShadowY(feel.ball_shadow_y);
+        b->Set_InverseMode(feel.ball_inverseMode);
+        if (feel.physMat2D) b->Set_Bounce(*feel.physMat2D);
     }
 }
 
@@ -104,7 +101,7 @@ void Game_Controller_1::Init_Baskets() {
         Basket* b = r.get();
         if (!b) continue;
         b->Show();
-        if (generate_baskets) b->OnBasketHide.add(this, &Game_Controller_1::Generate_Basket);
+        if (generate_baskets) b->OnBasketHide.add<Run_Core>(this, &Run_Core::Generate_Basket);
     }
 }
 
@@ -141,20 +138,7 @@ void Game_Controller_1::Start_Game(Own) {
 }
 
 void Game_Controller_1::Awake_Balls() {
-    For_Each_In_Container<TapBall>([this](TapBall& b) {
-        b.Force_Start();
-        b.Force_Up(ball_forceUP);
-    });
-}
-
-void Game_Controller_1::Ignore_BallsCollisions() {
-    // Every ball ignores every other: one shared group instead of a pair per couple of balls.
-    const int balls = app().physics().ignore_group(kBallsIgnoreGroup);
-    For_Each_In_Container<TapBall>([&](TapBall& b) {
-        engine::Collider* c = b.c2d_ball.get();
-        if (!c) c = b.object().get_component<engine::Collider>();
-        if (c) c->set_ignore_group(balls);
-    });
+    For_Each_Ball([this](TapBall& b) { Release_Ball(b, feel); });
 }
 
 // ---------------------------------------------------------------- play events
@@ -253,29 +237,6 @@ void Game_Controller_1::Remove_Baskets() {
 
 void Game_Controller_1::Remove_Boosters() {
     For_Each_In_Container<Ball_Multiplier>([](Ball_Multiplier& m) { m.Hide(); });
-}
-
-void Game_Controller_1::Generate_Basket() {
-    const int d = direction_basket;
-    direction_basket = -d;
-    std::string tmpl = pref_BasketRight;
-    float x = 0;
-    if (d == 1) {
-        tmpl = pref_BasketLeft;
-        x = -kBasketX;
-    } else if (d == -1) {
-        x = kBasketX;
-    }
-    float y = 0;
-    if (const RectGizmo* area = rect_GameArea.get()) {
-        const auto corners = area->Get_Points();
-        y = app().random().range(corners[3].y, corners[0].y);
-    }
-    engine::Object* o = tmpl.empty() ? nullptr : app().instantiate(tmpl, nullptr, {x, y, 0});
-    Basket* b = o ? o->get_component<Basket>() : nullptr;
-    if (!b) return;
-    b->Show();
-    b->OnBasketHide.add(this, &Game_Controller_1::Generate_Basket);
 }
 
 void Game_Controller_1::describe(std::vector<Run_Fact>& out) const {

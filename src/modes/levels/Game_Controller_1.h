@@ -4,14 +4,13 @@
 // and which play events count towards the goal or fail the level. It sets the level up on its
 // first frame, waits for the first touch, counts, ends the level as passed or failed, records a
 // first pass in the level registry and opens the matching popup.
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "game/_Game_Controller_.h"
+#include "game/playfield/Run_Core.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "engine/core/physics.h"
+#include "modes/levels/level_feel.h"
 #include "engine/core/routine.h"
 
 namespace engine {
@@ -24,25 +23,14 @@ namespace rimshot {
 class Basket;
 class PopUp_LevelComplete;
 class PopUp_LevelFail;
-class RectGizmo;
 class Score_Trigger;
 class TapBall;
 
-class Game_Controller_1 : public _Game_Controller_ {
+class Game_Controller_1 : public Run_Core {
 public:
     // ---- set per level by scene building
-    float tap_zone_radius = 0.9f;
-    float gravity_world = -9.81f;
-    float ball_gravity = 2.5f;
-    float ball_maxVelocity = 17.f;
-    float ball_forceY = 25000.f;
-    float ball_forceDir = 2500.f;
-    float ball_forceUP = 3000.f;
-    float ball_shadow_y = 1.52f;
-    /// The balls' bounce; none keeps the ball template's own.
-    std::optional<engine::PhysicsMaterial> physMat2D;
-    bool ball_inverseMode = false;
-    engine::Ref<RectGizmo> rect_GameArea;
+    /// The level file's feel: its balls' physics, the press radius and the world's pull.
+    Level_Feel feel;
     engine::Ref<Score_Trigger> score_line;
     /// One start point per ball.
     std::vector<engine::Ref<engine::Object>> arr_trans_balls;
@@ -58,8 +46,6 @@ public:
     bool calc_DontHitWalls = false;
     bool calc_Throw = false;
     bool generate_baskets = false;
-    std::string pref_BasketLeft;
-    std::string pref_BasketRight;
     engine::Ref<PopUp_LevelFail> pp_Fail;
     engine::Ref<PopUp_LevelComplete> pp_Complete;
     engine::Ref<engine::Text> txt_goalCounter;
@@ -67,12 +53,10 @@ public:
     engine::Ref<engine::Object> go_TapToStart;
 
     // ---- run state
-    int direction_basket = -1;
     bool session_end = false;
     int score_current = 0;
 
     // ---- design numbers
-    static constexpr float kBasketX = 2.35f;
     static constexpr float kEndPopupDelay = 0.3f;
     static constexpr float kLineHideTime = 1.f;
     static constexpr float kTallCameraSize = 7.3f;
@@ -89,7 +73,7 @@ public:
     void BallHitGround_Process(TapBall* _ball) override;
     void BallMultiply_Process(engine::Vec3) override {}
     void BallTap_Process(TapBall* _ball, engine::Vec3 tap_pos) override;
-    float Get_TapRadius() override { return tap_zone_radius; }
+    float Get_TapRadius() override { return feel.tap_zone_radius; }
     // The screen flow's run control changes nothing in a level: the level runs on its own
     // steps below (started by the first touch, ended with a pass or a failure).
     void Init_Game() override {}
@@ -110,8 +94,6 @@ private:
     void Init_Baskets();
     void Start_Game(Own);
     void Awake_Balls();
-    void Ignore_BallsCollisions();
-    void Generate_Basket();
     void Increment_GaolCounter();
     void Reset_GoalCounter();
     void Complete_Goal();

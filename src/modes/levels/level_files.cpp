@@ -46,18 +46,18 @@ struct Limits {
 struct PhysicsField {
     const char* name;
     float low, high;
-    float Level_Def::*value;
+    float Level_Feel::*value;
 };
 constexpr PhysicsField kPhysics[] = {
-    {"tap_zone_radius", 0.1f, 3.f, &Level_Def::tap_zone_radius},
-    {"gravity_world", -40.f, -1.f, &Level_Def::gravity_world},
-    {"ball_gravity", 0.1f, 10.f, &Level_Def::ball_gravity},
+    {"tap_zone_radius", 0.1f, 3.f, &Level_Feel::tap_zone_radius},
+    {"gravity_world", -40.f, -1.f, &Level_Feel::gravity_world},
+    {"ball_gravity", 0.1f, 10.f, &Level_Feel::ball_gravity},
     // Its sign follows ball_inverseMode (checked once both are read).
-    {"ball_maxVelocity", -60.f, 60.f, &Level_Def::ball_maxVelocity},
-    {"ball_forceY", 0.f, 100000.f, &Level_Def::ball_forceY},
-    {"ball_forceDir", 0.f, 50000.f, &Level_Def::ball_forceDir},
-    {"ball_forceUP", 0.f, 50000.f, &Level_Def::ball_forceUP},
-    {"ball_shadow_y", 0.f, 3.f, &Level_Def::ball_shadow_y},
+    {"ball_maxVelocity", -60.f, 60.f, &Level_Feel::ball_maxVelocity},
+    {"ball_forceY", 0.f, 100000.f, &Level_Feel::ball_forceY},
+    {"ball_forceDir", 0.f, 50000.f, &Level_Feel::ball_forceDir},
+    {"ball_forceUP", 0.f, 50000.f, &Level_Feel::ball_forceUP},
+    {"ball_shadow_y", 0.f, 3.f, &Level_Feel::ball_shadow_y},
 };
 
 struct CalcField {
@@ -203,7 +203,7 @@ public:
 
         read_calc(doc);
         read_bool(doc, "generate_baskets", "generate_baskets", def_.generate_baskets);
-        read_bool(doc, "ball_inverseMode", "ball_inverseMode", def_.ball_inverseMode);
+        read_bool(doc, "ball_inverseMode", "ball_inverseMode", def_.feel.ball_inverseMode);
         read_physics(doc);
         check_speed_cap();
         read_bounce(doc);
@@ -242,7 +242,7 @@ private:
         for (const PhysicsField& f : kPhysics) {
             known.insert(f.name);
             if (auto v = it->find(f.name); v != it->end())
-                number(*v, std::string("physics.") + f.name, f.low, f.high, def_.*f.value);
+                number(*v, std::string("physics.") + f.name, f.low, f.high, def_.feel.*f.value);
         }
         unknown_fields(*it, "physics", known);
     }
@@ -266,7 +266,7 @@ private:
             }
         }
         unknown_fields(*it, "bounce", {"bounciness", "friction"});
-        if (ok) def_.physMat2D = m;
+        if (ok) def_.feel.physMat2D = m;
     }
 
     void read_balls(const json& doc) {
@@ -350,9 +350,9 @@ private:
         const std::string field = "physics.ball_maxVelocity";
         for (const std::string& p : def_.problems)
             if (p.find(": " + field + ": ") != std::string::npos) return;
-        const float v = def_.ball_maxVelocity;
-        if (!def_.ball_inverseMode && v < 1.f) problem(field, "must be between 1 and 60 (got " + fmt(v) + ")");
-        if (def_.ball_inverseMode && v > -1.f)
+        const float v = def_.feel.ball_maxVelocity;
+        if (!def_.feel.ball_inverseMode && v < 1.f) problem(field, "must be between 1 and 60 (got " + fmt(v) + ")");
+        if (def_.feel.ball_inverseMode && v > -1.f)
             problem(field,
                     "with ball_inverseMode on, the cap is a floor under the falling speed: "
                     "must be between -60 and -1 (got " +

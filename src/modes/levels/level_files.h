@@ -24,13 +24,12 @@
 //     "balls": [[0, 4]],                 required; 1..3 start points inside the field
 //     "baskets": [ { "side": "left", "y": 8.5, "auto_hide": true } ]
 //   }
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/core/physics.h"
+#include "modes/levels/level_feel.h"
 
 namespace rimshot::scenes {
 
@@ -54,18 +53,9 @@ struct Level_Def {
     bool calc_Hit = false, calc_leftWall = false, calc_rightWall = false, calc_AllWalls = false,
          calc_DontHitWalls = false, calc_Throw = false;
     bool generate_baskets = false;
-    bool ball_inverseMode = false;
 
-    float tap_zone_radius = 0.9f;
-    float gravity_world = -9.81f;
-    float ball_gravity = 2.5f;
-    float ball_maxVelocity = 17.f;
-    float ball_forceY = 25000.f;
-    float ball_forceDir = 2500.f;
-    float ball_forceUP = 3000.f;
-    float ball_shadow_y = 1.52f;
-    /// The balls' bounce; none keeps the ball template's own.
-    std::optional<engine::PhysicsMaterial> physMat2D;
+    /// "physics", "bounce" and "ball_inverseMode": what the level's controller plays with.
+    Level_Feel feel;
 
     std::vector<engine::Vec2> balls;
     std::vector<Level_Basket> baskets;

@@ -157,16 +157,7 @@ void configure_level(MainScene& s, const Level_Def& def) {
     engine::App& app = s.app;
     Game_Controller_1* gc = level_controller(s);
     if (!gc) return;
-    gc->tap_zone_radius = def.tap_zone_radius;
-    gc->gravity_world = def.gravity_world;
-    gc->ball_gravity = def.ball_gravity;
-    gc->ball_maxVelocity = def.ball_maxVelocity;
-    gc->ball_forceY = def.ball_forceY;
-    gc->ball_forceDir = def.ball_forceDir;
-    gc->ball_forceUP = def.ball_forceUP;
-    gc->ball_shadow_y = def.ball_shadow_y;
-    gc->physMat2D = def.physMat2D;
-    gc->ball_inverseMode = def.ball_inverseMode;
+    gc->feel = def.feel;
     assert(s.game_area && s.score_line && "the level plays on the baskets' area and the score line");
     gc->rect_GameArea = s.game_area;
     gc->score_line = s.score_line;
