@@ -27,7 +27,7 @@
 #include "features/progression/PopUp_SkinChallange.h"
 #include "features/progression/PopUp_SkinChallange2.h"
 #include "features/progression/Reward_Skin.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "features/progression/Skin_UI.h"
 #include "game/Monetization_System.h"
 #include "features/rewards/PopUp_Rate.h"

@@ -22,7 +22,7 @@
 #include "engine/ui/ui_graphic.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/Effect_Manager.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "game/art/field_art.h"
 #include "game/scene_context.h"
 #include "game/art/palette.h"

@@ -25,11 +25,11 @@
 #include "game/playfield/TapBall.h"
 #include "features/progression/Challange.h"
 #include "features/progression/Challange_System.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "features/progression/Skin_UI.h"
 #include "game/playfield/ball_template.h"
 #include "game/scene_context.h"
-#include "features/progression/skin_looks.h"
+#include "game/playfield/skin_looks.h"
 #include "screens/UI_Controller.h"
 
 using rimshot::Challange;

@@ -14,7 +14,7 @@
 #include "features/progression/Challange.h"
 #include "features/progression/Skin_UI.h"
 #include "game/field_layout.h"
-#include "features/progression/skin_looks.h"
+#include "game/playfield/skin_looks.h"
 #include "screens/UI_Controller.h"
 
 using core_test::Game;

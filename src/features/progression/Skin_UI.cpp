@@ -5,7 +5,7 @@
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_rect_transform.h"
 #include "features/progression/Challange_System.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "screens/UI_Controller.h"
 
 namespace rimshot {

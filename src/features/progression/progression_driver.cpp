@@ -9,7 +9,7 @@
 #include "engine/ui/ui.h"
 #include "features/progression/Challange.h"
 #include "features/progression/Challange_System.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "features/progression/Reward_Skin.h"
 #include "features/progression/Skin_UI.h"
 #include "game/scene_context.h"

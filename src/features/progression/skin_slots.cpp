@@ -16,13 +16,13 @@
 #include "engine/ui/ui.h"
 #include "features/progression/Challange.h"
 #include "features/progression/Challange_System.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "features/progression/Skin_UI.h"
 #include "game/art/field_art.h"
 #include "game/scene_context.h"
 #include "game/art/palette.h"
 #include "game/art/scene_kit.h"
-#include "features/progression/skin_looks.h"
+#include "game/playfield/skin_looks.h"
 #include "features/progression/skin_rewards.h"
 
 namespace rimshot::scenes {

@@ -22,7 +22,7 @@
 #include "game/art/palette.h"
 #include "game/art/scene_kit.h"
 #include "game/ui/screen_kit.h"
-#include "features/progression/skin_looks.h"
+#include "game/playfield/skin_looks.h"
 #include "screens/UI_Controller.h"
 
 namespace rimshot::scenes {

@@ -29,7 +29,7 @@
 #include "game/playfield/Ice.h"
 #include "game/playfield/TapBall.h"
 #include "features/progression/Challange_System.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "game/Monetization_System.h"
 #include "game/themes/Theme_Controller.h"
 #include "game/playfield/Slow_Motion.h"

@@ -23,7 +23,7 @@
 #include "game/playfield/TapBall.h"
 #include "features/progression/Challange_System.h"
 #include "features/progression/Notify_UI.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "features/tutorial/Tutor_Controller.h"
 
 namespace rimshot {
