@@ -51,6 +51,10 @@ public:
     virtual void End_Game() {}
     virtual void Show_inGameUI() {}
     virtual void Hide_inGameUI() {}
+    /// Takes the play field out of view behind a full screen and brings it back (the endless
+    /// mode; the others leave it where it is).
+    virtual void HideContainer() {}
+    virtual void ShowContainer() {}
 
     bool Is_Ready() const { return ready; }
     void Set_Ready(bool b) { ready = b; }

@@ -5,11 +5,14 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/app.h"
+#include "game/Marked_Item.h"
 #include "game/game_hooks.h"
 
 namespace rimshot {
+class Screen_Flow;
 class UI_Controller;
 }  // namespace rimshot
 
@@ -97,12 +100,17 @@ void build_menu_screens(MainScene& s);    // screens, buttons, transitions, inte
 void build_levels_screen(MainScene& s, engine::Object& root, UI_Controller& ui);
 /// The skins screen: its header, the scrolling list that takes the progression's skin buttons
 /// ("Skin_1".."Skin_33"), the progress block, the selection frame and the close button.
-void build_skins_screen(MainScene& s, engine::Object& root, UI_Controller& ui);
+void build_skins_screen(MainScene& s, engine::Object& root, Screen_Flow& flow);
 /// A hidden new-item marker at the top right of a round menu button's content.
 engine::Object* add_menu_marker(engine::App& app, engine::Object* round_content);
-/// The skin slots handed to the screen flow, the challenge popup and the new-skin popup's
-/// template (on the popup layer, built before) and the challenge banner.
-void build_skin_popups(MainScene& s, engine::Object& root, UI_Controller& ui);
+/// The skins screen's component (the flow's skins_screen) with the skin slots, the challenge
+/// popup and the new-skin popup's template (on the popup layer, built before) and the challenge
+/// banner.
+void build_skin_popups(MainScene& s, engine::Object& root, Screen_Flow& flow);
+/// The new-item markers ("Notify_UI", under `root`): the menu's two markers (published as
+/// "go_notify_skins", "go_notify_levels"), every skin button's and the levels' (first level
+/// first), handed over by the levels screen.
+void build_notify(MainScene& s, engine::Object& root, std::vector<Marked_Item> levels);
 /// Hands the skins screen's parts (built after the popups) to the screen flow, by their names.
 void link_skin_popups(MainScene& s);
 // The rewards hub and its popups, on the popup layer's `content` (from build_menu_screens, once

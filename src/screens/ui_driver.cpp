@@ -1,6 +1,6 @@
 // What the screens add to the scenario driver: the screen shown, which screens are visible,
-// the switches' icons, the open popups, the levels and the new-item markers (the interface is
-// driven through `click NAME`).
+// the switches' icons, the open popups and the levels (the interface is driven through
+// `click NAME`). The progression adds the challenge banner and the new-item markers beside them.
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
@@ -8,9 +8,6 @@
 #include "engine/ui/ui.h"
 #include "modes/levels/Level_Controller.h"
 #include "modes/levels/Level_UI.h"
-#include "features/progression/Banner_SkinChallange.h"
-#include "features/progression/Notify_UI.h"
-#include "features/progression/Skin_UI.h"
 #include "game/scene_context.h"
 #include "screens/UI_Controller.h"
 
@@ -31,11 +28,6 @@ bool canvas_on(const engine::Ref<engine::Canvas>& c) {
     return canvas && canvas->is_active_and_enabled();
 }
 
-bool shown(const engine::Ref<engine::Object>& o) {
-    const engine::Object* marker = o.get();
-    return marker && marker->active_self();
-}
-
 // Every level of the registry in play order.
 nlohmann::json levels_state() {
     nlohmann::json list = nlohmann::json::array();
@@ -43,20 +35,6 @@ nlohmann::json levels_state() {
         for (const Level_Controller::Level& l : reg->levels)
             list.push_back({{"id", l.ID}, {"locked", l.Is_Locked()}, {"passed", l.Is_Passed()}});
     return list;
-}
-
-// Which new-item markers show; an id on several buttons reads as its first button's.
-nlohmann::json markers_state() {
-    const Notify_UI* n = Notify_UI::instance.get();
-    if (!n) return nullptr;
-    nlohmann::json skin = nlohmann::json::object(), level = nlohmann::json::object();
-    for (const auto& ref : n->arr_skin_ui)
-        if (const Skin_UI* ui = ref.get(); ui && !skin.contains(ui->ID_skin)) skin[ui->ID_skin] = shown(ui->go_notify);
-    for (const auto& ref : n->arr_level_ui)
-        if (const Level_UI* ui = ref.get(); ui && !level.contains(ui->ID_level))
-            level[ui->ID_level] = shown(ui->go_notify);
-    return {
-        {"skins", shown(n->go_notify_skins)}, {"levels", shown(n->go_notify_levels)}, {"skin", skin}, {"level", level}};
 }
 
 }  // namespace
@@ -81,10 +59,7 @@ void add_ui_state(engine::App& app, nlohmann::json& state) {
                 if (p->active_self() && !p->is_destroying()) popups.push_back(p->name());
     state["popups"] = popups;
     state["levels_visible"] = canvas_on(ui->canvas_Levels);
-    const engine::RectTransform* banner = ui->banner_skinChallange ? ui->banner_skinChallange->go_PopUP.get() : nullptr;
-    state["banner_visible"] = banner && banner->object().active_in_hierarchy();
     state["levels"] = levels_state();
-    state["markers"] = markers_state();
 }
 
 void add_ui_commands(GameHooks& hooks) {

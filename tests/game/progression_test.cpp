@@ -27,6 +27,7 @@
 #include "features/progression/Challange_System.h"
 #include "game/Skin_Controller.h"
 #include "features/progression/Skin_UI.h"
+#include "features/progression/Skins_Screen.h"
 #include "game/playfield/ball_template.h"
 #include "game/scene_context.h"
 #include "game/playfield/skin_looks.h"
@@ -79,8 +80,8 @@ public:
     }
     Challange_System& stats() { return *Challange_System::instance; }
     Skin_Controller& reg() { return *Skin_Controller::instance; }
-    /// The screen flow holds the skin slots as parallel arrays.
-    rimshot::UI_Controller& slots() { return *need(rimshot::UI_Controller::instance.get()); }
+    /// The skins screen holds the skin slots as parallel arrays.
+    rimshot::Skins_Screen& slots() { return *need(rimshot::Skins_Screen::instance.get()); }
     Challange& challange(const std::string& local_id) {
         for (auto& c : slots().arr_skin_challange)
             if (c && c->ID_Local == local_id) return *c;
@@ -836,7 +837,7 @@ TEST(ProgressionSkins, ThirtyThreeDistinctSkinsWithTemplatesIconsAndUniqueChalle
     EXPECT_EQ(ids.size(), 33u);
     EXPECT_EQ(templates.size(), 33u);
 
-    rimshot::UI_Controller& slots = g.slots();
+    rimshot::Skins_Screen& slots = g.slots();
     ASSERT_EQ(slots.arr_skin_challange.size(), 33u);
     ASSERT_EQ(slots.arr_skin_ui.size(), 33u);
     std::vector<std::string> shipped;

@@ -6,7 +6,7 @@
 #include "engine/ui/ui_rect_transform.h"
 #include "features/progression/Challange_System.h"
 #include "game/Skin_Controller.h"
-#include "screens/UI_Controller.h"
+#include "features/progression/Skins_Screen.h"
 
 namespace rimshot {
 
@@ -21,7 +21,7 @@ void Skin_UI::on_start() {
 void Skin_UI::On_Click() {
     // The skins screen selects an unlocked skin or opens a locked one's challenge popup. The
     // marker goes from sight only: its stored state is cleared when the screen is closed.
-    if (UI_Controller* ui = UI_Controller::instance.get()) ui->Select_Skin(this);
+    if (Skins_Screen* screen = Skins_Screen::instance.get()) screen->Select_Skin(this);
     Remove_NotifyIcon();
 }
 

@@ -1,27 +1,30 @@
-// The skins' share of the screen flow: the skin slots handed to the screen flow as its three
-// parallel arrays, the challenge popup of a locked skin and the new-skin popup's template (on
+// The skins' share of the screen flow: the skins screen's component on the screen flow's
+// object (the flow's skins_screen), the skin slots handed to it as its three parallel arrays, the challenge popup of a locked skin and the new-skin popup's template (on
 // the popup layer), and the banner that slides over the play field when a challenge is
 // reached, with their artwork in both looks. All of it lives under the screen flow's object.
 //
 // Reference layout: 1080 × 1920 units, y up, positions from the card's centre.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/gfx/procedural.h"
 #include "engine/ui/ui.h"
 #include "features/progression/Banner_SkinChallange.h"
 #include "features/progression/Challange.h"
+#include "features/progression/Notify_UI.h"
 #include "features/progression/PopUp_SkinChallange.h"
 #include "features/progression/PopUp_SkinChallange2.h"
 #include "features/progression/Reward_Skin.h"
 #include "features/progression/Skin_UI.h"
+#include "features/progression/Skins_Screen.h"
 #include "game/art/field_art.h"
 #include "game/scene_context.h"
 #include "game/art/palette.h"
 #include "game/ui/popup_kit.h"
 #include "game/art/scene_kit.h"
 #include "game/art/ui_art.h"
-#include "screens/UI_Controller.h"
 
 namespace rimshot::scenes {
 
@@ -177,8 +180,11 @@ Banner_SkinChallange* build_banner(engine::App& app, engine::Object& root) {
 
 }  // namespace
 
-void build_skin_popups(MainScene& s, engine::Object& root, UI_Controller& ui) {
+void build_skin_popups(MainScene& s, engine::Object& root, Screen_Flow& flow) {
     engine::App& app = s.app;
+    auto* screen = root.add_component<Skins_Screen>();
+    flow.skins_screen = screen;
+    Skins_Screen& ui = *screen;
     // The slots: slot n is the button "Skin_<n>", with its challenge and video counter on it.
     for (int n = 1;; ++n) {
         engine::Object* slot = s.get("Skin_" + std::to_string(n));
@@ -188,7 +194,8 @@ void build_skin_popups(MainScene& s, engine::Object& root, UI_Controller& ui) {
         ui.arr_skin_reward.emplace_back(slot->get_component<Reward_Skin>());
     }
 
-    engine::Object* layer = ui.canvas_PopUps ? ui.canvas_PopUps->object().find_child("content") : nullptr;
+    engine::Object* popups = root.find_child(Screen_Flow::kPopUpCanvasName);
+    engine::Object* layer = popups ? popups->find_child(Screen_Flow::kPopUpContentName) : nullptr;
     if (layer) {
         ui.pp_skinChallange = build_challange_popup(app, layer);
         s.publish("PopUp_SkinChallange", &ui.pp_skinChallange->object());
@@ -200,9 +207,19 @@ void build_skin_popups(MainScene& s, engine::Object& root, UI_Controller& ui) {
     s.publish("Canvas_Banner", &ui.banner_skinChallange->object());
 }
 
+void build_notify(MainScene& s, engine::Object& root, std::vector<Marked_Item> levels) {
+    engine::Object* holder = s.app.create_object("Notify_UI", &root);
+    auto* notify = holder->add_component<Notify_UI>();
+    notify->go_notify_skins = s.get("go_notify_skins");
+    notify->go_notify_levels = s.get("go_notify_levels");
+    notify->arr_level_ui = std::move(levels);
+    if (const Skins_Screen* screen = root.get_component<Skins_Screen>()) notify->arr_skin_ui = screen->arr_skin_ui;
+    s.publish("Notify_UI", holder);
+}
+
 void link_skin_popups(MainScene& s) {
     // Only the load that built the screens (the first) hands the skins screen's parts over.
-    auto* ui = s.get_component<UI_Controller>("UI_Controller");
+    auto* ui = s.get_component<Skins_Screen>("UI_Controller");
     if (!ui || !s.get("canvas_Skins")) return;
     ui->rect_SkinHeader = s.get_component<engine::RectTransform>("rect_SkinHeader");
     ui->cg_scroller = s.get_component<engine::CanvasGroup>("cg_scroller");

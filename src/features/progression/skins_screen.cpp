@@ -9,7 +9,8 @@
 //
 // The skin buttons are the progression's: they are built with their challenges before the
 // screens (so every challenge follows its statistic from the first frame) and move into the
-// list here (their art is skin_slots.cpp's).
+// list here (their art is skin_slots.cpp's). The screen's own component, Skins_Screen, sits on
+// the screen flow's object (skin_popups.cpp adds it).
 #include <string>
 
 #include "engine/gfx/gfx.h"
@@ -17,13 +18,13 @@
 #include "engine/gfx/procedural.h"
 #include "engine/ui/ui.h"
 #include "features/progression/Skin_UI.h"
+#include "features/progression/Skins_Screen.h"
 #include "game/art/field_art.h"
 #include "game/scene_context.h"
 #include "game/art/palette.h"
 #include "game/art/scene_kit.h"
 #include "game/ui/screen_kit.h"
 #include "game/playfield/skin_looks.h"
-#include "screens/UI_Controller.h"
 
 namespace rimshot::scenes {
 
@@ -82,8 +83,8 @@ public:
 
     void update() override {
         if (!asked_) {
-            const UI_Controller* ui = UI_Controller::instance.get();
-            if (!ui || ui->Current_Screen() != "menu") return;
+            const Screen_Flow* flow = Screen_Flow::instance.get();
+            if (!flow || flow->Current_Screen() != "menu") return;
             for (int n = 1; n <= kSkinCount; ++n) prepare_skin_icon(app(), n);
             asked_ = true;
             return;
@@ -159,23 +160,29 @@ void build_list(MainScene& s, engine::Object* canvas) {
     s.publish("img_selection", selection);
 }
 
-void build_bottom(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
+void build_bottom(MainScene& s, engine::Object* canvas, Skins_Screen& screen) {
     screen_kit::progress(s, canvas, "cg_progress", "txt_counterSkins", "1/" + std::to_string(kSkinCount),
                          "img_skinsFill");
-    ui.btn_OK = screen_kit::close_button(s, canvas, "btn_OK");
+    screen.btn_OK = screen_kit::close_button(s, canvas, "btn_OK");
 }
 
 }  // namespace
 
-void build_skins_screen(MainScene& s, engine::Object& root, UI_Controller& ui) {
+void build_skins_screen(MainScene& s, engine::Object& root, Screen_Flow& flow) {
+    // The screen's component came with its popups, before the levels screen.
+    auto* screen = root.get_component<Skins_Screen>();
+    if (!screen) {
+        screen = root.add_component<Skins_Screen>();
+        flow.skins_screen = screen;
+    }
     // Off until the screen opens; the buttons' challenges run all the same.
     engine::Canvas* c = screen_kit::canvas(s, root, "canvas_Skins");
     engine::Object* o = &c->object();
-    ui.canvas_Skins = c;
+    screen->canvas_Skins = c;
 
     build_header(s, o);
     build_list(s, o);
-    build_bottom(s, o, ui);
+    build_bottom(s, o, *screen);
     o->add_component<Paint_Icons_At_Menu>();
 }
 

@@ -201,8 +201,8 @@ public:
     TapBall* Create_and_Get_Ball(engine::Vec3 pos);
     /// Balls under the container that are in play (burning ones do not count).
     int Get_ActiveBallCount() const;
-    void HideContainer();
-    void ShowContainer();
+    void HideContainer() override;
+    void ShowContainer() override;
     /// The best-score text shows s.
     void Update_Best(int32_t s);
     /// Replaces the waiting ball by a fresh one of the current skin.

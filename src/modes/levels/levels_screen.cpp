@@ -28,8 +28,6 @@
 #include "modes/levels/Level_UI.h"
 #include "modes/levels/PopUp_LevelSelect.h"
 #include "modes/levels/PopUp_LevelsInfo.h"
-#include "features/progression/Notify_UI.h"
-#include "features/progression/Skin_UI.h"
 #include "game/art/field_art.h"
 #include "modes/levels/level_files.h"
 #include "game/scene_context.h"
@@ -296,17 +294,12 @@ void build_levels_info(MainScene& s, engine::Object* layer, UI_Controller& ui) {
 // ---------------------------------------------------------------- the markers
 
 void build_markers(MainScene& s, engine::Object& root, UI_Controller& ui) {
-    engine::App& app = s.app;
-    engine::Object* holder = app.create_object("Notify_UI", &root);
-    auto* notify = holder->add_component<Notify_UI>();
-    notify->go_notify_skins = s.get("go_notify_skins");
-    notify->go_notify_levels = s.get("go_notify_levels");
     // Only levels that play carry a marker: the first of them is the one the first start opens,
     // and a broken file (maybe without an id) gets no stored marker key.
+    std::vector<Marked_Item> levels;
     for (const auto& l : ui.arr_level_ui)
-        if (const Level_UI* b = l.get(); b && b->available) notify->arr_level_ui.push_back(l);
-    notify->arr_skin_ui = ui.arr_skin_ui;
-    s.publish("Notify_UI", holder);
+        if (const Level_UI* b = l.get(); b && b->available) levels.push_back({b->ID_level, b->go_notify});
+    build_notify(s, root, std::move(levels));
 }
 
 }  // namespace
