@@ -111,7 +111,7 @@ void build_skin_popups(MainScene& s, engine::Object& root, Screen_Flow& flow);
 /// "go_notify_skins", "go_notify_levels"), every skin button's and the levels' (first level
 /// first), handed over by the levels screen.
 void build_notify(MainScene& s, engine::Object& root, std::vector<Marked_Item> levels);
-/// Hands the skins screen's parts (built after the popups) to the screen flow, by their names.
+/// Hands the skins screen's parts (built after the popups) to its component, by their names.
 void link_skin_popups(MainScene& s);
 // The rewards hub and its popups, on the popup layer's `content` (from build_menu_screens, once
 // per application).

@@ -1,7 +1,8 @@
 // The skins' share of the screen flow: the skins screen's component on the screen flow's
-// object (the flow's skins_screen), the skin slots handed to it as its three parallel arrays, the challenge popup of a locked skin and the new-skin popup's template (on
-// the popup layer), and the banner that slides over the play field when a challenge is
-// reached, with their artwork in both looks. All of it lives under the screen flow's object.
+// object (the flow's skins_screen), the skin slots handed to it as its three parallel arrays,
+// the challenge popup of a locked skin and the new-skin popup's template (on the popup layer),
+// the banner that slides over the play field when a challenge is reached, with their artwork
+// in both looks, and the new-item markers. All of it lives under the screen flow's object.
 //
 // Reference layout: 1080 × 1920 units, y up, positions from the card's centre.
 #include <string>

@@ -291,13 +291,14 @@ void build_skin_slots(MainScene& s) {
                                SlotLayout::kTop - SlotLayout::kReferenceH / 2 - float(row) * SlotLayout::kCell};
         build_slot(s, *content, n, pos);
     }
-    // The screen flow wires the slots once, on its first frame.
+    // The skins screen wires the slots once, on the screen flow's first frame.
     publish_slots(s, *slots);
 }
 
 void link_skin_slots(MainScene&) {
-    // Everything the progression refers to is its own; the endless controller, the screen
-    // flow and the multiplier read the registry and the statistics through their instances.
+    // Everything the progression refers to is its own; the modes, the effects and the
+    // multiplier read the registry through its instance, and the statistics hear the moments
+    // of play on the Game_Events hub.
 }
 
 }  // namespace rimshot::scenes
