@@ -20,6 +20,7 @@
 #include "engine/gfx/gfx.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
+#include "features/progression/Skins_Screen.h"
 #include "game/scene_context.h"
 #include "screens/UI_Controller.h"
 
@@ -51,11 +52,12 @@ void open_skins() {
     UI_Controller* ui = UI_Controller::instance.get();
     if (!ui) return;
     ui->Btn_Click("skins");
-    engine::Canvas* c = ui->canvas_Skins.get();
+    const rimshot::Skins_Screen* skins = rimshot::Skins_Screen::instance.get();
+    engine::Canvas* c = skins ? skins->canvas_Skins.get() : nullptr;
     if (!c || c->enabled()) return;
     c->set_enabled(true);
     engine::Object& root = c->object();
-    if (engine::Button* b = ui->btn_OK.get())
+    if (engine::Button* b = skins->btn_OK.get())
         if (engine::RectTransform* r = b->rect_transform()) r->set_anchored_position({0, UI_Controller::kCloseShownY});
     if (engine::Object* h = root.find_descendant("rect_SkinHeader"))
         if (auto* r = h->get_component<engine::RectTransform>())

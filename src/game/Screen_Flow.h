@@ -9,6 +9,10 @@
 #include "engine/core/handle.h"
 #include "engine/core/signal.h"
 
+namespace engine {
+class Button;
+}  // namespace engine
+
 namespace rimshot {
 
 class PopUp_Plain;
@@ -23,6 +27,10 @@ public:
     virtual void Hide_Screen(bool to_menu) = 0;
     /// Whether the screen can open now; when it cannot, it has told the player why (a popup).
     virtual bool Can_Open() { return true; }
+    /// Wires the screen, on the flow's first frame (before the game-mode controller's first).
+    virtual void Init_Screen() {}
+    /// The button that closes the screen back to the menu, or nullptr; the flow wires it.
+    virtual engine::Button* Close_Button() const { return nullptr; }
 };
 
 class Screen_Flow : public engine::Component {
@@ -32,6 +40,14 @@ public:
 
     /// Announced after the player has selected an unlocked skin.
     engine::Signal<> OnSkinChange;
+    /// Announced as the game-over screen comes: after it shows, before the in-game interface
+    /// returns (the skins earned in the run show over it).
+    engine::Signal<> OnGameOver;
+
+    /// Where the popup layer keeps its popups: its canvas object (under the flow's object) and
+    /// the child they go under.
+    static constexpr const char* kPopUpCanvasName = "Canvas_PopUPs";
+    static constexpr const char* kPopUpContentName = "content";
 
     /// The popup layer on and off: every popup of the main scene as it opens and after it has
     /// closed.
@@ -41,6 +57,10 @@ public:
     virtual void GAME_To_OVER() = 0;
     /// From the game-over screen back to the menu.
     virtual void OVER_To_MENU() = 0;
+    /// The player has closed the last of the new-skin popups over the game-over screen (the
+    /// popup layer is off): back to the menu, where a player with enough skins may be asked
+    /// for a rating.
+    virtual void Stacked_Skins_Closed() = 0;
     /// Opens the second-chance offer and lets the interface take presses; false (nothing done)
     /// when the scene has none.
     virtual bool Show_SecondChance() = 0;
@@ -59,8 +79,6 @@ public:
     /// No button of the menu can take a press: its canvas is off (its leaving fade has ended)
     /// or the scene has none.
     virtual bool Menu_Gone() const = 0;
-    /// Skins the player has unlocked through challenges (none without the statistics).
-    virtual int Unlocked_Skins() const = 0;
 
     /// The offer to continue a run close to the best, and the rating prompt (the rewards'
     /// popups, which the flow opens).

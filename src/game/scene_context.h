@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/app.h"
+#include "game/Marked_Item.h"
 #include "game/game_hooks.h"
 
 namespace engine {
@@ -178,13 +179,17 @@ void build_menu_screens(MainScene& s);    // screens, buttons, transitions, inte
 void build_levels_screen(MainScene& s, engine::Object& root, Screen_Flow& flow);
 /// The skins screen: its header, the scrolling list that takes the progression's skin buttons
 /// (MainScene::skin_slots), the progress block, the selection frame and the close button, each
-/// handed to the screen flow.
-void build_skins_screen(MainScene& s, engine::Object& root, UI_Controller& ui);
+/// handed to the skins screen's component.
+void build_skins_screen(MainScene& s, engine::Object& root, Screen_Flow& flow);
 /// A hidden new-item marker at the top right of a round menu button's content.
 engine::Object* add_menu_marker(engine::App& app, engine::Object* round_content);
-/// The skin slots handed to the screen flow, the challenge popup and the new-skin popup's
-/// template (on the popup layer, built before) and the challenge banner.
-void build_skin_popups(MainScene& s, engine::Object& root, UI_Controller& ui);
+/// The skins screen's component (the flow's skins_screen) with the skin slots, the challenge
+/// popup and the new-skin popup's template (on the popup layer, built before) and the challenge
+/// banner.
+void build_skin_popups(MainScene& s, engine::Object& root, Screen_Flow& flow);
+/// The new-item markers ("Notify_UI", under `root`): the menu's two markers (built before),
+/// every skin button's and the levels' (first level first), handed over by the levels screen.
+void build_notify(MainScene& s, engine::Object& root, std::vector<Marked_Item> levels);
 // The rewards hub and its popups, on the popup layer's `content` (from build_menu_screens, once
 // per application).
 void build_rewards(MainScene& s, engine::Object& content, Screen_Flow& ui);

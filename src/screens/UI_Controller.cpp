@@ -15,15 +15,7 @@
 #include "engine/core/tween.h"
 #include "engine/ui/ui.h"
 #include "game/feedback/AudioManager.h"
-#include "features/progression/Banner_SkinChallange.h"
-#include "features/progression/Challange.h"
-#include "features/progression/Challange_System.h"
-#include "features/progression/Notify_UI.h"
-#include "features/progression/PopUp_SkinChallange.h"
-#include "features/progression/PopUp_SkinChallange2.h"
-#include "features/progression/Reward_Skin.h"
-#include "features/progression/Skin_Controller.h"
-#include "features/progression/Skin_UI.h"
+#include "game/Game_Events.h"
 #include "game/Monetization_System.h"
 #include "game/ui/PopUp_Base.h"
 #include "game/themes/Theme_Controller.h"
@@ -55,10 +47,7 @@ void play_click() {
 }
 
 // Skins unlocked through challenges; none without the statistics.
-int unlocked_skins() {
-    const Challange_System* stats = Challange_System::instance.get();
-    return stats ? stats->Get_UnlockSkinCount() : 0;
-}
+int unlocked_skins(engine::App& app) { return app.module<Game_Events>().Get_UnlockSkinCount(); }
 
 void set_canvas(const engine::Ref<engine::Canvas>& c, bool on) {
     if (engine::Canvas* canvas = c.get()) canvas->set_enabled(on);
@@ -78,8 +67,6 @@ void UI_Controller::on_create() {
     instance = this;
     Screen_Flow::instance = this;
     Input_Global_UI = &app().module<engine::UiSystem>();
-    list_tempSkinUI.clear();
-    list_tempChallange.clear();
 }
 
 void UI_Controller::on_destroy() {
@@ -97,7 +84,10 @@ void UI_Controller::on_start() {
     wire(btn_Leader, "leader");
     wire(btn_Play, "play");
     wire(btn_Replay, "replay");
-    wire(btn_OK, "close_skins");
+    if (Side_Screen* skins = skins_screen.get()) {
+        engine::Ref<engine::Button> close(skins->Close_Button());
+        wire(close, "close_skins");
+    }
     wire(btn_PROMO, "promoIcon");
     wire(btn_PROMO2, "promoScreen");
     wire(btn_Rate, "rate");
@@ -110,11 +100,11 @@ void UI_Controller::on_start() {
 
     Init_Audio();
     Init_Vibro();
-    Init_SkinsUI();
+    if (Side_Screen* skins = skins_screen.get()) skins->Init_Screen();
 
     // Every screen begins out of view.
     Hide_Main();
-    Hide_Skins(false);
+    if (Side_Screen* skins = skins_screen.get()) skins->Hide_Screen(false);
     Hide_OVER();
     if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
 
@@ -267,8 +257,6 @@ bool UI_Controller::Menu_Gone() const {
     return !c || !c->is_active_and_enabled();
 }
 
-int UI_Controller::Unlocked_Skins() const { return unlocked_skins(); }
-
 void UI_Controller::Show_Header(float delay) {
     engine::CanvasGroup* g = cg_header.get();
     if (!g) return;
@@ -411,7 +399,7 @@ void UI_Controller::MENU_To_GAME() {
 
 void UI_Controller::GAME_To_OVER() {
     Show_OVER();
-    Show_StackedSkins();
+    OnGameOver.announce();
     if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
     set_input(true);
     screen_ = "over";
@@ -425,22 +413,24 @@ void UI_Controller::OVER_To_MENU() {
     // The rating offer on the way back, its conditions in this order: asking the timer starts
     // a new rating day when it is due, so it is asked only when the first two hold.
     Monetization_System* hub = Monetization_System::instance.get();
-    if (unlocked_skins() > kRateSkins && hub && !hub->Is_Rated() && hub->ReadyToRate())
+    if (unlocked_skins(app()) > kRateSkins && hub && !hub->Is_Rated() && hub->ReadyToRate())
         if (PopUp_Plain* rate = pp_Rate.get()) rate->Show();
 }
 
 void UI_Controller::MENU_To_SKINS() {
     // The skins screen opens over the menu only when the scene has one.
-    if (!canvas_Skins) return;
+    Side_Screen* skins = skins_screen.get();
+    if (!skins) return;
     Hide_Main();
-    Show_Skins();
+    skins->Show_Screen();
     if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
     screen_ = "skins";
 }
 
 void UI_Controller::SKINS_To_MENU() {
-    if (!canvas_Skins) return;
-    Hide_Skins(true);
+    Side_Screen* skins = skins_screen.get();
+    if (!skins) return;
+    skins->Hide_Screen(true);
     Show_Main();
     if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
     screen_ = "menu";
@@ -468,176 +458,11 @@ void UI_Controller::LEVELS_To_MENU() {
 
 // ---------------------------------------------------------------- the skins screen
 
-void UI_Controller::Init_SkinsUI() {
-    // Every goal must unlock, count and stack its skin once: the slots are wired once for the
-    // whole application (the screen flow and the slots outlive scene loads).
-    if (skins_wired_) return;
-    skins_wired_ = true;
-    const Skin_Controller* reg = Skin_Controller::instance.get();
-    Challange_System* stats = Challange_System::instance.get();
-    Notify_UI* notify = Notify_UI::instance.get();
-    PopUp_SkinChallange* pp = pp_skinChallange.get();
-    Banner_SkinChallange* banner = banner_skinChallange.get();
-    for (size_t i = 0; i < arr_skin_ui.size(); ++i) {
-        Skin_UI* ui = arr_skin_ui[i].get();
-        Challange* ch = i < arr_skin_challange.size() ? arr_skin_challange[i].get() : nullptr;
-        Reward_Skin* reward = i < arr_skin_reward.size() ? arr_skin_reward[i].get() : nullptr;
-        if (ui && reg)
-            if (const Skin_Controller::Skin* skin = reg->Get_Skin(ui->ID_skin)) ui->Set_Data(skin->sp_skinUI);
-        if (reward) {
-            if (pp) reward->OnRewardUpdate.add(pp, &PopUp_SkinChallange::UpdateRewardUI);
-            // The popup selects the skin before the new-skin popup shows.
-            if (pp) reward->OnRewardComplete.add(pp, &PopUp_SkinChallange::CompleteRewardUI);
-            reward->OnRewardComplete.add(this, &UI_Controller::Show_AfterRewardPP);
-        }
-        if (!ch) continue;
-        if (stats) stats->Register(ch);
-        if (banner) ch->OnGoalReach.add(banner, &Banner_SkinChallange::Show);
-        if (ui) ch->OnGoalReach.add(ui, &Skin_UI::Unlock_Skin);
-        if (notify) {
-            ch->OnGoalReach.add(notify, &Notify_UI::Show_NotifySKINS);
-            ch->OnGoalReach.add(notify, &Notify_UI::Show_NotifyLocalSkin);
-        }
-        ch->OnGoalReach.add(this, &UI_Controller::Add_SkinToStack);
-    }
-}
-
-void UI_Controller::Show_Skins() {
-    if (_Game_Controller_* gc = controller()) gc->HideContainer();
-    screen_slide::Slide_Screen(app(), {canvas_Skins, btn_OK, cg_scroller, cg_progress, rect_SkinHeader}, true);
-    Update_Fill_All();
-    Update_Selection();
-    if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_NotifySKINS();
-}
-
-void UI_Controller::Hide_Skins(bool clear_notify) {
-    if (_Game_Controller_* gc = controller()) gc->ShowContainer();
-    screen_slide::Slide_Screen(app(), {canvas_Skins, btn_OK, cg_scroller, cg_progress, rect_SkinHeader}, false);
-    if (clear_notify)
-        if (Notify_UI* n = Notify_UI::instance.get()) n->Hide_All_NotifyLocalSkin();
-}
-
-void UI_Controller::Update_Fill_All() {
-    const Skin_Controller* reg = Skin_Controller::instance.get();
-    for (size_t i = 0; i < arr_skin_ui.size(); ++i) {
-        Skin_UI* ui = arr_skin_ui[i].get();
-        const Challange* ch = i < arr_skin_challange.size() ? arr_skin_challange[i].get() : nullptr;
-        if (!ui || !ch) continue;
-        const bool locked = !reg || reg->Is_Locked(ui->ID_skin);
-        ui->Update_FillProgress(locked ? ch->Get_Progress() : 1.f, ch->Get_ValueCurrent(), ch->Get_ValueGoal());
-    }
-    Update_SkinsCount();
-}
-
-void UI_Controller::Update_SkinsCount() {
-    const Skin_Controller* reg = Skin_Controller::instance.get();
-    int n = 0, k = 0;
-    for (const auto& ref : arr_skin_ui) {
-        const Skin_UI* ui = ref.get();
-        if (!ui) continue;
-        ++n;
-        if (reg && !reg->Is_Locked(ui->ID_skin)) ++k;
-    }
-    if (engine::Image* fill = img_skinsFill.get()) fill->set_fill_amount(n > 0 ? float(k) / float(n) : 0.f);
-    if (engine::Text* count = txt_counterSkins.get()) count->set_text(std::to_string(k) + "/" + std::to_string(n));
-}
-
-void UI_Controller::Update_Selection() {
-    const Skin_Controller* reg = Skin_Controller::instance.get();
-    if (!reg) return;
-    for (const auto& ref : arr_skin_ui)
-        if (const Skin_UI* ui = ref.get(); ui && ui->ID_skin == reg->Get_currentSkinID())
-            Reposit_Selection(ui->Get_SelectionPoint());
-}
-
-void UI_Controller::Reposit_Selection(engine::Vec3 point) {
-    engine::Image* mark = img_selection.get();
-    if (!mark) return;
-    // Selection points are UI elements: the point is a screen pixel, and the mark keeps its
-    // place in the list (it scrolls with the buttons) once put there.
-    if (engine::RectTransform* r = mark->rect_transform()) r->set_screen_position({point.x, point.y});
-    else mark->object().set_position(point);
-}
-
-void UI_Controller::Select_Skin(Skin_UI* skin_ui) {
-    if (!skin_ui) return;
-    Skin_Controller* reg = Skin_Controller::instance.get();
-    if (!reg || reg->Is_Locked(skin_ui->ID_skin)) {
-        engine::Object& button = skin_ui->object();
-        if (PopUp_SkinChallange* pp = pp_skinChallange.get())
-            pp->Show(skin_ui, button.get_component<Challange>(), button.get_component<Reward_Skin>());
-    } else {
-        reg->Set_currentSkin(skin_ui->ID_skin);
-        Reposit_Selection(skin_ui->Get_SelectionPoint());
-        OnSkinChange.announce();
-    }
-    play_click();
-}
-
-Skin_UI* UI_Controller::Get_SkinUI_byChallangeID(const std::string& id_challange) const {
-    for (size_t i = 0; i < arr_skin_ui.size() && i < arr_skin_challange.size(); ++i)
-        if (const Challange* ch = arr_skin_challange[i].get(); ch && ch->ID_Local == id_challange)
-            return arr_skin_ui[i].get();
-    return nullptr;
-}
-
-void UI_Controller::Add_SkinToStack(const std::string& id_chall) {
-    for (const auto& ref : arr_skin_ui) {
-        Skin_UI* ui = ref.get();
-        Challange* ch = ui ? ui->object().get_component<Challange>() : nullptr;
-        if (!ch || ch->ID_Local != id_chall) continue;
-        list_tempSkinUI.emplace_back(ui);
-        list_tempChallange.emplace_back(ch);
-        return;
-    }
-}
-
-PopUp_Base* UI_Controller::New_SkinPopUp(Skin_UI* skin_ui, Challange* challange) {
-    engine::Object* layer = object().find_child(kPopUpCanvasName);
-    engine::Object* content = layer ? layer->find_child(kPopUpContentName) : nullptr;
-    if (!content) return nullptr;
-    engine::Object* o = app().instantiate(pref_PopUpSkinChallange, content);
-    if (!o) {
-        app().log().debug("skins: no new-skin popup template '" + pref_PopUpSkinChallange + "'");
-        return nullptr;
-    }
-    o->set_local_position({0, 0, 0});
-    o->set_local_scale({1, 1, 1});
-    auto* pp = o->get_component<PopUp_SkinChallange2>();
-    if (pp) pp->Show(skin_ui, challange);
-    return pp;
-}
-
-void UI_Controller::Show_StackedSkins() {
-    if (list_tempSkinUI.empty()) return;
-    Show_PP_Canvas();
-    for (size_t i = 0; i < list_tempSkinUI.size(); ++i) {
-        Challange* ch = i < list_tempChallange.size() ? list_tempChallange[i].get() : nullptr;
-        PopUp_Base* pp = New_SkinPopUp(list_tempSkinUI[i].get(), ch);
-        // The bottom popup, the first unlocked, is the last the player closes.
-        if (i == 0 && pp) pp->OnPopUpClose.add([this] { Close_StackedSkins(); }, this);
-    }
-    list_tempSkinUI.clear();
-    list_tempChallange.clear();
-}
-
-void UI_Controller::Close_StackedSkins() {
-    Hide_PP_Canvas();
+void UI_Controller::Stacked_Skins_Closed() {
     OVER_To_MENU();
     Monetization_System* hub = Monetization_System::instance.get();
-    if (unlocked_skins() >= kStackRateSkins && hub && !hub->Is_Rated())
+    if (unlocked_skins(app()) >= kStackRateSkins && hub && !hub->Is_Rated())
         if (PopUp_Plain* rate = pp_Rate.get()) rate->Show();
-}
-
-void UI_Controller::Show_AfterRewardPP(Reward_Skin* reward) {
-    if (!reward) return;
-    engine::Object& button = reward->object();
-    // The challenge popup left the layer on for this one; a video answered after that popup
-    // was closed would otherwise show it on a layer that is off.
-    Show_PP_Canvas();
-    New_SkinPopUp(button.get_component<Skin_UI>(), button.get_component<Challange>());
-    // The screen under it counts the new skin at once.
-    Update_SkinsCount();
 }
 
 }  // namespace rimshot

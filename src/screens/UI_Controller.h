@@ -29,12 +29,7 @@ class UiSystem;
 
 namespace rimshot {
 
-class Banner_SkinChallange;
-class Challange;
 class PopUp_Base;
-class PopUp_SkinChallange;
-class Reward_Skin;
-class Skin_UI;
 
 class UI_Controller : public Screen_Flow {
 public:
@@ -75,44 +70,14 @@ public:
     engine::Ref<engine::Button> btn_PROMO2;
     engine::Ref<engine::Image> img_audio2, img_vibro2;
 
-    // The skins screen. The three slot arrays are parallel: slot i of each is the same skin,
-    // and slot i's challenge and video counter sit on slot i's button.
-    engine::Ref<engine::Canvas> canvas_Skins;
-    /// Slot i: the challenge that unlocks the skin of slot i.
-    std::vector<engine::Ref<Challange>> arr_skin_challange;
-    /// Slot i: the skin button.
-    std::vector<engine::Ref<Skin_UI>> arr_skin_ui;
-    /// Slot i: the skin's video counter (every slot has one).
-    std::vector<engine::Ref<Reward_Skin>> arr_skin_reward;
-    /// The close button ("close_skins"); moved vertically itself.
-    engine::Ref<engine::Button> btn_OK;
-    engine::Ref<engine::RectTransform> rect_SkinHeader;
-    /// The scrolling list of skin buttons.
-    engine::Ref<engine::CanvasGroup> cg_scroller;
-    /// The progress block: the bar and the count of unlocked skins.
-    engine::Ref<engine::CanvasGroup> cg_progress;
-    /// The mark placed on the current skin's button.
-    engine::Ref<engine::Image> img_selection;
-    /// The bar and count of unlocked skins in the progress block.
-    engine::Ref<engine::Image> img_skinsFill;
-    engine::Ref<engine::Text> txt_counterSkins;
+    // The skins screen is the progression's (skins_screen, from Screen_Flow).
 
     /// The popup layer: on while a popup of the main scene is open.
     engine::Ref<engine::Canvas> canvas_PopUps;
-    /// What a locked skin opens.
-    engine::Ref<PopUp_SkinChallange> pp_skinChallange;
     /// More unlocked skins than this let the way back to the menu offer the rating prompt.
     static constexpr int kRateSkins = 5;
-    /// Template of the popup that presents a newly earned skin (one made per showing).
-    std::string pref_PopUpSkinChallange;
-    /// The card that slides over the play field when a skin challenge is reached.
-    engine::Ref<Banner_SkinChallange> banner_skinChallange;
     /// The full-screen splash shown at launch.
     engine::Ref<engine::SpriteRenderer> sRend_Splash;
-
-    /// The stack of skins unlocked since the last game-over screen, and their challenges.
-    std::vector<engine::Ref<Skin_UI>> list_tempSkinUI;
-    std::vector<engine::Ref<Challange>> list_tempChallange;
 
     // ---- what the screens do (the positions are those of the reference layout) -------------
     static constexpr float kLateStart = 0.5f;
@@ -142,9 +107,6 @@ public:
     /// Unlocked skins (through challenges) from which closing the new-skin popups asks for a
     /// rating, day or not.
     static constexpr int kStackRateSkins = 5;
-    /// Where the popup layer keeps its popups: its canvas object and the child they go under.
-    static constexpr const char* kPopUpCanvasName = "Canvas_PopUPs";
-    static constexpr const char* kPopUpContentName = "content";
 
     void on_create() override;
     void on_start() override;
@@ -161,7 +123,6 @@ public:
     void Show_Main();
     void Hide_Main() override;
     bool Menu_Gone() const override;
-    int Unlocked_Skins() const override;
     void Hide_Splash();
     void Show_PP_Canvas() override;
     void Hide_PP_Canvas() override;
@@ -170,35 +131,9 @@ public:
     bool Show_SecondChance() override;
 
     // ---- the skins screen ----
-    /// Wires every skin slot, once per application: its icon, its video counter to the
-    /// challenge popup and the new-skin popup, its challenge to the statistics, and the
-    /// challenge's goal to the banner, the skin's unlock, the markers and the stack of new
-    /// skins (in that order).
-    void Init_SkinsUI();
-    /// Opens the skins screen: the play field goes out of view, the buttons show their
-    /// progress, the mark sits on the current skin and the menu's skins marker goes.
-    void Show_Skins();
-    /// Closes it and brings the play field back; with `clear_notify` every skin's marker goes.
-    void Hide_Skins(bool clear_notify);
-    /// Each button's icon fill: its challenge's progress while locked, full once unlocked; and
-    /// the count of unlocked skins.
-    void Update_Fill_All();
-    /// Puts the mark on the current skin's button (the last such button).
-    void Update_Selection();
-    /// Puts the mark at a world point.
-    void Reposit_Selection(engine::Vec3 point);
-    /// A locked skin opens its challenge popup; an unlocked one becomes current (stored),
-    /// takes the mark and announces OnSkinChange. Both click.
-    void Select_Skin(Skin_UI* skin_ui);
-    /// The button of the first slot whose challenge has that local id, or nullptr.
-    Skin_UI* Get_SkinUI_byChallangeID(const std::string& id_challange) const;
-    /// Puts the skin whose challenge has that local id on the stack of new skins.
-    void Add_SkinToStack(const std::string& id_chall);
-    /// One new-skin popup per skin on the stack over the game-over screen, the last unlocked on
-    /// top; closing the bottom one returns to the menu. Nothing when the stack is empty.
-    void Show_StackedSkins();
-    /// The new-skin popup for a skin just earned by video (not stacked).
-    void Show_AfterRewardPP(Reward_Skin* reward);
+    /// Back to the menu from the new-skin popups; with at least kStackRateSkins skins the
+    /// rating prompt comes, day or not.
+    void Stacked_Skins_Closed() override;
 
     /// The dispatcher every menu button sends its fixed command to: runs the command (an exact,
     /// case-sensitive match; any other name does nothing) and then plays the interface click.
@@ -228,13 +163,9 @@ private:
     void set_audio_icons(const engine::Sprite& sp);
     void set_vibro_icons(const engine::Sprite& sp);
     void wire(engine::Ref<engine::Button>& b, const char* command);
-    void Close_StackedSkins();
-    PopUp_Base* New_SkinPopUp(Skin_UI* skin_ui, Challange* challange);
-    void Update_SkinsCount();
 
     std::string screen_ = "splash";
     bool subscribed_ = false;
-    bool skins_wired_ = false;
 };
 
 /// The first child of a button (its visible content), or nullptr.

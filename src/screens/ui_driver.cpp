@@ -1,14 +1,11 @@
 // What the screens add to the scenario driver: the screen shown, which screens are visible,
-// the switches' icons, the open popups and the new-item markers of the menu and the skins (the
-// levels add theirs; the interface is driven through `click NAME`).
+// the switches' icons and the open popups (the interface is driven through `click NAME`). The
+// levels and the progression add their screens, the banner and the new-item markers beside them.
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
 #include "engine/gfx/sprite.h"
 #include "engine/ui/ui.h"
-#include "features/progression/Banner_SkinChallange.h"
-#include "features/progression/Notify_UI.h"
-#include "features/progression/Skin_UI.h"
 #include "game/scene_context.h"
 #include "screens/UI_Controller.h"
 
@@ -27,22 +24,6 @@ const char* icon_state(const engine::Ref<engine::Image>& img, const engine::Spri
 bool canvas_on(const engine::Ref<engine::Canvas>& c) {
     const engine::Canvas* canvas = c.get();
     return canvas && canvas->is_active_and_enabled();
-}
-
-bool shown(const engine::Ref<engine::Object>& o) {
-    const engine::Object* marker = o.get();
-    return marker && marker->active_self();
-}
-
-// Which new-item markers show; an id on several buttons reads as its first button's. The level
-// buttons' markers ("level") are the levels' share.
-nlohmann::json markers_state() {
-    const Notify_UI* n = Notify_UI::instance.get();
-    if (!n) return nullptr;
-    nlohmann::json skin = nlohmann::json::object();
-    for (const auto& ref : n->arr_skin_ui)
-        if (const Skin_UI* ui = ref.get(); ui && !skin.contains(ui->ID_skin)) skin[ui->ID_skin] = shown(ui->go_notify);
-    return {{"skins", shown(n->go_notify_skins)}, {"levels", shown(n->go_notify_levels)}, {"skin", skin}};
 }
 
 }  // namespace
@@ -66,9 +47,6 @@ void add_ui_state(engine::App& app, nlohmann::json& state) {
             for (engine::Object* p : content->children())
                 if (p->active_self() && !p->is_destroying()) popups.push_back(p->name());
     state["popups"] = popups;
-    const engine::RectTransform* banner = ui->banner_skinChallange ? ui->banner_skinChallange->go_PopUP.get() : nullptr;
-    state["banner_visible"] = banner && banner->object().active_in_hierarchy();
-    state["markers"] = markers_state();
 }
 
 void add_ui_commands(GameHooks& hooks) {

@@ -23,7 +23,7 @@
 #include "game/playfield/Ice.h"
 #include "game/playfield/TapBall.h"
 #include "features/progression/Challange_System.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "game/themes/Theme_Controller.h"
 
 using endless_test::Endless;

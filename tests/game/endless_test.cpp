@@ -27,7 +27,7 @@
 #include "game/feedback/Effect_Manager.h"
 #include "game/playfield/TapBall.h"
 #include "features/progression/Challange_System.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "game/themes/Theme_Controller.h"
 #include "game/playfield/Slow_Motion.h"
 #include "features/tutorial/Tutor_Controller.h"

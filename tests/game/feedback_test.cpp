@@ -23,7 +23,7 @@
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/Effect_Manager.h"
 #include "game/feedback/Text_Outline.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "game/art/field_art.h"
 #include "game/scene_context.h"
 #include "game/art/palette.h"

@@ -552,7 +552,7 @@ TEST(Markers, AFreshInstallMarksTheLevelsButtonAndTheFirstLevelOnly) {
     EXPECT_EQ(g.store.get_int("notify.skins"), 0);
     ASSERT_EQ(n.arr_level_ui.size(), 3u);
     for (size_t i = 0; i < n.arr_level_ui.size(); ++i) {
-        EXPECT_EQ(shown(n.arr_level_ui[i]->go_notify), i == 0) << i;
+        EXPECT_EQ(shown(n.arr_level_ui[i].go_notify), i == 0) << i;
         EXPECT_EQ(g.store.get_int("notify." + Level_Folder::id(int(i) + 1)), i == 0 ? 1 : 0) << i;
     }
     ASSERT_FALSE(n.arr_skin_ui.empty());
@@ -568,7 +568,7 @@ TEST(Markers, AFreshInstallMarksTheLevelsButtonAndTheFirstLevelOnly) {
     EXPECT_EQ(g.store.get_int("notify.levels"), 0);
     restart(g);
     EXPECT_FALSE(shown(markers().go_notify_levels));
-    EXPECT_TRUE(shown(markers().arr_level_ui[0]->go_notify)) << "seen the screen, not the level";
+    EXPECT_TRUE(shown(markers().arr_level_ui[0].go_notify)) << "seen the screen, not the level";
 }
 
 TEST(Markers, ABrokenFirstLevelFileLeavesTheFirstMarkToTheFirstLevelThatPlays) {
@@ -579,8 +579,8 @@ TEST(Markers, ABrokenFirstLevelFileLeavesTheFirstMarkToTheFirstLevelThatPlays) {
     // The registry opens the first level that plays, and the marker sits on the same level.
     EXPECT_FALSE(registry().Is_Locked(Level_Folder::id(2)));
     ASSERT_EQ(markers().arr_level_ui.size(), 2u);
-    EXPECT_EQ(markers().arr_level_ui[0]->ID_level, Level_Folder::id(2));
-    EXPECT_TRUE(shown(markers().arr_level_ui[0]->go_notify));
+    EXPECT_EQ(markers().arr_level_ui[0].id, Level_Folder::id(2));
+    EXPECT_TRUE(shown(markers().arr_level_ui[0].go_notify));
     EXPECT_EQ(g.store.get_int("notify." + Level_Folder::id(2)), 1);
     EXPECT_FALSE(g.store.has_key("notify." + Level_Folder::id(1))) << "a broken level gets no marker key";
 }
@@ -630,7 +630,7 @@ TEST(Markers, PassingALevelMovesItsMarkToTheNextOne) {
     first_pass(1);
     auto marks = [] {
         std::vector<bool> out;
-        for (const auto& b : markers().arr_level_ui) out.push_back(shown(b->go_notify));
+        for (const auto& b : markers().arr_level_ui) out.push_back(shown(b.go_notify));
         return out;
     };
     const std::vector<bool> second{false, true, false};

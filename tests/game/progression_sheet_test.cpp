@@ -23,7 +23,7 @@
 #include "engine/ui/ui.h"
 #include "game/playfield/TapBall.h"
 #include "game/scene_context.h"
-#include "features/progression/skin_looks.h"
+#include "game/playfield/skin_looks.h"
 
 namespace {
 

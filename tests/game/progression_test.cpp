@@ -25,11 +25,13 @@
 #include "game/playfield/TapBall.h"
 #include "features/progression/Challange.h"
 #include "features/progression/Challange_System.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "features/progression/Skin_UI.h"
+#include "features/progression/Skins_Screen.h"
+#include "game/Game_Events.h"
 #include "game/playfield/ball_template.h"
 #include "game/scene_context.h"
-#include "features/progression/skin_looks.h"
+#include "game/playfield/skin_looks.h"
 #include "screens/UI_Controller.h"
 
 using rimshot::Challange;
@@ -79,8 +81,8 @@ public:
     }
     Challange_System& stats() { return *Challange_System::instance; }
     Skin_Controller& reg() { return *Skin_Controller::instance; }
-    /// The screen flow holds the skin slots as parallel arrays.
-    rimshot::UI_Controller& slots() { return *need(rimshot::UI_Controller::instance.get()); }
+    /// The skins screen holds the skin slots as parallel arrays.
+    rimshot::Skins_Screen& slots() { return *need(rimshot::Skins_Screen::instance.get()); }
     Challange& challange(const std::string& local_id) {
         for (auto& c : slots().arr_skin_challange)
             if (c && c->ID_Local == local_id) return *c;
@@ -836,7 +838,7 @@ TEST(ProgressionSkins, ThirtyThreeDistinctSkinsWithTemplatesIconsAndUniqueChalle
     EXPECT_EQ(ids.size(), 33u);
     EXPECT_EQ(templates.size(), 33u);
 
-    rimshot::UI_Controller& slots = g.slots();
+    rimshot::Skins_Screen& slots = g.slots();
     ASSERT_EQ(slots.arr_skin_challange.size(), 33u);
     ASSERT_EQ(slots.arr_skin_ui.size(), 33u);
     std::vector<std::string> shipped;
@@ -901,6 +903,63 @@ TEST(ProgressionScene, ALaterLoadOfTheMainSceneKeepsOneProgressionWiredOnce) {
     for (int i = 0; i < 35; ++i) g.stats().Calc_Points(2);
     EXPECT_EQ(g.stats().unlockSkin_count, 2);
     EXPECT_FALSE(g.reg().Is_Locked("skins.skin2"));
+}
+
+// Each moment of play the field and the modes announce on the hub counts once in its own
+// statistic, in the first load and after a later one (the kept statistics do not subscribe
+// again), and the hub answers the count of unlocked skins from the statistics.
+TEST(ProgressionScene, EveryMomentOnTheHubCountsOnceInItsStatistic) {
+    using rimshot::Game_Events;
+    struct Case {
+        const char* name;
+        void (*announce)(Game_Events&);
+        int32_t Challange_System::*counter;
+        int32_t change;
+    };
+    const Case cases[] = {
+        {"knock", [](Game_Events& e) { e.OnBallKnock.announce(); }, &Challange_System::hitBall_count, 1},
+        {"run start", [](Game_Events& e) { e.OnRunStart.announce(); }, &Challange_System::play_count, 1},
+        {"throw", [](Game_Events& e) { e.OnThrow.announce(); }, &Challange_System::throw_count, 1},
+        {"line", [](Game_Events& e) { e.OnLineCross.announce(); }, &Challange_System::crossLine_count, 1},
+        {"wall", [](Game_Events& e) { e.OnWallHit.announce(); }, &Challange_System::hitWall_count, 1},
+        {"points", [](Game_Events& e) { e.OnPointsScore.announce(5); }, &Challange_System::point_count, 5},
+        {"perfect", [](Game_Events& e) { e.OnPerfect.announce(); }, &Challange_System::perfect_count, 1},
+        {"light run end", [](Game_Events& e) { e.OnRunEnd.announce(40, true); }, &Challange_System::day_nigh_mode, 1},
+        {"dark run end", [](Game_Events& e) { e.OnRunEnd.announce(40, false); }, &Challange_System::day_nigh_mode, 0},
+        {"next day", [](Game_Events& e) { e.OnNewDay.announce(true); }, &Challange_System::day_count_raw, 1},
+        {"new day", [](Game_Events& e) { e.OnNewDay.announce(false); }, &Challange_System::day_count, 1},
+        {"level", [](Game_Events& e) { e.OnLevelPass.announce("level.a", "level.b"); }, &Challange_System::level_count,
+         1},
+    };
+    Progression g;
+    g.start();
+    for (bool reloaded : {false, true}) {
+        if (reloaded) {
+            g.app->load_scene(rimshot::scenes::kMainScene);
+            g.frames(2);
+        }
+        Game_Events& events = g.app->module<Game_Events>();
+        for (const Case& c : cases) {
+            Challange_System& s = g.stats();
+            const int32_t before = s.*c.counter;
+            c.announce(events);
+            EXPECT_EQ(s.*c.counter - before, c.change) << c.name << (reloaded ? " after a reload" : "");
+        }
+        EXPECT_EQ(events.Get_UnlockSkinCount(), g.stats().unlockSkin_count);
+    }
+    // The end of a run starts the run's points again, keeps its score and saves the counters.
+    Game_Events& events = g.app->module<Game_Events>();
+    events.OnPointsScore.announce(7);
+    events.OnRunEnd.announce(77, false);
+    EXPECT_EQ(g.stats().point_count, 0);
+    EXPECT_EQ(g.stats().end_score, 77);
+    EXPECT_EQ(g.store.get_int(stat_keys::kPlayCount), g.stats().play_count);
+    // A break of more than a day ends the streak.
+    events.OnNewDay.announce(false);
+    EXPECT_EQ(g.stats().day_count_raw, 0);
+    events.OnPerfect.announce();
+    events.OnPerfectLost.announce();
+    EXPECT_EQ(g.stats().perfect_count, 0);
 }
 
 TEST(ProgressionScene, DriverStateListsCountersSkinsAndChallenges) {

@@ -14,7 +14,8 @@
 #include "features/progression/Challange.h"
 #include "features/progression/Skin_UI.h"
 #include "game/field_layout.h"
-#include "features/progression/skin_looks.h"
+#include "game/playfield/skin_looks.h"
+#include "features/progression/Skins_Screen.h"
 #include "screens/UI_Controller.h"
 
 using core_test::Game;
@@ -25,13 +26,14 @@ using rimshot::UI_Controller;
 namespace {
 
 UI_Controller& flow() { return *UI_Controller::instance; }
+rimshot::Skins_Screen& skins() { return *rimshot::Skins_Screen::instance; }
 engine::UiSystem& ui_system(Game& g) { return g.app->module<engine::UiSystem>(); }
 
 engine::Object& need(engine::Object* o, const char* what) {
     if (!o) throw std::runtime_error(std::string("missing ") + what);
     return *o;
 }
-engine::Object& part(const char* name) { return need(flow().canvas_Skins->object().find_descendant(name), name); }
+engine::Object& part(const char* name) { return need(skins().canvas_Skins->object().find_descendant(name), name); }
 template <class T>
 T& comp(const char* name) {
     T* c = part(name).get_component<T>();
@@ -40,7 +42,7 @@ T& comp(const char* name) {
 }
 Rect screen_rect(const char* name) { return comp<engine::RectTransform>(name).screen_rect(); }
 Rect button_rect(int n) {
-    return need(flow().canvas_Skins->object().find_descendant("Skin_" + std::to_string(n)), "a skin button")
+    return need(skins().canvas_Skins->object().find_descendant("Skin_" + std::to_string(n)), "a skin button")
         .get_component<engine::RectTransform>()
         ->screen_rect();
 }
@@ -49,7 +51,7 @@ engine::ScrollRect& scroll() { return comp<engine::ScrollRect>("Skin_Scroll"); }
 // The screen as its opening leaves it: the canvas on, the header and the close button at their
 // resting places, the list and the progress block faded in, the list taking presses.
 void show(Game& g) {
-    UI_Controller& ui = flow();
+    rimshot::Skins_Screen& ui = skins();
     // The start-up close slides the screen's parts away first: let it finish.
     g.run_for(0.6f);
     ui.canvas_Skins->set_enabled(true);
@@ -70,7 +72,7 @@ TEST(SkinsScreen, ItsPartsAreBuiltUnderTheirNamesAndItStartsHidden) {
     Game g;
     g.launch();
     g.frames(1);
-    UI_Controller& ui = flow();
+    rimshot::Skins_Screen& ui = skins();
     ASSERT_TRUE(ui.canvas_Skins);
     ASSERT_TRUE(ui.btn_OK);
     engine::Object& canvas = ui.canvas_Skins->object();
@@ -208,7 +210,7 @@ TEST(SkinsScreen, ASwipeScrollsTheListAndPicksNoBallWhileATapStillDoes) {
     // The close button sends the screen flow back to the menu.
     flow().Btn_Click("skins");
     ASSERT_EQ(flow().Current_Screen(), "skins");
-    ASSERT_TRUE(ui.is_visible(*flow().btn_OK));
-    g.tap(ui.screen_center(*flow().btn_OK));
+    ASSERT_TRUE(ui.is_visible(*skins().btn_OK));
+    g.tap(ui.screen_center(*skins().btn_OK));
     EXPECT_EQ(flow().Current_Screen(), "menu");
 }

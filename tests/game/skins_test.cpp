@@ -26,13 +26,14 @@
 #include "features/progression/Notify_UI.h"
 #include "features/progression/PopUp_SkinChallange.h"
 #include "features/progression/Reward_Skin.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "features/progression/Skin_UI.h"
 #include "game/Monetization_System.h"
 #include "features/rewards/PopUp_Rate.h"
 #include "game/field_layout.h"
 #include "game/scene_context.h"
 #include "features/progression/skin_rewards.h"
+#include "features/progression/Skins_Screen.h"
 #include "screens/UI_Controller.h"
 
 using endless_test::Endless;
@@ -56,11 +57,12 @@ constexpr int kEndGames66 = 28;  // an exact final score: no running count to sh
 std::string skin(int n) { return "skins.skin" + std::to_string(n); }
 
 UI_Controller& flow() { return *UI_Controller::instance; }
+rimshot::Skins_Screen& skins() { return *rimshot::Skins_Screen::instance; }
 Skin_Controller& registry() { return *Skin_Controller::instance; }
 rimshot::Notify_UI& markers() { return *rimshot::Notify_UI::instance; }
-rimshot::PopUp_SkinChallange& challenge_popup() { return *flow().pp_skinChallange; }
-rimshot::Skin_UI& button(int n) { return *flow().arr_skin_ui[size_t(n - 1)]; }
-rimshot::Reward_Skin& reward(int n) { return *flow().arr_skin_reward[size_t(n - 1)]; }
+rimshot::PopUp_SkinChallange& challenge_popup() { return *skins().pp_skinChallange; }
+rimshot::Skin_UI& button(int n) { return *skins().arr_skin_ui[size_t(n - 1)]; }
+rimshot::Reward_Skin& reward(int n) { return *skins().arr_skin_reward[size_t(n - 1)]; }
 engine::VideoService& videos(Endless& g) { return g.app->module<engine::Platform>().video(); }
 bool on(const engine::Ref<engine::Canvas>& c) { return c && c->is_active_and_enabled(); }
 bool shown(const engine::Ref<engine::Object>& o) { return o && o->active_self(); }
@@ -129,8 +131,8 @@ testing::AssertionResult press(Endless& g, const std::string& name, float then =
     return testing::AssertionSuccess();
 }
 
-float banner_y() { return flow().banner_skinChallange->go_PopUP->anchored_position().y; }
-bool banner_shown() { return shown(flow().banner_skinChallange->go_PopUP); }
+float banner_y() { return skins().banner_skinChallange->go_PopUP->anchored_position().y; }
+bool banner_shown() { return shown(skins().banner_skinChallange->go_PopUP); }
 engine::Vec3 container_pos(Endless& g) { return g.gc().transContainer->position(); }
 
 }  // namespace
@@ -151,25 +153,25 @@ TEST(SkinsScreen, OpeningMovesThePlayFieldAwayAndClosingBringsItBackClearingTheS
     EXPECT_TRUE(shown(markers().go_notify_skins));
     EXPECT_TRUE(shown(button(3).go_notify));
     EXPECT_EQ(g.store.get_int("notify." + skin(7)), 1);
-    EXPECT_FALSE(on(flow().canvas_Skins));
+    EXPECT_FALSE(on(skins().canvas_Skins));
 
     ASSERT_TRUE(open_skins(g));
-    EXPECT_TRUE(on(flow().canvas_Skins));
+    EXPECT_TRUE(on(skins().canvas_Skins));
     EXPECT_NEAR(container_pos(g).y, 1000, kTol) << "the play field is out of view";
     EXPECT_FALSE(shown(markers().go_notify_skins));
     EXPECT_EQ(g.store.get_int("notify.skins"), 0);
     EXPECT_TRUE(shown(button(3).go_notify)) << "the skins' marks wait for the close";
-    EXPECT_EQ(flow().cg_scroller->alpha, 1.f);
+    EXPECT_EQ(skins().cg_scroller->alpha, 1.f);
     // The buttons fill with their challenges' progress; the block counts the unlocked balls.
-    EXPECT_EQ(flow().txt_counterSkins->text, "1/33");
-    EXPECT_NEAR(flow().img_skinsFill->fill_amount, 1.f / 33, kTol);
+    EXPECT_EQ(skins().txt_counterSkins->text, "1/33");
+    EXPECT_NEAR(skins().img_skinsFill->fill_amount, 1.f / 33, kTol);
     EXPECT_NEAR(button(1).img_iconFill->fill_amount, 1, kTol);
     EXPECT_NEAR(button(kPlays10).img_iconFill->fill_amount, 0.4f, kTol);
     EXPECT_EQ(button(kPlays10).txt_progress_2->text, "4/10");
 
     ASSERT_TRUE(press(g, "btn_OK", 0.7f));
     EXPECT_EQ(g.screen(), "menu");
-    EXPECT_FALSE(on(flow().canvas_Skins));
+    EXPECT_FALSE(on(skins().canvas_Skins));
     EXPECT_NEAR(container_pos(g).y, 0, kTol);
     for (int n : {3, 7}) {
         EXPECT_FALSE(shown(button(n).go_notify)) << n;
@@ -214,7 +216,7 @@ TEST(SkinsScreen, ALockedSkinOpensItsChallengeAndAnUnlockedOneBecomesTheBall) {
         }
         // The mark sits on the current skin, and stays there when the screen opens again.
         const engine::Vec3 point = button(c.unlocked ? c.n : 1).Get_SelectionPoint();
-        const engine::Vec2 mark = flow().img_selection->rect_transform()->screen_center();
+        const engine::Vec2 mark = skins().img_selection->rect_transform()->screen_center();
         EXPECT_NEAR(mark.x, point.x, 1);
         EXPECT_NEAR(mark.y, point.y, 1);
     }
@@ -233,7 +235,7 @@ TEST(SkinsScreen, AStoredCurrentSkinThatIsNoUnlockedSkinFallsBackToTheStartingBa
         EXPECT_EQ(g.balls().size(), 1u) << "the menu has its waiting ball";
         ASSERT_TRUE(open_skins(g));
         const engine::Vec3 point = button(1).Get_SelectionPoint();
-        EXPECT_NEAR(flow().img_selection->rect_transform()->screen_center().x, point.x, 1);
+        EXPECT_NEAR(skins().img_selection->rect_transform()->screen_center().x, point.x, 1);
     }
 }
 
@@ -260,7 +262,7 @@ TEST(SkinChallengePopup, ShowsTheTaskItsProgressAndTheVideoOfferAsTheSkinHasThem
     for (const Case& c : cases) {
         SCOPED_TRACE(skin(c.n));
         ASSERT_TRUE(press(g, "Skin_" + std::to_string(c.n)));
-        const rimshot::Challange& ch = *flow().arr_skin_challange[size_t(c.n - 1)];
+        const rimshot::Challange& ch = *skins().arr_skin_challange[size_t(c.n - 1)];
         EXPECT_EQ(pp.txt_info->text, ch.str_info);
         EXPECT_EQ(pp.img_skin->sprite.texture, button(c.n).Get_Sprite().texture);
         EXPECT_EQ(shown(pp.go_progress), c.progress);
@@ -330,13 +332,13 @@ TEST(SkinChallengePopup, EachFinishedVideoCountsForItsOwnSkinAndTheLastEarnsIt) 
     g.run_for(0.4f);
     EXPECT_FALSE(registry().Is_Locked(skin(kPoints300)));
     EXPECT_EQ(registry().Get_currentSkinID(), skin(kPoints300));
-    EXPECT_EQ(g.store.get_int(flow().arr_skin_challange[kPoints300 - 1]->Completion_Key()), 1);
+    EXPECT_EQ(g.store.get_int(skins().arr_skin_challange[kPoints300 - 1]->Completion_Key()), 1);
     EXPECT_EQ(open_popups(), std::vector<std::string>{"PopUp_SkinChallange2"});
     EXPECT_NEAR(button(kPoints300).img_iconFill->fill_amount, 1, kTol);
-    EXPECT_EQ(flow().txt_counterSkins->text, "2/33") << "the screen counts it at once";
+    EXPECT_EQ(skins().txt_counterSkins->text, "2/33") << "the screen counts it at once";
     // Earned by video: no challenge unlock counted, nothing stacked, no mark, no banner.
     EXPECT_EQ(g.stats().unlockSkin_count, unlocks);
-    EXPECT_TRUE(flow().list_tempSkinUI.empty());
+    EXPECT_TRUE(skins().list_tempSkinUI.empty());
     EXPECT_FALSE(shown(button(kPoints300).go_notify));
     EXPECT_EQ(g.store.get_int("notify." + skin(kPoints300)), 0);
     EXPECT_FALSE(shown(markers().go_notify_skins));
@@ -416,7 +418,7 @@ TEST(SkinsStack, SkinsUnlockedInARunShowOverTheGameOverScreenTheLastOnTop) {
         g.gc().Throw_Process(g.gc().ball.get());
         g.land(*g.gc().ball);
         std::vector<std::string> stack;
-        for (const auto& b : flow().list_tempSkinUI) stack.push_back(b->ID_skin);
+        for (const auto& b : skins().list_tempSkinUI) stack.push_back(b->ID_skin);
         std::vector<std::string> expected_stack;
         for (int n : c.skins) expected_stack.push_back(skin(n));
         EXPECT_EQ(stack, expected_stack);
@@ -429,7 +431,7 @@ TEST(SkinsStack, SkinsUnlockedInARunShowOverTheGameOverScreenTheLastOnTop) {
             continue;
         }
         // One popup each, the last unlocked on top: the player sees it first.
-        EXPECT_TRUE(flow().list_tempSkinUI.empty());
+        EXPECT_TRUE(skins().list_tempSkinUI.empty());
         ASSERT_EQ(open_popups(), std::vector<std::string>(c.skins.size(), "PopUp_SkinChallange2"));
         for (size_t i = c.skins.size(); i-- > 0;) {
             engine::Object* top = flow().canvas_PopUps->object().find_child("content")->children().back();
@@ -454,12 +456,12 @@ TEST(SkinsStack, AReachedChallengeUnlocksCountsStacksAndMarksItsSkinOnce) {
     g.gc().Throw_Process(g.gc().ball.get());
     EXPECT_EQ(g.stats().unlockSkin_count, 2);
     EXPECT_FALSE(registry().Is_Locked(skin(kThrows30)));
-    ASSERT_EQ(flow().list_tempSkinUI.size(), 1u);
+    ASSERT_EQ(skins().list_tempSkinUI.size(), 1u);
     EXPECT_TRUE(banner_shown());
     // More throws past the goal change nothing.
     for (int i = 0; i < 3; ++i) g.gc().Throw_Process(g.gc().ball.get());
     EXPECT_EQ(g.stats().unlockSkin_count, 2);
-    EXPECT_EQ(flow().list_tempSkinUI.size(), 1u);
+    EXPECT_EQ(skins().list_tempSkinUI.size(), 1u);
     EXPECT_TRUE(shown(markers().go_notify_skins));
     EXPECT_TRUE(shown(button(kThrows30).go_notify));
 
@@ -467,7 +469,7 @@ TEST(SkinsStack, AReachedChallengeUnlocksCountsStacksAndMarksItsSkinOnce) {
     g.close();
     open(g);
     EXPECT_TRUE(shown(markers().go_notify_skins));
-    for (int n = 1; n <= int(flow().arr_skin_ui.size()); ++n)
+    for (int n = 1; n <= int(skins().arr_skin_ui.size()); ++n)
         EXPECT_EQ(shown(button(n).go_notify), n == kThrows30) << n;
     EXPECT_EQ(g.stats().unlockSkin_count, 2);
 }
@@ -494,7 +496,7 @@ TEST(SkinBanner, SlidesInToTheDevicesHeightAndAwayTwoSecondsLater) {
         EXPECT_TRUE(banner_shown());
         g.run_for(0.5f);
         EXPECT_NEAR(banner_y(), c.y, kTol);
-        EXPECT_EQ(flow().banner_skinChallange->img_skin->sprite.texture, button(kThrows30).Get_Sprite().texture);
+        EXPECT_EQ(skins().banner_skinChallange->img_skin->sprite.texture, button(kThrows30).Get_Sprite().texture);
         g.run_for(1.4f);
         EXPECT_TRUE(banner_shown()) << "two seconds on show";
         g.run_for(0.6f);
@@ -528,7 +530,7 @@ TEST(SkinBanner, AtItsStopItLeavesTheScoreAndAPlusScoreAtTheHighestBasketInViewO
             const engine::WorldText* plus = g.score_text();
             ASSERT_NE(plus, nullptr);
             g.run_for(rimshot::Banner_SkinChallange::kMoveTime + 0.1f);
-            const engine::Rect r = flow().banner_skinChallange->go_PopUP->screen_rect();
+            const engine::Rect r = skins().banner_skinChallange->go_PopUP->screen_rect();
             const endless_test::Box banner{r.x, r.y, r.x + r.w, r.y + r.h};
             EXPECT_GE(banner.y0, 0) << "the whole banner shows";
             EXPECT_FALSE(banner.overlaps(g.text_box(*g.gc().tmesh_score))) << "the faint score";
@@ -550,11 +552,11 @@ TEST(SkinBanner, TwoGoalsAtOnceShowItTwiceInARowWithTheLastSkin) {
     EXPECT_EQ(g.stats().unlockSkin_count, 11);
     // The tenth ball's goal is reached inside the first one's announcement, so it is shown and
     // stacked before the first goal's own turn comes.
-    ASSERT_EQ(flow().list_tempSkinUI.size(), 2u);
-    EXPECT_EQ(flow().list_tempSkinUI[0]->ID_skin, skin(kUnlock10));
-    EXPECT_EQ(flow().list_tempSkinUI[1]->ID_skin, skin(kThrows30));
+    ASSERT_EQ(skins().list_tempSkinUI.size(), 2u);
+    EXPECT_EQ(skins().list_tempSkinUI[0]->ID_skin, skin(kUnlock10));
+    EXPECT_EQ(skins().list_tempSkinUI[1]->ID_skin, skin(kThrows30));
     EXPECT_TRUE(banner_shown());
-    EXPECT_EQ(flow().banner_skinChallange->img_skin->sprite.texture, button(kUnlock10).Get_Sprite().texture);
+    EXPECT_EQ(skins().banner_skinChallange->img_skin->sprite.texture, button(kUnlock10).Get_Sprite().texture);
     g.run_for(2.5f);
     EXPECT_FALSE(banner_shown());
 }
@@ -586,5 +588,5 @@ TEST(SkinsScreen, ALaterLoadOfTheMainSceneKeepsTheWiringOnceAndTheNewControllerT
     g.start(true);
     g.gc().Throw_Process(g.gc().ball.get());
     EXPECT_EQ(g.stats().unlockSkin_count, 6);
-    EXPECT_EQ(flow().list_tempSkinUI.size(), 1u);
+    EXPECT_EQ(skins().list_tempSkinUI.size(), 1u);
 }

@@ -27,7 +27,7 @@
 #include "engine/store/sqlite_store.h"
 #include "engine/store/store.h"
 #include "game/playfield/TapBall.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "game/themes/Theme_Controller.h"
 #include "support/process.h"
 #include "support/scratch.h"

@@ -7,7 +7,7 @@
 #include "engine/core/tween.h"
 #include "engine/ui/ui.h"
 #include "features/progression/Skin_UI.h"
-#include "screens/UI_Controller.h"
+#include "features/progression/Skins_Screen.h"
 #include "game/ui/UI_Tweens.h"
 
 namespace rimshot {
@@ -28,8 +28,8 @@ void Banner_SkinChallange::Show(const std::string& id_chall) {
     engine::TweenManager& t = app().tweens();
     tw::stop(t, r);
     tw::move_anchored_y(t, *r, Shown_Y(), kMoveTime).ease(engine::Ease::OutQuint);
-    if (const UI_Controller* ui = UI_Controller::instance.get())
-        if (const Skin_UI* skin = ui->Get_SkinUI_byChallangeID(id_chall))
+    if (const Skins_Screen* screen = Skins_Screen::instance.get())
+        if (const Skin_UI* skin = screen->Get_SkinUI_byChallangeID(id_chall))
             if (engine::Image* i = img_skin.get()) i->sprite = skin->Get_Sprite();
     invoke("Hide", kShowTime, [this] { Hide(); });
 }

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/store/store.h"
 #include "features/progression/Challange.h"
+#include "game/Game_Events.h"
 
 namespace rimshot {
 
@@ -19,8 +20,25 @@ int32_t Challange_System::saturating_add(int32_t a, int32_t b) {
 void Challange_System::on_create() {
     if (instance) return;
     instance = this;
-    // The statistics outlive the scene: the skin buttons and the screen flow subscribe once.
+    // The statistics outlive the scene: the skin buttons and the screen flow subscribe once,
+    // and so do they to the moments of play.
     app().keep_alive(&object());
+    Game_Events& events = app().module<Game_Events>();
+    events.OnBallKnock.add(this, &Challange_System::Calc_hitBall);
+    events.OnRunStart.add(this, &Challange_System::Calc_Play);
+    events.OnThrow.add(this, &Challange_System::Calc_Throw);
+    events.OnLineCross.add(this, &Challange_System::Calc_CrossLine);
+    events.OnWallHit.add(this, &Challange_System::Calc_hitWall);
+    events.OnPointsScore.add(this, &Challange_System::Calc_Points);
+    events.OnPerfect.add(this, &Challange_System::Calc_Perfect);
+    events.OnPerfectLost.add(this, &Challange_System::Reset_Perfect);
+    events.OnRunEnd.add(this, &Challange_System::Calc_RunEnd);
+    events.OnNewDay.add(this, &Challange_System::Calc_NewDay);
+    events.OnLevelPass.add([this](const std::string&, const std::string&) { Calc_Levels(); }, this);
+    events.unlocked_skins = [] {
+        const Challange_System* stats = instance.get();
+        return stats ? stats->Get_UnlockSkinCount() : 0;
+    };
     if (app().store().has_key(stat_keys::kMarker)) return;
     write_first_run_values();
 }
@@ -104,6 +122,13 @@ void Challange_System::Calc_EndScore(int32_t score) {
     OnEndScoreUpdate.announce(score);
 }
 
+void Challange_System::Calc_RunEnd(int32_t score, bool light_look) {
+    Reset_Points();
+    Calc_EndScore(score);
+    if (light_look) Calc_DayNight();
+    Force_Save();
+}
+
 void Challange_System::Calc_UnlockSkin() {
     unlockSkin_count = saturating_add(unlockSkin_count, 1);
     OnUnlockSkinUpdate.announce(unlockSkin_count);
@@ -136,6 +161,12 @@ void Challange_System::Calc_Day_Raw() {
 void Challange_System::Reset_Days() {
     day_count_raw = 0;
     Force_Save();
+}
+
+void Challange_System::Calc_NewDay(bool next_day) {
+    Calc_Day();
+    if (next_day) Calc_Day_Raw();
+    else Reset_Days();
 }
 
 void Challange_System::Force_Save() {

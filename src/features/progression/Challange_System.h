@@ -1,6 +1,6 @@
 #pragma once
-// The player's lifetime statistics. Gameplay tells it about every event through one counting
-// call per statistic; it updates the counter, announces the new value on that statistic's
+// The player's lifetime statistics. They hear every moment of play on the application's
+// Game_Events hub and count it through one counting call per statistic; each updates the counter, announces the new value on that statistic's
 // observer list (the challenges listen there), and writes the stored counters at fixed
 // moments: every game over, and whenever a skin is unlocked, a level is first passed or the
 // endless controller's day check counts a day. Challenges read the counters back by their group id.
@@ -114,7 +114,8 @@ public:
     /// The starting skin counts as unlocked from the first run.
     static constexpr int32_t kFirstUnlockSkinCount = 1;
 
-    /// Registers the first live instance and writes the first-run values once.
+    /// Registers the first live instance, subscribes it to the moments of play (Game_Events)
+    /// and to the hub's count of unlocked skins, and writes the first-run values once.
     void on_create() override;
     /// Loads the stored counters (first frame).
     void on_start() override;
@@ -132,6 +133,9 @@ public:
     void Calc_Perfect();
     void Reset_Perfect();
     void Calc_EndScore(int32_t score);
+    /// The run is over: this run's points start again, the final score is announced, a run in
+    /// the light look counts, then every counter is saved.
+    void Calc_RunEnd(int32_t score, bool light_look);
     /// Counts a skin unlocked by its challenge, announces, then saves every counter.
     void Calc_UnlockSkin();
     void Calc_DayNight();
@@ -141,6 +145,8 @@ public:
     void Calc_Day_Raw();
     /// Breaks the streak of days (no announcement) and saves.
     void Reset_Days();
+    /// A new day of play: counted, and the streak goes on (`next_day`) or breaks.
+    void Calc_NewDay(bool next_day);
     /// Writes the twelve stored counters.
     void Force_Save();
 

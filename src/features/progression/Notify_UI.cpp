@@ -3,9 +3,9 @@
 #include "engine/core/app.h"
 #include "engine/core/object.h"
 #include "engine/store/store.h"
-#include "modes/levels/Level_UI.h"
 #include "features/progression/Challange.h"
 #include "features/progression/Skin_UI.h"
+#include "game/Game_Events.h"
 
 namespace rimshot {
 
@@ -22,6 +22,14 @@ void set_shown(const engine::Ref<engine::Object>& o, bool shown) {
 void Notify_UI::on_create() {
     if (instance) return;
     instance = this;
+    Game_Events& events = app().module<Game_Events>();
+    events.OnLevelPass.add(
+        [this](const std::string& passed, const std::string& next) {
+            Hide_NotifyLocalLevel(passed);
+            Show_NotifyLocalLevel(next);
+        },
+        this);
+    events.OnLevelsSeen.add(this, &Notify_UI::Hide_NotifyLEVELS);
     engine::Store& st = app().store();
     if (st.has_key(notify_keys::kMarker)) return;
     st.set_int(notify_keys::kMarker, 1);
@@ -29,11 +37,9 @@ void Notify_UI::on_create() {
     for (const auto& s : arr_skin_ui)
         if (const Skin_UI* ui = s.get()) st.set_int(notify_keys::item(ui->ID_skin), 0);
     st.set_int(notify_keys::kLevels, 1);
-    for (const auto& l : arr_level_ui)
-        if (const Level_UI* ui = l.get()) st.set_int(notify_keys::item(ui->ID_level), 0);
+    for (const Marked_Item& l : arr_level_ui) st.set_int(notify_keys::item(l.id), 0);
     // The first level is the one open from the start: it is new to the player.
-    if (!arr_level_ui.empty())
-        if (const Level_UI* first = arr_level_ui.front().get()) st.set_int(notify_keys::item(first->ID_level), 1);
+    if (!arr_level_ui.empty()) st.set_int(notify_keys::item(arr_level_ui.front().id), 1);
 }
 
 void Notify_UI::on_start() {
@@ -47,11 +53,10 @@ void Notify_UI::on_start() {
         }
     // The levels button's marker is only ever shown here; otherwise it stays as built.
     if (Stored(notify_keys::kLevels)) Show_NotifyLEVELS();
-    for (const auto& l : arr_level_ui)
-        if (Level_UI* ui = l.get()) {
-            if (Stored(notify_keys::item(ui->ID_level))) ui->Set_NotifyIcon();
-            else ui->Remove_NotifyIcon();
-        }
+    for (const Marked_Item& l : arr_level_ui) {
+        if (Stored(notify_keys::item(l.id))) l.Set_NotifyIcon();
+        else l.Remove_NotifyIcon();
+    }
 }
 
 void Notify_UI::Take_SkinSlots(const std::vector<engine::Object*>& slots) {
@@ -73,9 +78,9 @@ Skin_UI* Notify_UI::Skin_ByChallange(std::string_view id) const {
     return nullptr;
 }
 
-Level_UI* Notify_UI::Level_ByID(std::string_view id) const {
-    for (const auto& l : arr_level_ui)
-        if (Level_UI* ui = l.get(); ui && ui->ID_level == id) return ui;
+const Marked_Item* Notify_UI::Level_ByID(std::string_view id) const {
+    for (const Marked_Item& l : arr_level_ui)
+        if (l.id == id) return &l;
     return nullptr;
 }
 
@@ -122,25 +127,24 @@ void Notify_UI::Hide_NotifyLEVELS() {
 }
 
 void Notify_UI::Show_NotifyLocalLevel(const std::string& ID) {
-    Level_UI* ui = Level_ByID(ID);
-    if (!ui) return;
-    ui->Set_NotifyIcon();
-    Store(notify_keys::item(ui->ID_level), true);
+    const Marked_Item* item = Level_ByID(ID);
+    if (!item) return;
+    item->Set_NotifyIcon();
+    Store(notify_keys::item(item->id), true);
 }
 
 void Notify_UI::Hide_NotifyLocalLevel(const std::string& ID) {
-    Level_UI* ui = Level_ByID(ID);
-    if (!ui) return;
-    ui->Remove_NotifyIcon();
-    Store(notify_keys::item(ui->ID_level), false);
+    const Marked_Item* item = Level_ByID(ID);
+    if (!item) return;
+    item->Remove_NotifyIcon();
+    Store(notify_keys::item(item->id), false);
 }
 
 void Notify_UI::Hide_All_NotifyLocalLevel() {
-    for (const auto& l : arr_level_ui)
-        if (Level_UI* ui = l.get()) {
-            ui->Remove_NotifyIcon();
-            Store(notify_keys::item(ui->ID_level), false);
-        }
+    for (const Marked_Item& l : arr_level_ui) {
+        l.Remove_NotifyIcon();
+        Store(notify_keys::item(l.id), false);
+    }
 }
 
 }  // namespace rimshot

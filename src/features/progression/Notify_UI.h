@@ -3,12 +3,15 @@
 // menu's levels button and one on each level button. Each marker's state is stored as it
 // changes ("notify." and the item's id; 1 shown, 0 hidden), so a marker survives a restart
 // until the player has seen the item. Lives for the whole application, with the screen flow.
+// The levels hand over their buttons' markers as marked items; a level passed for the first
+// time moves its marker on to the level it opens (Game_Events::OnLevelPass).
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/Marked_Item.h"
 
 namespace engine {
 class Object;
@@ -17,7 +20,6 @@ class Object;
 namespace rimshot {
 
 class Skin_UI;
-class Level_UI;
 
 /// The markers' stored keys.
 namespace notify_keys {
@@ -42,10 +44,11 @@ public:
     void Take_SkinSlots(const std::vector<engine::Object*>& slots);
     /// Marker on the menu's levels button.
     engine::Ref<engine::Object> go_notify_levels;
-    /// Every level button, first level first, each with its marker.
-    std::vector<engine::Ref<Level_UI>> arr_level_ui;
+    /// Every level button's marker (by the level's id), first level first.
+    std::vector<Marked_Item> arr_level_ui;
 
-    /// Registers the first instance and writes the first-run keys when "_Notify" is absent.
+    /// Registers the first instance, has it follow the levels passed, and writes the first-run
+    /// keys when "_Notify" is absent.
     void on_create() override;
     /// Loads every marker from the store (skins button, skin buttons, levels button, level
     /// buttons, in that order).
@@ -69,7 +72,7 @@ public:
 
 private:
     Skin_UI* Skin_ByChallange(std::string_view id) const;
-    Level_UI* Level_ByID(std::string_view id) const;
+    const Marked_Item* Level_ByID(std::string_view id) const;
     void Store(const std::string& key, bool shown);
     bool Stored(const std::string& key) const;
 };

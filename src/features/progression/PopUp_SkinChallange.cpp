@@ -7,7 +7,7 @@
 #include "features/progression/Challange.h"
 #include "features/progression/Reward_Skin.h"
 #include "features/progression/Skin_UI.h"
-#include "screens/UI_Controller.h"
+#include "features/progression/Skins_Screen.h"
 
 namespace rimshot {
 
@@ -22,7 +22,7 @@ std::vector<engine::Button*> PopUp_SkinChallange::Buttons() const { return {btn_
 
 void PopUp_SkinChallange::Show(Skin_UI* skin_ui, Challange* challange, Reward_Skin* _reward_skin) {
     if (!skin_ui || !challange) return;
-    if (UI_Controller* ui = UI_Controller::instance.get()) ui->Show_PP_Canvas();
+    if (Screen_Flow* flow = Screen_Flow::instance.get()) flow->Show_PP_Canvas();
     Show_Base();
     if (engine::Image* i = img_skin.get()) i->sprite = skin_ui->Get_Sprite();
     if (engine::Image* i = img_fill.get()) i->set_fill_amount(challange->Get_Progress());
@@ -55,7 +55,7 @@ void PopUp_SkinChallange::CompleteRewardUI(Reward_Skin* reward) {
     // A full icon; a button with its own count keeps showing the challenge's real numbers.
     Skin_UI* skin_ui = button.get_component<Skin_UI>();
     if (skin_ui) skin_ui->Update_FillProgress(1, ch ? ch->Get_ValueCurrent() : 0, ch ? ch->Get_ValueGoal() : 0);
-    if (UI_Controller* ui = UI_Controller::instance.get(); ui && skin_ui) ui->Select_Skin(skin_ui);
+    if (Skins_Screen* screen = Skins_Screen::instance.get(); screen && skin_ui) screen->Select_Skin(skin_ui);
     Hide(false);
 }
 

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/store/store.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "features/progression/Skin_UI.h"
 #include "game/Monetization_System.h"
 

@@ -5,8 +5,8 @@
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_rect_transform.h"
 #include "features/progression/Challange_System.h"
-#include "features/progression/Skin_Controller.h"
-#include "screens/UI_Controller.h"
+#include "game/Skin_Controller.h"
+#include "features/progression/Skins_Screen.h"
 
 namespace rimshot {
 
@@ -21,7 +21,7 @@ void Skin_UI::on_start() {
 void Skin_UI::On_Click() {
     // The skins screen selects an unlocked skin or opens a locked one's challenge popup. The
     // marker goes from sight only: its stored state is cleared when the screen is closed.
-    if (UI_Controller* ui = UI_Controller::instance.get()) ui->Select_Skin(this);
+    if (Skins_Screen* screen = Skins_Screen::instance.get()) screen->Select_Skin(this);
     Remove_NotifyIcon();
 }
 

@@ -1,6 +1,6 @@
 // What the progression adds to the scenario driver: the statistics, the skins (with the
-// selection mark, the stack of new skins and the video counters) and every skin slot's
-// challenge.
+// selection mark, the stack of new skins and the video counters), every skin slot's challenge,
+// and, with the screen flow, the challenge banner and the new-item markers.
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -8,19 +8,22 @@
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
 #include "features/progression/Challange.h"
+#include "features/progression/Banner_SkinChallange.h"
 #include "features/progression/Challange_System.h"
-#include "features/progression/Skin_Controller.h"
+#include "features/progression/Notify_UI.h"
+#include "game/Skin_Controller.h"
 #include "features/progression/Reward_Skin.h"
 #include "features/progression/Skin_UI.h"
+#include "features/progression/Skins_Screen.h"
+#include "game/Screen_Flow.h"
 #include "game/scene_context.h"
-#include "screens/UI_Controller.h"
 
 namespace rimshot::scenes {
 
 namespace {
 
 // The skin whose button the selection mark sits on (where its selection point shows), or null.
-nlohmann::json selection_state(const UI_Controller* ui) {
+nlohmann::json selection_state(const Skins_Screen* ui) {
     const engine::Image* mark = ui ? ui->img_selection.get() : nullptr;
     const engine::RectTransform* r = mark ? mark->rect_transform() : nullptr;
     if (!r) return nullptr;
@@ -33,6 +36,24 @@ nlohmann::json selection_state(const UI_Controller* ui) {
         if (std::fabs(p.x - at.x) <= kNear && std::fabs(p.y - at.y) <= kNear) return b->ID_skin;
     }
     return nullptr;
+}
+
+bool shown(const engine::Ref<engine::Object>& o) {
+    const engine::Object* marker = o.get();
+    return marker && marker->active_self();
+}
+
+// Which new-item markers show; an id on several buttons reads as its first button's.
+nlohmann::json markers_state() {
+    const Notify_UI* n = Notify_UI::instance.get();
+    if (!n) return nullptr;
+    nlohmann::json skin = nlohmann::json::object(), level = nlohmann::json::object();
+    for (const auto& ref : n->arr_skin_ui)
+        if (const Skin_UI* ui = ref.get(); ui && !skin.contains(ui->ID_skin)) skin[ui->ID_skin] = shown(ui->go_notify);
+    for (const Marked_Item& item : n->arr_level_ui)
+        if (!level.contains(item.id)) level[item.id] = shown(item.go_notify);
+    return {
+        {"skins", shown(n->go_notify_skins)}, {"levels", shown(n->go_notify_levels)}, {"skin", skin}, {"level", level}};
 }
 
 }  // namespace
@@ -59,7 +80,7 @@ void add_progression_state(engine::App& app, nlohmann::json& state) {
     }
     state["stats"] = stats;
 
-    const UI_Controller* ui = UI_Controller::instance.get();
+    const Skins_Screen* ui = Skins_Screen::instance.get();
     nlohmann::json skins = nlohmann::json::object();
     nlohmann::json unlocked = nlohmann::json::array();
     if (const Skin_Controller* reg = Skin_Controller::instance.get()) {
@@ -97,6 +118,13 @@ void add_progression_state(engine::App& app, nlohmann::json& state) {
         }
     }
     state["challenges"] = list;
+
+    // What shows over the screens, read beside the screen flow's state.
+    if (!Screen_Flow::instance) return;
+    const engine::RectTransform* banner =
+        ui && ui->banner_skinChallange ? ui->banner_skinChallange->go_PopUP.get() : nullptr;
+    state["banner_visible"] = banner && banner->object().active_in_hierarchy();
+    state["markers"] = markers_state();
 }
 
 }  // namespace rimshot::scenes

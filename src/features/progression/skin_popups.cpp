@@ -1,28 +1,32 @@
-// The skins' share of the screen flow: the skin slots handed to the screen flow as its three
-// parallel arrays, the challenge popup of a locked skin and the new-skin popup's template (on
-// the popup layer), and the banner that slides over the play field when a challenge is
-// reached, with their artwork in both looks. All of it lives under the screen flow's object.
+// The skins' share of the screen flow: the skins screen's component on the screen flow's
+// object (the flow's skins_screen), the skin slots handed to it as its three parallel arrays,
+// the challenge popup of a locked skin and the new-skin popup's template (on the popup layer),
+// the banner that slides over the play field when a challenge is reached, with their artwork
+// in both looks, and the new-item markers. All of it lives under the screen flow's object.
 //
 // Reference layout: 1080 × 1920 units, y up, positions from the card's centre.
 #include <cassert>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/gfx/procedural.h"
 #include "engine/ui/ui.h"
 #include "features/progression/Banner_SkinChallange.h"
 #include "features/progression/Challange.h"
+#include "features/progression/Notify_UI.h"
 #include "features/progression/PopUp_SkinChallange.h"
 #include "features/progression/PopUp_SkinChallange2.h"
 #include "features/progression/Reward_Skin.h"
 #include "features/progression/Skin_UI.h"
+#include "features/progression/Skins_Screen.h"
 #include "game/art/field_art.h"
 #include "game/scene_context.h"
 #include "game/art/palette.h"
 #include "game/ui/popup_kit.h"
 #include "game/art/scene_kit.h"
 #include "game/art/ui_art.h"
-#include "screens/UI_Controller.h"
 
 namespace rimshot::scenes {
 
@@ -178,8 +182,11 @@ Banner_SkinChallange* build_banner(engine::App& app, engine::Object& root) {
 
 }  // namespace
 
-void build_skin_popups(MainScene& s, engine::Object& root, UI_Controller& ui) {
+void build_skin_popups(MainScene& s, engine::Object& root, Screen_Flow& flow) {
     engine::App& app = s.app;
+    auto* screen = root.add_component<Skins_Screen>();
+    flow.skins_screen = screen;
+    Skins_Screen& ui = *screen;
     // The slots: slot n is the button of skin n, with its challenge and video counter on it.
     assert(!s.skin_slots.empty() && "the screens are built with the progression's skin buttons");
     for (engine::Object* slot : s.skin_slots) {
@@ -195,6 +202,18 @@ void build_skin_popups(MainScene& s, engine::Object& root, UI_Controller& ui) {
 
     ui.banner_skinChallange = build_banner(app, root);
     s.scaled.banner = ui.banner_skinChallange->object().get_component<engine::CanvasScaler>();
+}
+
+void build_notify(MainScene& s, engine::Object& root, std::vector<Marked_Item> levels) {
+    engine::Object* holder = s.app.create_object("Notify_UI", &root);
+    auto* notify = holder->add_component<Notify_UI>();
+    assert(s.menu_marker_skins && s.menu_marker_levels &&
+           "the menu's new-item markers are built before the markers' holder");
+    notify->go_notify_skins = s.menu_marker_skins;
+    notify->go_notify_levels = s.menu_marker_levels;
+    notify->arr_level_ui = std::move(levels);
+    // Every skin button carries its new-item marker.
+    notify->Take_SkinSlots(s.skin_slots);
 }
 
 }  // namespace rimshot::scenes

@@ -4,7 +4,7 @@
 
 #include "engine/core/object.h"
 #include "features/progression/Reward_Skin.h"
-#include "features/progression/skin_looks.h"
+#include "game/playfield/skin_looks.h"
 
 namespace rimshot::scenes {
 

@@ -16,13 +16,13 @@
 #include "engine/ui/ui.h"
 #include "features/progression/Challange.h"
 #include "features/progression/Challange_System.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "features/progression/Skin_UI.h"
 #include "game/art/field_art.h"
 #include "game/scene_context.h"
 #include "game/art/palette.h"
 #include "game/art/scene_kit.h"
-#include "features/progression/skin_looks.h"
+#include "game/playfield/skin_looks.h"
 #include "features/progression/skin_rewards.h"
 
 namespace rimshot::scenes {
@@ -281,8 +281,9 @@ void build_skin_slots(MainScene& s) {
 }
 
 void link_skin_slots(MainScene&) {
-    // Everything the progression refers to is its own; the endless controller, the screen
-    // flow and the multiplier read the registry and the statistics through their instances.
+    // Everything the progression refers to is its own; the modes, the effects and the
+    // multiplier read the registry through its instance, and the statistics hear the moments
+    // of play on the Game_Events hub.
 }
 
 }  // namespace rimshot::scenes

@@ -9,7 +9,8 @@
 //
 // The skin buttons are the progression's: they are built with their challenges before the
 // screens (so every challenge follows its statistic from the first frame) and move into the
-// list here (their art is skin_slots.cpp's).
+// list here (their art is skin_slots.cpp's). The screen's own component, Skins_Screen, sits on
+// the screen flow's object (skin_popups.cpp adds it).
 #include <cassert>
 #include <string>
 
@@ -18,13 +19,13 @@
 #include "engine/gfx/procedural.h"
 #include "engine/ui/ui.h"
 #include "features/progression/Skin_UI.h"
+#include "features/progression/Skins_Screen.h"
 #include "game/art/field_art.h"
 #include "game/scene_context.h"
 #include "game/art/palette.h"
 #include "game/art/scene_kit.h"
 #include "game/ui/screen_kit.h"
-#include "features/progression/skin_looks.h"
-#include "screens/UI_Controller.h"
+#include "game/playfield/skin_looks.h"
 
 namespace rimshot::scenes {
 
@@ -83,8 +84,8 @@ public:
 
     void update() override {
         if (!asked_) {
-            const UI_Controller* ui = UI_Controller::instance.get();
-            if (!ui || ui->Current_Screen() != "menu") return;
+            const Screen_Flow* flow = Screen_Flow::instance.get();
+            if (!flow || flow->Current_Screen() != "menu") return;
             for (int n = 1; n <= kSkinCount; ++n) prepare_skin_icon(app(), n);
             asked_ = true;
             return;
@@ -104,7 +105,7 @@ private:
 
 // ---------------------------------------------------------------- the parts
 
-void build_header(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
+void build_header(MainScene& s, engine::Object* canvas, Skins_Screen& ui) {
     ui.rect_SkinHeader = screen_kit::header(s, canvas, "rect_SkinHeader", "txt_skinsTitle", "BALLS",
                                             "txt_skinsSubtitle", "MEET A CHALLENGE TO EARN ITS BALL");
 }
@@ -120,7 +121,7 @@ void take_skin_buttons(MainScene& s, engine::Object* content) {
     }
 }
 
-void build_list(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
+void build_list(MainScene& s, engine::Object* canvas, Skins_Screen& ui) {
     engine::App& app = s.app;
     // From kListBottom (from the middle) up to as far below the top edge as kListTop is in the
     // reference layout: stretched over the upper half, plus the part of the lower half the
@@ -152,7 +153,7 @@ void build_list(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
     kit::themed(selection, night().accent2, day().accent2);
 }
 
-void build_bottom(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
+void build_bottom(MainScene& s, engine::Object* canvas, Skins_Screen& ui) {
     const screen_kit::Progress p = screen_kit::progress(s, canvas, "cg_progress", "txt_counterSkins",
                                                         "1/" + std::to_string(kSkinCount), "img_skinsFill");
     ui.cg_progress = p.group;
@@ -163,10 +164,17 @@ void build_bottom(MainScene& s, engine::Object* canvas, UI_Controller& ui) {
 
 }  // namespace
 
-void build_skins_screen(MainScene& s, engine::Object& root, UI_Controller& ui) {
+void build_skins_screen(MainScene& s, engine::Object& root, Screen_Flow& flow) {
+    // The screen's component came with its popups, before the levels screen.
+    auto* screen = root.get_component<Skins_Screen>();
+    if (!screen) {
+        screen = root.add_component<Skins_Screen>();
+        flow.skins_screen = screen;
+    }
     // Off until the screen opens; the buttons' challenges run all the same.
     engine::Canvas* c = screen_kit::canvas(s, root, "canvas_Skins");
     engine::Object* o = &c->object();
+    Skins_Screen& ui = *screen;
     ui.canvas_Skins = c;
     s.scaled.skins = o->get_component<engine::CanvasScaler>();
 

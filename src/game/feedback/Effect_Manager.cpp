@@ -16,7 +16,7 @@
 #include "engine/core/tween.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/Text_Outline.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 #include "game/themes/Theme_Controller.h"
 
 namespace rimshot {

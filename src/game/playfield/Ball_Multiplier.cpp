@@ -5,7 +5,7 @@
 #include "engine/core/collider.h"
 #include "engine/core/object.h"
 #include "engine/gfx/sprite.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 
 namespace rimshot {
 

@@ -15,7 +15,7 @@
 #include "engine/core/tween.h"
 #include "game/feedback/AudioManager.h"
 #include "game/playfield/Ice.h"
-#include "features/progression/Challange_System.h"
+#include "game/Game_Events.h"
 #include "game/themes/Theme_Controller.h"
 
 namespace rimshot {
@@ -136,7 +136,7 @@ void TapBall::Hit(engine::Vec3 p) {
     }
     TapLight();
     play(kSlotKnock, kVolKnock);
-    if (Challange_System* stats = Challange_System::instance.get()) stats->Calc_hitBall();
+    app().module<Game_Events>().OnBallKnock.announce();
 }
 
 void TapBall::TapLight() {

@@ -27,8 +27,8 @@
 #include "game/playfield/Basket.h"
 #include "game/playfield/Ice.h"
 #include "game/playfield/TapBall.h"
-#include "features/progression/Challange_System.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Game_Events.h"
+#include "game/Skin_Controller.h"
 #include "game/Monetization_System.h"
 #include "game/themes/Theme_Controller.h"
 #include "game/playfield/Slow_Motion.h"
@@ -44,9 +44,9 @@ constexpr const char* kTallDevices[] = {"iPhone10,3", "iPhone10,6"};
 constexpr const char* kBallName = "Ball";
 
 // The managers the run talks to. Each may be missing from a scene (a level scene has no
-// tutorial, a test scene no screen effects): every call checks at the call.
+// tutorial, a test scene no screen effects): every call checks at the call. The statistics
+// hear the run through the application's Game_Events hub.
 Effect_Manager* effects() { return Effect_Manager::instance.get(); }
-Challange_System* stats() { return Challange_System::instance.get(); }
 Tutor_Controller* tutor() { return Tutor_Controller::instance.get(); }
 
 void set_text_alpha(engine::WorldText* t, float a) {
@@ -61,9 +61,10 @@ void Game_Controller::on_create() { instance = this; }
 
 void Game_Controller::on_start() {
     // The waiting ball comes from the skin registry's current skin and the day check saves the
-    // statistics: both managers are made before this controller in every endless scene.
+    // statistics: both managers are made before this controller in every endless scene (the
+    // statistics answer the hub's count of skins from their creation).
     assert(Skin_Controller::instance && "the endless controller starts before the skin registry");
-    assert(Challange_System::instance && "the endless controller starts before the statistics");
+    assert(app().module<Game_Events>().unlocked_skins && "the endless controller starts before the statistics");
     app().set_target_fps(kTargetFps);
     if (Screen_Flow* ui = Screen_Flow::instance.get()) ui->OnSkinChange.add(this, &Game_Controller::Update_FirstBall);
     // A continue video watched to the end resumes the run. The hub lives for the whole
@@ -194,7 +195,7 @@ void Game_Controller::Start_Game() {
         }
     }
     if (Effect_Manager* fx = effects()) fx->Set_BlurGame();
-    if (Challange_System* s = stats()) s->Calc_Play();
+    app().module<Game_Events>().OnRunStart.announce();
     if (sSettings* s = sSettings::instance.get()) {
         s->Increment_PlayCount();
         s->Increment_Session();
@@ -273,12 +274,7 @@ void Game_Controller::GameOver() {
     Remove_Baskets();
     Remove_Boosters();
     if (Slow_Motion* zone = slow_motion.get()) zone->Deactivate();
-    if (Challange_System* s = stats()) {
-        s->Reset_Points();
-        s->Calc_EndScore(score);
-        if (Theme_Controller::Current_Look() == Theme::Light) s->Calc_DayNight();
-        s->Force_Save();
-    }
+    app().module<Game_Events>().OnRunEnd.announce(score, Theme_Controller::Current_Look() == Theme::Light);
     // Every game over is a durability point for the store.
     app().store().sync();
     if (Tutor_Controller* t = tutor()) t->Stop_Tutor();
@@ -376,7 +372,7 @@ void Game_Controller::Throw_Process(TapBall* _ball) {
         fx->Do_ScoreEffect(points, at, Get_PerfectColor());
         fx->Do_Blur();
     }
-    if (Challange_System* s = stats()) s->Calc_Throw();
+    app().module<Game_Events>().OnThrow.announce();
 }
 
 void Game_Controller::CrossLine_Process(engine::Vec3 pos) {
@@ -384,12 +380,10 @@ void Game_Controller::CrossLine_Process(engine::Vec3 pos) {
     const engine::Color colour = Get_PerfectColor();
     Add_Score(points);
     if (Effect_Manager* fx = effects()) fx->Do_ScoreEffect(points, pos, colour);
-    if (Challange_System* s = stats()) s->Calc_CrossLine();
+    app().module<Game_Events>().OnLineCross.announce();
 }
 
-void Game_Controller::WallHit_Process(engine::Object*) {
-    if (Challange_System* s = stats()) s->Calc_hitWall();
-}
+void Game_Controller::WallHit_Process(engine::Object*) { app().module<Game_Events>().OnWallHit.announce(); }
 
 float Game_Controller::Get_TapRadius() { return tap_zone_radius; }
 
@@ -443,7 +437,7 @@ void Game_Controller::Add_Score(int s) {
         score_best = score;
     }
     OnScoreChange.announce(score);
-    if (Challange_System* counters = stats()) counters->Calc_Points(s);
+    app().module<Game_Events>().OnPointsScore.announce(s);
     Do_Score_Effect();
     Check_NewBestPassed();
     Updat_TapZone(score);
@@ -559,7 +553,7 @@ void Game_Controller::Enable_PerfectMode() {
     perfect_mode = true;
     if (Score_Trigger* line = score_line.get()) line->Set_Line_Color(color_Perfect);
     if (Effect_Manager* fx = effects()) fx->Do_Quake(kQuakeStrength, kQuakeTime);
-    if (Challange_System* s = stats()) s->Calc_Perfect();
+    app().module<Game_Events>().OnPerfect.announce();
 }
 
 void Game_Controller::Disable_PerfectMode() {
@@ -567,7 +561,7 @@ void Game_Controller::Disable_PerfectMode() {
     Update_BallsCombo(-1);
     if (Score_Trigger* line = score_line.get())
         line->Set_Line_Color(Theme_Controller::Current_Look() == Theme::Dark ? kWhite : kBlack);
-    if (Challange_System* s = stats()) s->Reset_Perfect();
+    app().module<Game_Events>().OnPerfectLost.announce();
 }
 
 // ---------------------------------------------------------------- best score
@@ -660,11 +654,7 @@ void Game_Controller::Check_Days() {
     const int64_t days = engine::seconds_between(last, now) / kDaySeconds;
     if (days <= 0) return;
     st.set_text(keys::kLastPlayTime, engine::format_date_time(now));
-    Challange_System* s = stats();
-    if (!s) return;
-    s->Calc_Day();
-    if (days == 1) s->Calc_Day_Raw();
-    else s->Reset_Days();
+    app().module<Game_Events>().OnNewDay.announce(days == 1);
 }
 
 // ---------------------------------------------------------------- spawning

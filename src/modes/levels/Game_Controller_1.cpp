@@ -19,9 +19,8 @@
 #include "game/playfield/Ball_Multiplier.h"
 #include "game/playfield/Basket.h"
 #include "game/playfield/TapBall.h"
-#include "features/progression/Challange_System.h"
-#include "features/progression/Notify_UI.h"
-#include "features/progression/Skin_Controller.h"
+#include "game/Game_Events.h"
+#include "game/Skin_Controller.h"
 
 namespace rimshot {
 
@@ -198,12 +197,8 @@ void Game_Controller_1::Complete_Goal() {
     if (!levels || levels->Is_Passed(id_level)) return;
     levels->Pass(id_level);
     levels->Unlock(id_level_next);
-    if (Challange_System* stats = Challange_System::instance.get()) stats->Calc_Levels();
-    // The new-item marker moves on to the level just opened.
-    if (Notify_UI* markers = Notify_UI::instance.get()) {
-        markers->Hide_NotifyLocalLevel(id_level);
-        markers->Show_NotifyLocalLevel(id_level_next);
-    }
+    // The statistics count it, then the new-item marker moves on to the level just opened.
+    app().module<Game_Events>().OnLevelPass.announce(id_level, id_level_next);
 }
 
 void Game_Controller_1::End_Game(bool pass) {

@@ -1,5 +1,7 @@
 #include "modes/levels/Levels_Screen.h"
 
+#include "game/Game_Events.h"
+
 #include <string>
 
 #include "engine/core/app.h"
@@ -34,8 +36,7 @@ void Levels_Screen::on_start() {
 }
 
 bool Levels_Screen::Can_Open() {
-    const Screen_Flow* f = flow();
-    if (const int n = f ? f->Unlocked_Skins() : 0; n < kLevelsSkins) {
+    if (const int n = app().module<Game_Events>().Get_UnlockSkinCount(); n < kLevelsSkins) {
         if (PopUp_LevelsInfo* p = pp_levelInfo.get()) p->Show(n);
         return false;
     }
@@ -51,7 +52,7 @@ void Levels_Screen::Show_Levels() {
     screen_slide::Set_Field_Scale(app(), 0);
     screen_slide::Slide_Screen(app(), {canvas_Levels, btn_OK_2, cg_scroller_2, cg_progress_2, rect_LevelHeader}, true);
     Update_LevelsUI();
-    OnLevelsShown.announce();
+    app().module<Game_Events>().OnLevelsSeen.announce();
 }
 
 void Levels_Screen::Hide_Levels() {

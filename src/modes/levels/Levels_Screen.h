@@ -50,10 +50,6 @@ public:
     /// Shown instead of the levels screen while too few skins are unlocked.
     engine::Ref<PopUp_LevelsInfo> pp_levelInfo;
 
-    /// Announced as the screen opens, once its buttons show their levels' state (the menu's
-    /// levels marker goes on it).
-    engine::Signal<> OnLevelsShown;
-
     void on_create() override;
     /// Sends the close button's press to the screen flow's "close_levels".
     void on_start() override;
@@ -66,7 +62,8 @@ public:
     void Hide_Screen(bool to_menu) override;
 
     /// Opens the levels screen: the play field goes out of view, the buttons take their
-    /// levels' state and OnLevelsShown is announced.
+    /// levels' state and the game hears that the levels were seen (the menu's
+    /// levels marker goes).
     void Show_Levels();
     /// Closes it and brings the play field back; a player on the levels screen is on the way
     /// to a level from now on (the way back to the menu says "menu" after it).

@@ -30,7 +30,6 @@
 #include "modes/levels/Levels_Screen.h"
 #include "modes/levels/PopUp_LevelSelect.h"
 #include "modes/levels/PopUp_LevelsInfo.h"
-#include "features/progression/Notify_UI.h"
 #include "game/art/field_art.h"
 #include "modes/levels/level_files.h"
 #include "game/Screen_Flow.h"
@@ -293,21 +292,12 @@ void build_levels_info(MainScene& s, engine::Object* layer, Levels_Screen& ui) {
 // ---------------------------------------------------------------- the markers
 
 void build_markers(MainScene& s, engine::Object& root, Levels_Screen& ui) {
-    engine::App& app = s.app;
-    engine::Object* holder = app.create_object("Notify_UI", &root);
-    auto* notify = holder->add_component<Notify_UI>();
-    assert(s.menu_marker_skins && s.menu_marker_levels &&
-           "the menu's new-item markers are built before the levels screen");
-    notify->go_notify_skins = s.menu_marker_skins;
-    notify->go_notify_levels = s.menu_marker_levels;
     // Only levels that play carry a marker: the first of them is the one the first start opens,
     // and a broken file (maybe without an id) gets no stored marker key.
+    std::vector<Marked_Item> levels;
     for (const auto& l : ui.arr_level_ui)
-        if (const Level_UI* b = l.get(); b && b->available) notify->arr_level_ui.push_back(l);
-    // Every skin button carries its new-item marker.
-    notify->Take_SkinSlots(s.skin_slots);
-    // The menu's levels marker goes once the player has seen the screen.
-    ui.OnLevelsShown.add(notify, &Notify_UI::Hide_NotifyLEVELS);
+        if (const Level_UI* b = l.get(); b && b->available) levels.push_back({b->ID_level, b->go_notify});
+    build_notify(s, root, std::move(levels));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "features/progression/skin_looks.h"
+#include "game/playfield/skin_looks.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "features/progression/Skin_Controller.h"
+#include "game/Skin_Controller.h"
 
 #include "engine/core/app.h"
 #include "engine/core/object.h"

@@ -1,0 +1,53 @@
+#pragma once
+// The moments of play the rest of the game may follow, one hub per application
+// (`app.module<Game_Events>()`). The play field and the modes announce them where they happen;
+// the statistics and the markers listen. Nobody who announces needs to know who listens, and a
+// scene without listeners (a test field) announces to nobody.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/app.h"
+#include "engine/core/signal.h"
+
+namespace rimshot {
+
+class Game_Events : public engine::Module {
+public:
+    explicit Game_Events(engine::App&) {}
+
+    /// A tap knocked a ball (both modes).
+    engine::Signal<> OnBallKnock;
+    /// An endless run has started (the controller's first frame).
+    engine::Signal<> OnRunStart;
+    /// A ball went through a basket in an endless run.
+    engine::Signal<> OnThrow;
+    /// A ball crossed the score line in an endless run.
+    engine::Signal<> OnLineCross;
+    /// A ball hit a wall in an endless run.
+    engine::Signal<> OnWallHit;
+    /// Points were added to the endless run's score: how many.
+    engine::Signal<int32_t> OnPointsScore;
+    /// Perfect mode has begun, and it has ended.
+    engine::Signal<> OnPerfect;
+    engine::Signal<> OnPerfectLost;
+    /// The endless run is over for good: its final score, and whether it was played in the
+    /// light look.
+    engine::Signal<int32_t, bool> OnRunEnd;
+    /// The endless controller's day check found a new day of play: `next_day` when it is the
+    /// day after the last one (the streak goes on), false after a longer break.
+    engine::Signal<bool> OnNewDay;
+    /// A level was passed for the first time: its id and the id of the level it opens. The
+    /// statistics hear it first (they are made before the markers), then the markers.
+    engine::Signal<const std::string&, const std::string&> OnLevelPass;
+    /// The levels screen has opened: the player has seen what is new there (the menu's levels
+    /// marker goes).
+    engine::Signal<> OnLevelsSeen;
+
+    /// Answers how many skins the player has unlocked; set by the statistics while they live.
+    std::function<int32_t()> unlocked_skins;
+    /// Skins unlocked so far; none without the statistics.
+    int32_t Get_UnlockSkinCount() const { return unlocked_skins ? unlocked_skins() : 0; }
+};
+
+}  // namespace rimshot
