@@ -1,10 +1,10 @@
 #include "game/scene_context.h"
 #include "app/auto_player.h"
 
-#include <cassert>
 #include <string>
 
 #include "modes/endless/Game_Controller.h"
+#include "engine/core/check.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui_graphic.h"
 #include "modes/levels/level_files.h"
@@ -19,11 +19,11 @@ namespace {
 // The game-over screen shows the run's score: it follows this load's endless controller.
 void follow_score(MainScene& s) {
     auto* gc = s.get_component<Game_Controller>("Game_Controller");
-    assert(gc && "the main scene plays the endless mode: its controller must have been built");
+    RIMSHOT_ASSERT(gc, "the main scene plays the endless mode: its controller must have been built");
     const UI_Controller* ui = UI_Controller::instance.get();
     engine::Object* o = ui ? ui->object().find_descendant("txt_scoreOver") : s.get("txt_scoreOver");
     auto* label = o ? o->get_component<engine::Text>() : nullptr;
-    assert(label && "the game-over screen's score text must have been built");
+    RIMSHOT_ASSERT(label, "the game-over screen's score text must have been built");
     if (!gc || !label) return;
     engine::Ref<engine::Text> ref(label);
     gc->OnScoreChange.add(

@@ -6,7 +6,6 @@
 // Layout (world units; the field's numbers are in scenes/field_layout.h). A basket's root stands at x = ±2.35 on the
 // rim line; its hoop opens towards the middle of the field, its backboard and the strut to
 // the wall close the gap behind it, so a ball can neither pass nor wedge there.
-#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "modes/endless/Game_Controller.h"
 #include "game/playfield/Score_Trigger.h"
 #include "game/feedback/Text_Outline.h"
+#include "engine/core/check.h"
 #include "engine/core/collider.h"
 #include "engine/core/object.h"
 #include "engine/gfx/particles.h"
@@ -411,7 +411,7 @@ void build_endless_scene(MainScene& s) {
     RectGizmo* boost_area = s.level ? nullptr : add_area(s, "rect_BoostArea", field::kBoostCentre, field::kBoostSize);
 
     engine::Object* o = app.create_object("Game_Controller");
-    assert(s.add_controller && "the scene's configuration names its controller");
+    RIMSHOT_ASSERT(s.add_controller, "the scene's configuration names its controller");
     if (s.add_controller) s.add_controller(*o);
     s.publish("Game_Controller", o);
     auto* gc = o->get_component<Game_Controller>();

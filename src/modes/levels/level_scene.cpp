@@ -3,11 +3,11 @@
 // effects and the screen flow's duplicate, which removes itself), with the level controller in
 // place of the endless one. Its in-game canvas shows the goal counter near the top and holds
 // the complete and fail popups.
-#include <cassert>
 #include <string>
 
 #include "game/RectGizmo.h"
 #include "game/playfield/Score_Trigger.h"
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
@@ -148,7 +148,7 @@ void build_fail(MainScene& s, engine::Object& canvas, const Level_Def& def) {
 void configure_level(MainScene& s, const Level_Def& def) {
     engine::App& app = s.app;
     auto* gc = s.get_component<Game_Controller_1>("Game_Controller");
-    assert(gc && "a level scene plays with the level controller");
+    RIMSHOT_ASSERT(gc, "a level scene plays with the level controller");
     if (!gc) return;
     gc->tap_zone_radius = def.tap_zone_radius;
     gc->gravity_world = def.gravity_world;
