@@ -1,10 +1,10 @@
 #include "game/scene_context.h"
 #include "app/auto_player.h"
 
-#include <cassert>
 #include <string>
 
 #include "modes/endless/Game_Controller.h"
+#include "engine/core/check.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui_graphic.h"
 #include "modes/levels/level_files.h"
@@ -18,10 +18,10 @@ namespace {
 // The game-over screen shows the run's score: it follows this load's endless controller.
 void follow_score(MainScene& s) {
     auto* gc = dynamic_cast<Game_Controller*>(s.controller);
-    assert(gc && "the main scene plays the endless mode: its controller must have been built");
+    RIMSHOT_ASSERT(gc, "the main scene plays the endless mode: its controller must have been built");
     // The screens in charge (the first load's, on a later load) hold the game-over score.
     engine::Text* label = s.over_score;
-    assert(label && "the game-over screen's score text must have been built");
+    RIMSHOT_ASSERT(label, "the game-over screen's score text must have been built");
     if (!gc || !label) return;
     engine::Ref<engine::Text> ref(label);
     gc->OnScoreChange.add(

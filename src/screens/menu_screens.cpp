@@ -9,10 +9,11 @@
 // bottom bar (skins, levels, ranking) just above the floor line. The game-over screen puts the run's score where the header was and the replay
 // button where the play button was. Every element is built in its hidden state (switches
 // slid out to the side, labels and groups clear), so the start-up hide moves nothing in view.
-#include <cassert>
 #include <string>
 
 #include "game/sSettings.h"
+
+#include "engine/core/check.h"
 #include "engine/core/object.h"
 #include "engine/gfx/sprite.h"
 #include "engine/store/store.h"
@@ -536,7 +537,7 @@ void link_menu_screens(MainScene& s) {
     // load; the live settings object takes this load's scalers beside the ones it has.
     sSettings* settings = sSettings::instance.get();
     if (!settings) settings = s.settings;
-    assert(settings && "the field's settings must have been built");
+    RIMSHOT_ASSERT(settings, "the field's settings must have been built");
     if (!settings) return;
     auto& scalers = settings->scalerUI;
     std::erase_if(scalers, [](const engine::Ref<engine::CanvasScaler>& sc) { return !sc; });

@@ -12,6 +12,7 @@
 
 #include "engine/core/app.h"
 #include "engine/audio/audio.h"
+#include "engine/core/check.h"
 #include "engine/gfx/camera.h"
 #include "engine/core/collider.h"
 #include "engine/gfx/gfx.h"
@@ -200,8 +201,9 @@ TEST(EndOfLife, SceneLoadEndsWhatItsEndsAndItsNewObjectsMark) {
 
 TEST(EndOfLife, CallbacksThatNeverStopMarkingTripTheBoundLoudly) {
     // Each end of life makes a new object and destroys it: a fault in a game callback. The flush
-    // stops after its bound with an error line (an assertion in debug builds) and goes on with
-    // the rest next frame instead of spinning for ever or freeing something that was not ended.
+    // stops after its bound with an error line (and a failed check, where checks are on: every
+    // build but a player's release) and goes on with the rest next frame instead of spinning for
+    // ever or freeing something that was not ended.
     struct Breeder : Component {
         int* left = nullptr;
         void on_destroy() override {
@@ -226,5 +228,11 @@ TEST(EndOfLife, CallbacksThatNeverStopMarkingTripTheBoundLoudly) {
         EXPECT_EQ(left, 0) << "the rest ends on the next frame";
         EXPECT_EQ(app.find("breeder"), nullptr);
     };
-    EXPECT_DEBUG_DEATH(run(), "destruction callbacks keep marking objects");
+    if (kChecksOn) {
+        EXPECT_DEATH(run(),
+                     "/engine/core/app\\.cpp:[0-9]+: check failed: wave < kMaxEndOfLifeWaves: "
+                     "destruction callbacks keep marking objects\n");
+    } else {
+        run();
+    }
 }

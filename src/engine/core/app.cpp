@@ -1,16 +1,27 @@
 #include "engine/core/app.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <sstream>
 #include <string>
 
+#include "engine/core/check.h"
 #include "engine/core/physics.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/tween.h"
 
 namespace engine {
+
+namespace {
+// Sets a flag for a scope, cleared again however the scope is left (an exception included).
+struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+};
+}  // namespace
 
 App::App(uint64_t seed) : random_(seed) {
     physics_ = std::make_unique<PhysicsWorld>(*this);
@@ -194,7 +205,7 @@ void App::flush_destroyed() {
         if (wave >= kMaxEndOfLifeWaves) {
             log_.error("flush: destruction callbacks kept marking objects for " + std::to_string(kMaxEndOfLifeWaves) +
                        " waves; " + std::to_string(dying.size()) + " components wait for the next frame");
-            assert(!"destruction callbacks keep marking objects");
+            RIMSHOT_ASSERT(wave < kMaxEndOfLifeWaves, "destruction callbacks keep marking objects");
             bound_hit = true;
             break;
         }
@@ -271,6 +282,7 @@ void App::load_scene(int build_index) {
 }
 
 void App::load_scene_now(int build_index) {
+    RIMSHOT_ASSERT(!in_frame_, "load_scene_now runs between frames (inside one, load_scene loads at its end)");
     if (!has_scene(build_index)) {
         log_.debug("scene: no scene is registered at build index " + std::to_string(build_index) + "; load refused");
         return;
@@ -289,6 +301,12 @@ void App::build_scene(int index) {
 }
 
 void App::do_scene_load(int index) {
+    // One scene is built at a time, and never inside another build: a load from a scene builder,
+    // from the creation callbacks or on_scene_loaded of the scene being loaded, or from a
+    // template's build, would free the objects that build is still making.
+    RIMSHOT_ASSERT(!loading_scene_, "no scene load starts while another scene is being built");
+    RIMSHOT_ASSERT(build_depth_ == 0, "no scene load starts inside a build (App::build, instantiate)");
+    const FlagScope loading(loading_scene_);
     for (Object* o : objects_)
         if (!o->parent_ && !o->keep_alive_) destroy(o);
     flush_destroyed();
@@ -386,6 +404,7 @@ void App::frame(float real_dt, bool draw) {
     time_.real += real_dt;
     time_.game += time_.delta;
     ++time_.frame;
+    const FlagScope in_frame(in_frame_);
     // What the game feeds the pointer from here to the frame's end is its own doing.
     input_.set_frame_running(true);
 

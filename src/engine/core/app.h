@@ -80,8 +80,9 @@ public:
     /// Loads the scene at the end of this frame (the last request of a frame wins); an
     /// unregistered index is refused with one log line and the current scene stays.
     void load_scene(int build_index);
-    /// Loads a scene at once (between frames only: the runner's first scene); an unregistered
-    /// index is refused like load_scene's.
+    /// Loads a scene at once (between frames only, checked: the runner's first scene); an
+    /// unregistered index is refused like load_scene's. No scene load may start while a scene is
+    /// being built or inside App::build (checked).
     void load_scene_now(int build_index);
     /// Build index of the loaded scene, -1 before the first.
     int scene_index() const { return scene_index_; }
@@ -200,6 +201,8 @@ private:
     std::vector<Component*> stepping_;
     std::vector<Component*> pending_create_;  // added during a build
     int build_depth_ = 0;
+    bool loading_scene_ = false;  // inside do_scene_load: one scene is built at a time
+    bool in_frame_ = false;       // inside frame(): load_scene_now is refused there
     bool has_marked_ = false;
     // What destroy() marked since the last flush: objects (each of a marked subtree) and single
     // components, so the flush looks only at them.

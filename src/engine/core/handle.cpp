@@ -1,7 +1,6 @@
 #include "engine/core/handle.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "engine/core/check.h"
 
 namespace engine::detail {
 
@@ -34,8 +33,9 @@ void Registry::remove(uint32_t slot) {
 }
 
 void dead_ref() {
-    std::fputs("engine: a handle to a destroyed object or component was followed\n", stderr);
-    std::abort();
+    // In every build, checks on or off: what follows would reach freed memory or nullptr.
+    check_failed(__FILE__, __LINE__, "Ref::get() != nullptr",
+                 "a handle to a destroyed object or component was followed");
 }
 
 Tracked::Tracked() { slot_ = registry().add(this, gen_); }

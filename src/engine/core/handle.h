@@ -44,7 +44,8 @@ private:
 
 Registry& registry();
 
-/// Ends the process with one line on stderr: a destroyed target was reached through `->` or `*`.
+/// Ends the process with one line on stderr, in RIMSHOT_ASSERT's format (check.h) and in every
+/// build: a destroyed target was reached through `->` or `*`.
 [[noreturn]] void dead_ref();
 
 }  // namespace detail

@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include "engine/core/app.h"
+#include "engine/core/check.h"
 
 namespace engine {
 
@@ -124,6 +125,10 @@ bool Object::is_child_of(const Object* ancestor) const {
 }
 
 void Object::attach(std::unique_ptr<Component> c) {
+    // Once freeing_ is set the object's end of life is over and it is being freed (a component's
+    // destructor is the only code that still reaches it): a component added now would be freed
+    // without its end of life and leave a dangling entry in the frame's lists.
+    RIMSHOT_ASSERT(!freeing_, "no component is added to an object that is being freed");
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));

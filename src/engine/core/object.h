@@ -77,7 +77,8 @@ public:
     bool is_child_of(const Object* ancestor) const;
 
     /// Adds a component. Inside a build (scene or template) its callbacks wait for the end of
-    /// the build, so fields can be set first; on a live object it is created at once.
+    /// the build, so fields can be set first; on a live object it is created at once. Several
+    /// of one type are allowed (not Rigidbody); never to an object being freed (checked).
     template <class T, class... A>
     T* add_component(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);

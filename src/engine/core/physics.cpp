@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "engine/core/app.h"
+#include "engine/core/check.h"
 #include "engine/core/collider.h"
 #include "engine/core/physics_detail.h"
 #include "engine/core/rigidbody.h"
@@ -617,6 +618,9 @@ void PhysicsWorld::step(float dt) {
     I.absorb_events();
     I.collect_calls();
     if (I.calls.empty()) return;
+    // Contact callbacks are physics-step callbacks: time().in_physics_step holds while they run.
+    RIMSHOT_ASSERT(app_.time().in_physics_step,
+                   "contact callbacks run inside the frame's physics step (PhysicsWorld::step is App::frame's)");
     // Callbacks may toggle colliders (which records new events) but never run a step.
     I.calls_work.swap(I.calls);
     for (const Call& call : I.calls_work) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/app.h"
+#include "engine/core/check.h"
 #include "engine/core/collider.h"
 #include "engine/core/object.h"
 #include "engine/core/physics.h"
@@ -30,6 +31,16 @@ Rigidbody::~Rigidbody() {
     if (!torn_down_) tear_down(false);
 }
 
+bool Rigidbody::is_only_body() const {
+    // Another Rigidbody on the object, neither ended nor leaving, would drive the same object
+    // from a second simulated body (and hold its colliders, since they take the first one).
+    for (const auto& comp : object().components())
+        if (auto* rb = dynamic_cast<const Rigidbody*>(comp.get());
+            rb && rb != this && !rb->torn_down_ && !rb->is_destroying())
+            return false;
+    return true;
+}
+
 bool Rigidbody::wants_enabled() const { return live_ && simulated_ && !torn_down_ && !is_destroying(); }
 
 void Rigidbody::ensure_body() {
@@ -43,6 +54,7 @@ void Rigidbody::ensure_body() {
         live_known_ = true;
     }
     const Object& o = object();
+    RIMSHOT_ASSERT(is_only_body(), "an object has one Rigidbody (another only once the first is being destroyed)");
     const Vec3 p = o.position();
     b2BodyDef d;
     d.type = to_b2(type_);

@@ -2,7 +2,8 @@
 // A simulated body: its object follows the simulation, colliders on the object and below it
 // (down to the next Rigidbody) are its shapes. Without a Rigidbody a collider is static.
 // Moving the object (or a parent) by code teleports the body before the next step, keeping its
-// velocity; a Rigidbody below another one is carried along when the upper one moves.
+// velocity; a Rigidbody below another one is carried along when the upper one moves. An object
+// has one Rigidbody (checked when its body is made; one being destroyed may be replaced at once).
 #include <cstdint>
 #include <vector>
 
@@ -90,6 +91,7 @@ private:
     void apply_mass();
     void tear_down(bool reattach);
     bool wants_enabled() const;
+    bool is_only_body() const;
 
     PhysicsWorld* world_ = nullptr;  // set once registered; cleared when the world goes first
     b2Body* body_ = nullptr;

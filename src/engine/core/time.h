@@ -16,7 +16,7 @@ struct Time {
     int target_fps = 60;           ///< what the windowed runner aims for
     uint64_t frame = 0;            ///< number of the current frame (1 in the first; 0 before it)
     uint64_t physics_steps = 0;    ///< physics steps completed
-    bool in_physics_step = false;
+    bool in_physics_step = false;  ///< true during a physics step: fixed_update and contact callbacks (checked)
 };
 
 }  // namespace engine

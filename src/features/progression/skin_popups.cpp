@@ -5,12 +5,13 @@
 // in both looks, and the new-item markers. All of it lives under the screen flow's object.
 //
 // Reference layout: 1080 × 1920 units, y up, positions from the card's centre.
-#include <cassert>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
+
+#include "engine/core/check.h"
 #include "engine/gfx/procedural.h"
 #include "engine/ui/ui.h"
 #include "features/progression/Banner_SkinChallange.h"
@@ -188,14 +189,14 @@ void build_skin_popups(MainScene& s, engine::Object& root, Screen_Flow& flow) {
     flow.skins_screen = screen;
     Skins_Screen& ui = *screen;
     // The slots: slot n is the button of skin n, with its challenge and video counter on it.
-    assert(!s.skin_slots.empty() && "the screens are built with the progression's skin buttons");
+    RIMSHOT_ASSERT(!s.skin_slots.empty(), "the screens are built with the progression's skin buttons");
     for (engine::Object* slot : s.skin_slots) {
         ui.arr_skin_challange.emplace_back(slot->get_component<Challange>());
         ui.arr_skin_ui.emplace_back(slot->get_component<Skin_UI>());
         ui.arr_skin_reward.emplace_back(slot->get_component<Reward_Skin>());
     }
 
-    assert(s.popup_layer && "the popup layer is built before the skins' popups");
+    RIMSHOT_ASSERT(s.popup_layer, "the popup layer is built before the skins' popups");
     if (s.popup_layer) ui.pp_skinChallange = build_challange_popup(app, s.popup_layer);
     app.register_template(kNewSkinPopUp, build_new_skin_popup);
     ui.pref_PopUpSkinChallange = kNewSkinPopUp;
@@ -207,8 +208,8 @@ void build_skin_popups(MainScene& s, engine::Object& root, Screen_Flow& flow) {
 void build_notify(MainScene& s, engine::Object& root, std::vector<Marked_Item> levels) {
     engine::Object* holder = s.app.create_object("Notify_UI", &root);
     auto* notify = holder->add_component<Notify_UI>();
-    assert(s.menu_marker_skins && s.menu_marker_levels &&
-           "the menu's new-item markers are built before the markers' holder");
+    RIMSHOT_ASSERT(s.menu_marker_skins && s.menu_marker_levels,
+                   "the menu's new-item markers are built before the markers' holder");
     notify->go_notify_skins = s.menu_marker_skins;
     notify->go_notify_levels = s.menu_marker_levels;
     notify->arr_level_ui = std::move(levels);

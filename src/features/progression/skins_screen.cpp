@@ -11,10 +11,11 @@
 // screens (so every challenge follows its statistic from the first frame) and move into the
 // list here (their art is skin_slots.cpp's). The screen's own component, Skins_Screen, sits on
 // the screen flow's object (skin_popups.cpp adds it).
-#include <cassert>
 #include <string>
 
 #include "engine/gfx/gfx.h"
+
+#include "engine/core/check.h"
 #include "engine/core/object.h"
 #include "engine/gfx/procedural.h"
 #include "engine/ui/ui.h"
@@ -112,7 +113,8 @@ void build_header(MainScene& s, engine::Object* canvas, Skins_Screen& ui) {
 
 // Moves the progression's skin buttons into the list, in skin order.
 void take_skin_buttons(MainScene& s, engine::Object* content) {
-    assert(s.skin_slots.size() == size_t(kSkinCount) && "the skins screen takes every skin button of the progression");
+    RIMSHOT_ASSERT(s.skin_slots.size() == size_t(kSkinCount),
+                   "the skins screen takes every skin button of the progression");
     for (int n = 1; n <= int(s.skin_slots.size()); ++n) {
         engine::Object* b = s.skin_slots[size_t(n - 1)];
         b->set_parent(content, false);

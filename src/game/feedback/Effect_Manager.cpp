@@ -1,11 +1,11 @@
 #include "game/feedback/Effect_Manager.h"
 
-#include <cassert>
 #include <cmath>
 #include <string>
 
 #include "game/_Game_Controller_.h"
 #include "game/sSettings.h"
+#include "engine/core/check.h"
 #include "engine/core/app.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/gfx.h"
@@ -84,7 +84,7 @@ void Effect_Manager::On_SceneLoaded(int) { Find_Camera(); }
 void Effect_Manager::Find_Camera() {
     tr_camera = app().find(kCameraRigName);
     // Every scene that plays carries the camera rig; without it the quake would silently vanish.
-    assert(tr_camera && "the scene has no camera rig for the screen effects");
+    RIMSHOT_ASSERT(tr_camera, "the scene has no camera rig for the screen effects");
 }
 
 void Effect_Manager::update() {

@@ -8,7 +8,6 @@
 // The first menu tint: the first run preparation asks for the menu tint before the screen flow
 // has loaded the look. The tint then follows the stored look (see Effect_Manager), and the
 // tint sprite starts clear, so the very first frame shows no tint of the wrong look.
-#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +17,8 @@
 #include <vector>
 
 #include "game/sSettings.h"
+
+#include "engine/core/check.h"
 #include "engine/core/app.h"
 #include "engine/audio/audio.h"
 #include "engine/core/object.h"
@@ -197,7 +198,7 @@ void theme_field(MainScene& s) {
     const art::FieldColors day = art::field_colors(palette::light());
     // The same sizes as the night court's pictures, so the two swap without a jump.
     auto twin = [&](engine::SpriteRenderer* r, const std::string& key, auto painter) {
-        assert(r && "the field's pictures (backdrop, floor and both walls) must have been built");
+        RIMSHOT_ASSERT(r, "the field's pictures (backdrop, floor and both walls) must have been built");
         if (!r) return;
         const engine::Sprite& night = r->sprite;
         const int w = night.rect.w > 0 ? int(night.rect.w) : 64;
@@ -274,7 +275,7 @@ void link_effects_scene(MainScene& s) {
     theme_score_text(s);
     // Only the build that made the effects dresses them; a later load finds them dressed.
     if (s.made_theme) {
-        assert(s.effects && "the build that made the look keeper made the effects");
+        RIMSHOT_ASSERT(s.effects, "the build that made the look keeper made the effects");
         if (s.effects) follow_look_with_press_effect(*s.made_theme, *s.effects);
     }
 }

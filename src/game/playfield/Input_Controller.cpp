@@ -1,10 +1,10 @@
 #include "game/playfield/Input_Controller.h"
 
-#include <cassert>
 #include <string>
 
 #include "game/RectGizmo.h"
 #include "game/_Game_Controller_.h"
+#include "engine/core/check.h"
 #include "engine/core/app.h"
 #include "engine/gfx/camera.h"
 #include "engine/core/collider.h"
@@ -31,7 +31,7 @@ void Input_Controller::Find_TapArea() {
     engine::Object* o = app().find(kTapAreaName);
     rectGizmo = o ? o->get_component<RectGizmo>() : nullptr;
     // Every scene that plays carries the tap area; without it every press would be a wrong tap.
-    assert(rectGizmo && "the scene has no tap area for the input");
+    RIMSHOT_ASSERT(rectGizmo, "the scene has no tap area for the input");
 }
 
 void Input_Controller::Set_ReadyDelayed(bool b, float delay) { start_routine(IE_SetReady(b, delay)); }

@@ -1,7 +1,6 @@
 #include "modes/endless/Game_Controller.h"
 
 #include <algorithm>
-#include <cassert>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "game/RectGizmo.h"
 #include "game/sSettings.h"
 #include "game/playfield/Score_Trigger.h"
+#include "engine/core/check.h"
 #include "engine/core/app.h"
 #include "engine/gfx/camera.h"
 #include "engine/platform/clock.h"
@@ -63,8 +63,8 @@ void Game_Controller::on_start() {
     // The waiting ball comes from the skin registry's current skin and the day check saves the
     // statistics: both managers are made before this controller in every endless scene (the
     // statistics answer the hub's count of skins from their creation).
-    assert(Skin_Controller::instance && "the endless controller starts before the skin registry");
-    assert(app().module<Game_Events>().unlocked_skins && "the endless controller starts before the statistics");
+    RIMSHOT_ASSERT(Skin_Controller::instance, "the endless controller starts before the skin registry");
+    RIMSHOT_ASSERT(app().module<Game_Events>().unlocked_skins, "the endless controller starts before the statistics");
     app().set_target_fps(kTargetFps);
     if (Screen_Flow* ui = Screen_Flow::instance.get()) ui->OnSkinChange.add(this, &Game_Controller::Update_FirstBall);
     // A continue video watched to the end resumes the run. The hub lives for the whole
@@ -123,7 +123,7 @@ TapBall* Game_Controller::Create_First_Ball(engine::Vec3 pos, bool main) {
     const std::string tmpl = Skin_Controller::Current_BallTemplate();
     engine::Object* o = tmpl.empty() ? nullptr : app().instantiate(tmpl, Container(), pos);
     TapBall* b = o ? o->get_component<TapBall>() : nullptr;
-    assert((tmpl.empty() || b) && "the current skin's ball template makes no ball");
+    RIMSHOT_ASSERT(tmpl.empty() || b, "the current skin's ball template makes no ball");
     if (!b) return nullptr;
     o->set_name(kBallName);
     b->Init_ALL();

@@ -6,7 +6,6 @@
 // Layout (world units; the field's numbers are in scenes/field_layout.h). A basket's root stands at x = ±2.35 on the
 // rim line; its hoop opens towards the middle of the field, its backboard and the strut to
 // the wall close the gap behind it, so a ball can neither pass nor wedge there.
-#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "modes/endless/Game_Controller.h"
 #include "game/playfield/Score_Trigger.h"
 #include "game/feedback/Text_Outline.h"
+#include "engine/core/check.h"
 #include "engine/core/collider.h"
 #include "engine/core/object.h"
 #include "engine/gfx/particles.h"
@@ -410,10 +410,10 @@ void build_endless_scene(MainScene& s) {
     RectGizmo* boost_area = s.level ? nullptr : add_area(s, "rect_BoostArea", field::kBoostCentre, field::kBoostSize);
 
     engine::Object* o = app.create_object("Game_Controller");
-    assert(s.add_controller && "the scene's configuration names its controller");
+    RIMSHOT_ASSERT(s.add_controller, "the scene's configuration names its controller");
     if (s.add_controller) s.add_controller(*o);
     s.controller = o->get_component<_Game_Controller_>();
-    assert(s.controller && "the scene's configuration adds a game-mode controller");
+    RIMSHOT_ASSERT(s.controller, "the scene's configuration adds a game-mode controller");
     auto* gc = dynamic_cast<Game_Controller*>(s.controller);
     if (!gc || s.level) return;
     gc->rect_GameArea = game_area;
@@ -433,16 +433,16 @@ void build_endless_scene(MainScene& s) {
 }
 
 void link_endless_scene(MainScene& s) {
-    assert(s.wall_left && s.wall_right && "the field's side walls must have been built");
+    RIMSHOT_ASSERT(s.wall_left && s.wall_right, "the field's side walls must have been built");
     for (engine::Object* wall : {s.wall_left, s.wall_right})
         if (wall) wall->add_component<Wall>();
 
     // The rest is the endless controller's (a level scene plays with its own).
     auto* gc = dynamic_cast<Game_Controller*>(s.controller);
     if (!gc) return;
-    assert(s.container && "the field's container must have been built");
-    assert(s.in_game_group && s.best_score && "the endless mode's in-game overlay must have been built");
-    assert(s.slow_motion && "the main scene's slow-motion zone must have been built");
+    RIMSHOT_ASSERT(s.container, "the field's container must have been built");
+    RIMSHOT_ASSERT(s.in_game_group && s.best_score, "the endless mode's in-game overlay must have been built");
+    RIMSHOT_ASSERT(s.slow_motion, "the main scene's slow-motion zone must have been built");
     gc->transContainer = s.container;
     gc->cgroup_inGame = s.in_game_group;
     gc->txt_scoreBest = s.best_score;

@@ -3,11 +3,11 @@
 // effects and the screen flow's duplicate, which removes itself), with the level controller in
 // place of the endless one. Its in-game canvas shows the goal counter near the top and holds
 // the complete and fail popups.
-#include <cassert>
 #include <string>
 
 #include "game/RectGizmo.h"
 #include "game/playfield/Score_Trigger.h"
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
@@ -77,7 +77,7 @@ engine::Text* label(engine::App& app, engine::Object* parent, const char* name, 
 // The level controller the scene's configuration added.
 Game_Controller_1* level_controller(const MainScene& s) {
     auto* gc = dynamic_cast<Game_Controller_1*>(s.controller);
-    assert(gc && "a level scene plays with the level controller");
+    RIMSHOT_ASSERT(gc, "a level scene plays with the level controller");
     return gc;
 }
 
@@ -158,7 +158,7 @@ void configure_level(MainScene& s, const Level_Def& def) {
     Game_Controller_1* gc = level_controller(s);
     if (!gc) return;
     gc->feel = def.feel;
-    assert(s.game_area && s.score_line && "the level plays on the baskets' area and the score line");
+    RIMSHOT_ASSERT(s.game_area && s.score_line, "the level plays on the baskets' area and the score line");
     gc->rect_GameArea = s.game_area;
     gc->score_line = s.score_line;
     gc->id_level = def.id_level;

@@ -16,7 +16,6 @@
 // The markers (a small accent dot) sit on the menu's skins and levels buttons, on each skin
 // button and on each level button; Notify_UI drives them from the store.
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +23,8 @@
 #include <vector>
 
 #include "engine/core/object.h"
+
+#include "engine/core/check.h"
 #include "engine/gfx/procedural.h"
 #include "engine/ui/ui.h"
 #include "modes/levels/Level_UI.h"
@@ -318,7 +319,7 @@ void build_levels_screen(MainScene& s, engine::Object& root, Screen_Flow& flow) 
     build_grid(s, o, ui);
     build_bottom(s, o, ui);
 
-    assert(s.popup_layer && "the popup layer is built before the levels screen's popups");
+    RIMSHOT_ASSERT(s.popup_layer, "the popup layer is built before the levels screen's popups");
     if (s.popup_layer) {
         build_level_select(s, s.popup_layer, ui);
         build_levels_info(s, s.popup_layer, ui);
