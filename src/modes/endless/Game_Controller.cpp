@@ -32,7 +32,7 @@
 #include "game/Monetization_System.h"
 #include "game/themes/Theme_Controller.h"
 #include "game/playfield/Slow_Motion.h"
-#include "features/tutorial/Tutor_Controller.h"
+#include "game/Tutorial.h"
 #include "game/Screen_Flow.h"
 
 namespace rimshot {
@@ -47,7 +47,7 @@ constexpr const char* kBallName = "Ball";
 // tutorial, a test scene no screen effects): every call checks at the call. The statistics
 // hear the run through the application's Game_Events hub.
 Effect_Manager* effects() { return Effect_Manager::instance.get(); }
-Tutor_Controller* tutor() { return Tutor_Controller::instance.get(); }
+Tutorial* tutor() { return Tutorial::instance.get(); }
 
 void set_text_alpha(engine::WorldText* t, float a) {
     if (t) t->color.a = a;
@@ -159,7 +159,7 @@ void Game_Controller::Start_Game() {
     }
     const sSettings* settings = sSettings::instance.get();
     if (settings && !settings->is_Tutor_Passed())
-        if (Tutor_Controller* t = tutor()) t->Start_Tutor(true);
+        if (Tutorial* t = tutor()) t->Start_Tutor(true);
     if (Slow_Motion* zone = slow_motion.get()) zone->Set_TutorMode1();
     if (Score_Trigger* line = score_line.get()) {
         line->Show_Line();
@@ -237,7 +237,7 @@ void Game_Controller::Continue() {
     ready = true;
     session_end = false;
     usedContinue = true;
-    if (Tutor_Controller* t = tutor()) t->Start_Tutor(false);
+    if (Tutorial* t = tutor()) t->Start_Tutor(false);
 }
 
 void Game_Controller::Continue_Declined() {
@@ -277,7 +277,7 @@ void Game_Controller::GameOver() {
     app().module<Game_Events>().OnRunEnd.announce(score, Theme_Controller::Current_Look() == Theme::Light);
     // Every game over is a durability point for the store.
     app().store().sync();
-    if (Tutor_Controller* t = tutor()) t->Stop_Tutor();
+    if (Tutorial* t = tutor()) t->Stop_Tutor();
     if (Effect_Manager* fx = effects()) fx->Start_Fade();
     start_routine(IE_GameOver());
 }
@@ -444,7 +444,7 @@ void Game_Controller::Add_Score(int s) {
     Update_ScoreBasedPhysics(float(score));
     Update_SlowMotionStage();
     if (score >= 10)
-        if (Tutor_Controller* t = tutor()) t->Pass_Tutor();
+        if (Tutorial* t = tutor()) t->Pass_Tutor();
 }
 
 void Game_Controller::Update_SlowMotionStage() {
