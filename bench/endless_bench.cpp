@@ -35,6 +35,7 @@ extern char** environ;
 #include "engine/core/rigidbody.h"
 #include "game/playfield/TapBall.h"
 #include "game/scene_context.h"
+#include "app/game_scenes.h"
 #include "app/auto_player.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "engine/ui/ui.h"
 #include "features/progression/Skins_Screen.h"
 #include "game/scene_context.h"
+#include "app/game_scenes.h"
 #include "screens/UI_Controller.h"
 
 extern char** environ;

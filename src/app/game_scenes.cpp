@@ -1,9 +1,21 @@
+#include "app/game_scenes.h"
+
 #include "game/scene_context.h"
+#include "features/progression/progression_scene.h"
+#include "features/rewards/rewards_scene.h"
+#include "features/tutorial/tutorial_scene.h"
+#include "game/feedback/effects_scene.h"
+#include "game/playfield/field_scene.h"
+#include "modes/endless/endless_scene.h"
+#include "modes/levels/levels_scene.h"
+#include "screens/screens_scene.h"
 #include "app/auto_player.h"
 
 #include <string>
 
 #include "modes/endless/Game_Controller.h"
+#include "modes/levels/Game_Controller_1.h"
+#include "screens/UI_Controller.h"
 #include "engine/core/check.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui_graphic.h"
@@ -31,6 +43,22 @@ void follow_score(MainScene& s) {
         label);
 }
 
+// The screens, and on the load that made them (the first) the features' screens and popups on
+// them, in this order: the rewards' popups, the skins screen's component and popups, the levels
+// screen, the new-item markers, the skins screen itself.
+void build_screens(MainScene& s) {
+    if (!build_menu_screens(s)) return;
+    engine::Object& root = *s.screen_flow;
+    auto* flow = root.get_component<UI_Controller>();
+    RIMSHOT_ASSERT(flow && s.popup_layer, "the screens that were made have their flow and popup layer");
+    if (!flow || !s.popup_layer) return;
+    build_rewards(s, *s.popup_layer, *flow);
+    build_skin_popups(s, root, *flow);
+    build_levels_screen(s, root, *flow);
+    build_notify(s, root, s.level_markers);
+    build_skins_screen(s, root, *flow);
+}
+
 }  // namespace
 
 void build_main_scene(engine::App& app) {
@@ -44,7 +72,7 @@ void build_main_scene(engine::App& app) {
     build_endless_scene(s);
     build_tutorial_scene(s);
     build_effects_scene(s);
-    build_menu_screens(s);
+    build_screens(s);
     link_field_scene(s);
     link_skin_slots(s);
     link_endless_scene(s);
@@ -52,6 +80,33 @@ void build_main_scene(engine::App& app) {
     link_effects_scene(s);
     link_menu_screens(s);
     follow_score(s);
+}
+
+void build_level_scene(engine::App& app, int build_index) {
+    const Level_Def* def = level_catalog().by_build_index(build_index);
+    if (!def || !def->valid()) {
+        // The catalog was read again since the scene was registered: play the main scene.
+        app.log().error("levels: no playable level " + std::to_string(build_index) + "; opening the main scene");
+        build_main_scene(app);
+        return;
+    }
+    MainScene s(app);
+    s.level = def;
+    s.add_controller = [](engine::Object& o) { o.add_component<Game_Controller_1>(); };
+    s.add_in_game = build_level_in_game;
+    build_field_scene(s);
+    build_skin_slots(s);
+    build_level_registry(s);
+    build_screen_flow(s);
+    build_endless_scene(s);
+    build_effects_scene(s);
+    build_screens(s);
+    link_field_scene(s);
+    link_skin_slots(s);
+    link_endless_scene(s);
+    link_effects_scene(s);
+    link_menu_screens(s);
+    configure_level(s, *def);
 }
 
 void register_main_scene(engine::App& app) { app.register_scene(kMainScene, build_main_scene); }

@@ -20,11 +20,13 @@
 #include "engine/ui/ui.h"
 #include "game/field_layout.h"
 #include "game/scene_context.h"
+#include "screens/screens_scene.h"
 #include "game/art/palette.h"
 #include "game/art/scene_kit.h"
 #include "game/art/ui_art.h"
 #include "game/themes/Theme_Helper.h"
 #include "screens/UI_Controller.h"
+#include "game/ui/screen_kit.h"
 #include "game/ui/UI_Linked_Graphics.h"
 #include "game/ui/UI_Shake_Effect.h"
 
@@ -309,8 +311,8 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     RoundButton leader = round_button(app, bottom_cg, "btn_Leader", {0.5f, 0.5f}, {step, by},
                                       ui_art::glyph_sprite(app, Glyph::Leader), 0, "img_leader");
     // The new-item markers ride on the buttons' content, so they slide and fade with it.
-    s.menu_marker_skins = add_menu_marker(app, &content_of(skins.button)->object());
-    s.menu_marker_levels = add_menu_marker(app, &content_of(levels.button)->object());
+    s.menu_marker_skins = screen_kit::menu_marker(app, &content_of(skins.button)->object());
+    s.menu_marker_levels = screen_kit::menu_marker(app, &content_of(levels.button)->object());
     caption(app, bottom_cg, {-step, ly}, "SKINS");
     caption(app, bottom_cg, {0, ly}, "LEVELS");
     caption(app, bottom_cg, {step, ly}, "RANKING");
@@ -431,7 +433,6 @@ void build_popup_layer(MainScene& s, engine::Object& root, UI_Controller& ui) {
     ui.canvas_PopUps = c;
     s.scaled.popups = c->object().get_component<engine::CanvasScaler>();
     s.popup_layer = content;
-    build_rewards(s, *content, ui);
 }
 
 void build_splash(MainScene& s, engine::Object& root, UI_Controller& ui) {
@@ -469,7 +470,8 @@ void build_in_game(MainScene& s) {
     engine::Canvas* c = canvas(app, "Canvas_InGame", nullptr, UiLayout::kInGameOrder);
     s.scaled.in_game = c->object().get_component<engine::CanvasScaler>();
     if (s.level) {
-        build_level_in_game(s, c->object());
+        RIMSHOT_ASSERT(s.add_in_game, "a level scene adds its share to the in-game canvas");
+        if (s.add_in_game) s.add_in_game(s, c->object());
         return;
     }
     engine::Object* group_obj = app.create_object("cgroup_inGame", &c->object());
@@ -511,7 +513,7 @@ void build_screen_flow(MainScene& s) {
     s.screen_flow = root;
 }
 
-void build_menu_screens(MainScene& s) {
+bool build_menu_screens(MainScene& s) {
     const bool duplicate = static_cast<bool>(UI_Controller::instance);
     build_screen_flow(s);
     engine::Object* root = s.screen_flow;
@@ -520,16 +522,14 @@ void build_menu_screens(MainScene& s) {
     // A later load's screen flow removes itself at once: the first one keeps every screen.
     if (duplicate) {
         s.over_score = screens_over_score().get();
-        return;
+        return false;
     }
     build_splash(s, *root, *ui);
     build_menu(s, *root, *ui);
     build_over(s, *root, *ui);
     build_popup_layer(s, *root, *ui);
-    build_skin_popups(s, *root, *ui);
-    build_levels_screen(s, *root, *ui);
-    build_skins_screen(s, *root, *ui);
     screens_over_score() = s.over_score;
+    return true;
 }
 
 void link_menu_screens(MainScene& s) {

@@ -7,6 +7,7 @@
 #include "engine/gfx/sprite.h"
 #include "engine/ui/ui.h"
 #include "game/scene_context.h"
+#include "screens/screens_scene.h"
 #include "screens/UI_Controller.h"
 
 namespace rimshot::scenes {

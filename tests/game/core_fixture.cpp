@@ -17,6 +17,7 @@
 #include "features/progression/Challange_System.h"
 #include "game/playfield/ball_template.h"
 #include "game/scene_context.h"
+#include "app/game_scenes.h"
 
 namespace core_test {
 

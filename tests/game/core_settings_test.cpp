@@ -14,6 +14,8 @@
 #include "engine/ui/ui_rect_transform.h"
 #include "game/game_hooks.h"
 #include "game/scene_context.h"
+#include "app/game_scenes.h"
+#include "game/playfield/field_scene.h"
 
 using core_test::Game;
 using rimshot::sSettings;

@@ -8,6 +8,8 @@
 #include "modes/levels/PopUp_LevelFail.h"
 #include "modes/levels/level_files.h"
 #include "game/scene_context.h"
+#include "app/game_scenes.h"
+#include "modes/levels/levels_scene.h"
 
 namespace level_test {
 

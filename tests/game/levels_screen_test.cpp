@@ -30,6 +30,7 @@
 #include "features/progression/Skin_UI.h"
 #include "modes/levels/level_files.h"
 #include "game/scene_context.h"
+#include "app/game_scenes.h"
 #include "game/themes/Theme_Controller.h"
 #include "screens/UI_Controller.h"
 #include "support/scratch.h"

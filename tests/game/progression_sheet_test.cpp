@@ -23,6 +23,7 @@
 #include "engine/ui/ui.h"
 #include "game/playfield/TapBall.h"
 #include "game/scene_context.h"
+#include "app/game_scenes.h"
 #include "game/playfield/skin_looks.h"
 
 namespace {

@@ -31,6 +31,7 @@
 #include "game/Game_Events.h"
 #include "game/playfield/ball_template.h"
 #include "game/scene_context.h"
+#include "features/progression/progression_scene.h"
 #include "game/playfield/skin_looks.h"
 #include "screens/UI_Controller.h"
 

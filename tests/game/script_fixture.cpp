@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/session.h"
 #include "game/scene_context.h"
+#include "app/game_scenes.h"
 
 namespace script_test {
 

@@ -26,6 +26,7 @@
 #include "game/playfield/TapBall.h"
 #include "game/playfield/ball_template.h"
 #include "game/scene_context.h"
+#include "features/tutorial/tutorial_scene.h"
 #include "game/playfield/Slow_Motion.h"
 #include "features/tutorial/Tutor_Controller.h"
 #include "game/Tutorial.h"

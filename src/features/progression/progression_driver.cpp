@@ -17,6 +17,7 @@
 #include "features/progression/Skins_Screen.h"
 #include "game/Screen_Flow.h"
 #include "game/scene_context.h"
+#include "features/progression/progression_scene.h"
 
 namespace rimshot::scenes {
 

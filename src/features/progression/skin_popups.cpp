@@ -24,6 +24,7 @@
 #include "features/progression/Skins_Screen.h"
 #include "game/art/field_art.h"
 #include "game/scene_context.h"
+#include "features/progression/progression_scene.h"
 #include "game/art/palette.h"
 #include "game/ui/popup_kit.h"
 #include "game/art/scene_kit.h"

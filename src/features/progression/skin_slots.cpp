@@ -20,6 +20,7 @@
 #include "features/progression/Skin_UI.h"
 #include "game/art/field_art.h"
 #include "game/scene_context.h"
+#include "features/progression/progression_scene.h"
 #include "game/art/palette.h"
 #include "game/art/scene_kit.h"
 #include "game/playfield/skin_looks.h"

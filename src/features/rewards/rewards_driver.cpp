@@ -8,6 +8,7 @@
 #include "features/rewards/PopUp_Rate.h"
 #include "features/rewards/PopUp_SecondChance.h"
 #include "game/scene_context.h"
+#include "features/rewards/rewards_scene.h"
 #include "game/Screen_Flow.h"
 
 namespace rimshot::scenes {

@@ -15,6 +15,7 @@
 #include "features/rewards/PopUp_SecondChance.h"
 #include "game/art/field_art.h"
 #include "game/scene_context.h"
+#include "features/rewards/rewards_scene.h"
 #include "game/art/palette.h"
 #include "game/ui/popup_kit.h"
 #include "game/art/scene_kit.h"

@@ -4,6 +4,7 @@
 #include "game/sSettings.h"
 #include "engine/core/object.h"
 #include "game/scene_context.h"
+#include "features/tutorial/tutorial_scene.h"
 #include "game/playfield/Slow_Motion.h"
 #include "features/tutorial/Tutor_Controller.h"
 

@@ -1,3 +1,5 @@
+#include "features/tutorial/tutorial_scene.h"
+
 // The tutorial of the main scene: the slow-motion zone and the tap tutorial.
 //
 // Layout (world units, y up; the field's numbers are in scenes/field_layout.h): the zone object stands on the ground line at y = 0, so its stages'

@@ -1,3 +1,5 @@
+#include "game/feedback/effects_scene.h"
+
 // The effects of the main scene: the look keeper, the sound manager with its pool of
 // sources and its synthesized clips, and the screen effects with their sprites (the background
 // tint, the game-over dimming and light, the tap ring and sparks, the plus-score texts). All of

@@ -19,6 +19,7 @@
 #include "engine/gfx/sprite.h"
 #include "game/feedback/Effect_Manager.h"
 #include "game/scene_context.h"
+#include "game/feedback/effects_scene.h"
 #include "game/art/palette.h"
 #include "game/themes/Theme_Controller.h"
 

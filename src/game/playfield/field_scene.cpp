@@ -1,3 +1,5 @@
+#include "game/playfield/field_scene.h"
+
 // The field of the main scene: settings, input and sounds (kept across loads), the camera
 // rig, the play field (backdrop, floor, side walls, tap area, the container for everything
 // spawned) and the starting skin's ball template. The numbers are the field's layout

@@ -10,6 +10,7 @@
 #include "engine/store/store.h"
 #include "game/playfield/TapBall.h"
 #include "game/scene_context.h"
+#include "game/playfield/field_scene.h"
 
 namespace rimshot::scenes {
 

@@ -21,6 +21,7 @@
 #include "game/playfield/TapBall.h"
 #include "game/playfield/Wall.h"
 #include "game/scene_context.h"
+#include "game/playfield/field_scene.h"
 
 namespace rimshot::scenes {
 

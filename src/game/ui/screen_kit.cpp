@@ -101,4 +101,29 @@ engine::Button* close_button(MainScene& s, engine::Object* canvas, const char* n
     return b;
 }
 
+namespace {
+
+// The markers on the menu's round buttons.
+constexpr float kMenuNotify = 34;
+constexpr float kMenuNotifyAt = 50;
+
+const engine::Sprite& dot_picture(engine::App& app) {
+    return art::cache(app).get("levels.dot", 1.f, 64, 64, [] { return engine::procedural::circle(64); });
+}
+
+}  // namespace
+
+engine::Object* marker(engine::App& app, engine::Object* parent, engine::Vec2 pos, float size) {
+    engine::Object* o = app.create_object("notify", parent);
+    kit::ui_rect(o, {0.5f, 0.5f}, pos, {size, size});
+    kit::add_image(o, dot_picture(app), night().accent);
+    kit::themed(o, night().accent, day().accent);
+    o->set_active(false);
+    return o;
+}
+
+engine::Object* menu_marker(engine::App& app, engine::Object* round_content) {
+    return marker(app, round_content, {kMenuNotifyAt, kMenuNotifyAt}, kMenuNotify);
+}
+
 }  // namespace rimshot::scenes::screen_kit

@@ -65,4 +65,10 @@ Progress progress(MainScene& s, engine::Object* canvas, const char* name, const 
 /// The close pill `name` ("OK"), below the bottom.
 engine::Button* close_button(MainScene& s, engine::Object* canvas, const char* name);
 
+/// A new-item marker: a small accent dot named "notify", hidden, at `pos` from the centre of
+/// `parent`, `size` pixels wide.
+engine::Object* marker(engine::App& app, engine::Object* parent, engine::Vec2 pos, float size);
+/// The marker at the top right of a round menu button's content.
+engine::Object* menu_marker(engine::App& app, engine::Object* round_content);
+
 }  // namespace rimshot::scenes::screen_kit

@@ -1,3 +1,5 @@
+#include "modes/endless/endless_scene.h"
+
 // The endless mode of the main scene: the endless controller, the score line with its marks,
 // the faint score number, the spawn areas, and the templates of the left and right baskets,
 // the ball-multiplier token and the ice block. The side walls of the field get their wall

@@ -19,6 +19,7 @@
 #include "modes/levels/PopUp_LevelFail.h"
 #include "modes/levels/level_files.h"
 #include "game/scene_context.h"
+#include "modes/levels/levels_scene.h"
 
 namespace rimshot::scenes {
 

@@ -5,6 +5,7 @@
 #include "modes/levels/Level_Controller.h"
 #include "modes/levels/level_files.h"
 #include "game/scene_context.h"
+#include "modes/levels/levels_scene.h"
 
 namespace rimshot::scenes {
 

@@ -20,6 +20,7 @@
 #include "game/playfield/Basket.h"
 #include "modes/levels/level_files.h"
 #include "game/scene_context.h"
+#include "modes/levels/levels_scene.h"
 #include "game/art/palette.h"
 #include "game/ui/popup_kit.h"
 #include "game/art/scene_kit.h"
@@ -152,6 +153,8 @@ PopUp_LevelFail* build_fail(MainScene& s, engine::Object& canvas, const Level_De
     return p;
 }
 
+}  // namespace
+
 // The level's values, start points and own baskets on its controller.
 void configure_level(MainScene& s, const Level_Def& def) {
     engine::App& app = s.app;
@@ -196,8 +199,6 @@ bool levels_gone() {
     return !screen || screen->Is_Gone();
 }
 
-}  // namespace
-
 void build_level_in_game(MainScene& s, engine::Object& canvas) {
     if (!s.level) return;
     int number = 0;
@@ -236,32 +237,6 @@ bool open_level(engine::App& app, int build_index) {
     if (build_index < 1 || !app.has_scene(build_index)) return false;
     app.load_scene(build_index);
     return true;
-}
-
-void build_level_scene(engine::App& app, int build_index) {
-    const Level_Def* def = level_catalog().by_build_index(build_index);
-    if (!def || !def->valid()) {
-        // The catalog was read again since the scene was registered: play the main scene.
-        app.log().error("levels: no playable level " + std::to_string(build_index) + "; opening the main scene");
-        build_main_scene(app);
-        return;
-    }
-    MainScene s(app);
-    s.level = def;
-    s.add_controller = [](engine::Object& o) { o.add_component<Game_Controller_1>(); };
-    build_field_scene(s);
-    build_skin_slots(s);
-    build_level_registry(s);
-    build_screen_flow(s);
-    build_endless_scene(s);
-    build_effects_scene(s);
-    build_menu_screens(s);
-    link_field_scene(s);
-    link_skin_slots(s);
-    link_endless_scene(s);
-    link_effects_scene(s);
-    link_menu_screens(s);
-    configure_level(s, *def);
 }
 
 }  // namespace rimshot::scenes

@@ -35,6 +35,7 @@
 #include "modes/levels/level_files.h"
 #include "game/Screen_Flow.h"
 #include "game/scene_context.h"
+#include "modes/levels/levels_scene.h"
 #include "game/art/palette.h"
 #include "game/ui/popup_kit.h"
 #include "game/art/scene_kit.h"
@@ -68,10 +69,6 @@ struct LevelsLayout {
     static constexpr int kPicture = 192;
     static constexpr float kPictureCorner = 44;
     static constexpr float kRim = 7;
-
-    // The markers on the menu's round buttons.
-    static constexpr float kMenuNotify = 34;
-    static constexpr float kMenuNotifyAt = 50;
 };
 
 using L = LevelsLayout;
@@ -131,10 +128,6 @@ const engine::Sprite& strike_picture(engine::App& app) {
     });
 }
 
-const engine::Sprite& dot_picture(engine::App& app) {
-    return art::cache(app).get("levels.dot", 1.f, 64, 64, [] { return engine::procedural::circle(64); });
-}
-
 // The look of one state, per theme.
 struct StateLook {
     Color fill_dark, rim_dark, number_dark;
@@ -150,16 +143,6 @@ StateLook unlocked_look() {
 StateLook passed_look() {
     return {night().accent2, Color{0, 0, 0, 0}, night().accent_text,
             day().accent2,   Color{0, 0, 0, 0}, day().accent_text};
-}
-
-// A small accent dot, hidden, at `pos` from the centre of `parent`.
-engine::Object* marker(engine::App& app, engine::Object* parent, Vec2 pos, float size) {
-    engine::Object* o = app.create_object("notify", parent);
-    kit::ui_rect(o, {0.5f, 0.5f}, pos, {size, size});
-    kit::add_image(o, dot_picture(app), night().accent);
-    kit::themed(o, night().accent, day().accent);
-    o->set_active(false);
-    return o;
 }
 
 // ---------------------------------------------------------------- the screen
@@ -185,7 +168,7 @@ Level_UI* level_button(MainScene& s, engine::Object* grid, const Level_Def& leve
     strike->set_active(false);
 
     const float corner = size / 2 - size * 0.08f;
-    engine::Object* notify = marker(app, o, {corner, corner}, size * L::kNotifyShare);
+    engine::Object* notify = screen_kit::marker(app, o, {corner, corner}, size * L::kNotifyShare);
 
     auto* ui = o->add_component<Level_UI>();
     ui->ID_level = level_file.id_level;
@@ -292,20 +275,15 @@ void build_levels_info(MainScene& s, engine::Object* layer, Levels_Screen& ui) {
 
 // ---------------------------------------------------------------- the markers
 
-void build_markers(MainScene& s, engine::Object& root, Levels_Screen& ui) {
+void build_markers(MainScene& s, Levels_Screen& ui) {
     // Only levels that play carry a marker: the first of them is the one the first start opens,
     // and a broken file (maybe without an id) gets no stored marker key.
-    std::vector<Marked_Item> levels;
+    s.level_markers.clear();
     for (const auto& l : ui.arr_level_ui)
-        if (const Level_UI* b = l.get(); b && b->available) levels.push_back({b->ID_level, b->go_notify});
-    build_notify(s, root, std::move(levels));
+        if (const Level_UI* b = l.get(); b && b->available) s.level_markers.push_back({b->ID_level, b->go_notify});
 }
 
 }  // namespace
-
-engine::Object* add_menu_marker(engine::App& app, engine::Object* round_content) {
-    return marker(app, round_content, {L::kMenuNotifyAt, L::kMenuNotifyAt}, L::kMenuNotify);
-}
 
 void build_levels_screen(MainScene& s, engine::Object& root, Screen_Flow& flow) {
     engine::Canvas* c = screen_kit::canvas(s, root, "canvas_Levels");
@@ -324,7 +302,7 @@ void build_levels_screen(MainScene& s, engine::Object& root, Screen_Flow& flow) 
         build_level_select(s, s.popup_layer, ui);
         build_levels_info(s, s.popup_layer, ui);
     }
-    build_markers(s, root, ui);
+    build_markers(s, ui);
 }
 
 }  // namespace rimshot::scenes
