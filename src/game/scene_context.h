@@ -25,8 +25,6 @@ class RectGizmo;
 class Score_Trigger;
 class Slow_Motion;
 class Theme_Controller;
-class UI_Controller;
-class Screen_Flow;
 class sSettings;
 }  // namespace rimshot
 

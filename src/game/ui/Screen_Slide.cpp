@@ -12,13 +12,9 @@ namespace rimshot::screen_slide {
 
 namespace tw = ui_tweens;
 
-namespace {
-
-void set_canvas(const engine::Ref<engine::Canvas>& c, bool on) {
+void Set_Canvas(const engine::Ref<engine::Canvas>& c, bool on) {
     if (engine::Canvas* canvas = c.get()) canvas->set_enabled(on);
 }
-
-}  // namespace
 
 void Set_Field_Scale(engine::App& app, float x) {
     const sSettings* s = sSettings::instance.get();
@@ -29,7 +25,7 @@ void Set_Field_Scale(engine::App& app, float x) {
 void Slide_Screen(engine::App& app, const Screen_Parts& p, bool in) {
     using engine::Ease;
     engine::TweenManager& t = app.tweens();
-    if (in) set_canvas(p.canvas, true);
+    if (in) Set_Canvas(p.canvas, true);
     if (engine::RectTransform* r = p.close ? p.close->rect_transform() : nullptr) {
         tw::stop(t, r);
         tw::move_anchored_y(t, *r, in ? kCloseShownY : kCloseHiddenY, kScreenTime).ease(Ease::OutQuint);
@@ -47,14 +43,14 @@ void Slide_Screen(engine::App& app, const Screen_Parts& p, bool in) {
     }
     engine::RectTransform* header = p.header.get();
     if (!header) {
-        if (!in) set_canvas(p.canvas, false);
+        if (!in) Set_Canvas(p.canvas, false);
         return;
     }
     tw::stop(t, header);
     engine::Tween& move = tw::move_anchored_y(t, *header, in ? kHeaderShownY : kHeaderHiddenY, kScreenTime)
                               .ease(Ease::OutQuint)
                               .delay(delay);
-    if (!in) move.on_complete([canvas = p.canvas] { set_canvas(canvas, false); });
+    if (!in) move.on_complete([canvas = p.canvas] { Set_Canvas(canvas, false); });
 }
 
 }  // namespace rimshot::screen_slide

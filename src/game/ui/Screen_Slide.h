@@ -32,6 +32,8 @@ struct Screen_Parts {
     engine::Ref<engine::RectTransform> header;
 };
 
+/// Switches a canvas on or off (nothing when it is gone).
+void Set_Canvas(const engine::Ref<engine::Canvas>& c, bool on);
 /// Slides the screen in (`in`) or out; its list takes presses only while it is in.
 void Slide_Screen(engine::App& app, const Screen_Parts& p, bool in);
 /// Sets the play field's horizontal scale (0 hides it behind a full screen, 1 shows it).
