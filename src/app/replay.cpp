@@ -602,6 +602,52 @@ bool SessionRecorder::finish(Session& session, std::string& error) {
 
 // ---------------------------------------------------------------- playing back
 
+namespace {
+
+// What the replayed session runs with: the recording's seed, clock, screen, game and videos in a
+// store of its own; how it is shown (window, full screen, drawing, debug lines) is this command
+// line's.
+Options replay_options(const Options& cli, const ReplayHeader& h) {
+    Options o;
+    o.headless = !cli.window;
+    o.fullscreen = cli.fullscreen;
+    o.verbose = cli.verbose;
+    o.no_draw = cli.no_draw;
+    o.demo = h.demo;
+    o.store = ":memory:";
+    o.seed = h.seed;
+    o.clock = iso(h.clock);
+    o.screen_w = h.screen_w;
+    o.screen_h = h.screen_h;
+    o.screen_given = true;
+    o.no_videos = !h.videos;
+    return o;
+}
+
+// The store as the recording found it at its start.
+void restore_store(engine::Store& s, const std::vector<engine::StoreEntry>& entries) {
+    for (const engine::StoreEntry& e : entries) {
+        switch (e.type) {
+            case engine::StoreType::Int: s.set_int(e.key, e.int_value); break;
+            case engine::StoreType::Float: s.set_float(e.key, float(e.float_value)); break;
+            case engine::StoreType::Text: s.set_text(e.key, e.text_value); break;
+        }
+    }
+}
+
+// Prints the end's digest; against an expected one (any case), a different digest fails.
+int report_digest(const std::string& digest, std::string want, std::ostream& out, std::ostream& err) {
+    out << "digest " << digest << std::endl;
+    std::transform(want.begin(), want.end(), want.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (!want.empty() && want != digest) {
+        err << "rimshot: the replay ended at digest " << digest << ", not the expected " << want << "\n";
+        return kExitExpectFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
 int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
     const std::string& path = cli.replay;
     ReplayFile rf;
@@ -618,19 +664,7 @@ int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
         }
     }
     const ReplayHeader& h = rf.header;
-    Options o;
-    o.headless = !cli.window;
-    o.fullscreen = cli.fullscreen;
-    o.verbose = cli.verbose;
-    o.no_draw = cli.no_draw;
-    o.demo = h.demo;
-    o.store = ":memory:";
-    o.seed = h.seed;
-    o.clock = iso(h.clock);
-    o.screen_w = h.screen_w;
-    o.screen_h = h.screen_h;
-    o.screen_given = true;
-    o.no_videos = !h.videos;
+    const Options o = replay_options(cli, h);
     // A recording made on another machine names a folder that may not be here: the game's own
     // levels are the best stand-in.
     std::error_code ec;
@@ -648,14 +682,7 @@ int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
         err << "rimshot: " << error << "\n";
         return code;
     }
-    for (const engine::StoreEntry& e : rf.store) {
-        engine::Store& s = session.store();
-        switch (e.type) {
-            case engine::StoreType::Int: s.set_int(e.key, e.int_value); break;
-            case engine::StoreType::Float: s.set_float(e.key, float(e.float_value)); break;
-            case engine::StoreType::Text: s.set_text(e.key, e.text_value); break;
-        }
-    }
+    restore_store(session.store(), rf.store);
     session.set_observer(&keeper);
     std::ostringstream unseen;  // what replayed commands print is not the replay's
     ScenarioDriver driver(session, unseen, unseen);
@@ -731,15 +758,7 @@ int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
         err << "rimshot: " << error << "\n";
         return kExitCannotStart;
     }
-    const std::string digest = end_digest(keeper.end_state(), session.store());
-    out << "digest " << digest << std::endl;
-    std::string want = cli.expect_digest;
-    std::transform(want.begin(), want.end(), want.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (!want.empty() && want != digest) {
-        err << "rimshot: the replay ended at digest " << digest << ", not the expected " << want << "\n";
-        return kExitExpectFailed;
-    }
-    return kExitOk;
+    return report_digest(end_digest(keeper.end_state(), session.store()), cli.expect_digest, out, err);
 }
 
 }  // namespace rimshot
