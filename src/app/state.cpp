@@ -47,7 +47,11 @@ json build_state(Session& session) {
     s["store"] = store_json(app.store());
 
     auto& audio = app.module<engine::AudioSystem>();
-    s["audio"] = {{"started", audio.started()},
+    json played = json::array();
+    for (const engine::AudioSystem::Played& p : audio.played())
+        played.push_back(json{{"clip", p.clip}, {"frame", p.frame}});
+    s["audio"] = {{"played", played},
+                  {"started", audio.started()},
                   {"dropped", audio.dropped()},
                   {"busy", audio.busy()},
                   {"master", audio.master_volume()},

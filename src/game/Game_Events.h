@@ -40,6 +40,26 @@ public:
     /// A level was passed for the first time: its id and the id of the level it opens. The
     /// statistics hear it first (they are made before the markers), then the markers.
     engine::Signal<const std::string&, const std::string&> OnLevelPass;
+    /// A level's play has started (its first touch): the level scene's counterpart of OnRunStart.
+    engine::Signal<> OnLevelStart;
+    /// A level has ended: passed (its goal reached) or failed. Once per play of a level.
+    engine::Signal<bool> OnLevelResult;
+
+    /// A ball went through a basket, in either mode: `perfect` when the basket was scored in
+    /// perfect mode, `combo` the combo step it brought (1 for the first basket of a chain, up
+    /// to the endless run's most; 0 where the mode keeps no combo).
+    engine::Signal<bool, int32_t> OnBasket;
+    /// A ball caught a booster (a ball multiplier): a new ball is on its way.
+    engine::Signal<> OnBoosterCaught;
+    /// A press landed outside the tap area.
+    engine::Signal<> OnWrongTap;
+    /// The slowed look comes on (true) or goes (false).
+    engine::Signal<bool> OnSlowMotion;
+    /// A skin challenge's goal was reached (once per challenge).
+    engine::Signal<> OnChallengeReached;
+    /// A locked skin was unlocked, by a challenge or a watched video.
+    engine::Signal<> OnSkinUnlocked;
+
     /// The levels screen has opened: the player has seen what is new there (the menu's levels
     /// marker goes).
     engine::Signal<> OnLevelsSeen;

@@ -3,6 +3,7 @@
 #include "engine/core/app.h"
 #include "engine/core/object.h"
 #include "engine/store/store.h"
+#include "game/Game_Events.h"
 
 namespace rimshot {
 
@@ -63,8 +64,10 @@ void Skin_Controller::Set_currentSkin(std::string_view id) {
 void Skin_Controller::Unlock(std::string_view id) {
     for (Skin& s : skins) {
         if (s.ID != id) continue;
+        const bool was_locked = s.Is_Locked();
         s.Unlock();
         app().store().set_int(s.ID, 1);
+        if (was_locked) app().module<Game_Events>().OnSkinUnlocked.announce();
         if (currentSkin.ID == s.ID) currentSkin.Unlock();
     }
 }

@@ -301,6 +301,8 @@ void AudioSystem::begin_sound(AudioSource& s, double at) {
     s.end_at_ = at + s.sounding_->length();
     s.channel_ = mixer_ ? play_on_channel(s) : -1;
     ++started_;
+    if (played_.size() == kPlayedKept) played_.erase(played_.begin());
+    played_.push_back({s.sounding_->name(), app_.time().frame});
     on_started.announce(s);
 }
 

@@ -140,6 +140,15 @@ public:
 
     /// Sounds that have started since this application began (delayed ones once they start).
     uint64_t started() const { return started_; }
+    /// One sound that started: its clip's name and the application's frame count then.
+    struct Played {
+        std::string clip;
+        uint64_t frame = 0;
+    };
+    /// How many of the latest starts played() keeps.
+    static constexpr size_t kPlayedKept = 64;
+    /// The latest sounds that started, oldest first (at most kPlayedKept).
+    const std::vector<Played>& played() const { return played_; }
     /// Sounds dropped by pools because every source was busy.
     uint64_t dropped() const { return dropped_; }
     /// Sources playing right now.
@@ -179,6 +188,7 @@ private:
     float master_ = 1;
     uint64_t started_ = 0;
     uint64_t dropped_ = 0;
+    std::vector<Played> played_;
     bool shut_down_ = false;
     bool in_after_input_ = false;           // stop() leaves the list alone while after_input walks it
     std::vector<Ref<AudioSource>> active_;  // busy sources, in the order they were started

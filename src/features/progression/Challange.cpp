@@ -3,6 +3,7 @@
 #include "engine/core/app.h"
 #include "engine/store/store.h"
 #include "features/progression/Challange_System.h"
+#include "game/Game_Events.h"
 
 namespace rimshot {
 
@@ -37,6 +38,7 @@ void Challange::Update_Progress(int32_t value) {
 void Challange::Complete(const std::string&) {
     is_complete = true;
     app().store().set_int(Completion_Key(), 1);
+    app().module<Game_Events>().OnChallengeReached.announce();
 }
 
 int32_t Challange::Get_ValueCurrent() const {

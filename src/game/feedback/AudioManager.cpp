@@ -1,12 +1,30 @@
 #include "game/feedback/AudioManager.h"
 
-#include "engine/core/app.h"
+#include <algorithm>
+
 #include "engine/audio/audio.h"
+#include "engine/core/app.h"
+#include "game/Game_Events.h"
+#include "game/feedback/sounds.h"
 
 namespace rimshot {
 
+namespace sounds = scenes::sounds;
+
 void AudioManager::on_create() {
-    if (!instance) instance = this;
+    if (instance) return;
+    instance = this;
+    Game_Events& events = app().module<Game_Events>();
+    events.OnRunStart.add(this, &AudioManager::On_RunStart);
+    events.OnRunEnd.add(this, &AudioManager::On_RunEnd);
+    events.OnLevelStart.add(this, &AudioManager::On_LevelStart);
+    events.OnLevelResult.add(this, &AudioManager::On_LevelResult);
+    events.OnBasket.add(this, &AudioManager::On_Basket);
+    events.OnBoosterCaught.add(this, &AudioManager::On_BoosterCaught);
+    events.OnWrongTap.add(this, &AudioManager::On_WrongTap);
+    events.OnSlowMotion.add(this, &AudioManager::On_SlowMotion);
+    events.OnChallengeReached.add(this, &AudioManager::On_ChallengeReached);
+    events.OnSkinUnlocked.add(this, &AudioManager::On_SkinUnlocked);
 }
 
 void AudioManager::Play_Clip(const std::shared_ptr<engine::AudioClip>& clip, float volume) {
@@ -17,9 +35,14 @@ void AudioManager::Play_Clip(const std::shared_ptr<engine::AudioClip>& clip, flo
     app().module<engine::AudioSystem>().play_first_free(pool, clip, volume);
 }
 
-void AudioManager::_Play(int i, float volume) {
+void AudioManager::Play_Slot(int i, float volume) {
     if (i < 0 || i >= static_cast<int>(clips.size())) return;
     Play_Clip(clips[size_t(i)], volume);
+}
+
+void AudioManager::_Play(int i, float volume) {
+    if (field_quiet) return;
+    Play_Slot(i, volume);
 }
 
 void AudioManager::_Play_UI(float volume) { Play_Clip(clip_ui, volume); }
@@ -39,6 +62,48 @@ void AudioManager::Multiple_Audio(int index, int count, float min_delay, float m
         s->set_clip(clips[size_t(index)]);
         s->play_delayed(delay);
     }
+}
+
+// ---------------------------------------------------------------- moments
+
+void AudioManager::On_RunStart() { field_quiet = false; }
+
+void AudioManager::On_RunEnd(int32_t, bool) {
+    _Play(sounds::kGameOver, kVolGameOver);
+    field_quiet = true;
+}
+
+void AudioManager::On_LevelStart() { field_quiet = false; }
+
+void AudioManager::On_LevelResult(bool passed) {
+    _Play(passed ? sounds::kLevelPass : sounds::kLevelFail, kVolLevelResult);
+    field_quiet = true;
+}
+
+void AudioManager::On_Basket(bool perfect, int32_t combo) {
+    if (perfect) {
+        // Perfect mode holds the combo at its top: the bright swish alone says so.
+        _Play(sounds::kBasketPerfect, kVolBasket);
+        return;
+    }
+    _Play(sounds::kBasket, kVolBasket);
+    if (combo >= 1) _Play(sounds::kCombo1 + std::min(combo, sounds::kComboSteps) - 1, kVolCombo);
+}
+
+void AudioManager::On_BoosterCaught() { _Play(sounds::kBooster, kVolBooster); }
+
+void AudioManager::On_WrongTap() { _Play(sounds::kWrongTap, kVolWrongTap); }
+
+void AudioManager::On_SlowMotion(bool on) { _Play(on ? sounds::kSlowIn : sounds::kSlowOut, kVolSlow); }
+
+void AudioManager::On_ChallengeReached() {
+    Play_Slot(sounds::kChallenge, kVolChallenge);
+    challenge_frame_ = app().time().frame;
+}
+
+void AudioManager::On_SkinUnlocked() {
+    if (challenge_frame_ == app().time().frame) return;
+    Play_Slot(sounds::kSkinUnlock, kVolSkinUnlock);
 }
 
 }  // namespace rimshot

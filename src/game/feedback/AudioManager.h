@@ -4,8 +4,14 @@
 // dropped. Muting is not done here; the screen flow sets the master volume, so a muted sound
 // still starts and still holds its source until its clip ends.
 //
-// Slots: 0 the knock of a tap, 1 a contact with the ground or the ice, 2 unused, 3 a bounce
-// off a wall or a basket, 4 the perfect-mode chime, 5 the ice breaking.
+// The play field calls _Play for its own contacts (the knock, the ground, a bounce, the
+// perfect chime, the ice); every other moment (a basket and its combo step, a booster, a
+// wrong tap, the slowed look, the game over, a level's result, a challenge, a skin) the sound
+// manager hears on the game's events hub and plays itself. From the game-over sound (or a
+// level's result) until the next run or level starts the field is quiet: the balls still
+// bouncing on a finished field make no sound, while the interface and the progression's
+// moments (a challenge reached, a skin unlocked) still sound.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,12 +36,27 @@ public:
     std::vector<std::shared_ptr<engine::AudioClip>> clips;
     /// The pool of players, tried in this order.
     std::vector<engine::Ref<engine::AudioSource>> a_sources;
+    /// The run (or level) is over: the field's sounds do not play until the next one starts.
+    bool field_quiet = false;
+
+    // The play volume of each moment's clip: the clips are levelled alike (see sounds.h),
+    // these set how far forward each moment sits in the mix.
+    static constexpr float kVolBasket = 0.75f;
+    static constexpr float kVolCombo = 0.55f;
+    static constexpr float kVolBooster = 0.7f;
+    static constexpr float kVolWrongTap = 0.5f;
+    static constexpr float kVolSlow = 0.45f;
+    static constexpr float kVolGameOver = 0.8f;
+    static constexpr float kVolLevelResult = 0.8f;
+    static constexpr float kVolChallenge = 0.8f;
+    static constexpr float kVolSkinUnlock = 0.8f;
 
     void on_create() override;
 
-    /// Plays slot i at `volume` (0..1) on the first source that is not playing.
+    /// Plays slot i at `volume` (0..1) on the first source that is not playing; a sound of the
+    /// field, so nothing while the field is quiet.
     void _Play(int i, float volume);
-    /// Plays the interface click at `volume` the same way.
+    /// Plays the interface click at `volume` the same way (the interface is never quiet).
     void _Play_UI(float volume);
     /// A staggered burst of slot `index`: source k of the pool (busy or not) plays it at a
     /// volume drawn from [vol_min, vol_max], k × a delay drawn from [min_delay, max_delay]
@@ -44,6 +65,24 @@ public:
 
 private:
     void Play_Clip(const std::shared_ptr<engine::AudioClip>& clip, float volume);
+    /// Slot i whatever the field's state (the progression's moments).
+    void Play_Slot(int i, float volume);
+
+    // The moments heard on the events hub.
+    void On_RunStart();
+    void On_RunEnd(int32_t score, bool light);
+    void On_LevelStart();
+    void On_LevelResult(bool passed);
+    void On_Basket(bool perfect, int32_t combo);
+    void On_BoosterCaught();
+    void On_WrongTap();
+    void On_SlowMotion(bool on);
+    void On_ChallengeReached();
+    void On_SkinUnlocked();
+
+    /// The frame a challenge's sound last started: the skin it unlocks in that same frame is
+    /// heard in the challenge's bell, not in a second sound over it.
+    uint64_t challenge_frame_ = UINT64_MAX;
 };
 
 }  // namespace rimshot

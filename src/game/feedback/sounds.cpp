@@ -154,6 +154,211 @@ synth::Buffer ice_break() {
     return b;
 }
 
+// A clean basket: the swish of the net, a breath of filtered noise that swells and falls
+// away, with a soft low "fff" under it so it is felt as well as heard.
+synth::Buffer swish() {
+    synth::Buffer b = synth::noise(0.26f, 1.f, 71);
+    synth::high_pass(b, 1800);
+    synth::low_pass(b, 7000);
+    synth::low_pass(b, 7000);
+    synth::apply_adsr(b, {0.05f, 0.06f, 0.55f, 0.14f});
+    synth::Buffer body = synth::noise(0.2f, 0.6f, 73);
+    synth::low_pass(body, 900);
+    synth::high_pass(body, 250);
+    synth::apply_adsr(body, {0.03f, 0.05f, 0.5f, 0.1f});
+    synth::add(b, body);
+    synth::fade_out(b, 0.04f);
+    synth::normalize(b, 0.8f);
+    return b;
+}
+
+// A basket in perfect mode: the same swish, brighter, with a glint of two high bells on top.
+synth::Buffer swish_perfect() {
+    synth::Buffer b = synth::noise(0.3f, 1.f, 79);
+    synth::high_pass(b, 2600);
+    synth::low_pass(b, 9000);
+    synth::apply_adsr(b, {0.04f, 0.06f, 0.5f, 0.16f});
+    synth::gain(b, 0.7f);
+    const float glints[] = {2093.f, 2637.f};
+    for (int i = 0; i < 2; ++i) {
+        synth::Buffer g = synth::sine(glints[i], 0.26f, 0.35f);
+        synth::apply_decay(g, 0.05f);
+        synth::fade_in(g, 0.002f);
+        synth::fade_out(g, 0.05f);
+        synth::add(b, g, 1.f, 0.03f + 0.05f * float(i));
+    }
+    synth::fade_out(b, 0.04f);
+    synth::normalize(b, 0.8f);
+    return b;
+}
+
+// One combo step: a short plucked marimba note, C, E and G of the fifth octave as the combo
+// climbs to perfect mode (whose chime goes on from G).
+synth::Buffer combo_step(float f) {
+    synth::Buffer b = synth::sine(f, 0.22f, 0.8f);
+    synth::apply_decay(b, 0.06f);
+    synth::Buffer over = synth::sine(f * 4.f, 0.05f, 0.2f);
+    synth::apply_decay(over, 0.01f);
+    synth::add(b, over);
+    synth::Buffer octave = synth::sine(f * 2.f, 0.22f, 0.18f);
+    synth::apply_decay(octave, 0.04f);
+    synth::add(b, octave);
+    synth::fade_in(b, 0.001f);
+    synth::fade_out(b, 0.05f);
+    synth::normalize(b, 0.8f);
+    return b;
+}
+synth::Buffer combo_1() { return combo_step(523.f); }
+synth::Buffer combo_2() { return combo_step(659.f); }
+synth::Buffer combo_3() { return combo_step(784.f); }
+
+// A booster caught: a rising bubbly "bloop" and a sparkle as the new ball appears.
+synth::Buffer booster() {
+    synth::Buffer b = synth::sweep(synth::Wave::Triangle, 380, 1250, 0.18f, 0.8f);
+    synth::apply_adsr(b, {0.005f, 0.05f, 0.6f, 0.08f});
+    synth::Buffer pop = synth::sweep(synth::Wave::Sine, 900, 1800, 0.08f, 0.5f);
+    synth::apply_decay(pop, 0.025f);
+    synth::fade_out(pop, 0.02f);
+    synth::add(b, pop, 1.f, 0.12f);
+    const float sparks[] = {2349.f, 2794.f, 3136.f};
+    for (int i = 0; i < 3; ++i) {
+        synth::Buffer s = synth::sine(sparks[i], 0.12f, 0.18f);
+        synth::apply_decay(s, 0.03f);
+        synth::fade_in(s, 0.001f);
+        synth::fade_out(s, 0.03f);
+        synth::add(b, s, 1.f, 0.14f + 0.035f * float(i));
+    }
+    synth::fade_in(b, 0.001f);
+    synth::fade_out(b, 0.04f);
+    synth::normalize(b, 0.8f);
+    return b;
+}
+
+// The run is over: three soft notes falling down the triad (G, E, C an octave below the
+// combo steps), the last one held and fading, unhurried rather than harsh.
+synth::Buffer game_over() {
+    synth::Buffer b;
+    const float notes[] = {392.f, 330.f, 262.f};
+    const float lengths[] = {0.22f, 0.22f, 0.5f};
+    for (int i = 0; i < 3; ++i) {
+        synth::Buffer n = synth::triangle(notes[i], lengths[i], 0.7f);
+        synth::add(n, synth::sine(notes[i] * 2.f, lengths[i], 0.12f));
+        synth::low_pass(n, 2500);
+        synth::apply_adsr(n, {0.01f, 0.08f, 0.55f, i == 2 ? 0.35f : 0.1f});
+        synth::add(b, n, 1.f, 0.16f * float(i));
+    }
+    synth::fade_out(b, 0.08f);
+    synth::normalize(b, 0.8f);
+    return b;
+}
+
+// A level passed: a quick bright run up the triad to the octave, the top note ringing.
+synth::Buffer level_pass() {
+    synth::Buffer b;
+    const float notes[] = {523.f, 659.f, 784.f, 1047.f};
+    for (int i = 0; i < 4; ++i) {
+        const float len = i == 3 ? 0.5f : 0.14f;
+        synth::Buffer n = synth::sine(notes[i], len, 0.6f);
+        synth::add(n, synth::triangle(notes[i] * 2.f, len, 0.08f));
+        synth::apply_adsr(n, {0.005f, 0.05f, 0.5f, i == 3 ? 0.3f : 0.06f});
+        synth::add(b, n, 1.f, 0.075f * float(i));
+    }
+    synth::Buffer shimmer = synth::noise(0.35f, 0.08f, 83);
+    synth::high_pass(shimmer, 6500);
+    synth::apply_adsr(shimmer, {0.04f, 0.1f, 0.4f, 0.18f});
+    synth::add(b, shimmer, 1.f, 0.225f);
+    synth::fade_out(b, 0.06f);
+    synth::normalize(b, 0.8f);
+    return b;
+}
+
+// A level failed: two notes sliding down a semitone each, muted and a little sad.
+synth::Buffer level_fail() {
+    synth::Buffer b;
+    const float from[] = {440.f, 349.f};
+    for (int i = 0; i < 2; ++i) {
+        const float len = i == 1 ? 0.42f : 0.2f;
+        synth::Buffer n = synth::sweep(synth::Wave::Triangle, from[i], from[i] * 0.94f, len, 0.7f);
+        synth::low_pass(n, 1800);
+        synth::apply_adsr(n, {0.01f, 0.06f, 0.6f, i == 1 ? 0.28f : 0.08f});
+        synth::add(b, n, 1.f, 0.2f * float(i));
+    }
+    synth::fade_out(b, 0.06f);
+    synth::normalize(b, 0.8f);
+    return b;
+}
+
+// A challenge reached: a clear two-note bell, "ding-ding", a fourth apart.
+synth::Buffer challenge() {
+    synth::Buffer b;
+    const float notes[] = {1175.f, 1568.f};
+    for (int i = 0; i < 2; ++i) {
+        synth::Buffer n = synth::sine(notes[i], 0.42f, 0.6f);
+        synth::Buffer partial = synth::sine(notes[i] * 2.76f, 0.42f, 0.1f);
+        synth::apply_decay(partial, 0.04f);
+        synth::add(n, partial);
+        synth::apply_decay(n, 0.12f);
+        synth::fade_in(n, 0.002f);
+        synth::fade_out(n, 0.06f);
+        synth::add(b, n, 1.f, 0.11f * float(i));
+    }
+    synth::fade_out(b, 0.05f);
+    synth::normalize(b, 0.8f);
+    return b;
+}
+
+// A skin unlocked: a sparkling upward sweep that opens onto a soft major chord.
+synth::Buffer skin_unlock() {
+    synth::Buffer b = synth::noise(0.2f, 0.25f, 89);
+    synth::high_pass(b, 5000);
+    synth::apply_adsr(b, {0.12f, 0.04f, 0.3f, 0.05f});
+    synth::Buffer rise = synth::sweep(synth::Wave::Sine, 600, 1400, 0.16f, 0.4f);
+    synth::apply_adsr(rise, {0.02f, 0.05f, 0.7f, 0.05f});
+    synth::add(b, rise);
+    const float chord[] = {880.f, 1109.f, 1319.f};
+    for (float f : chord) {
+        synth::Buffer n = synth::sine(f, 0.45f, 0.3f);
+        synth::add(n, synth::sine(f * 2.f, 0.45f, 0.05f));
+        synth::apply_adsr(n, {0.01f, 0.1f, 0.45f, 0.28f});
+        synth::add(b, n, 1.f, 0.15f);
+    }
+    synth::fade_in(b, 0.001f);
+    synth::fade_out(b, 0.06f);
+    synth::normalize(b, 0.8f);
+    return b;
+}
+
+// A press outside the tap area: a short low double buzz, dull and soft, a "nuh-uh".
+synth::Buffer wrong_tap() {
+    synth::Buffer b;
+    for (int i = 0; i < 2; ++i) {
+        synth::Buffer n = synth::square(180.f - 20.f * float(i), 0.07f, 0.6f, 0.4f);
+        synth::low_pass(n, 900);
+        synth::low_pass(n, 900);
+        synth::apply_adsr(n, {0.004f, 0.02f, 0.7f, 0.03f});
+        synth::add(b, n, 1.f, 0.09f * float(i));
+    }
+    synth::fade_out(b, 0.01f);
+    // A held square is dense: at the others' peak it would be far the loudest clip.
+    synth::normalize(b, 0.36f);
+    return b;
+}
+
+// The slowed look: a soft airy whoosh whose pitch sinks as time slows (in) or climbs as it
+// speeds back up (out).
+synth::Buffer slow_whoosh(float from, float to, float seconds, uint64_t seed) {
+    synth::Buffer b = synth::noise(seconds, 0.5f, seed);
+    synth::low_pass(b, 1400);
+    synth::high_pass(b, 200);
+    synth::Buffer tone = synth::sweep(synth::Wave::Sine, from, to, seconds, 0.5f);
+    synth::add(b, tone);
+    synth::apply_adsr(b, {seconds * 0.35f, 0.05f, 0.7f, seconds * 0.45f});
+    synth::normalize(b, 0.8f);
+    return b;
+}
+synth::Buffer slow_in() { return slow_whoosh(520, 180, 0.42f, 97); }
+synth::Buffer slow_out() { return slow_whoosh(200, 560, 0.3f, 101); }
+
 // The interface click: tiny, dry and high, so it never sounds like the game.
 synth::Buffer click() {
     synth::Buffer b = synth::sweep(synth::Wave::Sine, 2100, 1400, 0.035f, 0.8f);
@@ -178,14 +383,40 @@ struct Recipe {
     synth::Buffer (*make)();
 };
 constexpr Recipe kRecipes[] = {
-    {kKnock, "knock", knock},     {kGround, "ground", ground},         {kBounce, "bounce", bounce},
-    {kPerfect, "perfect", chime}, {kIceBreak, "ice_break", ice_break}, {kNewBest, "new_best", fanfare},
+    {kKnock, "knock", knock},
+    {kGround, "ground", ground},
+    {kBounce, "bounce", bounce},
+    {kPerfect, "perfect", chime},
+    {kIceBreak, "ice_break", ice_break},
+    {kNewBest, "new_best", fanfare},
+    {kBasket, "basket", swish},
+    {kBasketPerfect, "basket_perfect", swish_perfect},
+    {kCombo1, "combo_1", combo_1},
+    {kCombo2, "combo_2", combo_2},
+    {kCombo3, "combo_3", combo_3},
+    {kBooster, "booster", booster},
+    {kGameOver, "game_over", game_over},
+    {kLevelPass, "level_pass", level_pass},
+    {kLevelFail, "level_fail", level_fail},
+    {kChallenge, "challenge", challenge},
+    {kSkinUnlock, "skin_unlock", skin_unlock},
+    {kWrongTap, "wrong_tap", wrong_tap},
+    {kSlowIn, "slow_in", slow_in},
+    {kSlowOut, "slow_out", slow_out},
     {-1, "click", click},
 };
 constexpr size_t kRecipeCount = sizeof kRecipes / sizeof kRecipes[0];
 
+// The mix's last step for every clip: its peak brought down to the ceiling (a clip already
+// under it keeps its level).
+synth::Buffer mixed(synth::Buffer b) {
+    const float p = synth::peak(b);
+    if (p > kPeakCeiling) synth::gain(b, kPeakCeiling / p);
+    return b;
+}
+
 std::function<ClipRef()> maker(const Recipe& r) {
-    return [&r] { return synth::make_clip(r.name, r.make()); };
+    return [&r] { return synth::make_clip(r.name, mixed(r.make())); };
 }
 
 // The process's clips, made once: on the application's workers when prepare() asked first, else

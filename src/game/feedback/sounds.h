@@ -1,8 +1,17 @@
 #pragma once
 // Every sound of the game, synthesized at start (there are no sound files): the knock of a
 // tap, a ball meeting the ground or the ice, a bounce off a wall or a rim, the perfect-mode
-// chime, the ice breaking, the fanfare of a new best and the interface click. Each is short and sits in its own range of
-// pitch and colour, so that a busy moment still tells its sounds apart.
+// chime, the ice breaking, the fanfare of a new best, the swish of a basket (and its brighter
+// perfect-mode twin), the combo steps that climb a major triad, a booster caught, the game
+// over, a level passed or failed, a challenge reached, a skin unlocked, a wrong tap, the
+// slowed look coming on and going, and the interface click. Each is short and sits in its own
+// range of pitch and colour, so that a busy moment still tells its sounds apart.
+//
+// The mix: every clip peaks at kPeakCeiling (-1.5 dBFS) or below, so none clips and none
+// reaches -1 dBFS even after 16-bit rounding; and its loudness, the RMS of the clip over its
+// length, lies between kLoudnessFloorDb and kLoudnessCeilingDb, so that no clip drowns
+// another at the same volume (the slots' play volumes then set each moment's place in the
+// mix).
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,13 +31,35 @@ enum Slot : int {
     kBounce = 3,
     kPerfect = 4,
     kIceBreak = 5,
-    kNewBest = 6,  ///< the run passes the best score
-    kSlotCount = 7,
+    kNewBest = 6,        ///< the run passes the best score
+    kBasket = 7,         ///< a ball through a basket
+    kBasketPerfect = 8,  ///< a ball through a basket in perfect mode
+    kCombo1 = 9,         ///< the combo steps, rising: kCombo1 + step - 1
+    kCombo2 = 10,
+    kCombo3 = 11,
+    kBooster = 12,     ///< a ball catches a booster
+    kGameOver = 13,    ///< the run is over
+    kLevelPass = 14,   ///< a level passed
+    kLevelFail = 15,   ///< a level failed
+    kChallenge = 16,   ///< a skin challenge reached
+    kSkinUnlock = 17,  ///< a skin unlocked
+    kWrongTap = 18,    ///< a press outside the tap area
+    kSlowIn = 19,      ///< the slowed look comes on
+    kSlowOut = 20,     ///< the slowed look goes
+    kSlotCount = 21,
 };
+/// The combo steps there are clips for (a higher step plays the highest).
+constexpr int kComboSteps = 3;
+
+/// The mix's limits (see above): the highest peak any clip may have, as a sample value, and
+/// the band of its RMS level in dBFS.
+constexpr float kPeakCeiling = 0.8414f;  // -1.5 dBFS
+constexpr float kLoudnessFloorDb = -18.f;
+constexpr float kLoudnessCeilingDb = -11.f;
 
 /// Starts synthesizing every clip on the application's workers, unless that is done or under way.
 void prepare(engine::App& app);
-/// The clip table by slot (slot 2 is empty). Synthesized once per process (clips never change).
+/// The clip table by slot (slot 2 is empty; every other slot holds its clip). Synthesized once per process (clips never change).
 std::vector<std::shared_ptr<engine::AudioClip>> make_game_clips();
 /// The interface click.
 std::shared_ptr<engine::AudioClip> make_click();

@@ -5,6 +5,7 @@
 #include "engine/core/collider.h"
 #include "engine/core/object.h"
 #include "engine/gfx/sprite.h"
+#include "game/Game_Events.h"
 #include "game/Skin_Controller.h"
 
 namespace rimshot {
@@ -18,6 +19,7 @@ void Ball_Multiplier::on_start() {
 void Ball_Multiplier::on_trigger_enter(engine::Collider&) {
     // Two balls may reach the token in the same physics step: it gives one ball, once.
     if (object().is_destroying()) return;
+    app().module<Game_Events>().OnBoosterCaught.announce();
     if (_Game_Controller_* gc = _Game_Controller_::instance.get()) gc->BallMultiply_Process(object().position());
     Hide();
 }

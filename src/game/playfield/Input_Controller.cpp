@@ -4,6 +4,7 @@
 
 #include "game/RectGizmo.h"
 #include "game/_Game_Controller_.h"
+#include "game/Game_Events.h"
 #include "engine/core/check.h"
 #include "engine/core/app.h"
 #include "engine/gfx/camera.h"
@@ -58,6 +59,7 @@ void Input_Controller::Handle_Press(engine::Vec2 screen_pos) {
 
     if (!rectGizmo || !rectGizmo->Is_InRect(tap_pos.xy())) {
         app().log().debug("tap: outside the tap area");
+        app().module<Game_Events>().OnWrongTap.announce();
         if (gc) gc->WrongTap_Process();
         return;
     }

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/Game_Events.h"
 #include "game/sSettings.h"
 #include "engine/core/app.h"
 #include "engine/core/collider.h"
@@ -101,7 +102,9 @@ void Slow_Motion::update() {
 }
 
 void Slow_Motion::Show_Look(bool on) {
+    const bool changes = on != look_on_;
     look_on_ = on;
+    if (changes) app().module<Game_Events>().OnSlowMotion.announce(on);
     engine::TweenManager& tw = app().tweens();
     const std::pair<engine::SpriteRenderer*, float> parts[] = {{sRend_Vignette.get(), vignette_alpha_},
                                                                {sRend_Edge.get(), edge_alpha_}};

@@ -361,7 +361,8 @@ void Game_Controller::WrongTap_Process() {
 }
 
 void Game_Controller::Throw_Process(TapBall* _ball) {
-    const int points = perfect_mode ? kPerfectThrowPoints : kThrowPoints;
+    const bool in_perfect = perfect_mode;
+    const int points = in_perfect ? kPerfectThrowPoints : kThrowPoints;
     Add_Score(points);
     timer_combo = 0;
     in_combo = true;
@@ -372,7 +373,9 @@ void Game_Controller::Throw_Process(TapBall* _ball) {
         fx->Do_ScoreEffect(points, at, Get_PerfectColor());
         fx->Do_Blur();
     }
-    app().module<Game_Events>().OnThrow.announce();
+    Game_Events& events = app().module<Game_Events>();
+    events.OnThrow.announce();
+    events.OnBasket.announce(in_perfect, count_combo);
 }
 
 void Game_Controller::CrossLine_Process(engine::Vec3 pos) {

@@ -134,6 +134,7 @@ void Game_Controller_1::Start_Game(Own) {
     ready = true;
     if (Effect_Manager* fx = Effect_Manager::instance.get()) fx->Set_BlurGame();
     Reset_GoalCounter();
+    app().module<Game_Events>().OnLevelStart.announce();
 }
 
 void Game_Controller_1::Awake_Balls() {
@@ -153,6 +154,8 @@ void Game_Controller_1::WrongTap_Process() {
 }
 
 void Game_Controller_1::Throw_Process(TapBall*) {
+    // Levels keep no combo: every basket is a plain one.
+    if (ready && !session_end) app().module<Game_Events>().OnBasket.announce(false, 0);
     if (calc_Throw) Increment_GaolCounter();
 }
 
@@ -213,6 +216,7 @@ void Game_Controller_1::End_Game(bool pass) {
     session_end = true;
     Remove_Baskets();
     Remove_Boosters();
+    app().module<Game_Events>().OnLevelResult.announce(pass);
     start_routine(IE_EndGame(pass));
 }
 
