@@ -228,6 +228,8 @@ void Game_Controller::Continue() {
     // Only an ended run takes a continue: a video finishing in the menu or mid-run starts nothing.
     if (!session_end) return;
     if (Input_Controller* in = Input_Controller::instance.get()) in->Set_Ready(true);
+    // A run that had gone calm plays on where its balls lie.
+    For_Each_Ball([](TapBall& b) { b.Wake(); });
     // Cleared while not ready, so the hidden basket asks for no successor.
     Remove_Baskets();
     Remove_Boosters();
@@ -272,7 +274,9 @@ void Game_Controller::GameOver() {
     new_best_stored = new_best && new_best_passed;
     Check_Best();
     Remove_Baskets();
-    Remove_Boosters();
+    // Over for good: the balls left in the field come to rest and the boosters leave, so
+    // nothing of the field moves or sounds behind the game-over card.
+    Settle_Field();
     if (Slow_Motion* zone = slow_motion.get()) zone->Deactivate();
     app().module<Game_Events>().OnRunEnd.announce(score, Theme_Controller::Current_Look() == Theme::Light);
     // Every game over is a durability point for the store.
