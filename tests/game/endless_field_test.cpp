@@ -478,8 +478,14 @@ TEST(EndlessField, TheGameOverClearsTheTokens) {
     g.start(true);
     g.run_for(20.1f);
     ASSERT_EQ(tokens(g).size(), 1u);
+    rimshot::Ball_Multiplier* token = tokens(g).front();
     g.land(*g.gc().ball);
     g.frames(1);
+    // It leaves with a fade: switched off at once, so no ball takes it meanwhile, then gone.
+    ASSERT_EQ(tokens(g).size(), 1u);
+    EXPECT_TRUE(token->Is_Leaving());
+    EXPECT_FALSE(token->coll->enabled());
+    g.run_for(rimshot::Ball_Multiplier::kFadeTime + 0.05f);
     EXPECT_TRUE(tokens(g).empty());
 }
 

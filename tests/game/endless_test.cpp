@@ -199,7 +199,9 @@ TEST(Endless, TwoBallsTheFirstToLandBurnsOutTheSecondEndsTheRun) {
     g.land(*second_ref, -1.8f);
     EXPECT_TRUE(gc.session_end);
     EXPECT_FALSE(gc.Is_Ready());
-    EXPECT_TRUE(second_ref->Is_Ready()) << "the last ball stays in the field at the game over";
+    ASSERT_TRUE(second_ref.get()) << "the last ball stays in the field at the game over";
+    EXPECT_TRUE(second_ref->Is_Settling()) << "out of play, coming to rest";
+    EXPECT_FALSE(second_ref->object().is_destroying());
 }
 
 TEST(Endless, TwoBallsLandingInTheSameStepOneBurnsOneEnds) {
@@ -217,9 +219,14 @@ TEST(Endless, TwoBallsLandingInTheSameStepOneBurnsOneEnds) {
     g.place(*balls[1], {-1.8f, 2.0f}, {0, -2});
     for (int i = 0; i < 60 && !gc.session_end; ++i) g.frames(1);
     EXPECT_TRUE(gc.session_end);
-    int ready = 0;
-    for (TapBall* b : g.balls()) ready += b->Is_Ready() ? 1 : 0;
-    EXPECT_EQ(ready, 1) << "one burnt out, the other ended the run";
+    // The run's end settles the ball that ended it; the burning one goes its own way.
+    int settling = 0, burning = 0;
+    for (TapBall* b : g.balls()) {
+        settling += b->Is_Settling() ? 1 : 0;
+        burning += !b->Is_Ready() && !b->Is_Settling() ? 1 : 0;
+    }
+    EXPECT_EQ(settling, 1) << "one ended the run";
+    EXPECT_EQ(burning, 1) << "one burnt out";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -162,4 +162,33 @@ Bitmap token_ring(int diameter, float thickness, int dots) {
     return img;
 }
 
+Bitmap up_arrow(int w, int h, float pad) {
+    Bitmap img(w, h);
+    Painter p(img);
+    // A triangle shrunk by the corner radius, then grown back by it: rounded corners.
+    const float round = std::min(w, h) * 0.12f;
+    const float in = pad + round;
+    const Vec2 apex{float(w) / 2, in}, left{in, float(h) - in}, right{float(w) - in, float(h) - in};
+    const Vec2 corners[3] = {apex, right, left};
+    p.shade([&](float x, float y) {
+        const Vec2 q{x, y};
+        // Signed distance to each edge (positive outside, the corners go clockwise on screen).
+        float outside = -1e9f;
+        for (int i = 0; i < 3; ++i) {
+            const Vec2 a = corners[i], b = corners[(i + 1) % 3];
+            const Vec2 e = b - a;
+            const float len = std::sqrt(e.x * e.x + e.y * e.y);
+            outside = std::max(outside, ((q.x - a.x) * e.y - (q.y - a.y) * e.x) / len);
+        }
+        float d = outside;
+        if (outside > 0) {
+            // Beyond an edge the nearest point of the outline gives the true distance.
+            d = 1e9f;
+            for (int i = 0; i < 3; ++i) d = std::min(d, segment_distance(q, corners[i], corners[(i + 1) % 3]));
+        }
+        return Color{1, 1, 1, coverage(d - round)};
+    });
+    return img;
+}
+
 }  // namespace rimshot::scenes::art

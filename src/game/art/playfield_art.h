@@ -24,5 +24,8 @@ engine::Bitmap backboard(int w, int h, float rim_from_bottom_px);
 engine::Bitmap ice_slab(int w, int h, engine::Color body, engine::Color edge);
 /// A dotted ring with a soft inner glow, for the multiplier token.
 engine::Bitmap token_ring(int diameter, float thickness, int dots);
+/// A small arrow pointing up with rounded corners, filling the picture but for `pad` pixels:
+/// the mark of a ball above the view.
+engine::Bitmap up_arrow(int w, int h, float pad);
 
 }  // namespace rimshot::scenes::art

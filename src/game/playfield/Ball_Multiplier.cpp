@@ -4,7 +4,9 @@
 #include "engine/core/app.h"
 #include "engine/core/collider.h"
 #include "engine/core/object.h"
+#include "engine/core/tween.h"
 #include "engine/gfx/sprite.h"
+#include "engine/gfx/text.h"
 #include "game/Game_Events.h"
 #include "game/Skin_Controller.h"
 
@@ -18,7 +20,7 @@ void Ball_Multiplier::on_start() {
 
 void Ball_Multiplier::on_trigger_enter(engine::Collider&) {
     // Two balls may reach the token in the same physics step: it gives one ball, once.
-    if (object().is_destroying()) return;
+    if (object().is_destroying() || leaving_) return;
     app().module<Game_Events>().OnBoosterCaught.announce();
     if (_Game_Controller_* gc = _Game_Controller_::instance.get()) gc->BallMultiply_Process(object().position());
     Hide();
@@ -28,6 +30,53 @@ void Ball_Multiplier::Hide() {
     if (coll) coll->set_enabled(false);
     if (visual) visual->set_enabled(false);
     app().destroy(&object());
+}
+
+}  // namespace rimshot
+
+namespace rimshot {
+
+void Ball_Multiplier::Fade_Out() {
+    if (leaving_ || object().is_destroying()) return;
+    leaving_ = true;
+    if (coll) coll->set_enabled(false);
+    auto& tw = app().tweens();
+    // Its ring breathes on a scale tween of its own; the pictures and the "+1" fade together.
+    std::vector<engine::SpriteRenderer*> pictures;
+    object().get_components_in_children(pictures);
+    for (engine::SpriteRenderer* r : pictures) {
+        engine::Ref<engine::SpriteRenderer> ref(r);
+        tw.kill(engine::key_of(r));
+        tw.to_float(
+              engine::key_of(r),
+              [ref] {
+                  const auto* x = ref.get();
+                  return x ? x->color.a : 0.f;
+              },
+              [ref](float a) {
+                  if (auto* x = ref.get()) x->color.a = a;
+              },
+              0.f, kFadeTime)
+            .ease(engine::Ease::OutCubic);
+    }
+    std::vector<engine::WorldText*> texts;
+    object().get_components_in_children(texts);
+    for (engine::WorldText* t : texts) {
+        engine::Ref<engine::WorldText> ref(t);
+        tw.kill(engine::key_of(t));
+        tw.to_float(
+              engine::key_of(t),
+              [ref] {
+                  const auto* x = ref.get();
+                  return x ? x->color.a : 0.f;
+              },
+              [ref](float a) {
+                  if (auto* x = ref.get()) x->color.a = a;
+              },
+              0.f, kFadeTime)
+            .ease(engine::Ease::OutCubic);
+    }
+    app().destroy(&object(), kFadeTime);
 }
 
 }  // namespace rimshot

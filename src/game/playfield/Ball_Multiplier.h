@@ -21,8 +21,19 @@ public:
     void on_start() override;
     void on_trigger_enter(engine::Collider& other) override;
 
+    /// How long a token takes to leave the field at the end of a run.
+    static constexpr float kFadeTime = 0.35f;
+
     /// Switches the token off and destroys it at once (also how controllers clear the field).
     void Hide();
+    /// Switches the token off at once (no ball takes it any more) and lets every picture of it
+    /// fade out before it is destroyed: how it leaves the field at the end of a run.
+    void Fade_Out();
+    /// Switched off and on its way out.
+    bool Is_Leaving() const { return leaving_; }
+
+private:
+    bool leaving_ = false;
 };
 
 }  // namespace rimshot

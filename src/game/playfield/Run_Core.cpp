@@ -8,6 +8,7 @@
 #include "engine/core/physics.h"
 #include "engine/core/random.h"
 #include "game/playfield/Ball_Feel.h"
+#include "game/playfield/Ball_Multiplier.h"
 #include "game/playfield/Basket.h"
 #include "game/playfield/TapBall.h"
 
@@ -58,6 +59,21 @@ void Run_Core::Ignore_BallsCollisions() {
         if (!c) c = b.object().get_component<engine::Collider>();
         if (c) c->set_ignore_group(balls);
     });
+}
+
+void Run_Core::Settle_Field() {
+    // A burning ball is on its way out already.
+    For_Each_Ball([](TapBall& b) {
+        if (b.Is_Ready()) b.Settle();
+    });
+    engine::Object* c = find_container(app());
+    if (!c) return;
+    std::vector<engine::Ref<Ball_Multiplier>> tokens;
+    for (engine::Object* ch : c->children())
+        if (!ch->is_destroying())
+            if (Ball_Multiplier* m = ch->get_component<Ball_Multiplier>()) tokens.emplace_back(m);
+    for (auto& m : tokens)
+        if (Ball_Multiplier* x = m.get()) x->Fade_Out();
 }
 
 void Run_Core::Release_Ball(TapBall& ball, const Ball_Feel& feel) {

@@ -41,6 +41,9 @@ protected:
 
     /// Every ball under the container ignores every other.
     void Ignore_BallsCollisions();
+    /// The field goes calm once a run is over for good: every ball left under the container
+    /// settles (out of every contact, slowing and fading to a stop) and every booster fades out.
+    void Settle_Field();
     /// Puts a waiting ball into play with the feel's release kick.
     static void Release_Ball(TapBall& ball, const Ball_Feel& feel);
     /// Calls fn on every ball under the container that is not being destroyed.

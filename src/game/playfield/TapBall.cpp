@@ -166,6 +166,10 @@ void TapBall::TapLight() {
 void TapBall::fixed_update() {
     engine::Rigidbody* rb = rb_ball.get();
     if (!rb) return;
+    if (settling_) {
+        Step_Settle(*rb);
+        return;
+    }
     // One side of each axis only: leftward and downward speeds pass in normal mode.
     engine::Vec2 v = rb->velocity();
     if (!inverse_mode) {
@@ -206,6 +210,7 @@ void TapBall::Check_Rest(engine::Rigidbody& rb) {
 void TapBall::update() {
     Update_Shadow();
     Update_Shade();
+    if (settling_) Fade_Settle();
     collision_cooldown_timer += app().time().delta;
 }
 
@@ -230,6 +235,12 @@ void TapBall::on_collision_enter(const engine::Collision& c) {
     if (!o) return;
     const engine::PhysicsWorld& world = app().physics();
     const int layer = o->layer();
+    if (wakes_on_ground_ && o->tag() == kTagGround) {
+        // The floor a woken ball was lying on: it touches again, and nothing has landed.
+        wakes_on_ground_ = false;
+        ++ground_contacts_;
+        return;
+    }
     if (layer == world.find_layer(kLayerDefault) && Cooldown_Passed()) play(kSlotBounce, kVolDefault);
     if (layer == world.find_layer(kLayerWater)) {
         if (Cooldown_Passed()) play(kSlotGround, kVolGround);
@@ -269,6 +280,64 @@ engine::Routine TapBall::Burn_Out() {
     co_await engine::NextFrame{};
     if (tr_visuals) app().tweens().scale(*tr_visuals, 0.f, kBurnShrinkTime).ease(engine::Ease::OutQuint);
     if (c2d_ball) c2d_ball->set_enabled(false);
+}
+
+// ---------------------------------------------------------------- the calm after a run
+
+void TapBall::Settle() {
+    if (settling_) return;
+    settling_ = true;
+    ready = false;
+    settle_timer_ = 0;
+    Disable_Combo();
+    if (psys_burn) psys_burn->stop();
+    // Out of every contact now: nothing it touches from here on plays or breaks.
+    if (c2d_ball) c2d_ball->set_enabled(false);
+    if (engine::Rigidbody* rb = rb_ball.get()) {
+        settle_velocity_ = rb->velocity();
+        // On the floor it has just bounced: it stays down there.
+        if (ground_contacts_ > 0) settle_velocity_.y = std::min(settle_velocity_.y, 0.f);
+        settled_on_ground_ = ground_contacts_ > 0;
+        rb->set_body_type(engine::BodyType::Kinematic);
+        rb->set_angular_velocity(0);
+    }
+    auto& tw = app().tweens();
+    std::vector<engine::SpriteRenderer*> pictures;
+    object().get_components_in_children(pictures);
+    if (engine::Object* shadow = tr_shadow.get()) shadow->get_components_in_children(pictures);
+    settle_fades_.clear();
+    for (engine::SpriteRenderer* r : pictures) {
+        // The knock's flash and the perfect glow fade on their own tweens: the settle takes over.
+        tw.kill(engine::key_of(r));
+        settle_fades_.emplace_back(r, r->color.a);
+    }
+}
+
+void TapBall::Step_Settle(engine::Rigidbody& rb) {
+    settle_timer_ = std::min(settle_timer_ + app().time().fixed_step, kSettleTime);
+    const float left = std::max(0.f, 1.f - settle_timer_ / kSettleStopTime);
+    // Eased out: it drifts on for a moment and comes to rest without a jolt.
+    rb.set_velocity(left > 0 ? settle_velocity_ * (left * left) : engine::Vec2{0, 0});
+}
+
+void TapBall::Wake() {
+    if (!settling_) return;
+    settling_ = false;
+    ready = true;
+    for (auto& [ref, start] : settle_fades_)
+        if (engine::SpriteRenderer* r = ref.get()) r->color.a = start;
+    settle_fades_.clear();
+    if (engine::Rigidbody* rb = rb_ball.get()) rb->set_body_type(engine::BodyType::Dynamic);
+    // Its contacts ended as it settled; they begin again now.
+    ground_contacts_ = 0;
+    wakes_on_ground_ = settled_on_ground_;
+    if (c2d_ball) c2d_ball->set_enabled(true);
+}
+
+void TapBall::Fade_Settle() {
+    const float k = engine::lerp(1.f, kSettleAlpha, settle_timer_ / kSettleTime);
+    for (auto& [ref, start] : settle_fades_)
+        if (engine::SpriteRenderer* r = ref.get()) r->color.a = start * k;
 }
 
 void TapBall::on_destroy() {

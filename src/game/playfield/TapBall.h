@@ -4,6 +4,8 @@
 // line, flashes on every knock, shows the combo stages and the perfect look, plays its contact
 // sounds with a short cool-down, and reports reaching the ground to the controller.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -70,6 +72,13 @@ public:
     /// Height above the shadow line at which the shadow has faded out, and its alpha scale.
     static constexpr float kShadowFadeHeight = 10.f;
     static constexpr float kShadowAlphaScale = 20.f;
+    /// How long a ball left in the field at the end of a run takes to slow to a stop and fade.
+    static constexpr float kSettleTime = 0.5f;
+    /// What is left of its pictures' alpha once settled: a faint ball where the run ended,
+    /// under the game over's light.
+    static constexpr float kSettleAlpha = 0.25f;
+    /// How long its last drift lasts: it is still well before it has faded.
+    static constexpr float kSettleStopTime = 0.2f;
 
     // Sound slots and volumes.
     static constexpr int kSlotKnock = 0;
@@ -93,6 +102,15 @@ public:
     float Force_ToPeak(float most, float peak_y);
     /// Takes the ball out of play: it burns out and is destroyed 1 s later.
     void Hit_Out();
+    /// Leaves the field calm at the end of a run: the ball is out of play and out of every
+    /// contact at once (no bounce, no sound, no broken ice), stops within kSettleStopTime and
+    /// fades to kSettleAlpha over kSettleTime, then stays still until the field is cleared. Once.
+    void Settle();
+    bool Is_Settling() const { return settling_; }
+    /// A settling ball back in play where it lies, as it was (a run resumed after its end).
+    void Wake();
+    /// Settling, and come to rest.
+    bool Is_Settled() const { return settling_ && settle_timer_ >= kSettleStopTime; }
     void Force_Start();
     void Force_Stop();
     void Set_Physics(float force_dir, float _force_y, float _max_vel, float _gravity);
@@ -123,10 +141,21 @@ private:
     void Disable_Combo();
     bool Cooldown_Passed() const { return collision_cooldown_timer >= collision_cooldown_min; }
     void Check_Rest(engine::Rigidbody& rb);
+    void Step_Settle(engine::Rigidbody& rb);
+    void Fade_Settle();
 
     engine::Vec2 rest_anchor_{};
     float rest_timer_ = 0;
     int ground_contacts_ = 0;
+    bool settling_ = false;
+    /// Settled on the floor, then woken: the floor it lies on touches it again at once, which is
+    /// no landing.
+    bool settled_on_ground_ = false;
+    bool wakes_on_ground_ = false;
+    float settle_timer_ = 0;
+    engine::Vec2 settle_velocity_{};
+    /// Every picture of the ball and its shadow, with the alpha each had when it began to settle.
+    std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, float>> settle_fades_;
 };
 
 }  // namespace rimshot

@@ -5,6 +5,7 @@
 // spawned) and the starting skin's ball template. The numbers are the field's layout
 // (scenes/field_layout.h).
 #include <memory>
+#include <string>
 
 #include "game/playfield/Input_Controller.h"
 #include "game/RectGizmo.h"
@@ -18,7 +19,10 @@
 #include "engine/core/rigidbody.h"
 #include "engine/store/store.h"
 #include "engine/gfx/sprite.h"
+#include "game/playfield/Ball_Marker.h"
 #include "game/playfield/ball_template.h"
+#include "game/art/playfield_art.h"
+#include "game/themes/Theme_Controller.h"
 #include "game/art/field_art.h"
 #include "game/field_layout.h"
 #include "game/scene_context.h"
@@ -36,7 +40,14 @@ struct FieldOrder {
     static constexpr int kBackdrop = -100;
     static constexpr int kWalls = -10;
     static constexpr int kFloor = -5;
+    // Over everything else of the field: the marks of balls above the view.
+    static constexpr int kBallMarks = 60;
 };
+
+// The marks of balls above the view: a 0.43 × 0.32 arrow, as many as balls it can mark.
+constexpr int kBallMarks = 4;
+constexpr int kMarkW = 64, kMarkH = 48;
+constexpr float kMarkPpu = 150.f;
 
 // The field is built in the night look; the look keeper gives it its day twin.
 const art::FieldColors& night_colors() {
@@ -122,12 +133,31 @@ void build_field(MainScene& s) {
     s.container = app.create_object(sSettings::kContainerName);
 }
 
+void build_ball_marks(MainScene& s) {
+    engine::App& app = s.app;
+    const auto& arrow = art::cache(app).get("field.ball_mark", kMarkPpu, kMarkW, kMarkH,
+                                            [] { return art::up_arrow(kMarkW, kMarkH, 3.f); });
+    engine::Object* marks = app.create_object("Ball_Marks");
+    auto* marker = marks->add_component<Ball_Marker>();
+    marker->ball_radius = field::kBallRadius;
+    marker->max_x = field::kWallInner - 0.3f;
+    const Theme now = Theme_Controller::Current_Look();
+    for (int i = 0; i < kBallMarks; ++i) {
+        engine::SpriteRenderer* r =
+            kit::add_sprite(app, marks, "mark_" + std::to_string(i), arrow, {}, FieldOrder::kBallMarks);
+        kit::theme_sprite(*r, palette::dark().accent, palette::light().accent, now);
+        r->set_enabled(false);
+        marker->arrows.emplace_back(r);
+    }
+}
+
 }  // namespace
 
 void build_field_scene(MainScene& s) {
     build_settings(s);
     build_camera(s);
     build_field(s);
+    build_ball_marks(s);
     register_ball_template(s.app, kStartBallTemplate, starting_ball_look());
 }
 

@@ -11,6 +11,7 @@
 #include "game/playfield/Score_Trigger.h"
 #include "engine/core/check.h"
 #include "engine/core/app.h"
+#include "engine/core/collider.h"
 #include "engine/gfx/camera.h"
 #include "engine/platform/clock.h"
 #include "engine/core/object.h"
@@ -228,6 +229,8 @@ void Game_Controller::Continue() {
     // Only an ended run takes a continue: a video finishing in the menu or mid-run starts nothing.
     if (!session_end) return;
     if (Input_Controller* in = Input_Controller::instance.get()) in->Set_Ready(true);
+    // A run that had gone calm plays on where its balls lie.
+    For_Each_Ball([](TapBall& b) { b.Wake(); });
     // Cleared while not ready, so the hidden basket asks for no successor.
     Remove_Baskets();
     Remove_Boosters();
@@ -272,7 +275,9 @@ void Game_Controller::GameOver() {
     new_best_stored = new_best && new_best_passed;
     Check_Best();
     Remove_Baskets();
-    Remove_Boosters();
+    // Over for good: the balls left in the field come to rest and the boosters leave, so
+    // nothing of the field moves or sounds behind the game-over card.
+    Settle_Field();
     if (Slow_Motion* zone = slow_motion.get()) zone->Deactivate();
     app().module<Game_Events>().OnRunEnd.announce(score, Theme_Controller::Current_Look() == Theme::Light);
     // Every game over is a durability point for the store.
@@ -688,8 +693,55 @@ void Game_Controller::Generate_Booster() {
         engine::Random& rnd = app().random();
         p.x = rnd.range(pts[0].x, pts[2].x);
         p.y = rnd.range(pts[0].y, pts[2].y);
+        p = Clear_Of_Rims(p);
     }
     o->set_position(p);
+}
+
+engine::Vec3 Game_Controller::Clear_Of_Rims(engine::Vec3 p) const {
+    engine::Object* c = Container();
+    const RectGizmo* area = rect_BoostArea.get();
+    if (!c || !area) return p;
+    struct Rim {
+        engine::Vec2 a, b;
+    };
+    std::vector<Rim> rims;
+    for (engine::Object* ch : c->children()) {
+        if (ch->is_destroying()) continue;
+        const Basket* b = ch->get_component<Basket>();
+        if (b && b->coll_a && b->coll_b)
+            rims.push_back({b->coll_a->object().position().xy(), b->coll_b->object().position().xy()});
+    }
+    if (rims.empty()) return p;
+    auto clearance = [&](engine::Vec2 q) {
+        float least = std::numeric_limits<float>::infinity();
+        for (const Rim& r : rims) {
+            const engine::Vec2 ab = r.b - r.a;
+            const float len2 = ab.x * ab.x + ab.y * ab.y;
+            const float t = len2 > 0 ? std::clamp(((q - r.a).x * ab.x + (q - r.a).y * ab.y) / len2, 0.f, 1.f) : 0.f;
+            least = std::min(least, (q - (r.a + ab * t)).length());
+        }
+        return least;
+    };
+    const auto pts = area->Get_Points();
+    const float x0 = std::min(pts[0].x, pts[2].x), x1 = std::max(pts[0].x, pts[2].x);
+    const float y0 = std::min(pts[0].y, pts[2].y), y1 = std::max(pts[0].y, pts[2].y);
+    auto inside = [&](engine::Vec2 q) { return q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1; };
+    // The drawn spot first, then its mirror (the baskets stand on one wall at a time), then
+    // either side of each rim at the drawn x and at the mirror's.
+    std::vector<engine::Vec2> spots{p.xy(), {-p.x, p.y}};
+    for (const Rim& r : rims)
+        for (float x : {p.x, -p.x})
+            for (float side : {1.f, -1.f}) spots.push_back({x, r.a.y + side * kBoosterRimClearance * 1.01f});
+    engine::Vec2 best = p.xy();
+    float best_clear = -1;
+    for (engine::Vec2 q : spots) {
+        if (!inside(q)) continue;
+        const float d = clearance(q);
+        if (d >= kBoosterRimClearance) return {q.x, q.y, p.z};
+        if (d > best_clear) best_clear = d, best = q;
+    }
+    return {best.x, best.y, p.z};
 }
 
 void Game_Controller::Remove_Baskets() {

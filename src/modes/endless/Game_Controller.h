@@ -158,6 +158,9 @@ public:
     static constexpr float kFirstBoosterTime = 20.f;
     static constexpr float kBoosterInterval = 15.f;
     static constexpr int kBoosterMaxBalls = 2;
+    /// The least distance from a booster's centre to any basket's rim (the line between its two
+    /// rim ends): the token's ring and a ball's width, so a booster never sits on a rim.
+    static constexpr float kBoosterRimClearance = 1.1f;
     // The day check.
     static constexpr int64_t kDaySeconds = 86400;
 
@@ -244,6 +247,10 @@ private:
     void Update_SlowMotionStage();
     void Check_TimerGeneration();
     void Generate_Booster();
+    /// Where a booster drawn at p goes: p itself when it is clear of every basket's rim, else the
+    /// first clear place of its mirror across the middle and of spots just above or below a rim
+    /// (inside the boost area); with none clear, the one farthest from any rim.
+    engine::Vec3 Clear_Of_Rims(engine::Vec3 p) const;
     void Remove_Baskets();
     void Remove_Boosters();
     engine::Routine IE_GameOver();

@@ -16,7 +16,6 @@
 #include "modes/levels/Level_Controller.h"
 #include "modes/levels/PopUp_LevelComplete.h"
 #include "modes/levels/PopUp_LevelFail.h"
-#include "game/playfield/Ball_Multiplier.h"
 #include "game/playfield/Basket.h"
 #include "game/playfield/TapBall.h"
 #include "game/Game_Events.h"
@@ -215,7 +214,8 @@ void Game_Controller_1::End_Game(bool pass) {
     ready = false;
     session_end = true;
     Remove_Baskets();
-    Remove_Boosters();
+    // The level is decided: its balls come to rest and its boosters leave before the popup.
+    Settle_Field();
     app().module<Game_Events>().OnLevelResult.announce(pass);
     start_routine(IE_EndGame(pass));
 }
@@ -232,10 +232,6 @@ engine::Routine Game_Controller_1::IE_EndGame(bool pass) {
 void Game_Controller_1::Remove_Baskets() {
     // The level's own baskets are there too: a basket moves under the container when shown.
     For_Each_In_Container<Basket>([](Basket& b) { b.Hide(); });
-}
-
-void Game_Controller_1::Remove_Boosters() {
-    For_Each_In_Container<Ball_Multiplier>([](Ball_Multiplier& m) { m.Hide(); });
 }
 
 void Game_Controller_1::describe(std::vector<Run_Fact>& out) const {

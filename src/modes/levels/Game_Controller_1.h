@@ -100,7 +100,6 @@ private:
     void End_Game(bool pass);
     engine::Routine IE_EndGame(bool pass);
     void Remove_Baskets();
-    void Remove_Boosters();
     void Show_Counter();
     template <class T, class F>
     void For_Each_In_Container(F&& fn) const;

@@ -14,11 +14,13 @@
 #include "engine/ui/ui_canvas.h"
 #include "game/Screen_Flow.h"
 #include "modes/levels/Game_Controller_1.h"
+#include "modes/levels/Level_Card_Fade.h"
 #include "modes/levels/Levels_Screen.h"
 #include "modes/levels/PopUp_LevelComplete.h"
 #include "modes/levels/PopUp_LevelFail.h"
 #include "game/playfield/Basket.h"
 #include "modes/levels/level_files.h"
+#include "game/field_layout.h"
 #include "game/scene_context.h"
 #include "modes/levels/levels_scene.h"
 #include "game/art/palette.h"
@@ -86,8 +88,13 @@ engine::Text* build_counter(MainScene& s, engine::Object& canvas, const Level_De
     engine::App& app = s.app;
     using L = Counter_Layout;
     engine::Object* plate = app.create_object("goal_plate", &canvas);
-    kit::ui_rect(plate, {0.5f, 1}, {0, -L::kTopY - L::kPlate.y / 2}, L::kPlate);
+    engine::RectTransform* plate_rect = kit::ui_rect(plate, {0.5f, 1}, {0, -L::kTopY - L::kPlate.y / 2}, L::kPlate);
     kit::add_image(plate, ui_art::card_sprite(app), night().panel);
+    // A ball passing behind the card shows through it.
+    auto* fade = plate->add_component<Level_Card_Fade>();
+    fade->group = plate->add_component<engine::CanvasGroup>();
+    fade->rect = plate_rect;
+    fade->ball_radius = field::kBallRadius;
     kit::themed(plate, night().panel, day().panel);
     engine::Object* rim = app.create_object("rim", plate);
     kit::stretch(rim);
