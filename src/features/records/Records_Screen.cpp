@@ -9,7 +9,6 @@
 #include "engine/ui/ui.h"
 #include "game/Game_Events.h"
 #include "game/Skin_Controller.h"
-#include "game/_Game_Controller_.h"
 #include "game/ui/Screen_Slide.h"
 
 namespace rimshot {
@@ -46,13 +45,13 @@ void Records_Screen::on_start() {
 
 void Records_Screen::Show_Screen() {
     Update_RecordsUI();
-    if (_Game_Controller_* gc = _Game_Controller_::instance.get()) gc->HideContainer();
+    screen_slide::Set_Field_Scale(app(), 0);
     screen_slide::Slide_Screen(app(), {canvas_Records, btn_OK_3, cg_records, cg_stats, rect_RecordsHeader}, true);
 }
 
 void Records_Screen::Hide_Screen(bool to_menu) {
-    (void)to_menu;
-    if (_Game_Controller_* gc = _Game_Controller_::instance.get()) gc->ShowContainer();
+    // At the flow's start the screen is only put out of view: the play field is as it was.
+    if (to_menu) screen_slide::Set_Field_Scale(app(), 1);
     screen_slide::Slide_Screen(app(), {canvas_Records, btn_OK_3, cg_records, cg_stats, rect_RecordsHeader}, false);
 }
 
