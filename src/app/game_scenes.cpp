@@ -2,6 +2,7 @@
 
 #include "game/scene_context.h"
 #include "features/progression/progression_scene.h"
+#include "features/records/records_scene.h"
 #include "features/rewards/rewards_scene.h"
 #include "features/tutorial/tutorial_scene.h"
 #include "game/feedback/effects_scene.h"
@@ -45,7 +46,7 @@ void follow_score(MainScene& s) {
 
 // The screens, and on the load that made them (the first) the features' screens and popups on
 // them, in this order: the rewards' popups, the skins screen's component and popups, the levels
-// screen, the new-item markers, the skins screen itself.
+// screen, the new-item markers, the skins screen itself, the records screen.
 void build_screens(MainScene& s) {
     if (!build_menu_screens(s)) return;
     engine::Object& root = *s.screen_flow;
@@ -57,6 +58,7 @@ void build_screens(MainScene& s) {
     build_levels_screen(s, root, *flow);
     build_notify(s, root, s.level_markers);
     build_skins_screen(s, root, *flow);
+    build_records_screen(s, root, *flow);
 }
 
 }  // namespace
@@ -143,6 +145,7 @@ GameHooks main_game_hooks() {
         add_ui_state(app, state);
         add_rewards_state(app, state);
         add_level_state(app, state);
+        add_records_state(app, state);
     };
     add_core_commands(h);
     add_feedback_commands(h);

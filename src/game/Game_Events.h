@@ -34,6 +34,10 @@ public:
     /// The endless run is over for good: its final score, and whether it was played in the
     /// light look.
     engine::Signal<int32_t, bool> OnRunEnd;
+    /// Right after OnRunEnd (the statistics have counted the run by then): what the run's
+    /// record keeps, its final score, the perfect throws it made and the id of the ball it was
+    /// played with.
+    engine::Signal<int32_t, int32_t, const std::string&> OnRunRecord;
     /// The endless controller's day check found a new day of play: `next_day` when it is the
     /// day after the last one (the streak goes on), false after a longer break.
     engine::Signal<bool> OnNewDay;
@@ -68,6 +72,10 @@ public:
     std::function<int32_t()> unlocked_skins;
     /// Skins unlocked so far; none without the statistics.
     int32_t Get_UnlockSkinCount() const { return unlocked_skins ? unlocked_skins() : 0; }
+    /// Unlocked skins that open the levels screen.
+    static constexpr int32_t kLevelsOpenSkins = 5;
+    /// Whether the levels screen opens now (enough skins unlocked).
+    bool Levels_Open() const { return Get_UnlockSkinCount() >= kLevelsOpenSkins; }
 };
 
 }  // namespace rimshot

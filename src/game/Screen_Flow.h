@@ -2,7 +2,7 @@
 // The screen flow as the modes and the features see it. The flow itself (the splash, the menu,
 // the game-over screen, the popup layer and the transitions between them) lives above them, in
 // the screens; they reach it only through this, and it reaches the full screens the features
-// add (the skins screen, the levels screen) only through Side_Screen.
+// add (the skins screen, the levels screen, the records screen) only through Side_Screen.
 #include <string>
 
 #include "engine/core/component.h"
@@ -64,8 +64,8 @@ public:
     /// Opens the second-chance offer and lets the interface take presses; false (nothing done)
     /// when the scene has none.
     virtual bool Show_SecondChance() = 0;
-    /// Which screen the player is on: "splash", "menu", "game", "over", "skins", "levels", or
-    /// "level" once a level has been chosen.
+    /// Which screen the player is on: "splash", "menu", "game", "over", "skins", "levels",
+    /// "records", or "level" once a level has been chosen.
     virtual const std::string& Current_Screen() const = 0;
     /// The levels screen hands the player on to a level: the screen reads "level" from now on.
     virtual void Leave_For_Level() = 0;
@@ -88,6 +88,7 @@ public:
     /// The full screens the features add, by what the menu's buttons open.
     engine::Ref<Side_Screen> skins_screen;
     engine::Ref<Side_Screen> levels_screen;
+    engine::Ref<Side_Screen> records_screen;
 };
 
 }  // namespace rimshot

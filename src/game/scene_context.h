@@ -127,6 +127,7 @@ struct MainScene {
         engine::CanvasScaler* over = nullptr;
         engine::CanvasScaler* levels = nullptr;
         engine::CanvasScaler* skins = nullptr;
+        engine::CanvasScaler* records = nullptr;
         engine::CanvasScaler* popups = nullptr;
         engine::CanvasScaler* banner = nullptr;
     } scaled;

@@ -84,6 +84,10 @@ void UI_Controller::on_start() {
         engine::Ref<engine::Button> close(skins->Close_Button());
         wire(close, "close_skins");
     }
+    if (Side_Screen* records = records_screen.get()) {
+        engine::Ref<engine::Button> close(records->Close_Button());
+        wire(close, "close_records");
+    }
     wire(btn_PROMO, "promoIcon");
     wire(btn_PROMO2, "promoScreen");
     wire(btn_Rate, "rate");
@@ -97,10 +101,12 @@ void UI_Controller::on_start() {
     Init_Audio();
     Init_Vibro();
     if (Side_Screen* skins = skins_screen.get()) skins->Init_Screen();
+    if (Side_Screen* records = records_screen.get()) records->Init_Screen();
 
     // Every screen begins out of view.
     Hide_Main();
     if (Side_Screen* skins = skins_screen.get()) skins->Hide_Screen(false);
+    if (Side_Screen* records = records_screen.get()) records->Hide_Screen(false);
     Hide_OVER();
     if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
 
@@ -144,6 +150,8 @@ void UI_Controller::Btn_Click(const std::string& name) {
     else if (name == "close_skins") SKINS_To_MENU();
     else if (name == "levels") MENU_To_LEVELS();
     else if (name == "close_levels") LEVELS_To_MENU();
+    else if (name == "leader") MENU_To_RECORDS();
+    else if (name == "close_records") RECORDS_To_MENU();
     else if (name == "audio") Switch_Audio();
     else if (name == "vibro") Switch_Vibro();
     else if (name == "theme") {
@@ -153,7 +161,8 @@ void UI_Controller::Btn_Click(const std::string& name) {
     } else if (name == "privacy") {
         if (Monetization_System* hub = Monetization_System::instance.get()) hub->TO_Privacy();
     }
-    // "leader", "promoScreen", "promoIcon" and any other name only click.
+    // "promoScreen", "promoIcon" (the promotion buttons, which are not shown) and any other
+    // name only click.
 
     // After the switch, so that switching the sound off is silent and switching it on is heard.
     play_click();
@@ -286,6 +295,25 @@ void UI_Controller::LEVELS_To_MENU() {
     Side_Screen* levels = levels_screen.get();
     if (!levels) return;
     levels->Hide_Screen(true);
+    Show_Main();
+    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
+    screen_ = "menu";
+}
+
+void UI_Controller::MENU_To_RECORDS() {
+    // The records screen opens over the menu only when the scene has one.
+    Side_Screen* records = records_screen.get();
+    if (!records) return;
+    Hide_Main();
+    records->Show_Screen();
+    if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
+    screen_ = "records";
+}
+
+void UI_Controller::RECORDS_To_MENU() {
+    Side_Screen* records = records_screen.get();
+    if (!records) return;
+    records->Hide_Screen(true);
     Show_Main();
     if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
     screen_ = "menu";

@@ -120,6 +120,8 @@ public:
     void SKINS_To_MENU();
     void MENU_To_LEVELS();
     void LEVELS_To_MENU();
+    void MENU_To_RECORDS();
+    void RECORDS_To_MENU();
     void Show_Main();
     void Hide_Main() override;
     bool Menu_Gone() const override;
@@ -139,8 +141,8 @@ public:
     /// case-sensitive match; any other name does nothing) and then plays the interface click.
     void Btn_Click(const std::string& name) override;
 
-    /// Which screen the player is on: "splash", "menu", "game", "over", "skins", "levels", or
-    /// "level" once a level has been chosen (its scene plays).
+    /// Which screen the player is on: "splash", "menu", "game", "over", "skins", "levels",
+    /// "records", or "level" once a level has been chosen (its scene plays).
     const std::string& Current_Screen() const override { return screen_; }
     void Leave_For_Level() override { screen_ = "level"; }
     void Set_Input(bool on) override { set_input(on); }

@@ -289,6 +289,9 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     RoundButton promo =
         round_button(app, co, "btn_PROMO", {0, 1}, {UiLayout::kEdgeX, edge_row(0)},
                      ui_art::glyph_sprite(app, Glyph::Promo), UI_Controller::kPromoHiddenX, "img_promo");
+    // The game has no promotion service: the icon is built (it keeps its place and its slides)
+    // but never shown, so it takes no press.
+    promo.button->object().set_active(false);
     shake_on_click(app, sound.button, sound.icon);
     shake_on_click(app, vibro.button, vibro.icon);
     shake_on_click(app, theme.button, theme.icon);
@@ -414,6 +417,8 @@ void build_over(MainScene& s, engine::Object& root, UI_Controller& ui) {
     engine::Object* words = app.create_object("caption", card);
     rect(words, {0, 0.5f}, {178, 0}, {170, 90});
     text(words, "MORE\nGAMES", UiLayout::kCardTextSize, true, night().text, day().text);
+    // Not shown either, as the menu's promotion icon.
+    promo->set_active(false);
 
     ui.btn_Replay = replay;
     ui.btn_Sound2 = sound.button;
@@ -542,7 +547,7 @@ void link_menu_screens(MainScene& s) {
     auto& scalers = settings->scalerUI;
     std::erase_if(scalers, [](const engine::Ref<engine::CanvasScaler>& sc) { return !sc; });
     const MainScene::Scaled_Canvases& c = s.scaled;
-    for (engine::CanvasScaler* sc : {c.in_game, c.menu, c.over, c.levels, c.skins, c.popups, c.banner})
+    for (engine::CanvasScaler* sc : {c.in_game, c.menu, c.over, c.levels, c.skins, c.records, c.popups, c.banner})
         if (sc) scalers.emplace_back(sc);
     if (s.menu_header) settings->rectHeader = s.menu_header;
 }

@@ -330,6 +330,32 @@ TEST(LevelsScreen, TheMenuOpensTheLevelsWithFiveSkinsAndOtherwiseShowsTheProgres
     }
 }
 
+// The popup says what opens the levels, and how many balls are still to come, in words.
+TEST(LevelsScreen, TheInfoPopupSaysWhatOpensTheLevelsAndHowManyBallsAreLeft) {
+    struct Case {
+        int skins;
+        const char* count;
+        const char* left;
+    };
+    Level_Folder folder(2);
+    for (const Case c : {Case{1, "1/5", "4 MORE BALLS: PLAY RUNS AND MEET THE BALLS' GOALS"},
+                         Case{4, "4/5", "1 MORE BALL: PLAY RUNS AND MEET THE BALLS' GOALS"}}) {
+        SCOPED_TRACE(c.skins);
+        Game g;
+        with_skins(g, c.skins);
+        at_menu(g);
+        ASSERT_TRUE(click(g, "btn_Levels"));
+        g.run_for(0.5f);
+        ASSERT_EQ(open_popups(), std::vector<std::string>{"PopUp_LevelsInfo"});
+        const rimshot::PopUp_LevelsInfo& p = *levels().pp_levelInfo;
+        EXPECT_EQ(p.txt_info->text, "UNLOCK 5 BALLS TO OPEN THE LEVELS");
+        EXPECT_EQ(p.txt_progress->text, c.count);
+        EXPECT_EQ(p.txt_left->text, c.left);
+        EXPECT_TRUE(p.txt_info->object().active_in_hierarchy());
+        EXPECT_TRUE(p.txt_left->object().active_in_hierarchy());
+    }
+}
+
 TEST(LevelsScreen, TheInfoPopupShownWithNothingHasAnEmptyBar) {
     Game g;
     at_menu(g);
@@ -570,6 +596,32 @@ TEST(Markers, AFreshInstallMarksTheLevelsButtonAndTheFirstLevelOnly) {
     restart(g);
     EXPECT_FALSE(shown(markers().go_notify_levels));
     EXPECT_TRUE(shown(markers().arr_level_ui[0].go_notify)) << "seen the screen, not the level";
+}
+
+// A new player's levels are closed: their button's marker waits (stored) and shows with the
+// unlock that opens them, and at every launch from then on until the screen is seen.
+TEST(Markers, TheLevelsMarkerWaitsUntilTheLevelsOpen) {
+    Level_Folder folder(2);
+    Game g;
+    at_menu(g);
+    ASSERT_LT(rimshot::Challange_System::instance->Get_UnlockSkinCount(), 5);
+    EXPECT_FALSE(shown(markers().go_notify_levels)) << "it would lead only to the closed levels' popup";
+    EXPECT_EQ(g.store.get_int("notify.levels"), 1);
+    restart(g);
+    EXPECT_FALSE(shown(markers().go_notify_levels));
+
+    rimshot::Challange_System& stats = *rimshot::Challange_System::instance;
+    while (stats.Get_UnlockSkinCount() < 4) stats.Calc_UnlockSkin();
+    g.frames(1);
+    EXPECT_FALSE(shown(markers().go_notify_levels)) << "4 balls do not open the levels";
+    stats.Calc_UnlockSkin();
+    g.frames(1);
+    EXPECT_TRUE(shown(markers().go_notify_levels));
+    restart(g);
+    EXPECT_TRUE(shown(markers().go_notify_levels));
+    ASSERT_TRUE(open_levels(g));
+    EXPECT_FALSE(shown(markers().go_notify_levels));
+    EXPECT_EQ(g.store.get_int("notify.levels"), 0);
 }
 
 TEST(Markers, ABrokenFirstLevelFileLeavesTheFirstMarkToTheFirstLevelThatPlays) {

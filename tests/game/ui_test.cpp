@@ -340,12 +340,15 @@ TEST(UiFlow, ReplayReturnsToTheMenuAndPreparesTheNextRunWhichOnlyPlayStarts) {
 // ---------------------------------------------------------------------------------------------
 // The command table
 
-TEST(UiCommands, LeaderAndPromotionButtonsOnlyClick) {
+// The game has no promotion service: its two buttons are never shown (no finger can press
+// them), and their commands, sent all the same, only click.
+TEST(UiCommands, PromotionButtonsAreNotShownAndTheirCommandsOnlyClick) {
     struct Case {
         const char* button;
+        const char* command;
         bool at_over;
     };
-    for (const Case c : {Case{"btn_Leader", false}, Case{"btn_PROMO", false}, Case{"btn_PROMO2", true}}) {
+    for (const Case c : {Case{"btn_PROMO", "promoIcon", false}, Case{"btn_PROMO2", "promoScreen", true}}) {
         SCOPED_TRACE(c.button);
         Game g;
         at_menu(g);
@@ -362,7 +365,12 @@ TEST(UiCommands, LeaderAndPromotionButtonsOnlyClick) {
         const rimshot::Theme look = rimshot::Theme_Controller::instance->theme;
         int restyled = 0;
         rimshot::Theme_Controller::instance->OnThemeChange.add([&restyled](rimshot::Theme) { ++restyled; });
-        ASSERT_TRUE(click(g, c.button));
+        const testing::AssertionResult pressed = click(g, c.button);
+        EXPECT_FALSE(pressed);
+        EXPECT_NE(std::string(pressed.message()).find("not active"), std::string::npos) << pressed.message();
+        g.run_for(0.6f);
+        EXPECT_EQ(clicks(*heard), 0) << "a press where the button would be reaches nothing";
+        ui.Btn_Click(c.command);
         g.run_for(0.6f);
         EXPECT_EQ(clicks(*heard), 1);
         EXPECT_EQ(heard->size(), 1u);
@@ -931,8 +939,8 @@ TEST(UiLayout, TallScreensMatchTheWidthAndLiftTheHeader) {
             scaled.push_back(sc->object().name());
             EXPECT_EQ(sc->match, c.tall ? 0.f : 1.f) << sc->object().name();
         }
-        const std::vector<std::string> expected{"Canvas_InGame", "canvas_Main",   "canvas_Over",  "canvas_Levels",
-                                                "canvas_Skins",  "Canvas_PopUPs", "Canvas_Banner"};
+        const std::vector<std::string> expected{"Canvas_InGame", "canvas_Main",    "canvas_Over",   "canvas_Levels",
+                                                "canvas_Skins",  "canvas_Records", "Canvas_PopUPs", "Canvas_Banner"};
         EXPECT_EQ(scaled, expected);
     }
 }

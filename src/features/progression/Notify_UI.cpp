@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/store/store.h"
 #include "features/progression/Challange.h"
+#include "features/progression/Challange_System.h"
 #include "features/progression/Skin_UI.h"
 #include "game/Game_Events.h"
 
@@ -51,12 +52,20 @@ void Notify_UI::on_start() {
             if (Stored(notify_keys::item(ui->ID_skin))) ui->Set_NotifyIcon();
             else ui->Remove_NotifyIcon();
         }
-    // The levels button's marker is only ever shown here; otherwise it stays as built.
-    if (Stored(notify_keys::kLevels)) Show_NotifyLEVELS();
+    // The levels button's marker is only ever shown here and with the unlock that opens the
+    // levels; otherwise it stays as built. A new player's closed levels carry no marker: it
+    // would lead only to the popup that says they are closed.
+    if (Stored(notify_keys::kLevels) && app().module<Game_Events>().Levels_Open()) Show_NotifyLEVELS();
+    if (Challange_System* stats = Challange_System::instance.get())
+        stats->OnUnlockSkinUpdate.add(this, &Notify_UI::Skins_Unlocked);
     for (const Marked_Item& l : arr_level_ui) {
         if (Stored(notify_keys::item(l.id))) l.Set_NotifyIcon();
         else l.Remove_NotifyIcon();
     }
+}
+
+void Notify_UI::Skins_Unlocked(int32_t count) {
+    if (count >= Game_Events::kLevelsOpenSkins && Stored(notify_keys::kLevels)) Show_NotifyLEVELS();
 }
 
 void Notify_UI::Take_SkinSlots(const std::vector<engine::Object*>& slots) {

@@ -5,6 +5,7 @@
 // until the player has seen the item. Lives for the whole application, with the screen flow.
 // The levels hand over their buttons' markers as marked items; a level passed for the first
 // time moves its marker on to the level it opens (Game_Events::OnLevelPass).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,9 @@ public:
     /// keys when "_Notify" is absent.
     void on_create() override;
     /// Loads every marker from the store (skins button, skin buttons, levels button, level
-    /// buttons, in that order).
+    /// buttons, in that order). The levels button's marker shows only once the levels screen
+    /// opens (enough balls unlocked): until then it waits, stored, and shows with the unlock
+    /// that opens the levels.
     void on_start() override;
 
     /// Marks the skins button (a challenge was reached; its id is not used).
@@ -71,6 +74,8 @@ public:
     void Hide_All_NotifyLocalLevel();
 
 private:
+    /// A ball was unlocked: the levels button's waiting marker shows once the levels open.
+    void Skins_Unlocked(int32_t count);
     Skin_UI* Skin_ByChallange(std::string_view id) const;
     const Marked_Item* Level_ByID(std::string_view id) const;
     void Store(const std::string& key, bool shown);

@@ -148,6 +148,7 @@ TapBall* Game_Controller::Create_and_Get_Ball(engine::Vec3 pos) {
 }
 
 void Game_Controller::Start_Game() {
+    perfects_run = 0;
     session_end = false;
     usedContinue = false;
     best_runStart = score_best;
@@ -279,7 +280,14 @@ void Game_Controller::GameOver() {
     // nothing of the field moves or sounds behind the game-over card.
     Settle_Field();
     if (Slow_Motion* zone = slow_motion.get()) zone->Deactivate();
-    app().module<Game_Events>().OnRunEnd.announce(score, Theme_Controller::Current_Look() == Theme::Light);
+    Game_Events& events = app().module<Game_Events>();
+    events.OnRunEnd.announce(score, Theme_Controller::Current_Look() == Theme::Light);
+    // After the statistics have counted the run: its record.
+    {
+        const Skin_Controller* skins = Skin_Controller::instance.get();
+        const std::string ball_id = skins ? skins->Get_currentSkinID() : std::string();
+        events.OnRunRecord.announce(score, perfects_run, ball_id);
+    }
     // Every game over is a durability point for the store.
     app().store().sync();
     if (Tutorial* t = tutor()) t->Stop_Tutor();
@@ -559,6 +567,7 @@ void Game_Controller::Update_BallsCombo(int combo) {
 
 void Game_Controller::Enable_PerfectMode() {
     perfect_mode = true;
+    perfects_run = perfects_run < INT32_MAX ? perfects_run + 1 : perfects_run;
     if (Score_Trigger* line = score_line.get()) line->Set_Line_Color(color_Perfect);
     if (Effect_Manager* fx = effects()) fx->Do_Quake(kQuakeStrength, kQuakeTime);
     app().module<Game_Events>().OnPerfect.announce();

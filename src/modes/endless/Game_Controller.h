@@ -85,6 +85,8 @@ public:
     bool usedContinue = false;
     bool in_combo = false;
     int count_combo = 0;
+    /// Perfect throws in this run (each throw at the top of the combo), for the run's record.
+    int32_t perfects_run = 0;
     float timer_combo = 0;
     float time_perfectCoolDown = 5;
     /// The best as the run started, and whether this run has passed it (shown once per run);

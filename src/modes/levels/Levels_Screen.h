@@ -8,6 +8,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/signal.h"
+#include "game/Game_Events.h"
 #include "game/Screen_Flow.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ public:
     static inline engine::Ref<Levels_Screen> instance;
 
     /// Unlocked skins needed for the levels screen.
-    static constexpr int kLevelsSkins = 5;
+    static constexpr int kLevelsSkins = Game_Events::kLevelsOpenSkins;
 
     engine::Ref<engine::Canvas> canvas_Levels;
     /// The level buttons, in level order.

@@ -265,10 +265,10 @@ void build_levels_info(MainScene& s, engine::Object* layer, Levels_Screen& ui) {
     pp->go_PopUP = f.root;
     pp->cg_popup = f.group;
     pk::title(app, f, "txt_title", "LEVELS");
-    pk::body(app, f, "txt_info", "Unlock " + std::to_string(PopUp_LevelsInfo::kGoal) + " balls to open the levels", 105,
-             pk::Popup_Layout::kTextSize, 110, true);
-    pp->txt_progress = pk::body(app, f, "txt_progress", "0/" + std::to_string(PopUp_LevelsInfo::kGoal), 12, 44, 60);
-    pp->img_fill = pk::bar(app, f, "img_fill", -46);
+    pp->txt_info = pk::body(app, f, "txt_info", PopUp_LevelsInfo::Info_Text(), 128, pk::Popup_Layout::kTextSize, 110);
+    pp->txt_progress = pk::body(app, f, "txt_progress", "0/" + std::to_string(PopUp_LevelsInfo::kGoal), 40, 44, 60);
+    pp->img_fill = pk::bar(app, f, "img_fill", -10);
+    pp->txt_left = pk::body(app, f, "txt_left", PopUp_LevelsInfo::Left_Text(0), -76, 28, 80, true);
     pp->btn_OK = pk::button(app, f, "btn_OK", "OK", pk::row_x(0, 1), true);
     ui.pp_levelInfo = pp;
 }
