@@ -28,6 +28,9 @@ inline constexpr float kWallThickness = 1.f;
 inline constexpr float kWallHeight = 50.f;
 /// The field's width between the walls.
 inline constexpr float kWidth = 2 * kWallInner;
+/// How far out the floor and what lies beyond the walls reach (± this): past the sides of the
+/// widest screen the game fills (3:4, which sees x in ±4.8 at the 9:16 view's height).
+inline constexpr float kOuterReach = 7.f;
 
 // The tap area: across the field, from a little below the floor's top edge up to the score
 // line. The play above the floor, where balls fly, is the band from the floor to the line.

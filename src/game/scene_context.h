@@ -66,6 +66,9 @@ struct MainScene {
     engine::SpriteRenderer* floor = nullptr;
     engine::SpriteRenderer* wall_left_picture = nullptr;
     engine::SpriteRenderer* wall_right_picture = nullptr;
+    /// What lies beyond each wall, out to the sides of the widest screen.
+    engine::SpriteRenderer* outside_left_picture = nullptr;
+    engine::SpriteRenderer* outside_right_picture = nullptr;
 
     // The progression (build_skin_slots).
     /// The skin buttons, the button of skin n at [n - 1]. Only the build that made the

@@ -15,6 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/core/physics.h"
 #include "engine/core/rigidbody.h"
+#include "engine/gfx/camera.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/text.h"
 #include "game/playfield/Ball_Multiplier.h"
@@ -578,4 +579,36 @@ TEST(EndlessField, ALineColourChangeKeepsTheFadesAlpha) {
     g.run_for(1.f);
     EXPECT_NEAR(line->sRend_Line->color.a, 0.5f, 0.01f);
     EXPECT_FLOAT_EQ(line->sRend_Line->color.g, 0.f);
+}
+
+// On every screen shape from a tall phone to a 3:4 tablet, what the field draws reaches the
+// sides of the view: the backdrop or what lies beyond the walls behind the play, the floor at
+// the bottom. No band of the camera's bare colour is left at the sides.
+TEST(EndlessField, TheFieldReachesTheSidesOfEveryScreenShape) {
+    const std::pair<int, int> shapes[] = {{720, 1560}, {1080, 1920}, {1080, 2400}, {1536, 2048}, {2048, 2732}};
+    for (const auto& [w, h] : shapes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Endless g;
+        g.launch(w, h);
+        g.frames(2);
+        const engine::Camera* cam = g.app->find_component<engine::Camera>();
+        ASSERT_NE(cam, nullptr);
+        const engine::Rect view = cam->world_view();
+        // The pictures drawn behind everything: what covers each side of the view at mid-height
+        // and at the floor.
+        auto covered = [&](float x, float y) {
+            for (const char* name : {"Backdrop", "Outside_Left", "Outside_Right", "floor"}) {
+                const engine::Object* o = g.app->find(name);
+                const auto* r = o ? o->get_component<engine::SpriteRenderer>() : nullptr;
+                if (!r) continue;
+                const engine::Rect b = r->world_bounds();
+                if (x >= b.x && x <= b.x + b.w && y >= b.y && y <= b.y + b.h) return true;
+            }
+            return false;
+        };
+        for (float y : {view.y + 0.2f, view.y + view.h / 2, view.y + view.h - 0.2f}) {
+            EXPECT_TRUE(covered(view.x + 0.01f, y)) << "left side at y " << y;
+            EXPECT_TRUE(covered(view.x + view.w - 0.01f, y)) << "right side at y " << y;
+        }
+    }
 }

@@ -103,17 +103,20 @@ Bitmap zone_mote() {
     return img;
 }
 
-Bitmap slow_vignette(int w, int h) {
-    Bitmap img(w, h);
+Bitmap slow_vignette(int w, int h, int pad) {
+    Bitmap img(w + 2 * pad, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            // Distance from the middle, measured so the visible screen's edge lies near 1.
+        for (int px = 0; px < w + 2 * pad; ++px) {
+            // Distance from the middle, measured so the visible screen's edge lies near 1; the
+            // columns past the sides are as dark as the sides themselves.
+            const int x = std::clamp(px - pad, 0, w - 1);
             const float dx = ((float(x) + 0.5f) / float(w) * 2 - 1) * 1.6f;
             const float dy = ((float(y) + 0.5f) / float(h) * 2 - 1) * 1.7f;
             const float d = std::sqrt(dx * dx + dy * dy);
             const float t = engine::clamp01((d - 0.55f) / 0.6f);
             const float a = t * t * (3 - 2 * t);
-            img.pixels[size_t(y) * size_t(w) + size_t(x)] = engine::pack_rgba(255, 255, 255, uint8_t(a * 255 + 0.5f));
+            img.pixels[size_t(y) * size_t(w + 2 * pad) + size_t(px)] =
+                engine::pack_rgba(255, 255, 255, uint8_t(a * 255 + 0.5f));
         }
     return img;
 }

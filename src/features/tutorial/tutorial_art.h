@@ -47,7 +47,7 @@ struct MotePicture {
 engine::Bitmap zone_mote();
 
 /// The slowed look's shade: clear in the middle, full at the edges and corners (white; the
-/// zone tints it), for a cover of 1:2.
-engine::Bitmap slow_vignette(int w, int h);
+/// zone tints it), for a cover of 1:2; `pad` columns more on each side, full like the edges.
+engine::Bitmap slow_vignette(int w, int h, int pad = 0);
 
 }  // namespace rimshot::scenes::art

@@ -137,8 +137,10 @@ void build_zone(MainScene& s, int layer) {
     sm->psys = root;
 
     // The slowed look, in world places (the zone object stands at the field's foot).
-    const engine::Sprite& shade = art.get("tutorial.zone.vignette", 64.f / TutorLayout::kVignetteW, 64, 128,
-                                          [] { return art::slow_vignette(64, 128); });
+    // Padded out to the sides of the widest screen, as dark there as at its own sides.
+    constexpr int kPad = int((field::kOuterReach - TutorLayout::kVignetteW / 2) * (64.f / TutorLayout::kVignetteW));
+    const engine::Sprite& shade = art.get("tutorial.zone.vignette.wide", 64.f / TutorLayout::kVignetteW, 64 + 2 * kPad,
+                                          128, [] { return art::slow_vignette(64, 128, kPad); });
     auto* vignette = kit::add_sprite(app, zone, "vignette", shade, field::kCentre, TutorOrder::kVignette);
     vignette->set_enabled(false);
     sm->sRend_Vignette = vignette;

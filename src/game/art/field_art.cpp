@@ -209,6 +209,13 @@ Bitmap wall_strip(int w, int h, float edge_px, bool inner_right, const FieldColo
     return img;
 }
 
+Bitmap wall_outside(int w, int h, const FieldColors& c) {
+    Bitmap img(w, h);
+    Painter p(img);
+    p.shade([&](float, float) { return c.sky_top.with_alpha(1); });
+    return img;
+}
+
 Bitmap ball_shadow(int w, int h) {
     Bitmap img(w, h);
     Painter p(img);

@@ -150,6 +150,8 @@ engine::Bitmap backdrop(int w, int h, const FieldColors& c);
 engine::Bitmap floor_block(int w, int h, float edge_px, const FieldColors& c);
 /// A side wall: a strip whose inner edge (right when `inner_right`) carries a bright line.
 engine::Bitmap wall_strip(int w, int h, float edge_px, bool inner_right, const FieldColors& c);
+/// What lies outside a side wall: the wall strip's outer colour, plain (wider screens see it).
+engine::Bitmap wall_outside(int w, int h, const FieldColors& c);
 /// The soft oval shadow of a ball (black; the ball sets its alpha).
 engine::Bitmap ball_shadow(int w, int h);
 

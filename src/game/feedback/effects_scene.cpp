@@ -215,6 +215,8 @@ void theme_field(MainScene& s) {
          [day](int w, int h) { return art::wall_strip(w, h, 2.f, true, day); });
     twin(s.wall_right_picture, "field.wall.right.day",
          [day](int w, int h) { return art::wall_strip(w, h, 2.f, false, day); });
+    for (engine::SpriteRenderer* outside : {s.outside_left_picture, s.outside_right_picture})
+        twin(outside, "field.wall.outside.day", [day](int w, int h) { return art::wall_outside(w, h, day); });
 }
 
 // The endless mode's faint score number (a level scene has none).

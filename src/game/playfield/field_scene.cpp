@@ -103,12 +103,16 @@ void build_field(MainScene& s) {
                                 [] { return art::floor_block(256, 96, 3.f, night_colors()); });
     s.floor = kit::add_sprite(app, ground, "floor", floor, {}, FieldOrder::kFloor);
     s.floor->steady = true;
+    // The floor's picture is the same all along: wider screens see it reach their sides.
+    kit::fit(*s.floor, {2 * field::kOuterReach, field::kFloorDepth});
 
     // Side walls, on the default layer so the ball plays its plain bounce on them.
     const auto& wall_l = art.get("field.wall.left", 32.f / field::kWallThickness, 32, 512,
                                  [] { return art::wall_strip(32, 512, 2.f, true, night_colors()); });
     const auto& wall_r = art.get("field.wall.right", 32.f / field::kWallThickness, 32, 512,
                                  [] { return art::wall_strip(32, 512, 2.f, false, night_colors()); });
+    const auto& outside_pic =
+        art.get("field.wall.outside", 8.f, 8, 8, [] { return art::wall_outside(8, 8, night_colors()); });
     for (int side : {-1, 1}) {
         const char* name = side < 0 ? "Wall_Left" : "Wall_Right";
         engine::Object* wall = app.create_object(name, court);
@@ -121,6 +125,16 @@ void build_field(MainScene& s) {
         picture->steady = true;
         (side < 0 ? s.wall_left : s.wall_right) = wall;
         (side < 0 ? s.wall_left_picture : s.wall_right_picture) = picture;
+        // Beyond the wall, out to the sides of the widest screen, in the strip's outer colour
+        // (a 9:16 screen never sees it).
+        const float out_in = field::kWallInner + field::kWallThickness * 0.9f;
+        const float out_x = float(side) * (out_in + field::kOuterReach) / 2;
+        engine::SpriteRenderer* outside =
+            kit::add_sprite(app, court, side < 0 ? "Outside_Left" : "Outside_Right", outside_pic,
+                            {out_x, field::kCentre.y, 0}, FieldOrder::kWalls);
+        kit::fit(*outside, {field::kOuterReach - out_in, field::kWallHeight});
+        outside->steady = true;
+        (side < 0 ? s.outside_left_picture : s.outside_right_picture) = outside;
     }
 
     // The tap area: across the field, from just under the floor's top edge to the score line.
