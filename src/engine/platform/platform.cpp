@@ -124,13 +124,12 @@ void InGameVideoService::frame(uint64_t frame_number) {
 // ---------------------------------------------------------------- vibration
 
 #ifdef __EMSCRIPTEN__
-// Browsers without the call (or that refuse it: no user gesture yet, a desktop) leave it be.
+// A browser without the call does nothing; one that refuses it (no touch yet, a desktop
+// browser) returns false, and any throw is kept on the page's side.
 EM_JS(void, page_vibrate, (int ms), {
-    if (typeof navigator != = 'undefined' && typeof navigator.vibrate == = 'function') {
-        try {
-            navigator.vibrate(ms);
-        } catch (e) {}
-    }
+    try {
+        if (navigator.vibrate) navigator.vibrate(ms);
+    } catch (e) {}
 });
 void SystemVibrator::vibrate(int ms) { page_vibrate(ms); }
 #else
