@@ -147,8 +147,12 @@ bool Session::launch(std::string& error) {
     } else {
         device = engine::DeviceInfo::detect();
         if (options_.screen_given) device.set_screen_size(options_.screen_w, options_.screen_h);
-        // A replay shown in a window opens no links: it only shows what happened.
-        if (!recipe_) platform.set_url_opener(std::make_unique<engine::SystemUrlOpener>());
+        // A replay shown in a window opens no links and buzzes nothing: it only shows what
+        // happened.
+        if (!recipe_) {
+            platform.set_url_opener(std::make_unique<engine::SystemUrlOpener>());
+            platform.set_vibrator(std::make_unique<engine::SystemVibrator>());
+        }
     }
     if (!options_.device_model.empty()) device.set_model(options_.device_model);
     const bool window_services = recipe_ ? recipe_->window_services : !options_.headless;

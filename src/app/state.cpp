@@ -63,6 +63,7 @@ json build_state(Session& session) {
         for (const std::string& u : rec->opened()) urls.push_back(u);
     s["urls_opened"] = urls;
     s["videos_pending"] = platform.video().pending();
+    s["vibrations"] = platform.vibrations();
     const engine::DeviceInfo& dev = platform.device();
     s["device"] = {{"model", dev.model()}, {"w", dev.screen_width()}, {"h", dev.screen_height()}};
 

@@ -38,6 +38,13 @@ Theme stored_look(engine::App& app) {
     return Theme::Dark;
 }
 
+bool reduced_motion(engine::App& app) {
+    if (!app.has_store()) return false;
+    const engine::Store& st = app.store();
+    // A text reads as 0; a float such as 1.5 would truncate to 1, but does not read back as 1.
+    return st.get_int(keys::kReducedMotion) == 1 && st.get_float(keys::kReducedMotion) == 1.f;
+}
+
 engine::Store& sSettings::store() const { return app().store(); }
 
 void sSettings::on_create() {
@@ -130,6 +137,8 @@ bool sSettings::Is_MuteAudio() const { return store().get_int(keys::kMuteAudio) 
 void sSettings::Set_AudioMute(bool b) { store().set_int(keys::kMuteAudio, b ? 1 : 0); }
 bool sSettings::Is_MuteVibro() const { return store().get_int(keys::kMuteVibration) == 1; }
 void sSettings::Set_VibroMute(bool b) { store().set_int(keys::kMuteVibration, b ? 1 : 0); }
+bool sSettings::Is_ReducedMotion() const { return reduced_motion(app()); }
+void sSettings::Set_ReducedMotion(bool b) { store().set_int(keys::kReducedMotion, b ? 1 : 0); }
 
 int sSettings::Get_Theme() const { return static_cast<int>(stored_look(app())); }
 void sSettings::Set_Theme(Theme theme) { store().set_int(keys::kTheme, static_cast<int>(theme)); }

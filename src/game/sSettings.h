@@ -78,6 +78,9 @@ public:
     void Set_AudioMute(bool b);
     bool Is_MuteVibro() const;
     void Set_VibroMute(bool b);
+    /// The reduced-motion switch: no screen quake, no full-screen flashes, gentler slowed looks.
+    bool Is_ReducedMotion() const;
+    void Set_ReducedMotion(bool b);
 
     /// The stored look (see stored_look).
     int Get_Theme() const;
@@ -105,6 +108,11 @@ engine::Object* find_container(engine::App& app);
 /// good: it reads as the dark look, which is stored in its place (one debug line).
 Theme stored_look(engine::App& app);
 
+/// Whether the player asked for reduced motion. Only a stored 1 switches it on: a missing
+/// key, another number, a fraction or a text all read as off, so a damaged value never takes the
+/// game's feel away. Works without the settings component (a test field).
+bool reduced_motion(engine::App& app);
+
 /// The stored keys owned by the settings.
 namespace keys {
 inline constexpr const char* kLaunchCount = "Launch_Count";
@@ -113,6 +121,7 @@ inline constexpr const char* kTutorialPassed = "tutorial_passed";
 inline constexpr const char* kMuteAudio = "mute_audio";
 inline constexpr const char* kMuteVibration = "mute_vibration";
 inline constexpr const char* kTheme = "theme";
+inline constexpr const char* kReducedMotion = "settings.reduced_motion";
 inline constexpr const char* kSlowMotion = "slow_motion";
 inline constexpr const char* kTapRadius = "gameplay.tapRadius";
 inline constexpr const char* kTapZoneUpdateState = "gameplay.tapZoneUpdateState";

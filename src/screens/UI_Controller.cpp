@@ -72,6 +72,7 @@ void UI_Controller::on_destroy() {
 void UI_Controller::on_start() {
     wire(btn_Sound, "audio");
     wire(btn_Vibro, "vibro");
+    wire(btn_Motion, "motion");
     wire(btn_Sound2, "audio");
     wire(btn_Vibro2, "vibro");
     wire(btn_Theme, "theme");
@@ -100,6 +101,7 @@ void UI_Controller::on_start() {
 
     Init_Audio();
     Init_Vibro();
+    Init_Motion();
     if (Side_Screen* skins = skins_screen.get()) skins->Init_Screen();
     if (Side_Screen* records = records_screen.get()) records->Init_Screen();
 
@@ -154,6 +156,7 @@ void UI_Controller::Btn_Click(const std::string& name) {
     else if (name == "close_records") RECORDS_To_MENU();
     else if (name == "audio") Switch_Audio();
     else if (name == "vibro") Switch_Vibro();
+    else if (name == "motion") Switch_Motion();
     else if (name == "theme") {
         if (Theme_Controller* tc = Theme_Controller::instance.get()) tc->Switch_Theme();
     } else if (name == "rate") {
@@ -178,7 +181,7 @@ void UI_Controller::Enable_btnRePlay() {
     app().log().debug("btn REPLAY");
 }
 
-// ---------------------------------------------------------------- sound and vibration
+// ---------------------------------------------------------------- sound, vibration and motion
 
 void UI_Controller::set_audio_icons(const engine::Sprite& sp) {
     if (engine::Image* i = img_audio.get()) i->sprite = sp;
@@ -218,6 +221,21 @@ void UI_Controller::Switch_Vibro() {
     const bool muted = s->Is_MuteVibro();
     set_vibro_icons(muted ? sp_vibro_normal : sp_vibro_mute);
     s->Set_VibroMute(!muted);
+}
+
+void UI_Controller::Init_Motion() {
+    const sSettings* s = sSettings::instance.get();
+    const bool reduced = s && s->Is_ReducedMotion();
+    if (engine::Image* i = img_motion.get()) i->sprite = reduced ? sp_motion_reduced : sp_motion_normal;
+}
+
+void UI_Controller::Switch_Motion() {
+    sSettings* s = sSettings::instance.get();
+    if (!s) return;
+    // A damaged stored value reads as off, so the first press switches it on and writes a
+    // clean 1 over it.
+    s->Set_ReducedMotion(!s->Is_ReducedMotion());
+    Init_Motion();
 }
 
 void UI_Controller::Show_PP_Canvas() { screen_slide::Set_Canvas(canvas_PopUps, true); }

@@ -48,6 +48,8 @@ public:
     engine::Ref<engine::CanvasGroup> cg_Bottom;
     engine::Ref<engine::Button> btn_Sound;
     engine::Ref<engine::Button> btn_Vibro;
+    /// The reduced-motion switch.
+    engine::Ref<engine::Button> btn_Motion;
     engine::Ref<engine::Button> btn_Levels;
     engine::Ref<engine::Button> btn_Skins;
     engine::Ref<engine::Button> btn_Theme;
@@ -60,6 +62,10 @@ public:
     engine::Sprite sp_audio_normal, sp_audio_mute;
     engine::Ref<engine::Image> img_vibro;
     engine::Sprite sp_vibro_normal, sp_vibro_mute;
+    /// The motion icon: the moving ball while the game moves freely, the ball at rest with
+    /// reduced motion.
+    engine::Ref<engine::Image> img_motion;
+    engine::Sprite sp_motion_normal, sp_motion_reduced;
 
     // The game-over screen.
     engine::Ref<engine::Canvas> canvas_Over;
@@ -152,6 +158,8 @@ private:
     void Switch_Audio();
     void Init_Vibro();
     void Switch_Vibro();
+    void Init_Motion();
+    void Switch_Motion();
     void Show_OVER();
     void Hide_OVER();
     void Late_Start();

@@ -278,8 +278,9 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     // The switches down the right edge.
     RoundButton sound = edge_switch(app, co, "btn_Sound", 0, Glyph::SoundOn, "img_audio");
     RoundButton vibro = edge_switch(app, co, "btn_Vibro", 1, Glyph::VibroOn, "img_vibro");
-    RoundButton theme = edge_switch(app, co, "btn_Theme", 2, Glyph::Moon, "img_theme");
-    RoundButton privacy = edge_switch(app, co, "btn_Privacy", 3, Glyph::Privacy, "img_privacy");
+    RoundButton motion = edge_switch(app, co, "btn_Motion", 2, Glyph::MotionOn, "img_motion");
+    RoundButton theme = edge_switch(app, co, "btn_Theme", 3, Glyph::Moon, "img_theme");
+    RoundButton privacy = edge_switch(app, co, "btn_Privacy", 4, Glyph::Privacy, "img_privacy");
     // The look's button shows the look in force: the moon at night, the sun by day.
     if (auto* h = theme.icon->object().get_component<Theme_Helper>()) {
         h->change_Sprite = true;
@@ -294,6 +295,7 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     promo.button->object().set_active(false);
     shake_on_click(app, sound.button, sound.icon);
     shake_on_click(app, vibro.button, vibro.icon);
+    shake_on_click(app, motion.button, motion.icon);
     shake_on_click(app, theme.button, theme.icon);
 
     engine::Button* play =
@@ -324,6 +326,7 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
 
     ui.btn_Sound = sound.button;
     ui.btn_Vibro = vibro.button;
+    ui.btn_Motion = motion.button;
     ui.btn_Theme = theme.button;
     ui.btn_Privacy = privacy.button;
     ui.btn_PROMO = promo.button;
@@ -337,6 +340,9 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     ui.sp_audio_mute = ui_art::glyph_sprite(app, Glyph::SoundOff);
     ui.sp_vibro_normal = ui_art::glyph_sprite(app, Glyph::VibroOn);
     ui.sp_vibro_mute = ui_art::glyph_sprite(app, Glyph::VibroOff);
+    ui.img_motion = motion.icon;
+    ui.sp_motion_normal = ui_art::glyph_sprite(app, Glyph::MotionOn);
+    ui.sp_motion_reduced = ui_art::glyph_sprite(app, Glyph::MotionOff);
 }
 
 // The mark of a new best on the score card: a ribbon across its top edge with a burst behind

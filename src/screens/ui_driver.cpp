@@ -41,6 +41,9 @@ void add_ui_state(engine::App& app, nlohmann::json& state) {
                             icon_state(ui->img_audio2, ui->sp_audio_normal, ui->sp_audio_mute)};
     state["vibro_icons"] = {icon_state(ui->img_vibro, ui->sp_vibro_normal, ui->sp_vibro_mute),
                             icon_state(ui->img_vibro2, ui->sp_vibro_normal, ui->sp_vibro_mute)};
+    // The menu's alone: "on" while the game moves freely, "off" with reduced motion.
+    state["motion_icons"] =
+        nlohmann::json::array({icon_state(ui->img_motion, ui->sp_motion_normal, ui->sp_motion_reduced)});
     // Open popups, bottom first: the active objects on the popup layer while it is on.
     nlohmann::json popups = nlohmann::json::array();
     if (canvas_on(ui->canvas_PopUps))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "engine/core/app.h"
@@ -167,4 +168,32 @@ TEST(PlatformVideo, ResultNamesRoundTrip) {
     VideoResult x;
     EXPECT_FALSE(parse_video_result("Finished", x));
     EXPECT_FALSE(parse_video_result("", x));
+}
+
+TEST(PlatformVibration, ABuzzIsCountedAndClampedAndNothingIsAskedForNoLength) {
+    struct Case {
+        int ms;
+        int buzz;  // what reaches the vibrator, 0: nothing
+    };
+    const Case cases[] = {
+        {12, 12}, {1, 1},  {Platform::kMaxVibrateMs, Platform::kMaxVibrateMs}, {5000, Platform::kMaxVibrateMs},
+        {0, 0},   {-40, 0}};
+    App app;
+    Platform& p = app.module<Platform>();
+    auto* rec = dynamic_cast<RecordingVibrator*>(&p.vibrator());
+    ASSERT_NE(rec, nullptr) << "headless never buzzes a device";
+    std::vector<int> want;
+    for (const Case& c : cases) {
+        p.vibrate(c.ms);
+        if (c.buzz) want.push_back(c.buzz);
+        EXPECT_EQ(p.vibrations(), want.size()) << c.ms;
+    }
+    EXPECT_EQ(rec->buzzes(), want);
+
+    // The real side does nothing on the desktop; the count goes on across a replace.
+    p.set_vibrator(nullptr);
+    EXPECT_EQ(&p.vibrator(), rec) << "nullptr is ignored";
+    p.set_vibrator(std::make_unique<SystemVibrator>());
+    p.vibrate(20);
+    EXPECT_EQ(p.vibrations(), want.size() + 1);
 }

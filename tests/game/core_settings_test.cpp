@@ -283,7 +283,9 @@ TEST(CoreState, TheDriverStateShowsSettingsInputAndBalls) {
 
     nlohmann::json state;
     rimshot::scenes::add_core_state(*g.app, state);
-    EXPECT_EQ(state["settings"], (nlohmann::json{{"launch_count", 1}, {"play_count", 1}, {"session_count", 1}}));
+    EXPECT_EQ(
+        state["settings"],
+        (nlohmann::json{{"launch_count", 1}, {"play_count", 1}, {"session_count", 1}, {"reduced_motion", false}}));
     EXPECT_EQ(state["input"]["ready"], true);
     EXPECT_NEAR(state["input"]["tap_pos"]["x"].get<float>(), 0.5f, 1e-4f);
     EXPECT_NEAR(state["input"]["tap_pos"]["y"].get<float>(), 2.f, 1e-4f);

@@ -156,6 +156,7 @@ TEST(PlayTransitions, ASwitchPressedAgainWhileItsIconShakesLeavesTheIconInItsPla
     const Case cases[] = {
         {"btn_Sound", "img_audio", {2}},
         {"btn_Vibro", "img_vibro", {5, 1}},
+        {"btn_Motion", "img_motion", {3, 2}},
         {"btn_Theme", "img_theme", {1, 1, 1, 9}},
     };
     for (const Case& c : cases) {

@@ -125,7 +125,7 @@ double play_to_game_over(Game& g) {
 void expect_menu_shown(UI_Controller& ui) {
     EXPECT_TRUE(on(ui.canvas_Main));
     EXPECT_NEAR(ui.cg_header->alpha, 1, kTol);
-    for (const auto* b : {&ui.btn_Sound, &ui.btn_Vibro, &ui.btn_Theme, &ui.btn_Privacy, &ui.btn_PROMO})
+    for (const auto* b : {&ui.btn_Sound, &ui.btn_Vibro, &ui.btn_Motion, &ui.btn_Theme, &ui.btn_Privacy, &ui.btn_PROMO})
         EXPECT_NEAR(content_x(*b), UI_Controller::kShownX, kPosTol) << (*b)->object().name();
     EXPECT_NEAR(label_alpha(ui.btn_Play), 1, kTol);
     EXPECT_NEAR(ui.rect_Bottom->anchored_position().y, UI_Controller::kBottomShownY, kPosTol);
@@ -135,7 +135,7 @@ void expect_menu_shown(UI_Controller& ui) {
 void expect_menu_hidden(UI_Controller& ui) {
     EXPECT_FALSE(on(ui.canvas_Main));
     EXPECT_NEAR(ui.cg_header->alpha, 0, kTol);
-    for (const auto* b : {&ui.btn_Sound, &ui.btn_Vibro, &ui.btn_Theme, &ui.btn_Privacy})
+    for (const auto* b : {&ui.btn_Sound, &ui.btn_Vibro, &ui.btn_Motion, &ui.btn_Theme, &ui.btn_Privacy})
         EXPECT_NEAR(content_x(*b), UI_Controller::kSideHiddenX, kPosTol) << (*b)->object().name();
     EXPECT_NEAR(content_x(ui.btn_PROMO), UI_Controller::kPromoHiddenX, kPosTol);
     EXPECT_NEAR(label_alpha(ui.btn_Play), 0, kTol);
@@ -183,6 +183,7 @@ TEST(UiFlow, AtLaunchTheMenuShowsHalfASecondAfterTheFirstFrameWhileTheSplashFade
     const float sound = content_x(ui.btn_Sound), vibro = content_x(ui.btn_Vibro);
     EXPECT_LT(sound, vibro);
     EXPECT_LT(vibro, UI_Controller::kSideHiddenX);
+    EXPECT_NEAR(content_x(ui.btn_Motion), UI_Controller::kSideHiddenX, kPosTol);
     EXPECT_NEAR(content_x(ui.btn_Theme), UI_Controller::kSideHiddenX, kPosTol);
     EXPECT_NEAR(content_x(ui.btn_Privacy), UI_Controller::kSideHiddenX, kPosTol);
     // The bottom bar waits 0.2 s.
@@ -953,6 +954,7 @@ TEST(UiLayout, EveryFieldOfTheFlowIsAnObjectOfThatName) {
         {"canvas_Main", ui.canvas_Main.get()}, {"cg_header", ui.cg_header.get()},
         {"rect_Bottom", ui.rect_Bottom.get()}, {"cg_Bottom", ui.cg_Bottom.get()},
         {"btn_Sound", ui.btn_Sound.get()},     {"btn_Vibro", ui.btn_Vibro.get()},
+        {"btn_Motion", ui.btn_Motion.get()},   {"img_motion", ui.img_motion.get()},
         {"btn_Levels", ui.btn_Levels.get()},   {"btn_Skins", ui.btn_Skins.get()},
         {"btn_Theme", ui.btn_Theme.get()},     {"btn_Play", ui.btn_Play.get()},
         {"btn_Leader", ui.btn_Leader.get()},   {"btn_PROMO", ui.btn_PROMO.get()},
@@ -1000,8 +1002,9 @@ TEST(UiFlow, TheMenusAnimationsFollowTheirCurvesDelaysAndDurations) {
     EXPECT_NEAR(ui.cg_header->alpha, out_cubic(0.5f), 2e-3f);
     EXPECT_NEAR(content_x(ui.btn_Sound), 320 * (1 - out_quint(0.25f / 0.5f)), 0.2f);
     EXPECT_NEAR(content_x(ui.btn_Vibro), 320 * (1 - out_quint(0.18f / 0.5f)), 0.2f);
-    EXPECT_NEAR(content_x(ui.btn_Theme), 320 * (1 - out_quint(0.11f / 0.5f)), 0.2f);
-    EXPECT_NEAR(content_x(ui.btn_Privacy), 320 * (1 - out_quint(0.04f / 0.5f)), 0.2f);
+    EXPECT_NEAR(content_x(ui.btn_Motion), 320 * (1 - out_quint(0.11f / 0.5f)), 0.2f);
+    EXPECT_NEAR(content_x(ui.btn_Theme), 320 * (1 - out_quint(0.04f / 0.5f)), 0.2f);
+    EXPECT_NEAR(content_x(ui.btn_Privacy), 320, 0.2f) << "the fifth waits 0.28 s";
     EXPECT_NEAR(content_x(ui.btn_PROMO), -400 * (1 - out_quint(0.25f / 0.4f)), 0.2f);
     EXPECT_NEAR(ui.rect_Bottom->anchored_position().y, -800 + 125 * out_quint(0.05f / 0.5f), 0.2f);
     EXPECT_NEAR(ui.cg_Bottom->alpha, out_quint(0.05f / 0.5f), 2e-3f);

@@ -1,6 +1,9 @@
 #include "engine/platform/platform.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -118,10 +121,28 @@ void InGameVideoService::frame(uint64_t frame_number) {
     while (answer_oldest_before(frame_number, VideoResult::Failed)) {}
 }
 
+// ---------------------------------------------------------------- vibration
+
+#ifdef __EMSCRIPTEN__
+// A browser without the call does nothing; one that refuses it (no touch yet, a desktop
+// browser) returns false, and any throw is kept on the page's side.
+EM_JS(void, page_vibrate, (int ms), {
+    try {
+        if (navigator.vibrate) navigator.vibrate(ms);
+    } catch (e) {}
+});
+void SystemVibrator::vibrate(int ms) { page_vibrate(ms); }
+#else
+void SystemVibrator::vibrate(int) {}
+#endif
+
 // ---------------------------------------------------------------- the module
 
 Platform::Platform(App& app)
-    : app_(app), urls_(std::make_unique<RecordingUrlOpener>()), video_(std::make_unique<ScriptedVideoService>()) {
+    : app_(app),
+      urls_(std::make_unique<RecordingUrlOpener>()),
+      video_(std::make_unique<ScriptedVideoService>()),
+      vibrator_(std::make_unique<RecordingVibrator>()) {
     device_.set_screen_size(app.screen_width(), app.screen_height());
 }
 
@@ -133,6 +154,16 @@ void Platform::set_video_service(std::unique_ptr<VideoService> v) {
     if (!v) return;
     video_->transfer_to(*v);
     video_ = std::move(v);
+}
+
+void Platform::vibrate(int ms) {
+    if (ms <= 0) return;
+    ++vibrations_;
+    vibrator_->vibrate(std::min(ms, kMaxVibrateMs));
+}
+
+void Platform::set_vibrator(std::unique_ptr<Vibrator> v) {
+    if (v) vibrator_ = std::move(v);
 }
 
 void Platform::after_input() { video_->frame(app_.time().frame); }

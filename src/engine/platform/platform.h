@@ -1,7 +1,7 @@
 #pragma once
 // What the game asks of the device it runs on, each behind a small interface with a real side
 // (for a window) and a scripted side (for tests and scripted play): opening a link outside the
-// game, the device's model text and screen size, and rewarded video breaks. The Platform module
+// game, the device's model text and screen size, rewarded video breaks and a short vibration. The Platform module
 // holds one of each per application; it starts with the scripted sides, so nothing headless
 // ever opens a browser, and a windowed runner installs the real ones.
 #include <cstddef>
@@ -159,11 +159,38 @@ private:
     bool disabled_ = false;
 };
 
+// ---------------------------------------------------------------- vibration
+
+class Vibrator {
+public:
+    virtual ~Vibrator() = default;
+    /// Buzzes the device for about `ms` milliseconds where it can; nothing where it cannot.
+    virtual void vibrate(int ms) = 0;
+};
+
+/// The real side: in a browser the page's navigator.vibrate (where the browser has it and the
+/// device can buzz; a browser that refuses simply does not); on the desktop, nothing.
+class SystemVibrator final : public Vibrator {
+public:
+    void vibrate(int ms) override;
+};
+
+/// The scripted side: remembers each buzz instead of making it.
+class RecordingVibrator final : public Vibrator {
+public:
+    void vibrate(int ms) override { buzzes_.push_back(ms); }
+    /// The length of every buzz asked for, oldest first.
+    const std::vector<int>& buzzes() const { return buzzes_; }
+
+private:
+    std::vector<int> buzzes_;
+};
+
 // ---------------------------------------------------------------- the module
 
 /// The application's platform stand-ins (one per App: app.module<Platform>()). Starts with a
-/// RecordingUrlOpener, a ScriptedVideoService and the default DeviceInfo (screen size taken
-/// from the application); the runner swaps in the real sides it wants.
+/// RecordingUrlOpener, a ScriptedVideoService, a RecordingVibrator and the default DeviceInfo
+/// (screen size taken from the application); the runner swaps in the real sides it wants.
 class Platform : public Module {
 public:
     explicit Platform(App& app);
@@ -178,6 +205,17 @@ public:
     DeviceInfo& device() { return device_; }
     const DeviceInfo& device() const { return device_; }
 
+    /// The longest buzz the game may ask for.
+    static constexpr int kMaxVibrateMs = 1000;
+    /// Buzzes the device for `ms` milliseconds (clamped to 1..kMaxVibrateMs; a length that is
+    /// not positive asks for nothing) and counts it, whichever side serves it.
+    void vibrate(int ms);
+    /// Buzzes asked for since the application started.
+    uint64_t vibrations() const { return vibrations_; }
+    Vibrator& vibrator() { return *vibrator_; }
+    /// Replaces the vibrator (the Platform owns it); nullptr is ignored.
+    void set_vibrator(std::unique_ptr<Vibrator> v);
+
     /// Frame step 1: lets the video service answer what is due this frame.
     void after_input() override;
 
@@ -185,6 +223,8 @@ private:
     App& app_;
     std::unique_ptr<UrlOpener> urls_;
     std::unique_ptr<VideoService> video_;
+    std::unique_ptr<Vibrator> vibrator_;
+    uint64_t vibrations_ = 0;
     DeviceInfo device_;
 };
 

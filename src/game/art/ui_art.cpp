@@ -158,6 +158,14 @@ void speaker(Ink& k) {
 
 void phone(Ink& k) { k.rounded_rect_outline(34, 16, 66, 84, 10, kStroke); }
 
+// A ball on its way with speed lines trailing it.
+void moving_ball(Ink& k) {
+    k.disc({64, 50}, 19);
+    k.segment({14, 36}, {34, 36}, 7);
+    k.segment({8, 50}, {34, 50}, 7);
+    k.segment({14, 64}, {34, 64}, 7);
+}
+
 void paint_glyph(Ink& k, Glyph g) {
     switch (g) {
         case Glyph::SoundOn:
@@ -181,6 +189,16 @@ void paint_glyph(Ink& k, Glyph g) {
             phone(k);
             k.segment({21, 37}, {21, 63}, 7);
             k.segment({79, 37}, {79, 63}, 7);
+            k.set_cut(true);
+            k.segment({12, 12}, {88, 88}, 22);
+            k.set_cut(false);
+            k.segment({16, 16}, {84, 84}, kStroke);
+            break;
+        case Glyph::MotionOn: moving_ball(k); break;
+        case Glyph::MotionOff:
+            // The ball at rest: the trail is gone and a stroke crosses the mark.
+            k.disc({64, 50}, 19);
+            k.segment({14, 50}, {34, 50}, 7);
             k.set_cut(true);
             k.segment({12, 12}, {88, 88}, 22);
             k.set_cut(false);
@@ -418,6 +436,8 @@ const char* glyph_key(Glyph g) {
         case Glyph::SoundOff: return "ui.glyph.sound_off";
         case Glyph::VibroOn: return "ui.glyph.vibro_on";
         case Glyph::VibroOff: return "ui.glyph.vibro_off";
+        case Glyph::MotionOn: return "ui.glyph.motion_on";
+        case Glyph::MotionOff: return "ui.glyph.motion_off";
         case Glyph::Moon: return "ui.glyph.moon";
         case Glyph::Sun: return "ui.glyph.sun";
         case Glyph::Skins: return "ui.glyph.skins";

@@ -66,6 +66,8 @@ enum class Glyph {
     SoundOff,
     VibroOn,
     VibroOff,
+    MotionOn,
+    MotionOff,
     Moon,
     Sun,
     Skins,

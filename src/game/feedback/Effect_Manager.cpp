@@ -112,6 +112,7 @@ void Effect_Manager::Do_Quake(float size, float duration) {
     // A quake that starts while another still runs would shake around the displaced spot
     // and leave the camera there: the running one settles first.
     tw.kill(engine::key_of(cam), true);
+    if (reduced_motion(app())) return;
     tw.shake_position(*cam, duration, engine::Vec3{0, size, 0}, kQuakeVibrato, kQuakeRandomness, false, true)
         .ease(Ease::OutCubic);
 }
@@ -120,13 +121,18 @@ void Effect_Manager::Do_SlowMotion(float amount, float duration) {
     // The time scale refuses NaN anyway; the animation would ask for it every frame.
     if (!std::isfinite(amount) || !std::isfinite(duration)) return;
     engine::App& a = app();
+    float in_seconds = kSlowInSeconds, out_seconds = kSlowOutSeconds;
+    if (reduced_motion(a)) {
+        amount = 1.f + (amount - 1.f) * kReducedSlowDepth;
+        in_seconds = out_seconds = kReducedSlowSeconds;
+    }
     engine::TweenManager& tw = a.tweens();
     tw.set_default_unscaled(true);
     const uint64_t key = engine::key_of(this);
     auto get = [&a] { return a.time_scale(); };
     auto set = [&a](float s) { a.set_time_scale(s); };
-    tw.to_float(key, get, set, amount, kSlowInSeconds).ease(Ease::OutCubic).unscaled();
-    tw.to_float(key, get, set, 1.f, kSlowOutSeconds).delay(duration).ease(Ease::OutCubic).unscaled();
+    tw.to_float(key, get, set, amount, in_seconds).ease(Ease::OutCubic).unscaled();
+    tw.to_float(key, get, set, 1.f, out_seconds).delay(duration).ease(Ease::OutCubic).unscaled();
 }
 
 engine::Tween& Effect_Manager::Fade_Alpha(engine::SpriteRenderer& r, float alpha, float seconds) {
@@ -196,7 +202,7 @@ void Effect_Manager::Set_BlurGame() {
 
 void Effect_Manager::Do_Blur() {
     engine::SpriteRenderer* blur = sRend_Blur.get();
-    if (!blur) return;
+    if (!blur || reduced_motion(app())) return;
     const float a = blur->color.a;
     engine::Ref<engine::SpriteRenderer> ref(blur);
     engine::TweenManager& tw = app().tweens();

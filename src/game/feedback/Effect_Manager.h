@@ -75,6 +75,10 @@ public:
     static constexpr float kQuakeRandomness = 90;
     static constexpr float kSlowInSeconds = 0.5f;
     static constexpr float kSlowOutSeconds = 0.5f;
+    /// With reduced motion a slow-down goes only this share of the way to its scale, and
+    /// comes and goes over kReducedSlowSeconds: a gentle ease rather than a lurch.
+    static constexpr float kReducedSlowDepth = 0.5f;
+    static constexpr float kReducedSlowSeconds = 1.f;
     static constexpr float kBlurSeconds = 0.3f;
     static constexpr float kFlashRise = 0.15f;
     static constexpr float kFlashUpSeconds = 0.03f;
@@ -99,10 +103,12 @@ public:
     void on_start() override;
     void update() override;
 
-    /// Shakes the camera rig vertically by `size` for `duration` seconds.
+    /// Shakes the camera rig vertically by `size` for `duration` seconds. With reduced motion
+    /// the camera stays still (a quake under way settles at once).
     void Do_Quake(float size, float duration);
     /// Slows game time to `amount` within half a second and brings it back to normal half a
-    /// second after `duration` (real) seconds have passed.
+    /// second after `duration` (real) seconds have passed. With reduced motion it slows only
+    /// half as deep, easing in and out over a second.
     void Do_SlowMotion(float amount, float duration);
     /// Dims the field and lights the first ball, which the light then follows.
     void Start_Fade();
@@ -111,7 +117,8 @@ public:
     void Stop_Fade();
     /// Whether the dimming is drawn (dimmed, or brightening back).
     bool Is_Dimmed() const;
-    /// The throw flash: the tint brightens for an instant and settles back.
+    /// The throw flash: the tint brightens for an instant and settles back. None with reduced
+    /// motion: the tint stays as it is.
     void Do_Blur();
     /// The menu's tint for the current look.
     void Set_BlurMenu();

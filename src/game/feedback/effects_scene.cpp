@@ -30,6 +30,7 @@
 #include "engine/store/store.h"
 #include "engine/gfx/text.h"
 #include "game/feedback/AudioManager.h"
+#include "game/feedback/Vibro_Feedback.h"
 #include "game/feedback/Effect_Manager.h"
 #include "game/feedback/Text_Outline.h"
 #include "game/art/field_art.h"
@@ -268,6 +269,7 @@ void build_effects_scene(MainScene& s) {
 
     build_audio(s, *root);
     build_effects(s, *root);
+    app.create_object("_VIBRO_", root)->add_component<Vibro_Feedback>();
 }
 
 void link_effects_scene(MainScene& s) {

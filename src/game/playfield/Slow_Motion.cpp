@@ -91,7 +91,7 @@ void Slow_Motion::Start_SlowMO() {
     slowed_ = true;
     app().set_time_scale(timeScale);
     applied_scale_ = app().time_scale();
-    Set_Tint(kTintSlowed);
+    Set_Tint(reduced_motion(app()) ? kTintSlowedReduced : kTintSlowed);
     Show_Look(true);
 }
 
@@ -106,8 +106,12 @@ void Slow_Motion::Show_Look(bool on) {
     look_on_ = on;
     if (changes) app().module<Game_Events>().OnSlowMotion.announce(on);
     engine::TweenManager& tw = app().tweens();
-    const std::pair<engine::SpriteRenderer*, float> parts[] = {{sRend_Vignette.get(), vignette_alpha_},
-                                                               {sRend_Edge.get(), edge_alpha_}};
+    // Read as the look comes on: switched mid-run, the next slow-down follows the switch.
+    const bool reduced = reduced_motion(app());
+    const float share = reduced ? kReducedLookStrength : 1.f;
+    const float in_seconds = reduced ? kReducedLookInSeconds : kLookInSeconds;
+    const std::pair<engine::SpriteRenderer*, float> parts[] = {{sRend_Vignette.get(), vignette_alpha_ * share},
+                                                               {sRend_Edge.get(), edge_alpha_ * share}};
     for (const auto& [r, full] : parts) {
         if (!r) continue;
         tw.kill(engine::key_of(r));
@@ -126,7 +130,7 @@ void Slow_Motion::Show_Look(bool on) {
                                  [ref](float a) {
                                      if (auto* s = ref.get()) s->color.a = a;
                                  },
-                                 on ? full : 0.f, on ? kLookInSeconds : kLookOutSeconds)
+                                 on ? full : 0.f, on ? in_seconds : kLookOutSeconds)
                                .ease(engine::Ease::OutCubic)
                                .unscaled();
         if (!on)
@@ -141,6 +145,8 @@ float Slow_Motion::Look_Strength() const {
     if (!v || !v->enabled() || vignette_alpha_ <= 0) return 0;
     return v->color.a / vignette_alpha_;
 }
+
+engine::Color Slow_Motion::Tint() const { return mat_Psys ? mat_Psys->tint : kTintIdle; }
 
 void Slow_Motion::Set_TutorMode(int mode) {
     const Tutor_Mode& m = kModes[mode - 1];

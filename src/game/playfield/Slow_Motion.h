@@ -69,6 +69,12 @@ public:
     /// How fast the slowed look comes and goes (real time: the game's own is slowed).
     static constexpr float kLookInSeconds = 0.25f;
     static constexpr float kLookOutSeconds = 0.3f;
+    /// With reduced motion the slow-down itself is the same (it gives a new player time), but
+    /// its look is gentler: the vignette and the edge line come up to this share of their
+    /// strength, over a longer fade, and the particles brighten only half way.
+    static constexpr float kReducedLookStrength = 0.4f;
+    static constexpr float kReducedLookInSeconds = 0.6f;
+    static constexpr engine::Color kTintSlowedReduced{0.5f, 0.5f, 0.5f, 0.75f};
 
     void on_start() override;
     void update() override;
@@ -98,6 +104,8 @@ public:
     bool Is_Slowed() const;
     /// Strength of the slowed look now, 0 (none) to 1 (full).
     float Look_Strength() const;
+    /// The particles' tint now (brighter while slowed).
+    engine::Color Tint() const;
 
 private:
     void Start_SlowMO();

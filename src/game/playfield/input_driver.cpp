@@ -33,6 +33,7 @@ void add_core_state(engine::App& app, nlohmann::json& state) {
     settings["play_count"] = store ? store->get_int(keys::kPlayCount) : 0;
     const sSettings* ss = sSettings::instance.get();
     settings["session_count"] = ss ? ss->Get_SessionCount() : 0;
+    settings["reduced_motion"] = reduced_motion(app);
     state["settings"] = settings;
 
     nlohmann::json input;

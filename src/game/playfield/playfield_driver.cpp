@@ -18,6 +18,7 @@
 #include "game/playfield/Ball_Multiplier.h"
 #include "game/playfield/Basket.h"
 #include "game/playfield/Ice.h"
+#include "game/playfield/Slow_Motion.h"
 #include "game/playfield/TapBall.h"
 #include "game/playfield/Wall.h"
 #include "game/scene_context.h"
@@ -189,6 +190,13 @@ void add_playfield_state(engine::App& app, nlohmann::json& state) {
                 {"wrong_visible", st->Is_WrongShown()}};
     }
     state["score_line"] = line;
+
+    // The slowed zone's look (the zone's own fields are the tutorial's share of the state).
+    json look = nullptr;
+    if (engine::Object* o = app.find_any("slow_motion"))
+        if (const Slow_Motion* sm = o->get_component<Slow_Motion>())
+            look = {{"strength", sm->Look_Strength()}, {"tint_alpha", sm->Tint().a}};
+    state["slow_look"] = look;
 }
 
 void add_playfield_commands(GameHooks& hooks) {
