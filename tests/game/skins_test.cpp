@@ -422,7 +422,8 @@ TEST(SkinsStack, SkinsUnlockedInARunShowOverTheGameOverScreenTheLastOnTop) {
         std::vector<std::string> expected_stack;
         for (int n : c.skins) expected_stack.push_back(skin(n));
         EXPECT_EQ(stack, expected_stack);
-        ASSERT_TRUE(g.wait_for_button("btn_Replay", "over"));
+        // Under the new-ball popups REPLAY takes no presses: their OK is what the player has.
+        ASSERT_TRUE(g.wait_for_button(c.skins.empty() ? "btn_Replay" : "PopUp_SkinChallange2.btn_OK", "over"));
         g.run_for(0.5f);
         if (c.skins.empty()) {
             EXPECT_EQ(open_popups(), std::vector<std::string>{});
