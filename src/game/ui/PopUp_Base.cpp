@@ -1,9 +1,12 @@
 #include "game/ui/PopUp_Base.h"
 
+#include <algorithm>
+
 #include "engine/core/easing.h"
 #include "engine/core/object.h"
 #include "engine/core/tween.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_scroll.h"
 #include "game/feedback/AudioManager.h"
 #include "game/Screen_Flow.h"
 #include "game/ui/Popup_Cover.h"
@@ -96,11 +99,14 @@ void PopUp_Base::Cover_Below() {
     auto* ui = app().find_module<engine::UiSystem>();
     if (!root || !ui) return;
     covering_ = true;
-    auto cover = [this](engine::Object& o, bool hide) {
+    auto cover = [this](engine::Object& o, bool hide, bool at_once = false) {
         if (Popup_Cover* c = Popup_Cover::On(o)) {
-            c->Add(hide);
+            c->Add(hide, at_once);
             covered_.push_back({engine::Ref<engine::Object>(&o), hide});
         }
+    };
+    auto covers = [this](const engine::Object& o) {
+        return std::any_of(covered_.begin(), covered_.end(), [&](const Covered& c) { return c.object.get() == &o; });
     };
     engine::Object* card = root->find_child(kCardName);
     const auto* card_rt = card ? card->get_component<engine::RectTransform>() : nullptr;
@@ -114,7 +120,12 @@ void PopUp_Base::Cover_Below() {
         const engine::Canvas* c = root_canvas(o);
         if (!c || c == mine || (mine && c->sort_order > mine->sort_order)) continue;
         const engine::Rect r = ui->screen_rect(*b);
-        cover(o, card_rt && overlaps(r, card_rect) && !inside(r, card_rect));
+        const bool cut = card_rt && overlaps(r, card_rect) && !inside(r, card_rect);
+        // A list's item the card cuts across takes the whole list out of sight (its other
+        // items, its selection frame), not a gap in it.
+        engine::ScrollRect* list = cut ? ui->scroll_for(o) : nullptr;
+        if (list && !covers(list->object())) cover(list->object(), true);
+        cover(o, cut && !list);
     }
     // The popups open under this one on the same layer: their cards wait out of sight (and
     // their buttons untouchable) until this one has closed, so no text shows through it.
@@ -123,7 +134,7 @@ void PopUp_Base::Cover_Below() {
             if (sibling == root) break;
             const PopUp_Base* p = sibling->get_component<PopUp_Base>();
             if (!p || !p->Is_Open() || sibling->is_destroying()) continue;
-            if (engine::Object* other = sibling->find_child(kCardName)) cover(*other, true);
+            if (engine::Object* other = sibling->find_child(kCardName)) cover(*other, true, true);
         }
 }
 

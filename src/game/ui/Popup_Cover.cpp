@@ -19,10 +19,10 @@ Popup_Cover* Popup_Cover::On(engine::Object& o) {
     return c;
 }
 
-void Popup_Cover::Add(bool hide) {
+void Popup_Cover::Add(bool hide, bool at_once) {
     ++covers_;
     if (hide) ++hides_;
-    Apply();
+    Apply(at_once);
 }
 
 void Popup_Cover::Remove(bool hide) {
@@ -31,13 +31,14 @@ void Popup_Cover::Remove(bool hide) {
     Apply();
 }
 
-void Popup_Cover::Apply() {
+void Popup_Cover::Apply(bool at_once) {
     engine::CanvasGroup* g = group_.get();
     if (!g) return;
     g->interactable = covers_ == 0;
     const float target = hides_ > 0 ? 0.f : 1.f;
     engine::TweenManager& t = app().tweens();
     tw::stop(t, g);
+    if (at_once) g->alpha = target;
     if (g->alpha == target) return;
     tw::fade(t, *g, target, kFadeTime).ease(engine::Ease::OutQuint);
 }

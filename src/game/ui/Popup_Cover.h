@@ -22,8 +22,9 @@ public:
     /// carries a group that something else drives (it is then left alone).
     static Popup_Cover* On(engine::Object& o);
 
-    /// One more popup over the object; `hide` when it is to be out of sight as well.
-    void Add(bool hide);
+    /// One more popup over the object; `hide` when it is to be out of sight as well, `at_once`
+    /// when it goes without a fade (a popup's card under another that is fading in).
+    void Add(bool hide, bool at_once = false);
     /// One popup less (the one that added with `hide` says so again).
     void Remove(bool hide);
 
@@ -31,7 +32,7 @@ public:
     bool Hidden() const { return hides_ > 0; }
 
 private:
-    void Apply();
+    void Apply(bool at_once = false);
     engine::Ref<engine::CanvasGroup> group_;
     int covers_ = 0;
     int hides_ = 0;
