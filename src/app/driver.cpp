@@ -419,7 +419,8 @@ ScenarioDriver::Result ScenarioDriver::cmd_click(Words& w) {
         for (engine::Button* b : ui->buttons()) {
             if (b->object().name() != name) continue;
             if (!ui->is_active(*b)) why = "button '" + name + "' is not active";
-            else if (!ui->is_visible(*b)) why = "button '" + name + "' is not visible";
+            else if (!ui->is_visible(*b))
+                why = "button '" + name + "' is not visible" + (ui->is_interactable(*b) ? "" : " and not interactable");
             else if (!ui->is_interactable(*b)) why = "button '" + name + "' is not interactable";
             else if (engine::ScrollRect* list = scrolled_out(*b)) {
                 why = "button '" + name + "' is scrolled out of its list";

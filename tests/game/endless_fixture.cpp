@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "game/sSettings.h"
 #include "engine/gfx/camera.h"
@@ -40,10 +41,26 @@ rimshot::Game_Controller& Endless::gc() const {
     return *static_cast<rimshot::Game_Controller*>(gc);
 }
 
+namespace {
+
+// The shown button of that name a finger would press (the topmost when several carry it, as
+// the driver's `click` picks), or nullptr when none can be pressed.
+engine::Button* pressable(engine::UiSystem* ui, std::string_view name) {
+    if (!ui) return nullptr;
+    std::vector<engine::Button*> usable;
+    for (engine::Button* b : ui->buttons())
+        if (b->object().name() == name && ui->is_active(*b) && ui->is_visible(*b) && ui->is_interactable(*b))
+            usable.push_back(b);
+    if (usable.size() > 1) return ui->topmost(usable);
+    return usable.empty() ? nullptr : usable.front();
+}
+
+}  // namespace
+
 bool Endless::click(const char* name) {
     auto* ui = app->find_module<engine::UiSystem>();
-    engine::Button* b = ui ? ui->find_button(name) : nullptr;
-    if (!b || !ui->is_active(*b) || !ui->is_visible(*b) || !ui->is_interactable(*b)) return false;
+    engine::Button* b = pressable(ui, name);
+    if (!b) return false;
     tap(ui->screen_center(*b));
     return true;
 }
@@ -52,10 +69,7 @@ bool Endless::wait_for_button(const char* name, const char* screen, float second
     auto* ui = app->find_module<engine::UiSystem>();
     for (int i = 0; i < int(seconds * 60); ++i) {
         const rimshot::UI_Controller* flow = rimshot::UI_Controller::instance.get();
-        engine::Button* b = ui ? ui->find_button(name) : nullptr;
-        if (flow && flow->Current_Screen() == screen && b && ui->is_active(*b) && ui->is_visible(*b) &&
-            ui->is_interactable(*b))
-            return true;
+        if (flow && flow->Current_Screen() == screen && pressable(ui, name)) return true;
         frames(1);
     }
     return false;

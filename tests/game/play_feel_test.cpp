@@ -118,7 +118,10 @@ TEST(PlayTransitions, ReplayBrightensTheFieldBackWithoutAJumpAndTheDayDimmingKee
         g.start(false);
         g.land(*g.gc().ball);
         rimshot::Effect_Manager& fx = g.fx();
-        ASSERT_TRUE(g.wait_for_button("btn_Replay", "over", 6));
+        // A first run finished by day unlocks a ball: its popup takes the player to the menu,
+        // and REPLAY under it takes no presses.
+        const char* back = day ? "PopUp_SkinChallange2.btn_OK" : "btn_Replay";
+        ASSERT_TRUE(g.wait_for_button(back, "over", 6)) << back;
         const engine::SpriteRenderer& fade = *fx.sRend_Fade.get();
         const engine::Color hue = day ? fx.color_FadeLight : fx.color_FadeDark;
         EXPECT_NEAR(fade.color.r, hue.r, 1e-4f);
@@ -128,9 +131,6 @@ TEST(PlayTransitions, ReplayBrightensTheFieldBackWithoutAJumpAndTheDayDimmingKee
         const float dimmed = fade.color.a;
         ASSERT_GT(dimmed, 0.3f);
 
-        // A first run finished by day unlocks a ball: its popup takes the player to the menu.
-        const char* back = day ? "PopUp_SkinChallange2.btn_OK" : "btn_Replay";
-        ASSERT_TRUE(g.wait_for_button(back, "over", 2)) << back;
         ASSERT_TRUE(g.click(back));
         float last = dimmed;
         int frames = 0;

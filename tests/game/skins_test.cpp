@@ -422,7 +422,8 @@ TEST(SkinsStack, SkinsUnlockedInARunShowOverTheGameOverScreenTheLastOnTop) {
         std::vector<std::string> expected_stack;
         for (int n : c.skins) expected_stack.push_back(skin(n));
         EXPECT_EQ(stack, expected_stack);
-        ASSERT_TRUE(g.wait_for_button("btn_Replay", "over"));
+        // Under the new-ball popups REPLAY takes no presses: their OK is what the player has.
+        ASSERT_TRUE(g.wait_for_button(c.skins.empty() ? "btn_Replay" : "PopUp_SkinChallange2.btn_OK", "over"));
         g.run_for(0.5f);
         if (c.skins.empty()) {
             EXPECT_EQ(open_popups(), std::vector<std::string>{});
@@ -589,4 +590,106 @@ TEST(SkinsScreen, ALaterLoadOfTheMainSceneKeepsTheWiringOnceAndTheNewControllerT
     g.gc().Throw_Process(g.gc().ball.get());
     EXPECT_EQ(g.stats().unlockSkin_count, 6);
     EXPECT_EQ(skins().list_tempSkinUI.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a popup covers
+
+namespace {
+
+bool inside_rect(const engine::Rect& a, const engine::Rect& outer) {
+    return a.x >= outer.x && a.y >= outer.y && a.x + a.w <= outer.x + outer.w && a.y + a.h <= outer.y + outer.h;
+}
+
+engine::Rect card_rect(engine::Object& popup_root) {
+    return popup_root.find_child("card")->get_component<engine::RectTransform>()->screen_rect();
+}
+
+// No part of the button shows beside a card: it lies wholly inside the card, or it is out of
+// sight; either way it takes no presses while the popup is up.
+testing::AssertionResult covered_by(Endless& g, engine::Button& b, engine::Object& popup_root) {
+    auto& ui = g.app->module<engine::UiSystem>();
+    if (ui.is_interactable(b)) return testing::AssertionFailure() << b.object().name() << " takes presses";
+    const bool hidden = ui.group_alpha(b.object()) == 0;
+    if (!hidden && !inside_rect(ui.screen_rect(b), card_rect(popup_root)))
+        return testing::AssertionFailure() << b.object().name() << " shows beside the card";
+    return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(PopupCover, ANewBallPopupLeavesNoButtonOfTheGameOverScreenToPressOrHalfShown) {
+    Endless g;
+    with_stats(g, 3, 0, 29);
+    for (int n = 2; n <= 3; ++n) g.store.set_int(skin(n), 1);
+    open(g);
+    g.calm();
+    g.start(true);
+    g.gc().Throw_Process(g.gc().ball.get());
+    g.land(*g.gc().ball);
+    ASSERT_TRUE(g.wait_for_button("PopUp_SkinChallange2.btn_OK", "over"));
+    g.run_for(0.5f);
+    engine::Object* top = flow().canvas_PopUps->object().find_child("content")->children().back();
+    auto& ui = g.app->module<engine::UiSystem>();
+    EXPECT_TRUE(covered_by(g, *flow().btn_Replay, *top));
+    for (engine::Button* b : {flow().btn_Replay.get(), flow().btn_Rate.get(), flow().btn_Sound2.get()}) {
+        SCOPED_TRACE(b->object().name());
+        EXPECT_FALSE(ui.is_interactable(*b));
+        EXPECT_FALSE(g.click(b->object().name().c_str()));
+    }
+    // A press where the rating button lies reaches the popup's backdrop, not the button.
+    g.tap(ui.screen_center(*flow().btn_Rate));
+    g.run_for(0.4f);
+    EXPECT_EQ(open_popups(), std::vector<std::string>{"PopUp_SkinChallange2"});
+    ASSERT_TRUE(press(g, "PopUp_SkinChallange2.btn_OK"));
+    EXPECT_EQ(g.screen(), "menu");
+    // The screen's buttons come back with the popup gone.
+    EXPECT_TRUE(ui.is_interactable(*flow().btn_Replay));
+    EXPECT_EQ(ui.group_alpha(flow().btn_Replay->object()), 1);
+}
+
+TEST(PopupCover, TheLockedBallPopupHidesTheSkinsScreensOwnOkAndGivesItBack) {
+    for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{720, 1280}, std::pair{1080, 2160}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Endless g;
+        with_stats(g, 1, 4);
+        g.open(w, h);
+        ASSERT_TRUE(g.wait_for_button("btn_Skins", "menu"));
+        g.run_for(0.6f);
+        ASSERT_TRUE(open_skins(g));
+        engine::Button& ok = *skins().btn_OK;
+        ASSERT_TRUE(press(g, "Skin_" + std::to_string(kPoints300)));
+        EXPECT_TRUE(covered_by(g, ok, *challenge_popup().go_PopUP));
+        EXPECT_FALSE(g.click("btn_OK"));
+        ASSERT_TRUE(press(g, "PopUp_SkinChallange.btn_OK"));
+        ASSERT_TRUE(press(g, "btn_OK")) << "the screen's OK closes it again";
+        EXPECT_EQ(g.screen(), "menu");
+    }
+}
+
+TEST(PopupCover, OnlyTheTopNewBallPopupOfAStackShowsItsCard) {
+    Endless g;
+    with_stats(g, 3, 9, 29);
+    for (int n = 2; n <= 3; ++n) g.store.set_int(skin(n), 1);
+    g.store.set_int("rated", 1);
+    open(g);
+    g.calm();
+    g.start(true);
+    g.gc().Throw_Process(g.gc().ball.get());
+    g.land(*g.gc().ball);
+    auto& ui = g.app->module<engine::UiSystem>();
+    auto text_alpha = [&](engine::Object* popup) { return ui.group_alpha(*popup->find_descendant("txt_info")); };
+    engine::Object* content = flow().canvas_PopUps->object().find_child("content");
+    // From the first frame of the stack on, through its fade in: the lower text never shows.
+    for (int i = 0; i < 300 && open_popups().size() < 2; ++i) g.frames(1);
+    ASSERT_EQ(open_popups().size(), 2u);
+    engine::Object* lower = content->children()[content->children().size() - 2];
+    engine::Object* upper = content->children().back();
+    for (int i = 0; i < 30; ++i, g.frames(1)) EXPECT_EQ(text_alpha(lower), 0) << "frame " << i;
+    EXPECT_EQ(text_alpha(upper), 1);
+    // Closing the top one brings the next one's card back.
+    ASSERT_TRUE(press(g, "PopUp_SkinChallange2.btn_OK", 0.6f));
+    ASSERT_EQ(open_popups().size(), 1u);
+    EXPECT_EQ(text_alpha(lower), 1);
+    EXPECT_EQ(g.screen(), "over");
 }

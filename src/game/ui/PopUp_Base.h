@@ -2,7 +2,9 @@
 // What every popup of the game shares: a root object shown and hidden, a group alpha that
 // fades it in and out, buttons that take presses only while the popup is usable, and an
 // announcement once a hide has finished. Popups of the main scene sit on the screen flow's
-// popup layer, which they switch on when they open and off once they have closed.
+// popup layer, which they switch on when they open and off once they have closed. While a
+// popup is open the screens under it take no presses, and what its card would cut across
+// (a button of the screen below, a popup under it on the layer) is out of sight.
 #include <functional>
 #include <vector>
 
@@ -26,6 +28,8 @@ public:
 
     static constexpr float kShowTime = 0.3f;  ///< fade in, out-cubic
     static constexpr float kHideTime = 0.2f;  ///< fade out, out-quint
+    /// The child of a popup's root that is its card: the part that covers what lies under it.
+    static constexpr const char* kCardName = "card";
 
     /// The popup's root: active while it is shown or hiding.
     engine::Ref<engine::Object> go_PopUP;
@@ -73,7 +77,18 @@ private:
     enum class State { hidden, shown, hiding };
     void Set_Buttons(bool on);
     void Finish_Hide();
+    void on_destroy() override;
+    /// Covers the screens and popups under this one (once per opening).
+    void Cover_Below();
+    /// Gives back what Cover_Below took.
+    void Uncover_Below();
     State state_ = State::hidden;
+    struct Covered {
+        engine::Ref<engine::Object> object;
+        bool hidden;
+    };
+    std::vector<Covered> covered_;
+    bool covering_ = false;
 };
 
 /// A popup that opens with no question asked: the rating prompt, the second-chance offer, the

@@ -7,6 +7,7 @@
 #include "game/art/palette.h"
 #include "game/art/scene_kit.h"
 #include "game/art/ui_art.h"
+#include "game/ui/PopUp_Base.h"
 
 namespace rimshot::scenes::popup_kit {
 
@@ -66,7 +67,7 @@ Frame frame_on(engine::App& app, engine::Object& root, const std::string& class_
     kit::add_image(scrim, engine::Sprite{}, night().scrim, true);
     kit::themed(scrim, night().scrim, day().scrim);
 
-    f.card = app.create_object("card", f.root);
+    f.card = app.create_object(PopUp_Base::kCardName, f.root);
     kit::ui_rect(f.card, {0.5f, 0.5f}, {0, card_y}, {L::kCardWidth, height});
     const Card_Art look = card_art(app, L::kCardWidth, height);
     kit::add_image(f.card, look.fill, night().panel, true);
