@@ -73,6 +73,7 @@ void build_main_scene(engine::App& app) {
     build_screen_flow(s);
     build_endless_scene(s);
     build_tutorial_scene(s);
+    build_hints_scene(s);
     build_effects_scene(s);
     build_screens(s);
     link_field_scene(s);
@@ -101,6 +102,7 @@ void build_level_scene(engine::App& app, int build_index) {
     build_level_registry(s);
     build_screen_flow(s);
     build_endless_scene(s);
+    build_hints_scene(s);
     build_effects_scene(s);
     build_screens(s);
     link_field_scene(s);

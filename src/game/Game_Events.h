@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/app.h"
+#include "engine/core/math.h"
 #include "engine/core/signal.h"
 
 namespace rimshot {
@@ -53,6 +54,12 @@ public:
     /// perfect mode, `combo` the combo step it brought (1 for the first basket of a chain, up
     /// to the endless run's most; 0 where the mode keeps no combo).
     engine::Signal<bool, int32_t> OnBasket;
+    /// A basket has come onto the field (either mode): where it stands.
+    engine::Signal<engine::Vec3> OnBasketShown;
+    /// An ice block has come onto the field, under the first ball: where it lies.
+    engine::Signal<engine::Vec3> OnIceShown;
+    /// A booster (a ball multiplier) has come onto the field: where it floats.
+    engine::Signal<engine::Vec3> OnBoosterShown;
     /// A ball caught a booster (a ball multiplier): a new ball is on its way.
     engine::Signal<> OnBoosterCaught;
     /// A press landed outside the tap area.

@@ -126,6 +126,11 @@ bool Tutor_Controller::Is_HandVisible() const {
     return h && h->active_in_hierarchy();
 }
 
+bool Tutor_Controller::Is_TextOn() const {
+    const engine::WorldText* t = tMesh.get();
+    return t && t->object().active_self() && Is_Running();
+}
+
 bool Tutor_Controller::Is_TextVisible() const {
     const engine::WorldText* t = tMesh.get();
     return t && t->object().active_in_hierarchy();

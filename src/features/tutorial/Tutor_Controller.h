@@ -32,8 +32,11 @@ public:
     engine::Ref<engine::SpriteRenderer> sRend_Circle;
     /// The fingertip on the hand, where the ripple sits.
     engine::Ref<engine::Object> hand_point;
-    /// The instruction text.
+    /// The instruction text, on its card just under the view's top edge (the card is a child
+    /// of the text's object, so they show and hide together).
     engine::Ref<engine::WorldText> tMesh;
+    /// The instruction card's height in world units (set by the scene).
+    float text_card_height = 0;
     /// The tutorial area; on only while the tutorial runs.
     engine::Ref<engine::Collider> coll_zone;
     /// Last seen position of a ball in the area (one value, whichever ball reported last).
@@ -73,6 +76,8 @@ public:
     bool Is_HandVisible() const;
     /// Whether the instruction text is on screen now.
     bool Is_TextVisible() const;
+    /// Whether the instruction goes with the hand on this run (it shows whenever the hand does).
+    bool Is_TextOn() const;
     /// Whether the hand has turned round to point from the ball's left.
     bool Is_HandTurned() const { return hand_turned_; }
 

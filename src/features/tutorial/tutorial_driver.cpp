@@ -6,6 +6,7 @@
 #include "game/scene_context.h"
 #include "features/tutorial/tutorial_scene.h"
 #include "game/playfield/Slow_Motion.h"
+#include "features/tutorial/Hint_Controller.h"
 #include "features/tutorial/Tutor_Controller.h"
 
 namespace rimshot::scenes {
@@ -28,6 +29,18 @@ void add_tutorial_state(engine::App& app, nlohmann::json& state) {
     tutorial["hand_visible"] = tc ? tc->Is_HandVisible() : false;
     tutorial["text_visible"] = tc ? tc->Is_TextVisible() : false;
     state["tutorial"] = tutorial;
+
+    nlohmann::json hints;
+    const Hint_Controller* hc = Hint_Controller::instance.get();
+    hints["showing"] = hc ? hc->Is_Showing() : false;
+    hints["current"] = hc && hc->Is_Showing() ? std::string(Hint_Controller::Key(hc->Current())) : "";
+    nlohmann::json shown = nlohmann::json::array();
+    for (int i = 0; hc && i < Hint_Controller::kHintCount; ++i) {
+        const auto h = static_cast<Hint_Controller::Hint>(i);
+        if (hc->Was_Shown(h)) shown.push_back(std::string(Hint_Controller::Key(h)));
+    }
+    hints["shown"] = shown;
+    state["hints"] = hints;
 }
 
 }  // namespace rimshot::scenes

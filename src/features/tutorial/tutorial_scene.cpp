@@ -27,7 +27,9 @@
 #include "features/tutorial/tutorial_art.h"
 #include "game/themes/Theme_Helper_SPRITE.h"
 #include "game/playfield/Slow_Motion.h"
+#include "features/tutorial/Hint_Controller.h"
 #include "features/tutorial/Tutor_Controller.h"
+#include "game/art/ui_art.h"
 
 namespace rimshot::scenes {
 
@@ -38,8 +40,17 @@ struct TutorLayout {
     static constexpr float kAreaBottom = field::kFloorTop;
     static constexpr float kAreaTop = 6.0f;  // the widest zone's entry height
     static constexpr float kAreaWidth = field::kWidth;
-    static constexpr float kTextY = 0.8f;  // on the floor block
+    // The instruction's card hangs just under the top edge of a 9:16 view, clear of the play
+    // (taller screens see a little more above it).
     static constexpr float kTextSize = 0.3f;
+    static constexpr engine::Vec2 kTextCard{5.3f, 1.05f};
+    static constexpr float kTextCardMargin = 0.2f;
+    static constexpr float kTextY = field::kViewTop - kTextCardMargin - kTextCard.y / 2;
+    // The first-time hints' card: one line, as wide as the instruction's.
+    static constexpr engine::Vec2 kHintCard{5.3f, 0.62f};
+    static constexpr float kHintSize = 0.27f;
+    static constexpr float kHintLowY = 3.4f;
+    static constexpr float kCardTextMargin = 0.3f;  // the text's gap to the card's sides
     // The zone's motes: rows and columns of small emitters across the lower field.
     static constexpr float kMoteRows[2] = {2.3f, 3.9f};
     static constexpr float kMoteColumns[4] = {-2.2f, -0.75f, 0.75f, 2.2f};
@@ -53,7 +64,8 @@ struct TutorOrder {
     static constexpr int kMotes = 2;  // over the floor and walls, under the balls' shadows
     static constexpr int kEdge = 2;
     static constexpr int kVignette = 30;  // over the balls, under the hand
-    static constexpr int kText = 3;
+    static constexpr int kTextCard = 33;  // over the slowed look, under the hand
+    static constexpr int kText = 34;
     static constexpr int kHand = 36;  // over the balls
     static constexpr int kRipple = 37;
 };
@@ -61,7 +73,7 @@ struct TutorOrder {
 /// Physics layer of the zone and the tutorial area: they hear balls only.
 constexpr const char* kTutorLayer = "Tutorial";
 
-const char* const kInstruction = "Tap just below the ball\nto keep it in the air";
+const char* const kInstruction = "TAP JUST BELOW THE BALL\nTO KEEP IT IN THE AIR";
 
 // The zone's motes look the same in both looks after the material's half-grey tint (its
 // neutral value), so their colours are kept twice as bright as they show.
@@ -157,6 +169,28 @@ void build_zone(MainScene& s, int layer) {
     s.slow_motion = sm;
 }
 
+/// A card behind a text: the look's panel colour, opaque, with its rim, `size` world units.
+engine::SpriteRenderer* add_card(engine::App& app, engine::Object* parent, engine::Vec2 size, int order, Theme look) {
+    constexpr float kPpu = 128.f;
+    const int w = int(size.x * kPpu), h = int(size.y * kPpu);
+    const std::string key = "tutorial.card." + std::to_string(w) + "x" + std::to_string(h);
+    const engine::Sprite& fill = art::cache(app).get(key, kPpu, w, h, [w, h] {
+        ui_art::Ink ink(w, h);
+        ink.rounded_rect(1, 1, float(w - 1), float(h - 1), float(h) * 0.3f);
+        return ink.to_bitmap({1, 1, 1, 1});
+    });
+    const engine::Sprite& rim = art::cache(app).get(key + ".rim", kPpu, w, h, [w, h] {
+        ui_art::Ink ink(w, h);
+        ink.rounded_rect_outline(1, 1, float(w - 1), float(h - 1), float(h) * 0.3f, 5.f);
+        return ink.to_bitmap({1, 1, 1, 1});
+    });
+    auto* card = kit::add_sprite(app, parent, "card", fill, {}, order);
+    kit::theme_sprite(*card, palette::dark().panel, palette::light().panel, look);
+    auto* edge = kit::add_sprite(app, &card->object(), "rim", rim, {}, order);
+    kit::theme_sprite(*edge, palette::dark().panel_edge, palette::light().panel_edge, look);
+    return card;
+}
+
 void build_tutor(MainScene& s, int layer) {
     engine::App& app = s.app;
     art::Art_Cache& art = art::cache(app);
@@ -213,10 +247,33 @@ void build_tutor(MainScene& s, int layer) {
     auto* words = kit::add_world_text(app, content, "tMesh", kInstruction, {0, TutorLayout::kTextY, 0},
                                       TutorLayout::kTextSize, TutorOrder::kText);
     kit::theme_text(*words, palette::dark().text, palette::light().text, look);
+    words->max_width = TutorLayout::kTextCard.x - 2 * TutorLayout::kCardTextMargin;
+    add_card(app, &words->object(), TutorLayout::kTextCard, TutorOrder::kTextCard, look);
     tc->tMesh = words;
+    tc->text_card_height = TutorLayout::kTextCard.y;
+}
+
+void build_hints(MainScene& s) {
+    engine::App& app = s.app;
+    const Theme look = stored_look(app);
+    engine::Object* root = app.create_object("_HINTS_");
+    auto* hc = root->add_component<Hint_Controller>();
+    engine::Object* card = app.create_object("hint_card", root);
+    card->set_position({0, TutorLayout::kHintLowY, 0});
+    hc->card = card;
+    hc->card_size = TutorLayout::kHintCard;
+    hc->low_y = TutorLayout::kHintLowY;
+    hc->top_margin = TutorLayout::kTextCardMargin;
+    hc->sRend_Card = add_card(app, card, TutorLayout::kHintCard, TutorOrder::kTextCard, look);
+    auto* words = kit::add_world_text(app, card, "tMesh_Hint", "", {}, TutorLayout::kHintSize, TutorOrder::kText);
+    kit::theme_text(*words, palette::dark().text, palette::light().text, look);
+    words->max_width = TutorLayout::kHintCard.x - 2 * TutorLayout::kCardTextMargin;
+    hc->tMesh_Hint = words;
 }
 
 }  // namespace
+
+void build_hints_scene(MainScene& s) { build_hints(s); }
 
 void build_tutorial_scene(MainScene& s) {
     const int layer = tutor_layer(s.app);

@@ -16,6 +16,7 @@ void Ball_Multiplier::on_start() {
     const Skin_Controller* skins = Skin_Controller::instance.get();
     engine::SpriteRenderer* r = visual.get();
     if (skins && r && skins->currentSkin.sp_skinUI.valid()) r->sprite = skins->currentSkin.sp_skinUI;
+    app().module<Game_Events>().OnBoosterShown.announce(object().position());
 }
 
 void Ball_Multiplier::on_trigger_enter(engine::Collider&) {

@@ -10,6 +10,7 @@
 #include "engine/gfx/particles.h"
 #include "engine/gfx/sprite.h"
 #include "engine/core/tween.h"
+#include "game/Game_Events.h"
 #include "game/playfield/Collider_Assistant.h"
 #include "game/playfield/TapBall.h"
 
@@ -67,6 +68,7 @@ void Basket::Show() {
     start_routine(IE_AfterShow(kShowTime));
     // The auto-hide routine exists either way; it only runs when the basket hides by itself.
     if (auto_hide) IE_hideEnum = start_routine(IE_Hide(kAutoHideDelay));
+    app().module<Game_Events>().OnBasketShown.announce({v3.x, v3.y, 0});
 }
 
 engine::Routine Basket::IE_AfterShow(float delay) {

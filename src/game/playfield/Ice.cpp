@@ -6,6 +6,7 @@
 #include "engine/core/rigidbody.h"
 #include "engine/gfx/shatter.h"
 #include "engine/core/tween.h"
+#include "game/Game_Events.h"
 #include "game/feedback/AudioManager.h"
 #include "game/themes/Theme_Controller.h"
 
@@ -38,6 +39,7 @@ void Ice::Show() {
             },
             1.f, kShowTime)
         .ease(engine::Ease::OutQuint);
+    app().module<Game_Events>().OnIceShown.announce(object().position());
 }
 
 bool Ice::Is_Solid() const {

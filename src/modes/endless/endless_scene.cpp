@@ -67,6 +67,9 @@ struct Field {
     // its highest (the zone's first stage, just under the score line).
     static constexpr float kTapLabelClearance = 0.3f;
     static constexpr float kTapLabelY = Slow_Motion::kModes[0].topY - field::kScoreLineY - kTapLabelClearance;
+    // ...and towards the left wall: the first ball of a run falls down the middle and waits in
+    // the slowed band right there, with the hand beside it on its right.
+    static constexpr float kTapLabelX = -1.85f;
     static constexpr float kTapWrongY = 0.45f;  // above the line
     static constexpr float kLabelSize = 0.26f;
     static constexpr Vec3 kScoreTextPos{0, 9.4f, 0};
@@ -162,8 +165,8 @@ engine::Object* build_score_line(MainScene& s, Theme look) {
     auto* line = add_sprite(app, root, "line", bar_sprite(app), {}, Order::kLine + 1, Color{1, 1, 1, 0});
     fit(*line, {width, Field::kLineThickness});
 
-    auto* label = kit::add_world_text(app, root, "tap_area", "TAP AREA", {0, Field::kTapLabelY, 0}, Field::kLabelSize,
-                                      Order::kLabel, Color{1, 1, 1, 0});
+    auto* label = kit::add_world_text(app, root, "tap_area", "TAP AREA", {Field::kTapLabelX, Field::kTapLabelY, 0},
+                                      Field::kLabelSize, Order::kLabel, Color{1, 1, 1, 0});
     theme_text(*label, dark.tap_area, light.tap_area, look);
     auto* wrong = kit::add_world_text(app, root, "tap_wrong", "TAP BELOW THE LINE", {0, Field::kTapWrongY, 0},
                                       Field::kLabelSize, Order::kLabel, kWarning.with_alpha(0));
