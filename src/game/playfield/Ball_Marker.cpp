@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/sprite.h"
+#include "game/_Game_Controller_.h"
 #include "game/playfield/TapBall.h"
 
 namespace rimshot {
@@ -17,7 +18,10 @@ void Ball_Marker::update() {
     engine::Object* container = find_container(app());
     const float top = cam ? cam->object().position().y + cam->orthographic_size : 0.f;
     size_t used = 0;
-    if (cam && container) {
+    // Only during a run: a full screen over the menu moves the waiting ball far above the view.
+    const _Game_Controller_* gc = _Game_Controller_::instance.get();
+    const bool in_run = gc && gc->Is_Ready();
+    if (cam && container && in_run) {
         for (engine::Object* ch : container->children()) {
             if (used >= arrows.size()) break;
             if (ch->is_destroying() || !ch->active_in_hierarchy()) continue;
