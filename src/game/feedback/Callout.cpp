@@ -8,38 +8,19 @@
 #include "engine/core/tween.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/gfx.h"
-#include "engine/gfx/sprite.h"
 #include "engine/gfx/text.h"
 #include "game/Game_Events.h"
 #include "game/Theme.h"
 #include "game/feedback/Text_Outline.h"
-#include "game/field_layout.h"
-#include "game/playfield/Basket.h"
-#include "game/playfield/TapBall.h"
-#include "game/sSettings.h"
 #include "game/themes/Theme_Controller.h"
 
 namespace rimshot {
 
 namespace {
 
-// A basket that has only just appeared (too small to measure) counts as this big.
-constexpr float kGrowingScale = 0.05f;
-constexpr engine::Vec2 kNewBasketBox{3.2f, 3.4f};
-
 constexpr float kTotal = Callout::kPopSeconds + Callout::kHoldSeconds + Callout::kFadeSeconds;
 
 engine::Rect around(engine::Vec2 c, engine::Vec2 size) { return {c.x - size.x / 2, c.y - size.y / 2, size.x, size.y}; }
-
-void grow(engine::Rect& r, const engine::Rect& o) {
-    if (r.w <= 0 || r.h <= 0) {
-        r = o;
-        return;
-    }
-    const float x0 = std::min(r.x, o.x), y0 = std::min(r.y, o.y);
-    const float x1 = std::max(r.x + r.w, o.x + o.w), y1 = std::max(r.y + r.h, o.y + o.h);
-    r = {x0, y0, x1 - x0, y1 - y0};
-}
 
 }  // namespace
 
@@ -56,37 +37,6 @@ void Callout::On_Basket(bool perfect, int combo) {
 
 bool Callout::Overlap(const engine::Rect& a, const engine::Rect& b, float gap) {
     return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap && b.y < a.y + a.h + gap;
-}
-
-std::vector<engine::Rect> Callout::Play_Rects(engine::App& app) {
-    std::vector<engine::Rect> out;
-    engine::Object* container = find_container(app);
-    if (!container) return out;
-    for (engine::Object* o : container->children()) {
-        if (!o || !o->active_in_hierarchy()) continue;
-        if (o->get_component<TapBall>()) {
-            const engine::Vec3 p = o->position();
-            const float r = scenes::field::kBallRadius * std::fabs(o->lossy_scale().x);
-            out.push_back(around({p.x, p.y}, {2 * r, 2 * r}));
-        } else if (o->get_component<Basket>()) {
-            std::vector<engine::SpriteRenderer*> parts;
-            o->get_components_in_children(parts, false);
-            engine::Rect r{};
-            for (const engine::SpriteRenderer* s : parts)
-                if (s->color.a > 0) grow(r, s->world_bounds());
-            // A basket still growing in counts at its full size: it would grow over the
-            // callout before the next look.
-            const engine::Object* v = o->children().empty() ? nullptr : o->children().front();
-            const float k = v ? std::fabs(v->local_scale().x) : 1.f;
-            if (v && k < 0.999f) {
-                const engine::Vec3 c = v->position();
-                if (k > kGrowingScale) r = {c.x + (r.x - c.x) / k, c.y + (r.y - c.y) / k, r.w / k, r.h / k};
-                else r = around({c.x, c.y}, kNewBasketBox);
-            }
-            if (r.w > 0 && r.h > 0) out.push_back(r);
-        }
-    }
-    return out;
 }
 
 engine::Rect Callout::Rect_At(engine::Vec2 spot, float scale) const {
@@ -127,7 +77,7 @@ void Callout::Show(const std::string& word, bool perfect) {
     const float s = std::clamp(strength, 0.f, 1.f);
     scale_now_ = 1 + (kPopScale - 1) * s;
     // The spot must be clear at the biggest the word draws.
-    const std::vector<engine::Rect> play = Play_Rects(app());
+    const std::vector<engine::Rect> play = (play_rects ? play_rects() : std::vector<engine::Rect>{});
     const engine::Vec2* at = nullptr;
     for (const engine::Vec2& spot : spots)
         if (Free(Rect_At(spot, scale_now_), play)) {
@@ -181,7 +131,7 @@ void Callout::Put_Out() {
 
 void Callout::update() {
     if (!Shown()) return;
-    if (!Free(Drawn_Rect(), Play_Rects(app()))) Put_Out();
+    if (!Free(Drawn_Rect(), (play_rects ? play_rects() : std::vector<engine::Rect>{}))) Put_Out();
 }
 
 bool Callout::Shown() const {

@@ -3,6 +3,7 @@
 // "×N" for a combo step of two and more. It pops up big, settles and fades within a moment, at
 // the first of its spots that no ball and no basket covers; a ball or a basket that comes over
 // it while it shows puts it out at once, so it never hides the play.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,9 @@ public:
     std::string Word() const;
     /// The world rectangle it draws in now, its rim included.
     engine::Rect Drawn_Rect() const;
-    /// The world rectangles of the balls and the baskets in play.
-    static std::vector<engine::Rect> Play_Rects(engine::App& app);
+    /// The world rectangles of the balls and the baskets in play, as the play field answers
+    /// them (a basket still growing in at its full size); none while it is unset.
+    std::function<std::vector<engine::Rect>()> play_rects;
     /// Whether two rectangles overlap, `gap` apart counting as overlapping.
     static bool Overlap(const engine::Rect& a, const engine::Rect& b, float gap = 0);
 

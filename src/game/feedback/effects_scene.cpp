@@ -203,6 +203,8 @@ void build_callout(MainScene& s, engine::Object& root) {
     const palette::Look& day = palette::light();
     engine::Object* o = app.create_object("_CALLOUT_", &root);
     auto* c = o->add_component<Callout>();
+    // Known at once: the field's link step hands it the play's rectangles.
+    Callout::instance = engine::Ref<Callout>(c);
     auto* text = kit::add_world_text(app, o, "txt_callout", "", {0, L::kTopY, 0}, L::kSize, FeedbackOrder::kScoreText,
                                      {0, 0, 0, 0});
     auto* rim = text->object().add_component<Text_Outline>();
