@@ -11,6 +11,8 @@
 #include "engine/ui/ui_graphic.h"
 #include "level_fixture.h"
 #include "modes/levels/Level_Controller.h"
+#include "modes/levels/PopUp_LevelComplete.h"
+#include "engine/ui/ui_rect_transform.h"
 #include "game/playfield/Basket.h"
 #include "game/playfield/TapBall.h"
 #include "game/playfield/Wall.h"
@@ -230,6 +232,91 @@ TEST_F(LevelRun, OkAndCancelLeadBackToTheMainScene) {
         EXPECT_FALSE(lg.in_level());
         EXPECT_EQ(lg.gc().mode_name(), std::string("endless"));
     }
+}
+
+// The complete popup of each level of the "next" fixtures: NEXT opens the following level, and
+// stands down (OK alone, centred) after the last level and before a level that cannot be built.
+TEST(LevelComplete, NextOpensTheFollowingLevelAndIsAbsentWhereNoneCanBePlayed) {
+    const std::string dir = std::string(RIMSHOT_LEVEL_FIXTURES) + "/next";
+    struct Case {
+        int level;
+        int next;  // 0: no NEXT
+        const char* why;
+    };
+    const Case cases[] = {{1, 2, "a level followed by a playable one"},
+                          {2, 0, "the last level"},
+                          {3, 0, "the level before a broken one"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Levels lg(dir);
+        lg.open_levels();
+        lg.load(c.level);
+        ASSERT_TRUE(lg.in_level());
+        lg.touch();
+        lg.hold();
+        const engine::Vec3 p = lg.level_balls().at(0)->object().position();
+        lg.tap(lg.to_screen({p.x, p.y - 0.3f, 0}));
+        ASSERT_TRUE(lg.wait_popup(kComplete));
+        rimshot::PopUp_LevelComplete& pop = *lg.level().pp_Complete;
+        const engine::Object& next = pop.btn_Next->object();
+        const auto* ok = pop.btn_OK->object().get_component<engine::RectTransform>();
+        const auto* next_rt = next.get_component<engine::RectTransform>();
+        ASSERT_TRUE(ok && next_rt);
+        if (c.next == 0) {
+            EXPECT_FALSE(next.active_in_hierarchy());
+            EXPECT_FLOAT_EQ(ok->anchored_position().x, 0.f) << "OK alone stands in the middle";
+            lg.run_for(1);
+            EXPECT_FALSE(lg.click("PopUp_LevelComplete.btn_Next"));
+            EXPECT_EQ(lg.app->scene_index(), c.level);
+            continue;
+        }
+        EXPECT_TRUE(next.active_in_hierarchy());
+        EXPECT_LT(ok->anchored_position().x, next_rt->anchored_position().x) << "OK, then NEXT";
+        ASSERT_TRUE(lg.press("PopUp_LevelComplete.btn_Next"));
+        lg.frames(3);
+        ASSERT_TRUE(lg.in_level());
+        EXPECT_EQ(lg.app->scene_index(), c.next);
+        EXPECT_EQ(lg.level().id_level, "next_last");
+        EXPECT_EQ(lg.level().score_current, 0);
+        EXPECT_FALSE(lg.level().Is_Ready()) << "the next level waits for its first touch";
+        EXPECT_FALSE(lg.popup(kComplete));
+    }
+}
+
+// The stars land one after another, each from nothing to its full size, and the burst behind
+// them spreads and clears.
+TEST(LevelComplete, StarsPopInOneAfterAnotherAndSettle) {
+    Levels lg;
+    lg.open_levels();
+    lg.load(kHit);
+    lg.touch();
+    lg.hold();
+    const engine::Vec3 a = lg.level_balls().at(0)->object().position(), b = lg.level_balls().at(1)->object().position();
+    const engine::Vec3 under{(a.x + b.x) / 2, std::min(a.y, b.y) - 0.3f, 0};
+    for (int i = 0; i < 3 && !lg.level().session_end; ++i) lg.tap(lg.to_screen(under));
+    ASSERT_TRUE(lg.wait_popup(kComplete));
+    rimshot::PopUp_LevelComplete& pop = *lg.level().pp_Complete;
+    ASSERT_EQ(pop.img_stars.size(), 3u);
+    auto scale = [&](size_t i) { return pop.img_stars[i]->local_scale().x; };
+    EXPECT_LT(scale(0), 0.2f) << "the stars start from nothing";
+    // Halfway between the first star's landing and the last one's, the first is up, the last not yet.
+    float first_up = -1, last_up = -1;
+    for (int f = 0; f < 90; ++f) {
+        lg.frames(1);
+        if (first_up < 0 && scale(0) > 0.9f) first_up = float(f);
+        if (last_up < 0 && scale(2) > 0.9f) last_up = float(f);
+    }
+    ASSERT_GE(first_up, 0);
+    ASSERT_GE(last_up, 0);
+    EXPECT_GT(last_up - first_up, 10) << "the stars land one after another";
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(scale(i), 1.f, 1e-3f);
+        EXPECT_NEAR(pop.img_stars[i]->local_rotation(), 0.f, 1e-3f);
+    }
+    ASSERT_TRUE(pop.img_burst);
+    const auto* ring = pop.img_burst->get_component<engine::Graphic>();
+    ASSERT_TRUE(ring);
+    EXPECT_NEAR(ring->color.a, 0.f, 1e-3f) << "the burst has cleared";
 }
 
 TEST_F(LevelRun, LateWallHitsAfterAFailedLevelDoNotPassIt) {

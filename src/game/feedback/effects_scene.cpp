@@ -30,6 +30,7 @@
 #include "engine/store/store.h"
 #include "engine/gfx/text.h"
 #include "game/feedback/AudioManager.h"
+#include "game/feedback/Callout.h"
 #include "game/feedback/Vibro_Feedback.h"
 #include "game/feedback/Effect_Manager.h"
 #include "game/feedback/Text_Outline.h"
@@ -186,6 +187,42 @@ void build_effects(MainScene& s, engine::Object& root) {
     em->clip_newBest = sounds::kNewBest;
 }
 
+// The callout of perfect baskets and combo steps: above the baskets' band (over the faint
+// score's top), else just over the score line, else the top band's sides.
+struct Callout_Layout {
+    static constexpr float kSize = 0.62f;
+    static constexpr float kOutline = 0.045f;
+    static constexpr float kTopY = 11.55f;
+    static constexpr float kLowY = 6.95f;
+    static constexpr float kSideX = 1.6f;
+};
+
+void build_callout(MainScene& s, engine::Object& root) {
+    using L = Callout_Layout;
+    engine::App& app = s.app;
+    const palette::Look& night = palette::dark();
+    const palette::Look& day = palette::light();
+    engine::Object* o = app.create_object("_CALLOUT_", &root);
+    auto* c = o->add_component<Callout>();
+    // Known at once: the field's link step hands it the play's rectangles.
+    Callout::instance = engine::Ref<Callout>(c);
+    auto* text = kit::add_world_text(app, o, "txt_callout", "", {0, L::kTopY, 0}, L::kSize, FeedbackOrder::kScoreText,
+                                     {0, 0, 0, 0});
+    auto* rim = text->object().add_component<Text_Outline>();
+    rim->source = text;
+    rim->color = night.score_outline;
+    rim->width = L::kOutline;
+    rim->sorting_order = FeedbackOrder::kScoreOutline;
+    c->txt_callout = text;
+    c->spots = {{0, L::kTopY}, {0, L::kLowY}, {-L::kSideX, L::kTopY}, {L::kSideX, L::kTopY}};
+    c->color_PerfectDark = night.score_plus_perfect;
+    c->color_PerfectLight = day.score_plus_perfect;
+    c->color_ComboDark = night.accent;
+    c->color_ComboLight = day.accent;
+    c->color_RimDark = night.score_outline;
+    c->color_RimLight = day.score_outline;
+}
+
 // A picture of the field, given its day-court twin.
 void theme_picture(engine::SpriteRenderer& r, const engine::Sprite& day) {
     engine::Object& o = r.object();
@@ -270,6 +307,7 @@ void build_effects_scene(MainScene& s) {
     build_audio(s, *root);
     build_effects(s, *root);
     app.create_object("_VIBRO_", root)->add_component<Vibro_Feedback>();
+    build_callout(s, *root);
 }
 
 void link_effects_scene(MainScene& s) {

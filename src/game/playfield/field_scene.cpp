@@ -1,5 +1,8 @@
 #include "game/playfield/field_scene.h"
 
+#include "game/feedback/Callout.h"
+#include "game/playfield/play_rects.h"
+
 // The field of the main scene: settings, input and sounds (kept across loads), the camera
 // rig, the play field (backdrop, floor, side walls, tap area, the container for everything
 // spawned) and the starting skin's ball template. The numbers are the field's layout
@@ -175,6 +178,12 @@ void build_field_scene(MainScene& s) {
     register_ball_template(s.app, kStartBallTemplate, starting_ball_look());
 }
 
-void link_field_scene(MainScene&) {}
+void link_field_scene(MainScene& s) {
+    // The callout keeps clear of the balls and baskets this field plays with.
+    if (Callout* c = Callout::instance.get()) {
+        engine::App* app = &s.app;
+        c->play_rects = [app] { return play_rects(*app); };
+    }
+}
 
 }  // namespace rimshot::scenes

@@ -62,6 +62,16 @@ struct End_Layout {
     static constexpr float kBodyY = 40;
 };
 
+// The complete card's stars, from the middle of its top edge.
+struct Stars_Layout {
+    static constexpr float kMiddle = 170;
+    static constexpr float kSide = 120;
+    static constexpr float kSideX = 160;
+    static constexpr float kMiddleRise = 30;
+    static constexpr float kSideRise = 0;
+    static constexpr float kBurst = 220;
+};
+
 constexpr const char* kBasketLeft = "Basket_Left";
 constexpr const char* kBasketRight = "Basket_Right";
 
@@ -128,6 +138,37 @@ engine::Object* build_intro(MainScene& s, engine::Object& canvas, const Level_De
     return card;
 }
 
+// The build index of the level `id` plays at, or 0 when no playable level has it.
+int build_index_of(const std::string& id) {
+    if (id.empty()) return 0;
+    const Level_Catalog& cat = level_catalog();
+    for (size_t i = 0; i < cat.levels.size(); ++i)
+        if (cat.levels[i].id_level == id && cat.levels[i].valid()) return Level_Catalog::build_index(i);
+    return 0;
+}
+
+// The celebration along the complete card's top edge: a burst behind three stars, the middle
+// one bigger and raised.
+void build_stars(engine::App& app, popup_kit::Frame& f, PopUp_LevelComplete& p) {
+    using L = Stars_Layout;
+    const float edge = End_Layout::kCardHeight / 2;
+    engine::Object* burst = app.create_object("img_burst", f.card);
+    kit::ui_rect(burst, {0.5f, 0.5f}, {0, edge + L::kMiddleRise}, {L::kBurst, L::kBurst});
+    kit::add_image(burst, ui_art::ring_sprite(app), night().accent2);
+    kit::themed(burst, night().accent2, day().accent2);
+    burst->set_active(false);
+    p.img_burst = burst;
+    const Vec2 at[] = {{-L::kSideX, edge + L::kSideRise}, {0, edge + L::kMiddleRise}, {L::kSideX, edge + L::kSideRise}};
+    const float size[] = {L::kSide, L::kMiddle, L::kSide};
+    for (int i = 0; i < 3; ++i) {
+        engine::Object* star = app.create_object("img_star_" + std::to_string(i + 1), f.card);
+        kit::ui_rect(star, {0.5f, 0.5f}, at[i], {size[i], size[i]});
+        kit::add_image(star, ui_art::glyph_sprite(app, ui_art::Glyph::Rate), night().accent);
+        kit::themed(star, night().accent, day().accent);
+        p.img_stars.emplace_back(star);
+    }
+}
+
 PopUp_LevelComplete* build_complete(MainScene& s, engine::Object& canvas, const Level_Def& def) {
     engine::App& app = s.app;
     popup_kit::Frame f = popup_kit::frame(app, &canvas, "PopUp_LevelComplete", End_Layout::kCardHeight);
@@ -135,11 +176,18 @@ PopUp_LevelComplete* build_complete(MainScene& s, engine::Object& canvas, const 
     popup_kit::body(app, f, "txt_body", "Well played!", End_Layout::kBodyY + 40);
     popup_kit::body(app, f, "txt_goal", def.info, End_Layout::kBodyY - 50, popup_kit::Popup_Layout::kTextSize, 120,
                     true);
-    auto* ok = popup_kit::button(app, f, "btn_OK", "OK", popup_kit::row_x(0, 1), true);
+    auto* ok = popup_kit::button(app, f, "btn_OK", "OK", popup_kit::row_x(0, 1), false);
+    auto* next = popup_kit::button(app, f, "btn_Next", "NEXT", popup_kit::row_x(1, 2), true);
     auto* p = f.root->add_component<PopUp_LevelComplete>();
     p->go_PopUP = f.root;
     p->cg_popup = f.group;
     p->btn_OK = ok;
+    p->btn_Next = next;
+    p->ok_x_pair = popup_kit::row_x(0, 2);
+    p->ok_x_alone = popup_kit::row_x(0, 1);
+    p->id_level_next = def.id_level_next;
+    p->next_build_index = build_index_of(def.id_level_next);
+    build_stars(app, f, *p);
     return p;
 }
 
