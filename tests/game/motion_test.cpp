@@ -83,6 +83,22 @@ TEST(Callouts, APerfectBasketAndComboStepsAreCalledOutAndGo) {
     }
 }
 
+// With reduced motion the word still comes and goes, without its pop.
+TEST(Callouts, ReducedMotionKeepsTheWordWithoutThePop) {
+    Endless g;
+    g.store.set_int("settings.reduced_motion", 1);
+    g.open();
+    g.start(true);
+    g.run_for(1.5f);
+    g.app->module<rimshot::Game_Events>().OnBasket.announce(true, 4);
+    g.frames(1);
+    ASSERT_TRUE(callout().Shown());
+    EXPECT_EQ(callout().Word(), "PERFECT");
+    EXPECT_NEAR(callout().txt_callout->object().local_scale().x, 1.f, 0.01f) << "no pop";
+    g.run_for(0.9f);
+    EXPECT_FALSE(callout().Shown());
+}
+
 TEST(Callouts, OverASeededRunTheyNeverDrawOverABallOrABasket) {
     Endless g;
     g.open();

@@ -1,4 +1,5 @@
 #include "game/feedback/Callout.h"
+#include "game/sSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +75,8 @@ void Callout::Show(const std::string& word, bool perfect) {
         perfect ? (day ? color_PerfectLight : color_PerfectDark) : (day ? color_ComboLight : color_ComboDark);
     t->color = c.with_alpha(0);
     if (auto* rim = t->object().get_component<Text_Outline>()) rim->color = day ? color_RimLight : color_RimDark;
-    const float s = std::clamp(strength, 0.f, 1.f);
+    // Reduced motion keeps the words and their fade, without the pop.
+    const float s = reduced_motion(app()) ? 0.f : std::clamp(strength, 0.f, 1.f);
     scale_now_ = 1 + (kPopScale - 1) * s;
     // The spot must be clear at the biggest the word draws.
     const std::vector<engine::Rect> play = (play_rects ? play_rects() : std::vector<engine::Rect>{});
@@ -105,7 +107,8 @@ void Callout::Show(const std::string& word, bool perfect) {
 void Callout::Apply(float u) {
     engine::WorldText* t = txt_callout.get();
     if (!t) return;
-    const float s = std::clamp(strength, 0.f, 1.f);
+    // Reduced motion keeps the words and their fade, without the pop.
+    const float s = reduced_motion(app()) ? 0.f : std::clamp(strength, 0.f, 1.f);
     const float big = 1 + (kPopScale - 1) * s;
     float scale = 1, alpha = 1;
     if (u < kPopSeconds) {

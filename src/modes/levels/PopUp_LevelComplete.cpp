@@ -1,4 +1,5 @@
 #include "modes/levels/PopUp_LevelComplete.h"
+#include "game/sSettings.h"
 
 #include <algorithm>
 
@@ -49,7 +50,8 @@ void PopUp_LevelComplete::Show() {
 
 void PopUp_LevelComplete::Celebrate() {
     auto& tw = app().tweens();
-    const float s = std::clamp(celebration, 0.f, 1.f);
+    // Reduced motion: the stars are simply there.
+    const float s = reduced_motion(app()) ? 0.f : std::clamp(celebration, 0.f, 1.f);
     for (size_t i = 0; i < img_stars.size(); ++i) {
         engine::Object* star = img_stars[i].get();
         if (!star) continue;
