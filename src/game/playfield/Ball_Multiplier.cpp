@@ -33,20 +33,15 @@ void Ball_Multiplier::Hide() {
     app().destroy(&object());
 }
 
-}  // namespace rimshot
+namespace {
 
-namespace rimshot {
-
-void Ball_Multiplier::Fade_Out() {
-    if (leaving_ || object().is_destroying()) return;
-    leaving_ = true;
-    if (coll) coll->set_enabled(false);
-    auto& tw = app().tweens();
-    // Its ring breathes on a scale tween of its own; the pictures and the "+1" fade together.
-    std::vector<engine::SpriteRenderer*> pictures;
-    object().get_components_in_children(pictures);
-    for (engine::SpriteRenderer* r : pictures) {
-        engine::Ref<engine::SpriteRenderer> ref(r);
+// Fades every T (a picture or a text) under `root` from the alpha it has to clear.
+template <class T>
+void fade_all(engine::TweenManager& tw, engine::Object& root, float seconds) {
+    std::vector<T*> found;
+    root.get_components_in_children(found);
+    for (T* r : found) {
+        engine::Ref<T> ref(r);
         tw.kill(engine::key_of(r));
         tw.to_float(
               engine::key_of(r),
@@ -57,26 +52,21 @@ void Ball_Multiplier::Fade_Out() {
               [ref](float a) {
                   if (auto* x = ref.get()) x->color.a = a;
               },
-              0.f, kFadeTime)
+              0.f, seconds)
             .ease(engine::Ease::OutCubic);
     }
-    std::vector<engine::WorldText*> texts;
-    object().get_components_in_children(texts);
-    for (engine::WorldText* t : texts) {
-        engine::Ref<engine::WorldText> ref(t);
-        tw.kill(engine::key_of(t));
-        tw.to_float(
-              engine::key_of(t),
-              [ref] {
-                  const auto* x = ref.get();
-                  return x ? x->color.a : 0.f;
-              },
-              [ref](float a) {
-                  if (auto* x = ref.get()) x->color.a = a;
-              },
-              0.f, kFadeTime)
-            .ease(engine::Ease::OutCubic);
-    }
+}
+
+}  // namespace
+
+void Ball_Multiplier::Fade_Out() {
+    if (leaving_ || object().is_destroying()) return;
+    leaving_ = true;
+    if (coll) coll->set_enabled(false);
+    auto& tw = app().tweens();
+    // Its ring breathes on a scale tween of its own; the pictures and the "+1" fade together.
+    fade_all<engine::SpriteRenderer>(tw, object(), kFadeTime);
+    fade_all<engine::WorldText>(tw, object(), kFadeTime);
     app().destroy(&object(), kFadeTime);
 }
 
