@@ -301,7 +301,7 @@ engine::Routine Game_Controller::IE_GameOver() {
     if (new_best_stored) Show_NewBestMark(true);
 }
 
-void Game_Controller::Show_inGameUI() {
+void Game_Controller::Fade_inGameUI(float alpha) {
     engine::CanvasGroup* g = cgroup_inGame.get();
     if (!g) return;
     engine::Ref<engine::CanvasGroup> ref(g);
@@ -316,28 +316,13 @@ void Game_Controller::Show_inGameUI() {
             [ref](float a) {
                 if (auto* x = ref.get()) x->alpha = a;
             },
-            1.f, kOverlayFadeTime)
+            alpha, kOverlayFadeTime)
         .ease(engine::Ease::OutCubic);
 }
 
-void Game_Controller::Hide_inGameUI() {
-    engine::CanvasGroup* g = cgroup_inGame.get();
-    if (!g) return;
-    engine::Ref<engine::CanvasGroup> ref(g);
-    app()
-        .tweens()
-        .to_float(
-            engine::key_of(g),
-            [ref] {
-                const auto* x = ref.get();
-                return x ? x->alpha : 0.f;
-            },
-            [ref](float a) {
-                if (auto* x = ref.get()) x->alpha = a;
-            },
-            0.f, kOverlayFadeTime)
-        .ease(engine::Ease::OutCubic);
-}
+void Game_Controller::Show_inGameUI() { Fade_inGameUI(1.f); }
+
+void Game_Controller::Hide_inGameUI() { Fade_inGameUI(0.f); }
 
 void Game_Controller::HideContainer() {
     if (engine::Object* c = transContainer.get()) c->set_position(kHiddenContainerPos);

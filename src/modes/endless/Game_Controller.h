@@ -201,6 +201,8 @@ public:
     void End_Game() override;
     void Show_inGameUI() override;
     void Hide_inGameUI() override;
+    /// The in-game overlay fades to `alpha` (from where it stands).
+    void Fade_inGameUI(float alpha);
 
     // ---- other public operations
     /// The game over; also what the second-chance popup calls when the player declines.
