@@ -1,6 +1,6 @@
 # The desktop game installed as a desktop application (cmake --install BUILD --prefix PREFIX),
 # and its Debian package (cpack -G DEB in the build folder, or scripts/package):
-#   PREFIX/bin/rimshot
+#   PREFIX/bin/rimshot (PREFIX/games/rimshot in the package)
 #   PREFIX/share/rimshot/levels/             the level files (the game finds them beside itself)
 #   PREFIX/share/applications/ID.desktop
 #   PREFIX/share/icons/hicolor/NxN/apps/ID.png and scalable/apps/ID.svg (painted by the build)
@@ -45,7 +45,15 @@ add_custom_command(OUTPUT ${RIMSHOT_DIST}/rimshot.6.gz ${RIMSHOT_DIST}/changelog
   DEPENDS ${RIMSHOT_DIST}/rimshot.6 ${RIMSHOT_DIST}/changelog.Debian)
 add_custom_target(rimshot_dist ALL DEPENDS ${icon_files} ${RIMSHOT_DIST}/rimshot.6.gz ${RIMSHOT_DIST}/changelog.Debian.gz)
 
-install(TARGETS rimshot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# PREFIX/bin, but /usr/games in the Debian package (where Debian keeps games): chosen when the
+# install runs, so one build folder gives both. The data is found at ../share/rimshot either way.
+# (cmake/package_config.cmake, which cpack reads first, asks for games).
+install(CODE "if(\"\$ENV{RIMSHOT_INSTALL_BIN}\" STREQUAL \"\")
+  set(RIMSHOT_INSTALL_BIN ${CMAKE_INSTALL_BINDIR})
+else()
+  set(RIMSHOT_INSTALL_BIN \$ENV{RIMSHOT_INSTALL_BIN})
+endif()")
+install(TARGETS rimshot RUNTIME DESTINATION \${RIMSHOT_INSTALL_BIN})
 install(DIRECTORY ${RIMSHOT_LEVEL_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/rimshot/levels FILES_MATCHING PATTERN "*.json")
 install(FILES ${RIMSHOT_DIST}/${RIMSHOT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${RIMSHOT_DIST}/${RIMSHOT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -78,4 +86,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_config.cmake)
 include(CPack)
