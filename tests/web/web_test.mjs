@@ -1,8 +1,12 @@
 // The browser build played in headless Chromium, as a phone would show it (390x844 CSS pixels
 // at a device pixel ratio of 3, touch): the page loads from a local server, the menu shows, a
 // finger taps Play and knocks the ball for a few seconds, the run ends, the page is hidden and
-// shown again, and a reload keeps the best score, the skin and the settings. Prints what it
-// measured: the download, the time from navigation to the menu, the frame times of the run.
+// shown again, and a reload keeps the best score, the skin and the settings. The manifest is
+// valid and its icons load; once the offline worker holds the page, a reload with the server
+// gone and the browser offline reaches the menu and plays. Prints what it measured: the bytes
+// over the wire per file on a first visit (compressed as served), the time from navigation to
+// the menu (the median of several first visits), the frame times of the run; fails past the
+// download and menu budgets.
 //
 //   node web_test.mjs [BUILD_DIR]     (default: ../../build-web; the page is BUILD_DIR/web)
 //
@@ -25,6 +29,10 @@ const viewport = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true
 const kLoadSeconds = 180;
 const kRunSeconds = 120;
 const kPlaySeconds = 5;
+// The budgets: a first visit's bytes over the wire, the menu's time after navigation (median).
+const kDownloadBudget = 1.5 * 1048576;
+const kMenuBudgetMs = Number(process.env.RIMSHOT_MENU_BUDGET_MS || 800);
+const kFirstVisits = 5;
 
 let passed = 0;
 let failed = 0;
@@ -127,6 +135,36 @@ const median = (xs) => {
   return s.length ? s[s.length >> 1] : NaN;
 };
 
+// One first visit in a fresh browser profile: the bytes each response took over the wire (its
+// body as encoded plus headers) until the menu shows, and the time from navigation to the menu.
+async function firstVisit(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.emulate({ viewport, userAgent: await browser.userAgent() });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    const requests = new Map();
+    cdp.on('Network.responseReceived', (e) => {
+      requests.set(e.requestId, { url: e.response.url, encoding: e.response.headers['content-encoding'] ||
+        e.response.headers['Content-Encoding'] || '', bytes: 0 });
+    });
+    cdp.on('Network.loadingFinished', (e) => { const r = requests.get(e.requestId); if (r) r.bytes = e.encodedDataLength; });
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => { try { const s = Module.rimshotState(); return s.screen === 'menu' && s.menu_visible; } catch (e) { return false; } },
+      { polling: 'raf', timeout: kLoadSeconds * 1000 });
+    const ms = await page.evaluate(() => performance.now());
+    const files = {};
+    for (const r of requests.values()) {
+      const name = new URL(r.url).pathname.replace(/^\//, '') || 'index.html';
+      files[name] = { bytes: (files[name]?.bytes || 0) + r.bytes, encoding: r.encoding };
+    }
+    return { ms, files, total: Object.values(files).reduce((n, f) => n + f.bytes, 0) };
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   for (const f of ['index.html', 'rimshot.js', 'rimshot.wasm', 'rimshot.data']) {
     if (!existsSync(path.join(webDir, f))) {
@@ -155,6 +193,19 @@ async function main() {
   const browser = await puppeteer.launch({ executablePath: browserPath, headless: true, userDataDir: profile, args });
   const figures = {};
   try {
+    // ---- first visits: the download and the time to the menu
+    const visits = [];
+    for (let i = 0; i < kFirstVisits; i++) visits.push(await firstVisit(browser, url));
+    figures.visits = visits;
+    figures.firstMenuMs = median(visits.map((v) => v.ms));
+    const first = visits[0];
+    check(first.total <= kDownloadBudget, `a first visit downloads at most ${(kDownloadBudget / 1048576).toFixed(1)} MiB`,
+          `${(first.total / 1048576).toFixed(2)} MiB`);
+    check(['rimshot.wasm', 'rimshot.data', 'rimshot.js'].every((f) => ['br', 'gzip'].includes(first.files[f]?.encoding)),
+          'the wasm, the data and the script arrive compressed', JSON.stringify(first.files));
+    check(figures.firstMenuMs <= kMenuBudgetMs, `the menu shows within ${kMenuBudgetMs} ms of navigation (median of ${kFirstVisits})`,
+          `${figures.firstMenuMs.toFixed(0)} ms`);
+
     const page = await browser.newPage();
     const problems = [];
     page.on('pageerror', (e) => problems.push(String(e)));
@@ -198,6 +249,33 @@ async function main() {
     check(Math.abs(s.window.viewport.w - viewport.width) < 1 && Math.abs(s.window.viewport.h - viewport.height) < 1,
           'the picture fills the upright page', JSON.stringify(s.window.viewport));
     check(s.audio.backend === 'mixer', 'the game plays through the browser\'s audio', s.audio.backend);
+    // ---- installable: the manifest and its icons
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      if (!link) return { error: 'no manifest link' };
+      const r = await fetch(link.href);
+      const text = await r.text();
+      let json = null;
+      try { json = JSON.parse(text); } catch (e) { return { error: String(e), type: r.headers.get('content-type') }; }
+      const icons = [];
+      for (const icon of json.icons || []) {
+        const img = new Image();
+        img.src = new URL(icon.src, link.href).href;
+        const ok = await img.decode().then(() => true, () => false);
+        icons.push({ sizes: icon.sizes, ok, w: img.naturalWidth, h: img.naturalHeight });
+      }
+      return { json, icons, type: r.headers.get('content-type') };
+    });
+    const m = manifest.json || {};
+    check(!manifest.error && manifest.type.startsWith('application/manifest+json'), 'the manifest is JSON served as a manifest',
+          manifest.error || manifest.type);
+    check(m.name === 'Rimshot' && m.short_name === 'Rimshot' && ['standalone', 'fullscreen'].includes(m.display) &&
+          m.orientation === 'portrait' && /^#[0-9a-f]{6}$/.test(m.background_color) && /^#[0-9a-f]{6}$/.test(m.theme_color) &&
+          m.start_url, 'the manifest names the game, its display, orientation and colours', JSON.stringify(m).slice(0, 300));
+    check(manifest.icons && manifest.icons.length >= 2 && manifest.icons.some((i) => i.w >= 512) &&
+          manifest.icons.every((i) => i.ok && `${i.w}x${i.h}` === i.sizes), 'the manifest\'s icons load at their sizes',
+          JSON.stringify(manifest.icons));
+
     // Let the splash fade away before the picture is judged.
     await until('s => !s.splash_visible', kLoadSeconds);
     const shotPng = Buffer.from(await page.screenshot({ type: 'png' }));
@@ -308,7 +386,34 @@ async function main() {
     check(s.skins.current === skin, 'the skin survives a reload', s.skins.current);
     check(s.store.mute_audio === 1 && s.sound_icons[0] === 'off', 'the sound setting survives a reload', JSON.stringify(s.sound_icons));
     check(s.settings.launch_count === 2, 'the reload is the second launch', `launch_count ${s.settings.launch_count}`);
-    check(problems.length === 0, 'no errors in the page', problems.slice(0, 3).join(' | '));
+
+    // ---- offline: the worker holds the page, the server goes, a reload still plays
+    const held = await page.waitForFunction(async () => {
+      if (!navigator.serviceWorker.controller) return false;
+      const names = await caches.keys();
+      const cache = names.find((n) => n.startsWith('rimshot-'));
+      if (!cache) return false;
+      const c = await caches.open(cache);
+      return (await c.match('rimshot.wasm')) && (await c.match('rimshot.data')) && (await c.match('./'));
+    }, { polling: 500, timeout: 60000 }).then(() => true, () => false);
+    check(held, 'the offline worker holds the page after a visit');
+    await page.waitForFunction(() => !Module.rimshotStorage.copying, { timeout: 20000 });
+    server.kill();
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    const offlineMenu = await until('s => s.screen === "menu" && s.menu_visible', 60).then(() => true, () => false);
+    check(offlineMenu, 'offline, with no server, a reload reaches the menu');
+    if (offlineMenu) {
+      s = await state();
+      check(s.stats.point_best === best, 'offline, the best score is still there', `best ${s.stats.point_best}, was ${best}`);
+      await tapObject('btn_Play');
+      const plays = await until('s => s.screen === "game" && s.game.ready', 20).then(() => true, () => false);
+      const t0 = (await state()).time.real;
+      await new Promise((r) => setTimeout(r, 1000));
+      check(plays && (await state()).time.real > t0, 'offline, a touch on Play starts a run that goes on');
+    }
+    check(problems.filter((p) => !/ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(p)).length === 0,
+          'no errors in the page', problems.slice(0, 3).join(' | '));
   } finally {
     await browser.close();
     server.kill();
@@ -316,11 +421,16 @@ async function main() {
   }
 
   const size = (f) => statSync(path.join(webDir, f)).size;
-  const files = ['rimshot.wasm', 'rimshot.js', 'rimshot.data', 'index.html', 'page.js'];
-  const total = files.reduce((n, f) => n + size(f), 0);
+  const first = figures.visits[0];
+  const names = Object.keys(first.files).sort((a, b) => first.files[b].bytes - first.files[a].bytes);
   console.log('budgets (headless Chromium, 390x844 at device pixel ratio 3):');
-  console.log(`  download: ${(total / 1048576).toFixed(2)} MiB (${files.map((f) => `${f} ${(size(f) / 1024).toFixed(0)} KiB`).join(', ')})`);
-  console.log(`  navigation to menu: ${figures.menuMs.toFixed(0)} ms`);
+  console.log(`  first visit over the wire: ${(first.total / 1048576).toFixed(2)} MiB (budget ${(kDownloadBudget / 1048576).toFixed(1)})`);
+  for (const f of names) {
+    const raw = existsSync(path.join(webDir, f)) ? ` of ${(size(f) / 1024).toFixed(1)} KiB` : '';
+    console.log(`    ${f}: ${(first.files[f].bytes / 1024).toFixed(1)} KiB${raw}${first.files[f].encoding ? ` (${first.files[f].encoding})` : ''}`);
+  }
+  console.log(`  navigation to menu, first visits: median ${figures.firstMenuMs.toFixed(0)} ms (budget ${kMenuBudgetMs}; ${figures.visits.map((v) => v.ms.toFixed(0)).join(', ')})`);
+  console.log(`  navigation to menu, the test's own first visit: ${figures.menuMs.toFixed(0)} ms`);
   console.log(`  frame time during play: median ${figures.frameMs.toFixed(1)} ms between frames, ${figures.workMs.toFixed(1)} ms of work each (${figures.frames} frames)`);
   return failed ? 1 : 0;
 }

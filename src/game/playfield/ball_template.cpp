@@ -86,10 +86,10 @@ float pattern_distance(BallPattern p, float x, float y) {
     return 1.f;
 }
 
-Bitmap paint_body(const BodyLook& look) {
-    Bitmap img(kBodyPx, kBodyPx);
+Bitmap paint_body(const BodyLook& look, int size = kBodyPx) {
+    Bitmap img(size, size);
     art::Painter p(img);
-    const float R = float(kBodyPx) / 2 - 1.5f, c = float(kBodyPx) / 2;
+    const float R = float(size) / 2 - 1.5f, c = float(size) / 2;
     const float lx = -0.55f, ly = 0.65f, ll = std::hypot(lx, ly);
     p.shade([&](float px, float py) {
         const float x = (px - c) / R, y = (c - py) / R;
@@ -111,12 +111,12 @@ Bitmap paint_body(const BodyLook& look) {
 }
 
 // Overlay pictures are kOverlayScale body sizes across; the ball's rim sits at radius R.
-Bitmap paint_overlay(const OverlayLook& look) {
-    const int n = int(float(kBodyPx) * kOverlayScale);
+Bitmap paint_overlay(const OverlayLook& look, int size = kBodyPx) {
+    const int n = int(float(size) * kOverlayScale);
     Bitmap img(n, n);
     if (look.shape == OverlayShape::None) return img;
     art::Painter p(img);
-    const float c = float(n) / 2, R = float(kBodyPx) / 2 - 1.5f;
+    const float c = float(n) / 2, R = float(size) / 2 - 1.5f;
     auto at = [&](float x, float y) { return Vec2{c + x * R, c - y * R}; };
     switch (look.shape) {
         case OverlayShape::None: break;
@@ -381,8 +381,8 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
 BallLook starting_ball_look() { return BallLook{}; }
 
 static_assert(kBallPicturePx == kBodyPx && kBallOverlayScale == kOverlayScale);
-engine::Bitmap paint_ball_body(const BodyLook& look) { return paint_body(look); }
-engine::Bitmap paint_ball_overlay(const OverlayLook& look) { return paint_overlay(look); }
+engine::Bitmap paint_ball_body(const BodyLook& look, int size) { return paint_body(look, size); }
+engine::Bitmap paint_ball_overlay(const OverlayLook& look, int size) { return paint_overlay(look, size); }
 
 void register_ball_template(engine::App& app, const std::string& template_name, const BallLook& look) {
     if (!app.has_template(kBallShadowTemplate))

@@ -121,10 +121,11 @@ void register_ball_template(engine::App& app, const std::string& template_name, 
 
 /// The pictures a ball template is painted from, for skin icons: the spinning body (a square
 /// kBallPicturePx across, the ball filling it) and the upright overlay (kBallOverlayScale
-/// times as wide, the ball's rim at the same radius about its centre). Any time.
+/// times as wide, the ball's rim at the same radius about its centre). Any time. `size` paints
+/// the same design at another size (pixels across the body): the game's icons.
 inline constexpr int kBallPicturePx = 192;
 inline constexpr float kBallOverlayScale = 2.f;
-engine::Bitmap paint_ball_body(const BodyLook& look);
-engine::Bitmap paint_ball_overlay(const OverlayLook& look);
+engine::Bitmap paint_ball_body(const BodyLook& look, int size = kBallPicturePx);
+engine::Bitmap paint_ball_overlay(const OverlayLook& look, int size = kBallPicturePx);
 
 }  // namespace rimshot::scenes

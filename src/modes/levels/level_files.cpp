@@ -12,11 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/data_dir.h"
 #include "game/field_layout.h"
-
-#ifndef RIMSHOT_LEVEL_DIR
-#define RIMSHOT_LEVEL_DIR "levels"
-#endif
 
 namespace rimshot::scenes {
 
@@ -478,7 +475,14 @@ std::string level_dir() {
     Level_Dir_State& s = dir_state();
     if (s.dir) return *s.dir;
     if (const char* env = std::getenv("RIMSHOT_LEVELS"); env && *env) return env;
-    return RIMSHOT_LEVEL_DIR;
+    // Beside the program: PREFIX/share/rimshot/levels installed, share/rimshot/levels in the
+    // build folder. Found once; where neither holds it, "levels" in the working folder (the
+    // catalog then reports the folder it could not read).
+    static const std::string shipped = [] {
+        const std::string data = engine::find_data_dir(engine::executable_dir(), "rimshot", "levels");
+        return data.empty() ? std::string("levels") : data + "/levels";
+    }();
+    return shipped;
 }
 
 void set_level_dir(std::string dir) {

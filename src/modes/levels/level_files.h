@@ -83,7 +83,8 @@ Level_Def read_level_file(const std::string& path);
 Level_Catalog read_level_catalog(const std::string& dir);
 
 /// The folder the game reads its levels from: the one set last, else RIMSHOT_LEVELS in the
-/// environment, else the folder the game was built with.
+/// environment, else the shipped folder found beside the program (PREFIX/share/rimshot/levels
+/// for PREFIX/bin/rimshot, or share/rimshot/levels in the folder of the program).
 std::string level_dir();
 /// Makes the game read its levels from `dir` from now on (the next catalog() reads it).
 void set_level_dir(std::string dir);
