@@ -54,18 +54,24 @@ TEST(Callouts, APerfectBasketAndComboStepsAreCalledOutAndGo) {
     struct Case {
         bool perfect;
         int combo;
+        bool clean;
         const char* word;  // "": none
     };
     const Case cases[] = {
-        {true, 4, "PERFECT"}, {false, 3, "\u00d73"}, {false, 2, "\u00d72"}, {false, 1, ""}, {false, 0, ""}};
+        {true, 4, false, "PERFECT"},        {false, 3, false, "\u00d73"},
+        {false, 2, false, "\u00d72"},       {false, 1, false, ""},
+        {false, 0, false, ""},              {true, 4, true, "PERFECT"},  // perfect wins over a clean basket
+        {false, 1, true, "SWISH"},          {false, 0, true, "SWISH"},
+        {false, 3, true, "SWISH \u00d73"}};
     Endless g;
     g.open();
     g.start(true);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("perfect ") + (c.perfect ? "yes" : "no") + ", combo " + std::to_string(c.combo));
+        SCOPED_TRACE(std::string("perfect ") + (c.perfect ? "yes" : "no") + ", combo " + std::to_string(c.combo) +
+                     (c.clean ? ", clean" : ", rim-and-in"));
         g.run_for(1.5f);
         ASSERT_FALSE(callout().Shown());
-        g.app->module<rimshot::Game_Events>().OnBasket.announce(c.perfect, c.combo);
+        g.app->module<rimshot::Game_Events>().OnBasket.announce(c.perfect, c.combo, c.clean);
         g.frames(1);
         if (!*c.word) {
             EXPECT_FALSE(callout().Shown());
@@ -90,7 +96,7 @@ TEST(Callouts, ReducedMotionKeepsTheWordWithoutThePop) {
     g.open();
     g.start(true);
     g.run_for(1.5f);
-    g.app->module<rimshot::Game_Events>().OnBasket.announce(true, 4);
+    g.app->module<rimshot::Game_Events>().OnBasket.announce(true, 4, false);
     g.frames(1);
     ASSERT_TRUE(callout().Shown());
     EXPECT_EQ(callout().Word(), "PERFECT");
