@@ -53,7 +53,8 @@ void Basket::Start_Swing(float degrees) {
     const float left = swing_time_ < kSwingTime ? std::fabs(swing_size_) * std::exp(-kSwingDecay * swing_time_) : 0.f;
     const float size = std::max(std::fabs(degrees) * k, left);
     swing_size_ = degrees < 0 ? -size : size;
-    stretch_size_ = std::max(stretch_size_ * (left > 0 ? 1.f : 0.f), kNetStretch * k * std::fabs(degrees) / kSwingThrough);
+    stretch_size_ =
+        std::max(stretch_size_ * (left > 0 ? 1.f : 0.f), kNetStretch * k * std::fabs(degrees) / kSwingThrough);
     swing_time_ = 0;
     Apply_Motion();
 }

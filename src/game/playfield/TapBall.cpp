@@ -235,7 +235,8 @@ float TapBall::Contact_Flash() const {
 
 bool TapBall::Touched(const Basket* basket) const {
     if (!basket) return false;
-    return std::any_of(touched_.begin(), touched_.end(), [basket](const engine::Ref<Basket>& b) { return b.get() == basket; });
+    return std::any_of(touched_.begin(), touched_.end(),
+                       [basket](const engine::Ref<Basket>& b) { return b.get() == basket; });
 }
 
 // ---------------------------------------------------------------- per step and per frame

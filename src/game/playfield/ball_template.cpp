@@ -25,8 +25,8 @@ namespace {
 constexpr int kBodyPx = 192;
 constexpr float kOverlayScale = 2.f;
 constexpr int kGlowPx = 256;
-constexpr float kGlowSize = 3.0f;   // glow across, in ball diameters
-constexpr float kFlashSize = 1.9f;  // flash across, in ball diameters
+constexpr float kGlowSize = 3.0f;          // glow across, in ball diameters
+constexpr float kFlashSize = 1.9f;         // flash across, in ball diameters
 constexpr float kContactFlashSize = 1.2f;  // the knock's flash at its spot, in ball diameters
 constexpr int kShadowW = 128, kShadowH = 40;
 constexpr float kShadowWorldW = 0.95f;
