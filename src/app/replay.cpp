@@ -1,6 +1,7 @@
 #include "app/replay.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -452,6 +453,17 @@ json game_state(Session& session) {
     // view, not the game's.
     s.erase("console");
     if (s.contains("audio") && s["audio"].is_object()) s["audio"] = {{"master", s["audio"].value("master", 0.0)}};
+    // How the knocks, the nets, the rims and the callouts move is for the eye, as the sounds
+    // are for the ear: the digest keeps what the play did.
+    auto drop = [](json& list, std::initializer_list<const char*> keys) {
+        if (!list.is_array()) return;
+        for (json& item : list)
+            if (item.is_object())
+                for (const char* k : keys) item.erase(k);
+    };
+    if (s.contains("balls")) drop(s["balls"], {"squash", "flash"});
+    if (s.contains("baskets")) drop(s["baskets"], {"swing", "shake"});
+    if (s.contains("effects") && s["effects"].is_object()) s["effects"].erase("callout");
     return s;
 }
 

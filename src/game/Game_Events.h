@@ -52,8 +52,11 @@ public:
 
     /// A ball went through a basket, in either mode: `perfect` when the basket was scored in
     /// perfect mode, `combo` the combo step it brought (1 for the first basket of a chain, up
-    /// to the endless run's most; 0 where the mode keeps no combo).
-    engine::Signal<bool, int32_t> OnBasket;
+    /// to the endless run's most; 0 where the mode keeps no combo), `clean` when the ball went
+    /// in without touching the basket (its rim ends, its board) since it was last knocked, a
+    /// rim-and-in basket otherwise. Scoring is the same either way; a throw reported without a
+    /// basket's pass (the driver's `event throw`) counts as rim-and-in.
+    engine::Signal<bool, int32_t, bool> OnBasket;
     /// A basket has come onto the field (either mode): where it stands.
     engine::Signal<engine::Vec3> OnBasketShown;
     /// An ice block has come onto the field, under the first ball: where it lies.

@@ -10,6 +10,7 @@
 #include "game/sSettings.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/gfx.h"
+#include "engine/core/collider.h"
 #include "engine/core/object.h"
 #include "engine/core/rigidbody.h"
 #include "engine/gfx/sprite.h"
@@ -117,6 +118,25 @@ void Endless::place(TapBall& b, engine::Vec2 pos, engine::Vec2 vel, float gravit
     rb->set_velocity(vel);
     rb->set_angular_velocity(0);
     if (gravity >= 0) rb->set_gravity_scale(gravity);
+}
+
+rimshot::Basket* Endless::ready_basket(float seconds) {
+    for (int i = 0; i < int(seconds * 60); ++i) {
+        for (rimshot::Basket* k : baskets())
+            if (k->ready && k->coll_a && k->coll_a->enabled()) return k;
+        frames(1);
+    }
+    return nullptr;
+}
+
+bool Endless::drop_into(TapBall& b, rimshot::Basket& basket, float from_front) {
+    const engine::Vec3 front = basket.coll_a->object().position(), back = basket.coll_b->object().position();
+    const float towards_front = front.x < back.x ? -1.f : 1.f;
+    const engine::Vec2 mid{(front.x + back.x) / 2, (front.y + back.y) / 2};
+    engine::Ref<rimshot::Basket> ref(&basket);
+    place(b, {mid.x + towards_front * from_front, mid.y + 1.6f}, {0, 0}, 1.7f);
+    for (int i = 0; i < 90 && ref && ref->ready; ++i) frames(1);
+    return !ref || !ref->ready;
 }
 
 void Endless::land(TapBall& b, float x) {

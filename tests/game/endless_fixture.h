@@ -81,6 +81,14 @@ public:
     void park(rimshot::TapBall& b, engine::Vec2 pos = {-1.6f, 4.f});
     /// Puts a ball in play by hand: gravity scale, position and velocity.
     void place(rimshot::TapBall& b, engine::Vec2 pos, engine::Vec2 vel, float gravity = -1);
+    /// Runs until a basket is up with its colliders live (at most `seconds`); nullptr if none.
+    rimshot::Basket* ready_basket(float seconds = 12);
+    /// Drops a ball into a basket from 1.6 above its rim line, `from_front` world units from
+    /// the rim's middle towards its front end (the end towards the field's middle): 0 falls
+    /// through the middle untouched, kRimAndIn strikes the front rim end and drops in. Runs
+    /// until the basket has taken the throw (at most 1.5 s); false if it never did.
+    bool drop_into(rimshot::TapBall& b, rimshot::Basket& basket, float from_front);
+    static constexpr float kRimAndIn = 0.48f;
 };
 
 }  // namespace endless_test

@@ -577,14 +577,16 @@ TEST(FeedbackEffects, TheThrowFlashBrightensAndSettlesHigherOnQuickThrows) {
     blur.color = {1, 0.5f, 0.2f, 0.16f};
     em.Do_Blur();
     g.frames(2);  // 0.033 s: the rise of 0.03 s is over, the settling not begun
-    EXPECT_NEAR(blur.color.a, 0.31f, kTol);
-    g.run_for(0.5f);
+    EXPECT_NEAR(blur.color.a, 0.16f + Effect_Manager::kFlashRise, kTol);
+    g.run_for(0.1f);
     const float during = blur.color.a;
-    EXPECT_GT(during, 0.16f);
+    EXPECT_GT(during, 0.16f + 0.01f);
     em.Do_Blur();  // reads the alpha while the last flash is still settling
-    g.run_for(2.1f);
+    g.frames(2);
+    EXPECT_GT(blur.color.a, during);
+    EXPECT_LE(blur.color.a, Effect_Manager::kFlashMost + kTol) << "quick throws never blind";
+    g.run_for(Effect_Manager::kFlashDownSeconds + 0.1f);
     EXPECT_NEAR(blur.color.a, during, kTol);
-    EXPECT_GT(blur.color.a, 0.16f + 0.01f);
     EXPECT_NEAR(blur.color.r, 1.f, kTol);
 }
 

@@ -14,7 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
+#include "game/feedback/Callout.h"
+#include "game/feedback/effects_scene.h"
 #include "game/feedback/sounds.h"
+#include "game/playfield/field_scene.h"
 #include "game/Game_Events.h"
 #include "game/playfield/Ball_Multiplier.h"
 #include "game/playfield/Slow_Motion.h"
@@ -142,6 +145,82 @@ TEST(SoundMoments, EachMomentOfARunStartsItsClip) {
             at = size_t(it - got.begin()) + 1;
         }
     }
+}
+
+// A ball through a real basket: through the middle, touching nothing, it is a clean basket (the
+// swish and "SWISH"); off the front rim end and in, a rim-and-in one (the basket's own sound, no
+// callout at the first combo step). Both score the same.
+TEST(SoundMoments, ACleanBasketSwishesAndARimAndInOneKeepsTheBasketSound) {
+    struct Case {
+        const char* what;
+        float from_front;
+        bool clean;
+        std::vector<std::string> expected;  // in this order, among what started
+        const char* absent;
+    };
+    const Case cases[] = {
+        {"through the middle", 0.f, true, {"swish", "combo_1"}, "basket"},
+        {"off the front rim and in", Endless::kRimAndIn, false, {"bounce", "basket", "combo_1"}, "swish"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Endless g;
+        g.open();
+        g.calm();
+        g.start(false);
+        rimshot::TapBall& ball = *g.gc().ball;
+        g.park(ball);
+        rimshot::Basket* basket = g.ready_basket();
+        ASSERT_NE(basket, nullptr);
+        engine::Ref<rimshot::Basket> ref(basket);
+        const int before = g.gc().score;
+        const uint64_t from = g.app->time().frame;
+        ASSERT_TRUE(g.drop_into(ball, *basket, c.from_front));
+        g.frames(1);
+        const auto got = played_from(*g.app, from);
+        size_t at = 0;
+        for (const std::string& clip : c.expected) {
+            auto it = std::find(got.begin() + long(at), got.end(), clip);
+            ASSERT_NE(it, got.end()) << clip << " after " << at << " in " << joined(got);
+            at = size_t(it - got.begin()) + 1;
+        }
+        EXPECT_FALSE(has(got, c.absent)) << joined(got);
+        EXPECT_EQ(g.gc().score, before + 2) << "scored as any basket";
+        const rimshot::Callout* callout = rimshot::Callout::instance.get();
+        ASSERT_NE(callout, nullptr);
+        EXPECT_EQ(callout->Shown() ? callout->Word() : "", c.clean ? "SWISH" : "");
+        // The touch lasts for the flight only: a knock forgets it.
+        ASSERT_TRUE(ref);
+        EXPECT_EQ(ball.Touched(ref.get()), !c.clean);
+        const engine::Vec3 p = ball.object().position();
+        g.place(ball, {p.x, 3.f}, {0, 0}, 0);
+        g.tap(g.to_screen({p.x, 2.7f, 0}));
+        EXPECT_FALSE(ball.Touched(ref.get())) << "after a knock";
+    }
+}
+
+// The driver's state tells it too: the callout after a clean basket, and the net swinging.
+TEST(SoundMoments, TheDriverStateShowsTheSwishCalloutAndTheSwingingNet) {
+    Endless g;
+    g.open();
+    g.calm();
+    g.start(false);
+    rimshot::TapBall& ball = *g.gc().ball;
+    g.park(ball);
+    rimshot::Basket* basket = g.ready_basket();
+    ASSERT_NE(basket, nullptr);
+    ASSERT_TRUE(g.drop_into(ball, *basket, 0.f));
+    g.frames(3);
+    nlohmann::json s;
+    rimshot::scenes::add_feedback_state(*g.app, s);
+    rimshot::scenes::add_playfield_state(*g.app, s);
+    EXPECT_EQ(s["effects"]["callout"], "SWISH");
+    ASSERT_FALSE(s["baskets"].empty());
+    EXPECT_GT(std::fabs(s["baskets"][0]["swing"].get<double>()), 1.0) << s["baskets"].dump();
+    g.run_for(1.f);
+    nlohmann::json later;
+    rimshot::scenes::add_feedback_state(*g.app, later);
+    EXPECT_EQ(later["effects"]["callout"], "");
 }
 
 TEST(SoundMoments, TheComboStepsClimbInPitchWithTheCombo) {
@@ -294,7 +373,14 @@ TEST(SoundMoments, TheHistoryKeepsTheLatestSixtyFour) {
 // fainter than the rest at the same volume.
 TEST(SoundMix, EveryClipPeaksUnderMinusOneDbAndSitsInTheLoudnessBand) {
     const auto clips = sounds::all_clips();
-    ASSERT_EQ(clips.size(), size_t(sounds::kSlotCount));  // every slot but the unused one, and the click
+    std::vector<std::string> names;
+    for (const auto& c : clips) names.push_back(c.name);
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> every = {
+        "basket",  "basket_perfect", "booster", "bounce",    "challenge", "click",      "combo_1",    "combo_2",
+        "combo_3", "game_over",      "ground",  "ice_break", "knock",     "level_fail", "level_pass", "new_best",
+        "perfect", "skin_unlock",    "slow_in", "slow_out",  "swish",     "wrong_tap"};
+    ASSERT_EQ(names, every);  // every slot but the unused one, and the click
     for (const auto& c : clips) {
         SCOPED_TRACE(c.name);
         const engine::AudioClip& clip = *c.clip;

@@ -80,13 +80,14 @@ void AudioManager::On_LevelResult(bool passed) {
     field_quiet = true;
 }
 
-void AudioManager::On_Basket(bool perfect, int32_t combo) {
+void AudioManager::On_Basket(bool perfect, int32_t combo, bool clean) {
     if (perfect) {
         // Perfect mode holds the combo at its top: the bright swish alone says so.
         _Play(sounds::kBasketPerfect, kVolBasket);
         return;
     }
-    _Play(sounds::kBasket, kVolBasket);
+    // Nothing but net: the airy swish; off the rim and in: the basket's own sound.
+    _Play(clean ? sounds::kSwish : sounds::kBasket, clean ? kVolSwish : kVolBasket);
     if (combo >= 1) _Play(sounds::kCombo1 + std::min(combo, sounds::kComboSteps) - 1, kVolCombo);
 }
 

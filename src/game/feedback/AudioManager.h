@@ -5,7 +5,8 @@
 // still starts and still holds its source until its clip ends.
 //
 // The play field calls _Play for its own contacts (the knock, the ground, a bounce, the
-// perfect chime, the ice); every other moment (a basket and its combo step, a booster, a
+// perfect chime, the ice); every other moment (a basket, clean or rim-and-in, and its combo
+// step, a booster, a
 // wrong tap, the slowed look, the game over, a level's result, a challenge, a skin) the sound
 // manager hears on the game's events hub and plays itself. From the game-over sound (or a
 // level's result) until the next run or level starts the field is quiet: the balls still
@@ -42,6 +43,7 @@ public:
     // The play volume of each moment's clip: the clips are levelled alike (see sounds.h),
     // these set how far forward each moment sits in the mix.
     static constexpr float kVolBasket = 0.75f;
+    static constexpr float kVolSwish = 0.75f;
     static constexpr float kVolCombo = 0.55f;
     static constexpr float kVolBooster = 0.7f;
     static constexpr float kVolWrongTap = 0.5f;
@@ -73,7 +75,7 @@ private:
     void On_RunEnd(int32_t score, bool light);
     void On_LevelStart();
     void On_LevelResult(bool passed);
-    void On_Basket(bool perfect, int32_t combo);
+    void On_Basket(bool perfect, int32_t combo, bool clean);
     void On_BoosterCaught();
     void On_WrongTap();
     void On_SlowMotion(bool on);

@@ -31,9 +31,11 @@ void Callout::on_create() {
 
 void Callout::on_start() { app().module<Game_Events>().OnBasket.add(this, &Callout::On_Basket); }
 
-void Callout::On_Basket(bool perfect, int combo) {
+void Callout::On_Basket(bool perfect, int combo, bool clean) {
+    const std::string step = combo >= 2 ? "\u00d7" + std::to_string(combo) : "";
     if (perfect) Show("PERFECT", true);
-    else if (combo >= 2) Show("\u00d7" + std::to_string(combo), false);
+    else if (clean) Show(step.empty() ? "SWISH" : "SWISH " + step, false);
+    else if (!step.empty()) Show(step, false);
 }
 
 bool Callout::Overlap(const engine::Rect& a, const engine::Rect& b, float gap) {

@@ -1,6 +1,7 @@
 #pragma once
 // The word a basket earns, called out over the field: "PERFECT" for a basket in perfect mode,
-// "×N" for a combo step of two and more. It pops up big, settles and fades within a moment, at
+// "SWISH" for a clean basket outside it ("SWISH ×N" on a combo step of two and more), "×N"
+// for a rim-and-in combo step of two and more. It pops up big, settles and fades within a moment, at
 // the first of its spots that no ball and no basket covers; a ball or a basket that comes over
 // it while it shows puts it out at once, so it never hides the play.
 #include <functional>
@@ -63,7 +64,7 @@ public:
     static bool Overlap(const engine::Rect& a, const engine::Rect& b, float gap = 0);
 
 private:
-    void On_Basket(bool perfect, int combo);
+    void On_Basket(bool perfect, int combo, bool clean);
     engine::Rect Rect_At(engine::Vec2 spot, float scale) const;
     bool Free(const engine::Rect& r, const std::vector<engine::Rect>& play) const;
     void Put_Out();

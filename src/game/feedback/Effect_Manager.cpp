@@ -1,5 +1,6 @@
 #include "game/feedback/Effect_Manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -210,7 +211,7 @@ void Effect_Manager::Do_Blur() {
     auto get = alpha_get(ref);
     auto set = alpha_set(ref);
     engine::App* owner = &app();
-    tw.to_float(ref.key(), get, set, a + kFlashRise, kFlashUpSeconds)
+    tw.to_float(ref.key(), get, set, std::max(a, std::min(a + kFlashRise, kFlashMost)), kFlashUpSeconds)
         .ease(Ease::OutQuint)
         .on_complete([owner, ref, get, set, a] {
             if (!ref.get()) return;

@@ -80,9 +80,13 @@ public:
     static constexpr float kReducedSlowDepth = 0.5f;
     static constexpr float kReducedSlowSeconds = 1.f;
     static constexpr float kBlurSeconds = 0.3f;
-    static constexpr float kFlashRise = 0.15f;
+    /// The throw flash: the tint's alpha rises by kFlashRise (to kFlashMost at the most, so
+    /// throws in quick succession never blind) within kFlashUpSeconds and settles back to where
+    /// it began over kFlashDownSeconds.
+    static constexpr float kFlashRise = 0.34f;
+    static constexpr float kFlashMost = 0.55f;
     static constexpr float kFlashUpSeconds = 0.03f;
-    static constexpr float kFlashDownSeconds = 2.f;
+    static constexpr float kFlashDownSeconds = 0.6f;
     static constexpr float kRingStartScale = 0.8f;
     static constexpr float kRingEndScale = 2.5f;
     static constexpr float kRingSeconds = 0.5f;

@@ -24,7 +24,7 @@ bool Vibro_Feedback::Vibration_On() const {
 
 void Vibro_Feedback::On_Knock() { Buzz(kKnockMs); }
 
-void Vibro_Feedback::On_Basket(bool perfect, int32_t) { Buzz(perfect ? kPerfectBasketMs : kBasketMs); }
+void Vibro_Feedback::On_Basket(bool perfect, int32_t, bool) { Buzz(perfect ? kPerfectBasketMs : kBasketMs); }
 
 void Vibro_Feedback::Buzz(int ms) {
     if (Vibration_On()) app().module<engine::Platform>().vibrate(ms);

@@ -25,7 +25,7 @@ public:
 
 private:
     void On_Knock();
-    void On_Basket(bool perfect, int32_t combo);
+    void On_Basket(bool perfect, int32_t combo, bool clean);
     void Buzz(int ms);
 };
 

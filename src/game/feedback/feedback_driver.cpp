@@ -17,6 +17,7 @@
 #include "engine/core/app.h"
 #include "engine/core/object.h"
 #include "engine/gfx/sprite.h"
+#include "game/feedback/Callout.h"
 #include "game/feedback/Effect_Manager.h"
 #include "game/scene_context.h"
 #include "game/feedback/effects_scene.h"
@@ -60,6 +61,8 @@ void add_feedback_state(engine::App& app, nlohmann::json& state) {
     fx["ring_scale"] = ring ? ring->object().local_scale().x : 0.f;
     const engine::Object* cam = em ? em->tr_camera.get() : nullptr;
     fx["camera_offset"] = cam ? cam->local_position().y : 0.f;
+    const Callout* co = Callout::instance.get();
+    fx["callout"] = co && co->Shown() ? nlohmann::json(co->Word()) : nlohmann::json("");
     state["effects"] = fx;
 }
 

@@ -1,5 +1,6 @@
 #include "game/feedback/sounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -154,9 +155,9 @@ synth::Buffer ice_break() {
     return b;
 }
 
-// A clean basket: the swish of the net, a breath of filtered noise that swells and falls
-// away, with a soft low "fff" under it so it is felt as well as heard.
-synth::Buffer swish() {
+// A basket (off the rim and in): the net's rustle, a breath of filtered noise that swells and
+// falls away, with a soft low "fff" under it so it is felt as well as heard.
+synth::Buffer rim_in() {
     synth::Buffer b = synth::noise(0.26f, 1.f, 71);
     synth::high_pass(b, 1800);
     synth::low_pass(b, 7000);
@@ -172,7 +173,42 @@ synth::Buffer swish() {
     return b;
 }
 
-// A basket in perfect mode: the same swish, brighter, with a glint of two high bells on top.
+// A clean basket, nothing but net: a soft airy "shhff" that sweeps down through the mesh.
+// Two breaths of noise, a bright one high in the net and a softer one below it, whose band
+// slides downwards as the ball drops through, with a faint low flutter of the cords at its end.
+synth::Buffer swish() {
+    constexpr float kLength = 0.34f;
+    synth::Buffer b = synth::noise(kLength, 1.f, 107);
+    // The band slides down: the upper edge falls from 9 to 4 kHz over the sound, by pieces.
+    constexpr int kPieces = 8;
+    const size_t n = b.size();
+    synth::Buffer out(n, 0.f);
+    for (int i = 0; i < kPieces; ++i) {
+        synth::Buffer piece = b;
+        const float k = float(i) / float(kPieces - 1);
+        synth::high_pass(piece, 2400.f - 1400.f * k);
+        synth::low_pass(piece, 9000.f - 5000.f * k);
+        // Each piece sounds over its own stretch of the length, overlapping its neighbours.
+        const float mid = (float(i) + 0.5f) / float(kPieces);
+        for (size_t j = 0; j < n; ++j) {
+            const float t = float(j) / float(n);
+            const float w = std::max(0.f, 1.f - std::fabs(t - mid) * float(kPieces) * 0.75f);
+            out[j] += piece[j] * w;
+        }
+    }
+    synth::apply_adsr(out, {0.04f, 0.08f, 0.6f, 0.16f});
+    synth::Buffer low = synth::noise(0.22f, 0.5f, 109);
+    synth::low_pass(low, 700);
+    synth::high_pass(low, 180);
+    synth::apply_adsr(low, {0.05f, 0.05f, 0.5f, 0.1f});
+    synth::add(out, low, 1.f, 0.1f);
+    synth::fade_in(out, 0.002f);
+    synth::fade_out(out, 0.05f);
+    synth::normalize(out, 0.8f);
+    return out;
+}
+
+// A basket in perfect mode: the basket's rustle, brighter, with a glint of two high bells on top.
 synth::Buffer swish_perfect() {
     synth::Buffer b = synth::noise(0.3f, 1.f, 79);
     synth::high_pass(b, 2600);
@@ -389,7 +425,7 @@ constexpr Recipe kRecipes[] = {
     {kPerfect, "perfect", chime},
     {kIceBreak, "ice_break", ice_break},
     {kNewBest, "new_best", fanfare},
-    {kBasket, "basket", swish},
+    {kBasket, "basket", rim_in},
     {kBasketPerfect, "basket_perfect", swish_perfect},
     {kCombo1, "combo_1", combo_1},
     {kCombo2, "combo_2", combo_2},
@@ -403,6 +439,7 @@ constexpr Recipe kRecipes[] = {
     {kWrongTap, "wrong_tap", wrong_tap},
     {kSlowIn, "slow_in", slow_in},
     {kSlowOut, "slow_out", slow_out},
+    {kSwish, "swish", swish},
     {-1, "click", click},
 };
 constexpr size_t kRecipeCount = sizeof kRecipes / sizeof kRecipes[0];

@@ -1,8 +1,8 @@
 #pragma once
 // Every sound of the game, synthesized at start (there are no sound files): the knock of a
 // tap, a ball meeting the ground or the ice, a bounce off a wall or a rim, the perfect-mode
-// chime, the ice breaking, the fanfare of a new best, the swish of a basket (and its brighter
-// perfect-mode twin), the combo steps that climb a major triad, a booster caught, the game
+// chime, the ice breaking, the fanfare of a new best, a ball off the rim and through a basket
+// (and its brighter perfect-mode twin), the airy swish of a clean one through the net alone, the combo steps that climb a major triad, a booster caught, the game
 // over, a level passed or failed, a challenge reached, a skin unlocked, a wrong tap, the
 // slowed look coming on and going, and the interface click. Each is short and sits in its own
 // range of pitch and colour, so that a busy moment still tells its sounds apart.
@@ -46,7 +46,8 @@ enum Slot : int {
     kWrongTap = 18,    ///< a press outside the tap area
     kSlowIn = 19,      ///< the slowed look comes on
     kSlowOut = 20,     ///< the slowed look goes
-    kSlotCount = 21,
+    kSwish = 21,       ///< a clean basket: nothing but net
+    kSlotCount = 22,
 };
 /// The combo steps there are clips for (a higher step plays the highest).
 constexpr int kComboSteps = 3;

@@ -1,5 +1,6 @@
 #include "game/playfield/Basket.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/_Game_Controller_.h"
@@ -7,6 +8,7 @@
 #include "engine/core/app.h"
 #include "engine/core/collider.h"
 #include "engine/core/object.h"
+#include "engine/core/rigidbody.h"
 #include "engine/gfx/particles.h"
 #include "engine/gfx/sprite.h"
 #include "engine/core/tween.h"
@@ -27,9 +29,75 @@ engine::Vec3 normalised(engine::Vec3 v) {
     return l > 1e-6f ? v * (1.f / l) : engine::Vec3{};
 }
 
+// A swing that dies away: `size` at its most, `hz` beats a second, `decay` how fast it fades.
+float damped(float size, float hz, float decay, float t) {
+    return size * std::exp(-decay * t) * std::sin(2 * engine::kPi * hz * t);
+}
+
 }  // namespace
 
 void Basket::on_start() { ready = true; }
+
+void Basket::update() {
+    if (swing_time_ >= kSwingTime && shake_time_ >= kShakeTime) return;
+    const float dt = app().time().delta;
+    swing_time_ = std::min(kSwingTime, swing_time_ + dt);
+    shake_time_ = std::min(kShakeTime, shake_time_ + dt);
+    Apply_Motion();
+}
+
+void Basket::Start_Swing(float degrees) {
+    // Reduced motion: a gentle sway.
+    const float k = reduced_motion(app()) ? kReducedSwing : 1.f;
+    // A swing under way is not cut short by a smaller one.
+    const float left = swing_time_ < kSwingTime ? std::fabs(swing_size_) * std::exp(-kSwingDecay * swing_time_) : 0.f;
+    const float size = std::max(std::fabs(degrees) * k, left);
+    swing_size_ = degrees < 0 ? -size : size;
+    stretch_size_ =
+        std::max(stretch_size_ * (left > 0 ? 1.f : 0.f), kNetStretch * k * std::fabs(degrees) / kSwingThrough);
+    swing_time_ = 0;
+    Apply_Motion();
+}
+
+void Basket::Start_Shake(float size) {
+    // Reduced motion: the rim stays still.
+    if (reduced_motion(app())) return;
+    const float left = shake_time_ < kShakeTime ? shake_size_ * std::exp(-kShakeDecay * shake_time_) : 0.f;
+    shake_size_ = std::max(size, left);
+    shake_time_ = 0;
+    Apply_Motion();
+}
+
+void Basket::Rim_Hit(float speed) {
+    if (!std::isfinite(speed)) return;
+    const float k = std::clamp(speed / kShakeFullSpeed, 0.f, 1.f);
+    Start_Shake(kShakeMost * k);
+    Start_Swing(kSwingRimHit * k);
+}
+
+void Basket::Apply_Motion() {
+    const bool swinging = swing_time_ < kSwingTime;
+    const bool shaking = shake_time_ < kShakeTime;
+    swing_ = swinging ? damped(swing_size_, kSwingHz, kSwingDecay, swing_time_) : 0.f;
+    shake_ = shaking ? damped(shake_size_, kShakeHz, kShakeDecay, shake_time_) : 0.f;
+    if (!swinging) stretch_size_ = 0;
+    if (engine::SpriteRenderer* net = sRend_Net.get()) {
+        // The net hangs from the rim: it turns about its top edge and gives downwards.
+        const float give = swinging ? stretch_size_ * std::exp(-kSwingDecay * swing_time_) *
+                                          (1 - std::cos(2 * engine::kPi * kSwingHz * swing_time_)) / 2
+                                    : 0.f;
+        const float ppu = net->sprite.pixels_per_unit;
+        const float half = ppu > 0 ? net->sprite.rect.h / ppu * net_rest_scale_.y / 2 : 0.f;
+        const engine::Vec3 top{net_rest_.x, net_rest_.y + half, net_rest_.z};
+        const float a = swing_ * engine::kDeg2Rad, h = half * (1 + give);
+        engine::Object& o = net->object();
+        o.set_local_rotation(swing_);
+        o.set_local_scale({net_rest_scale_.x, net_rest_scale_.y * (1 + give), net_rest_scale_.z});
+        o.set_local_position({top.x + h * std::sin(a), top.y - h * std::cos(a), top.z});
+    }
+    if (engine::SpriteRenderer* rim = sRend_Rim.get())
+        rim->object().set_local_position({rim_rest_.x, rim_rest_.y + shake_, rim_rest_.z});
+}
 
 engine::Object* Basket::visuals() const {
     const auto& ch = object().children();
@@ -50,6 +118,11 @@ void Basket::Init() {
     v3 = {(v1.x + v2.x) / 2, (v1.y + v2.y) / 2, 1};
     plane.normal = normalised(cross(v2 - v1, v3 - v1));
     plane.distance = -(plane.normal.x * v1.x + plane.normal.y * v1.y + plane.normal.z * v1.z);
+    if (const engine::SpriteRenderer* net = sRend_Net.get()) {
+        net_rest_ = net->object().local_position();
+        net_rest_scale_ = net->object().local_scale();
+    }
+    if (const engine::SpriteRenderer* rim = sRend_Rim.get()) rim_rest_ = rim->object().local_position();
 }
 
 void Basket::Enable_Colliders(bool b) {
@@ -104,9 +177,21 @@ void Basket::On_TrigExit(engine::Collider* other) {
     // Out the way it came in: no throw.
     if (before_up == after_up) return;
     TapBall* ball = other->object().get_component_in_parent<TapBall>();
+    // Clean: nothing of the basket touched since the knock that sent it here.
+    const bool clean = ball && !ball->Touched(this);
     Hide();
     Do_FX();
-    if (_Game_Controller_* gc = _Game_Controller_::instance.get()) gc->Throw_Process(ball);
+    // The net swings the way the ball moves across it; a rim-and-in basket rattles the rim too.
+    const engine::Rigidbody* rb = ball ? ball->rb_ball.get() : nullptr;
+    const float across = rb ? rb->velocity().x : 0.f;
+    Start_Swing(across < 0 ? -kSwingThrough : kSwingThrough);
+    if (!clean) Start_Shake(kShakeMost * kShakeThrough);
+    _Game_Controller_* gc = _Game_Controller_::instance.get();
+    if (!gc) return;
+    engine::Ref<TapBall> ref(ball);
+    if (ball) ball->through_clean = clean;
+    gc->Throw_Process(ball);
+    if (TapBall* b = ref.get()) b->through_clean = false;
 }
 
 void Basket::Do_FX() {

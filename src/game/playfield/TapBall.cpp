@@ -14,8 +14,10 @@
 #include "engine/gfx/sprite.h"
 #include "engine/core/tween.h"
 #include "game/feedback/AudioManager.h"
+#include "game/playfield/Basket.h"
 #include "game/playfield/Ice.h"
 #include "game/Game_Events.h"
+#include "game/field_layout.h"
 #include "game/themes/Theme_Controller.h"
 
 namespace rimshot {
@@ -40,6 +42,14 @@ constexpr float kMinDirection = 1e-5f;
 void set_alpha(engine::SpriteRenderer* r, float a) {
     if (r) r->color.a = a;
 }
+
+// The squash's depth `u` of the way through it (0..1): pressed flat, then stretched, then round.
+float squash_curve(float u) {
+    if (u <= 0 || u >= 1) return 0;
+    const float share = TapBall::kSquashShare;
+    if (u < share) return -TapBall::kSquashDepth * std::sin(engine::kPi * u / share);
+    return TapBall::kStretchDepth * std::sin(engine::kPi * (u - share) / (1 - share));
+}
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -57,6 +67,8 @@ void TapBall::Caching() {
     engine::Object* visual = first ? first->find_child(kVisualName) : nullptr;
     tr_visuals = visual;
     tr_other = visual ? visual->find_child(kOtherName) : nullptr;
+    tr_body = first;
+    if (sRend_contactFlash) contact_base_ = sRend_contactFlash->object().local_scale().x;
     rb_ball = self.get_component<engine::Rigidbody>();
     c2d_ball = self.get_component<engine::Collider>();
 }
@@ -135,6 +147,10 @@ void TapBall::Hit(engine::Vec3 p) {
         rb_ball->add_force({0, force_y});
     }
     TapLight();
+    // A new flight: the baskets it touched before count no more.
+    touched_.clear();
+    Start_Squash({d.x * force, d.y * force + force_y});
+    Flash_Contact({-d.x, -d.y});
     play(kSlotKnock, kVolKnock);
     app().module<Game_Events>().OnBallKnock.announce();
 }
@@ -159,6 +175,68 @@ void TapBall::TapLight() {
         .on_complete([ref] {
             if (auto* r = ref.get()) r->set_enabled(false);
         });
+}
+
+// ---------------------------------------------------------------- the knock's squash and flash
+
+void TapBall::Start_Squash(engine::Vec2 along) {
+    if (!tr_body || along.length() < kMinDirection) return;
+    squash_time_ = 0;
+    squash_strength_ = reduced_motion(app()) ? kReducedSquash : 1.f;
+    squash_angle_ = std::atan2(along.y, along.x) * engine::kRad2Deg;
+    // The body's pictures squash along their own axes: the nearest of them to the knock turns
+    // onto it and back as the squash comes and goes, so the pattern never jumps.
+    const float diff = squash_angle_ - object().rotation();
+    const float quarter = std::round(diff / 90.f);
+    squash_turn_ = diff - 90.f * quarter;
+    squash_across_ = (long(quarter) % 2) != 0;
+    Update_Squash();
+}
+
+void TapBall::Update_Squash() {
+    engine::Object* body = tr_body.get();
+    if (!body || squash_time_ >= kSquashTime) return;
+    squash_time_ = std::min(kSquashTime, squash_time_ + app().time().real_delta);
+    const float u = squash_time_ / kSquashTime;
+    squash_ = squash_curve(u) * squash_strength_;
+    const float along = 1 + squash_, side = 1 / along;
+    body->set_local_scale(squash_across_ ? engine::Vec3{side, along, 1} : engine::Vec3{along, side, 1});
+    body->set_local_rotation(squash_turn_ * std::sin(engine::kPi * u));
+}
+
+void TapBall::Flash_Contact(engine::Vec2 towards_finger) {
+    engine::SpriteRenderer* flash = sRend_contactFlash.get();
+    // Reduced motion: no flash.
+    if (!flash || reduced_motion(app())) return;
+    const float r = std::fabs(object().lossy_scale().x) * scenes::field::kBallRadius;
+    contact_offset_ = towards_finger * r;
+    contact_time_ = 0;
+    flash->set_enabled(true);
+    Update_Contact_Flash();
+}
+
+void TapBall::Update_Contact_Flash() {
+    engine::SpriteRenderer* flash = sRend_contactFlash.get();
+    if (!flash || contact_time_ >= kContactFlashTime) return;
+    contact_time_ = std::min(kContactFlashTime, contact_time_ + app().time().real_delta);
+    const float k = contact_time_ / kContactFlashTime;
+    flash->color.a = (1 - k) * (1 - k);
+    const float grow = engine::lerp(kContactFlashFrom, kContactFlashTo, engine::ease(engine::Ease::OutCubic, k));
+    flash->object().set_local_scale(engine::Vec3::one() * (contact_base_ * grow));
+    const engine::Vec3 p = object().position();
+    flash->object().set_position({p.x + contact_offset_.x, p.y + contact_offset_.y, p.z});
+    if (k >= 1) flash->set_enabled(false);
+}
+
+float TapBall::Contact_Flash() const {
+    const engine::SpriteRenderer* flash = sRend_contactFlash.get();
+    return flash && flash->enabled() ? flash->color.a : 0.f;
+}
+
+bool TapBall::Touched(const Basket* basket) const {
+    if (!basket) return false;
+    return std::any_of(touched_.begin(), touched_.end(),
+                       [basket](const engine::Ref<Basket>& b) { return b.get() == basket; });
 }
 
 // ---------------------------------------------------------------- per step and per frame
@@ -210,6 +288,8 @@ void TapBall::Check_Rest(engine::Rigidbody& rb) {
 void TapBall::update() {
     Update_Shadow();
     Update_Shade();
+    Update_Squash();
+    Update_Contact_Flash();
     if (settling_) Fade_Settle();
     collision_cooldown_timer += app().time().delta;
 }
@@ -257,7 +337,13 @@ void TapBall::on_collision_enter(const engine::Collision& c) {
             if (_Game_Controller_* gc = _Game_Controller_::instance.get()) gc->BallHitGround_Process(this);
         }
     }
-    if (o->tag() == kTagBasket && Cooldown_Passed()) play(kSlotBounce, kVolBasket);
+    if (o->tag() == kTagBasket) {
+        if (Cooldown_Passed()) play(kSlotBounce, kVolBasket);
+        if (Basket* basket = o->get_component_in_parent<Basket>()) {
+            if (!Touched(basket)) touched_.emplace_back(basket);
+            basket->Rim_Hit(c.relative_velocity.length());
+        }
+    }
     collision_cooldown_timer = 0;
 }
 
@@ -289,6 +375,9 @@ void TapBall::Settle() {
     settling_ = true;
     ready = false;
     settle_timer_ = 0;
+    // The knock's flash goes with the run; the settle fades every other picture.
+    contact_time_ = kContactFlashTime;
+    if (sRend_contactFlash) sRend_contactFlash->set_enabled(false);
     Disable_Combo();
     if (psys_burn) psys_burn->stop();
     // Out of every contact now: nothing it touches from here on plays or breaks.

@@ -1,8 +1,10 @@
 #pragma once
 // The ball: a dynamic body knocked away from the finger. The controller sets its feel (knock
 // strength, upward kick, speed cap, gravity, bounce); the ball draws its shadow on a fixed
-// line, flashes on every knock, shows the combo stages and the perfect look, plays its contact
-// sounds with a short cool-down, and reports reaching the ground to the controller.
+// line, flashes on every knock, squashes and stretches along the knock and flashes where the
+// finger struck it, shows the combo stages and the perfect look, plays its contact sounds with
+// a short cool-down, remembers the baskets it touched since its last knock (a basket it then
+// goes through is a rim-and-in one), and reports reaching the ground to the controller.
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,8 @@ struct PhysicsMaterial;
 }  // namespace engine
 
 namespace rimshot {
+
+class Basket;
 
 class TapBall : public engine::Component {
 public:
@@ -54,6 +58,13 @@ public:
     engine::Ref<engine::Collider> c2d_ball;
     engine::Ref<engine::Object> tr_shadow;
     engine::Ref<engine::SpriteRenderer> sRend_shadow;
+    /// The small flash at the spot of a knock (beside the body, so the squash leaves it round).
+    engine::Ref<engine::SpriteRenderer> sRend_contactFlash;
+    /// The ball's first child, which carries every picture of the body: the squash shapes it.
+    engine::Ref<engine::Object> tr_body;
+    /// Set by a basket only while it reports this ball's pass to the controller: the ball went
+    /// through without touching the basket since its last knock.
+    bool through_clean = false;
 
     // Names and timings of the ball's parts and effects.
     static constexpr const char* kVisualName = "visual";
@@ -79,6 +90,19 @@ public:
     static constexpr float kSettleAlpha = 0.25f;
     /// How long its last drift lasts: it is still well before it has faded.
     static constexpr float kSettleStopTime = 0.2f;
+    /// The knock's squash and stretch, on one fixed curve of real time: the body is pressed
+    /// flat along the knock for the first kSquashShare of kSquashTime, then stretched along it,
+    /// and round again at the end. Its depths (a share of the diameter); reduced motion keeps
+    /// kReducedSquash of them.
+    static constexpr float kSquashTime = 0.15f;
+    static constexpr float kSquashShare = 0.3f;
+    static constexpr float kSquashDepth = 0.2f;
+    static constexpr float kStretchDepth = 0.22f;
+    static constexpr float kReducedSquash = 0.3f;
+    /// The flash at the spot of a knock: how long it shows, and how it grows as it fades.
+    static constexpr float kContactFlashTime = 0.12f;
+    static constexpr float kContactFlashFrom = 0.5f;
+    static constexpr float kContactFlashTo = 1.1f;
 
     // Sound slots and volumes.
     static constexpr int kSlotKnock = 0;
@@ -120,6 +144,14 @@ public:
     void Set_ShadowY(float _y) { y_shadow = _y; }
     /// 1, 2, 3: combo stages; -1: back to the plain look; anything else: nothing.
     void Update_Combo(int count);
+    /// Whether the ball has touched a solid part of `basket` (a rim end, the board, the strut)
+    /// since its last knock.
+    bool Touched(const Basket* basket) const;
+    /// The knock's deformation now: below 0 pressed flat along the knock, above 0 stretched
+    /// along it (the share of the diameter), 0 at rest.
+    float Squash() const { return squash_; }
+    /// The alpha of the flash at the spot of the last knock (0 once it has gone).
+    float Contact_Flash() const;
 
     void fixed_update() override;
     void update() override;
@@ -143,6 +175,10 @@ private:
     void Check_Rest(engine::Rigidbody& rb);
     void Step_Settle(engine::Rigidbody& rb);
     void Fade_Settle();
+    void Start_Squash(engine::Vec2 along);
+    void Update_Squash();
+    void Flash_Contact(engine::Vec2 towards_finger);
+    void Update_Contact_Flash();
 
     engine::Vec2 rest_anchor_{};
     float rest_timer_ = 0;
@@ -156,6 +192,22 @@ private:
     engine::Vec2 settle_velocity_{};
     /// Every picture of the ball and its shadow, with the alpha each had when it began to settle.
     std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, float>> settle_fades_;
+    /// The baskets touched since the last knock.
+    std::vector<engine::Ref<Basket>> touched_;
+    /// Real seconds since the squash began (kSquashTime and more: at rest).
+    float squash_time_ = kSquashTime;
+    float squash_ = 0;
+    /// The squash's axis and its strength (1, or kReducedSquash), fixed at the knock; the body's
+    /// turn from that axis, taken back as the squash ends.
+    float squash_angle_ = 0;
+    float squash_strength_ = 1;
+    float squash_turn_ = 0;
+    bool squash_across_ = false;
+    /// The flash: real seconds since it began, and where it sits from the ball's centre.
+    float contact_time_ = kContactFlashTime;
+    engine::Vec2 contact_offset_{};
+    /// The flash's own size, as the template made it.
+    float contact_base_ = 1;
 };
 
 }  // namespace rimshot

@@ -25,8 +25,9 @@ namespace {
 constexpr int kBodyPx = 192;
 constexpr float kOverlayScale = 2.f;
 constexpr int kGlowPx = 256;
-constexpr float kGlowSize = 3.0f;   // glow across, in ball diameters
-constexpr float kFlashSize = 1.9f;  // flash across, in ball diameters
+constexpr float kGlowSize = 3.0f;          // glow across, in ball diameters
+constexpr float kFlashSize = 1.9f;         // flash across, in ball diameters
+constexpr float kContactFlashSize = 1.2f;  // the knock's flash at its spot, in ball diameters
 constexpr int kShadowW = 128, kShadowH = 40;
 constexpr float kShadowWorldW = 0.95f;
 
@@ -339,6 +340,11 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
     flash->object().set_local_scale(engine::Vec3::one() * (kFlashSize / kGlowSize));
     flash->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
 
+    // The flash where the finger strikes: beside the body, so the knock's squash leaves it round.
+    auto* contact = kit::add_sprite(app, &root, "contact_flash", glow->sprite, {}, BallLayers::kSparks, look.flash);
+    contact->object().set_local_scale(engine::Vec3::one() * (kContactFlashSize / kGlowSize));
+    contact->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
+
     // Effects sit beside "visual", so the burn-out shrink does not squash them.
     auto* low = add_effect(app, *ball, "psys_low", look.low, true);
     make_combo(*low, kComboLowRate, kComboLow);
@@ -362,6 +368,7 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
     tb->go_HornOther = &horn_other->object();
     tb->sRend_Light = glow;
     tb->sRend_tapLight = flash;
+    tb->sRend_contactFlash = contact;
     tb->pref_Shadow = kBallShadowTemplate;
     tb->y_shadow = BallBody::kShadowLine;
     tb->psys_low = low;
@@ -374,6 +381,7 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
     horn_other->object().set_active(false);
     glow->set_enabled(false);
     flash->set_enabled(false);
+    contact->set_enabled(false);
 }
 
 }  // namespace

@@ -58,7 +58,9 @@ void add_core_state(engine::App& app, nlohmann::json& state) {
                          {"vy", v.y},
                          {"ready", b->ready},
                          {"kinematic", rb && rb->body_type() == engine::BodyType::Kinematic},
-                         {"combo", shown_combo(*b)}});
+                         {"combo", shown_combo(*b)},
+                         {"squash", b->Squash()},
+                         {"flash", b->Contact_Flash()}});
     }
     state["balls"] = balls;
 }

@@ -161,6 +161,8 @@ void add_playfield_state(engine::App& app, nlohmann::json& state) {
         json j = xy(b->object().position());
         j["side"] = b->object().position().x < 0 ? "left" : "right";
         j["ready"] = b->ready;
+        j["swing"] = b->Swing();
+        j["shake"] = b->Shake();
         baskets.push_back(j);
     }
     state["baskets"] = baskets;

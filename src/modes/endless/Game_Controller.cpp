@@ -373,7 +373,7 @@ void Game_Controller::Throw_Process(TapBall* _ball) {
     }
     Game_Events& events = app().module<Game_Events>();
     events.OnThrow.announce();
-    events.OnBasket.announce(in_perfect, count_combo);
+    events.OnBasket.announce(in_perfect, count_combo, _ball && _ball->through_clean);
 }
 
 void Game_Controller::CrossLine_Process(engine::Vec3 pos) {

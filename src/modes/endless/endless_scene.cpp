@@ -290,6 +290,8 @@ void build_basket(engine::App& app, engine::Object& root, bool left) {
     b->psys_pieces = burst;
     b->sRend_GradUP = grad_up;
     b->sRend_GradDown = grad_down;
+    b->sRend_Net = net;
+    b->sRend_Rim = rim;
 }
 
 // ---------------------------------------------------------------- boosters

@@ -152,9 +152,9 @@ void Game_Controller_1::WrongTap_Process() {
     if (Score_Trigger* line = score_line.get()) line->Show_WrongTap();
 }
 
-void Game_Controller_1::Throw_Process(TapBall*) {
-    // Levels keep no combo: every basket is a plain one.
-    if (ready && !session_end) app().module<Game_Events>().OnBasket.announce(false, 0);
+void Game_Controller_1::Throw_Process(TapBall* _ball) {
+    // Levels keep no combo: every basket is a plain one, clean or rim-and-in.
+    if (ready && !session_end) app().module<Game_Events>().OnBasket.announce(false, 0, _ball && _ball->through_clean);
     if (calc_Throw) Increment_GaolCounter();
 }
 
