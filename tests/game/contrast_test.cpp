@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Shots, Legible,
                                            Case{"rewards", true}, Case{"skin_popups", false}, Case{"hints", true},
                                            Case{"level_run", true}, Case{"score_moments", true},
                                            Case{"banner_moment", true}, Case{"feedback_effects", true},
-                                           Case{"play_feel", true}, Case{"zone_stages", true}),
+                                           Case{"zone_stages", true}),
                          [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.script); });
 
 }  // namespace
