@@ -88,6 +88,8 @@ void ScenarioDriver::add_commands() {
     add("until", "until SECONDS PATH OP VALUE", true, &ScenarioDriver::cmd_until);
     add("screenshot", "screenshot FILE", true, &ScenarioDriver::cmd_screenshot);
     add("draw", "draw", true, &ScenarioDriver::cmd_draw);
+    add("drawn", "drawn [NAME...]", true, &ScenarioDriver::cmd_drawn);
+    add("backdrop", "backdrop FILE [NAME...]", true, &ScenarioDriver::cmd_backdrop);
     add("autoplay", "autoplay on|off [SKILL]", true, &ScenarioDriver::cmd_autoplay);
     add("use", "use demo|game", false, &ScenarioDriver::cmd_use);
     add("console", "console open|close | console type TEXT | console key enter|tab|up|down|escape", true,
@@ -599,6 +601,98 @@ ScenarioDriver::Result ScenarioDriver::cmd_screenshot(Words& w) {
     // Draw now so the picture is of this moment, not of an earlier screenshot's frame.
     a.draw_now();
     if (!a.module<engine::Renderer>().screenshot(file)) return Result::error("cannot write the screenshot " + file);
+    return Result::ok();
+}
+
+namespace {
+
+// An object's name with its parent's and grandparent's before it ("popup/panel/title"), so
+// that a text named like many others can be told apart.
+std::string object_path(const engine::Object& o) {
+    std::string path = o.name();
+    const engine::Object* p = o.parent();
+    for (int i = 0; i < 2 && p; ++i, p = p->parent()) path = p->name() + "/" + path;
+    return path;
+}
+
+// Every drawable on an active object of one of these names, and on its children.
+std::vector<const engine::Drawable*> drawables_named(engine::App& a, const std::vector<std::string>& names) {
+    std::vector<const engine::Drawable*> out;
+    for (engine::Object* o : a.objects()) {
+        if (o->is_destroying() || !o->active_in_hierarchy()) continue;
+        if (std::find(names.begin(), names.end(), o->name()) == names.end()) continue;
+        std::vector<engine::Drawable*> ds;
+        o->get_components_in_children(ds, false);
+        out.insert(out.end(), ds.begin(), ds.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
+    std::vector<std::string> names;
+    for (std::string n = w.next(); !n.empty(); n = w.next()) names.push_back(n);
+    engine::App& a = session_.app();
+    auto& r = a.module<engine::Renderer>();
+    engine::DrawProbe probe;
+    r.set_probe(&probe);
+    a.draw_now();
+    r.set_probe(nullptr);
+    json texts = json::array();
+    for (const engine::DrawnText& t : probe.texts) {
+        const engine::Color c = t.color;
+        texts.push_back({{"name", object_path(*t.object)},
+                         {"text", t.text},
+                         {"screen", rect_json(t.screen)},
+                         {"color", {{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}}},
+                         {"size_px", t.size_px},
+                         {"bold", t.bold},
+                         {"world", t.world}});
+    }
+    json objects = json::array();
+    engine::Camera* cam = engine::Camera::main(a);
+    for (engine::Object* o : a.objects()) {
+        if (!cam || o->is_destroying() || !o->active_in_hierarchy()) continue;
+        if (std::find(names.begin(), names.end(), o->name()) == names.end()) continue;
+        std::vector<engine::SpriteRenderer*> sprites;
+        o->get_components_in_children(sprites, false);
+        bool any = false;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (engine::SpriteRenderer* sr : sprites) {
+            if (!sr->enabled() || !sr->sprite.valid() || sr->color.a <= 0) continue;
+            const engine::Rect b = sr->world_bounds();
+            const Vec3 tl = cam->world_to_screen({b.x, b.y + b.h, 0});
+            const Vec3 br = cam->world_to_screen({b.x + b.w, b.y, 0});
+            x0 = any ? std::min(x0, tl.x) : tl.x;
+            y0 = any ? std::min(y0, tl.y) : tl.y;
+            x1 = any ? std::max(x1, br.x) : br.x;
+            y1 = any ? std::max(y1, br.y) : br.y;
+            any = true;
+        }
+        if (any) objects.push_back({{"name", object_path(*o)}, {"screen", rect_json({x0, y0, x1 - x0, y1 - y0})}});
+    }
+    out_ << json_text(json{{"texts", texts}, {"objects", objects}}) << std::endl;
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_backdrop(Words& w) {
+    std::string file = w.next();
+    if (file.empty()) return Result::error("missing file name (usage: backdrop FILE [NAME...])");
+    std::vector<std::string> names;
+    for (std::string n = w.next(); !n.empty(); n = w.next()) names.push_back(n);
+    engine::App& a = session_.app();
+    auto& r = a.module<engine::Renderer>();
+    engine::DrawProbe probe;
+    probe.hide_texts = true;
+    probe.hidden = drawables_named(a, names);
+    r.set_probe(&probe);
+    a.draw_now();
+    r.set_probe(nullptr);
+    const bool written = r.screenshot(file);
+    // The next picture is the whole moment again.
+    a.draw_now();
+    if (!written) return Result::error("cannot write the screenshot " + file);
     return Result::ok();
 }
 

@@ -109,6 +109,8 @@ private:
     Result parse_condition(Words& w, const char* cmd, Condition& c);
     bool holds(const Condition& c, nlohmann::json* actual);
     Result cmd_screenshot(Words& w);
+    Result cmd_drawn(Words& w);
+    Result cmd_backdrop(Words& w);
     Result cmd_draw(Words& w);
     Result cmd_use(Words& w);
     Result cmd_autoplay(Words& w);

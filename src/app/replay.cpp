@@ -328,8 +328,9 @@ bool replays_as_command(std::string_view name) {
     // wheel, the console opening and closing, the lines it runs) or only look; every other
     // command, the game's own among them, is kept as itself.
     static const std::set<std::string, std::less<>> through_the_session = {
-        "launch", "quit", "restart", "frames", "wait",   "until",      "press", "move",    "release", "tap",  "tapw",
-        "click",  "find", "state",   "print",  "expect", "screenshot", "draw",  "console", "drag",    "wheel"};
+        "launch",     "quit", "restart", "frames", "wait",  "until", "press",   "move",
+        "release",    "tap",  "tapw",    "click",  "find",  "state", "print",   "expect",
+        "screenshot", "draw", "console", "drag",   "wheel", "drawn", "backdrop"};
     return !through_the_session.count(name);
 }
 

@@ -913,6 +913,24 @@ void Renderer::set_font_paths(std::string regular, std::string bold) {
 
 std::string Renderer::font_path(bool bold) { return text_cache().font_path(bold); }
 
+bool Renderer::probe_hides(const Drawable* d) const {
+    return probe_ && std::find(probe_->hidden.begin(), probe_->hidden.end(), d) != probe_->hidden.end();
+}
+
+bool Renderer::note_text(const Object& o, std::string_view text, const Vec2 corners[4], Color color, float size_px,
+                         bool bold, bool world) {
+    if (!probe_) return true;
+    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, corners[i].x);
+        y0 = std::min(y0, corners[i].y);
+        x1 = std::max(x1, corners[i].x);
+        y1 = std::max(y1, corners[i].y);
+    }
+    probe_->texts.push_back({&o, std::string(text), Rect{x0, y0, x1 - x0, y1 - y0}, color, size_px, bold, world});
+    return !probe_->hide_texts;
+}
+
 // ---------------------------------------------------------------- frame
 
 void Renderer::draw() {
@@ -966,6 +984,7 @@ void Renderer::draw() {
                 Drawable* d = list[next];
                 if (d->is_destroying() || !d->is_active_and_enabled()) continue;
                 if (!d->steady) break;
+                if (probe_hides(d)) continue;
                 d->draw(*this, *cam);
                 ++stats_.drawables;
                 ++steady;
@@ -978,7 +997,7 @@ void Renderer::draw() {
         }
         for (size_t i = next; i < list.size(); ++i) {
             Drawable* d = list[i];
-            if (d->is_destroying() || !d->is_active_and_enabled()) continue;
+            if (d->is_destroying() || !d->is_active_and_enabled() || probe_hides(d)) continue;
             d->draw(*this, *cam);
             ++stats_.drawables;
         }

@@ -46,6 +46,27 @@ struct Vertex {
     Color color;
 };
 
+/// A text as a drawn frame put it on the screen (see DrawProbe).
+struct DrawnText {
+    const Object* object = nullptr;  ///< the object whose component drew it
+    std::string text;
+    Rect screen;        ///< logical pixels, the text block's bounds (turned text: their box)
+    Color color;        ///< as drawn: its colour times every tint and group alpha on it
+    float size_px = 0;  ///< the font's em height in logical pixels
+    bool bold = false;
+    bool world = false;  ///< a world text (else the interface's)
+};
+
+/// For tools that look at what the player reads: while a probe is set on the renderer, every
+/// text a drawn frame puts on the screen is noted in `texts` (in draw order); with `hide_texts`
+/// no text reaches the picture, and no drawable in `hidden` does either. Everything else draws
+/// as it would, so the same moment drawn with and without tells what lies behind the texts.
+struct DrawProbe {
+    std::vector<DrawnText> texts;
+    bool hide_texts = false;
+    std::vector<const Drawable*> hidden;
+};
+
 /// How a draw is blended onto what is below: normal alpha, or additive (glows, sparks).
 enum class Blend : uint8_t { Alpha, Add };
 
@@ -203,6 +224,13 @@ public:
     /// The font file used for that weight ("" when none was found).
     std::string font_path(bool bold);
     TextCache& text_cache();
+    /// Sets (nullptr: clears) the probe the next drawn frames report to; see DrawProbe.
+    void set_probe(DrawProbe* probe) { probe_ = probe; }
+    DrawProbe* probe() const { return probe_; }
+    /// Called by every text drawable before it draws: notes the text in the probe, if any.
+    /// False when the text must stay out of the picture.
+    bool note_text(const Object& o, std::string_view text, const Vec2 corners[4], Color color, float size_px, bool bold,
+                   bool world);
 
     // ---- frame --------------------------------------------------------------------------
     /// The UI's pass, called after the world has been drawn, each drawn frame.
@@ -250,6 +278,8 @@ private:
     std::unique_ptr<Impl> impl_;
     std::function<void(Renderer&)> overlay_;
     ToolLayer tool_;
+    DrawProbe* probe_ = nullptr;
+    bool probe_hides(const Drawable* d) const;
     std::vector<Drawable*> drawables_;
     std::vector<Camera*> cameras_;
     bool drawables_dirty_ = false;

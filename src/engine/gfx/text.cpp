@@ -391,6 +391,14 @@ void WorldText::draw(Renderer& r, const Camera& cam) {
     st.bold = bold;
     st.align = alignment;
     const float pivot_x = alignment == TextAlign::Left ? 0.f : alignment == TextAlign::Right ? 1.f : 0.5f;
+    if (r.probe()) {
+        // The block's corners as draw_text places them, for the probe.
+        const Vec2 size = r.measure_text(text, st), anchor = drawn_anchor(cam);
+        const Vec2 tl{-pivot_x * size.x, -0.5f * size.y};
+        Vec2 c[4] = {tl, {tl.x + size.x, tl.y}, {tl.x + size.x, tl.y + size.y}, {tl.x, tl.y + size.y}};
+        for (Vec2& p : c) p = anchor + rotate(p, -object().rotation());
+        if (!r.note_text(object(), text, c, color, px, bold, true)) return;
+    }
     r.draw_text(text, drawn_anchor(cam), st, color, {pivot_x, 0.5f}, object().rotation());
 }
 

@@ -118,6 +118,7 @@ void Text::draw(const UiDrawContext& ctx) {
         Vec2 snap{std::round(corners[0].x) - corners[0].x, std::round(corners[0].y) - corners[0].y};
         for (Vec2& c : corners) c += snap;
     }
+    if (!ctx.renderer.note_text(object(), text, corners, tint, style.size_px, bold, false)) return;
     ctx.renderer.draw_quad(img.texture, corners, Rect{0, 0, 1, 1}, tint);
 }
 

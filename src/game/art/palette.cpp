@@ -85,21 +85,23 @@ Look make_light() {
     l.score_outline = Color::hex(0xfff8f0, 0.75f);
     l.line = Color::hex(0x000000);
     l.line_perfect = kPerfectYellow;
-    l.tap_area = Color::hex(0x8a6f7f, 0.6f);
+    l.tap_area = Color::hex(0x5e4656, 0.85f);
     l.basket_rim = Color::hex(0xe8674a);
     l.basket_net = Color::hex(0x3a2f4a, 0.8f);
     l.basket_board = Color::hex(0xffffff, 0.95f);
     l.zone = Color::hex(0x2bb3a3, 0.14f);
     l.zone_edge = Color::hex(0x1f8f83, 0.75f);
     l.zone_mote = Color::hex(0xffb428, 0.95f);  // warm sparks of light on the pale court
-    l.zone_shade = Color::hex(0x8c3a2a, 0.38f);
-    l.ice = Color::hex(0x7fd3ef, 0.6f);
+    // A neutral shade at the edges: a brown-pink one read as a stain on the warm court.
+    l.zone_shade = Color::hex(0x3a3836, 0.3f);
+    // A clear, saturated blue: paler, it read as a greyed-out button on the court.
+    l.ice = Color::hex(0x3fb2e8, 0.72f);
     l.ice_edge = Color::hex(0xffffff, 0.95f);
 
     l.text = Color::hex(0x2b2440);
-    l.text_dim = Color::hex(0x7d6f8f);
+    l.text_dim = Color::hex(0x5f5073);
     l.accent = Color::hex(0xff6b4a);
-    l.accent_text = Color::hex(0xffffff);
+    l.accent_text = Color::hex(0x2b1a14);  // white on the coral stayed under 3:1
     l.accent2 = Color::hex(0x2bb3a3);
     l.button = Color::hex(0xffffff);
     l.button_edge = Color::hex(0xf3c3a8);

@@ -6,6 +6,13 @@
 
 namespace rimshot {
 
+void Theme_Helper::on_enable() {
+    graphic = object().get_component<engine::Graphic>();
+    image = object().get_component<engine::Image>();
+    text = object().get_component<engine::Text>();
+    if (Theme_Controller* tc = Theme_Controller::instance.get()) ThemeChange(tc->theme);
+}
+
 void Theme_Helper::on_start() {
     graphic = object().get_component<engine::Graphic>();
     image = object().get_component<engine::Image>();

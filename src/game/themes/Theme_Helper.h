@@ -38,6 +38,9 @@ public:
     engine::Ref<engine::Image> image;
     engine::Ref<engine::Text> text;
 
+    /// Takes the current look the moment the element is switched on, so that an element shown
+    /// in the middle of a frame (a popup opening) draws that frame in the right look already.
+    void on_enable() override;
     void on_start() override;
     void on_destroy() override;
 

@@ -5,6 +5,11 @@
 
 namespace rimshot {
 
+void Theme_Helper_SPRITE::on_enable() {
+    sRend = object().get_component<engine::SpriteRenderer>();
+    if (Theme_Controller* tc = Theme_Controller::instance.get()) ThemeChange(tc->theme);
+}
+
 void Theme_Helper_SPRITE::on_start() {
     sRend = object().get_component<engine::SpriteRenderer>();
     Theme_Controller* tc = Theme_Controller::instance.get();

@@ -6,6 +6,11 @@
 
 namespace rimshot {
 
+void Theme_Helper_TMESH::on_enable() {
+    text = object().get_component<engine::WorldText>();
+    if (Theme_Controller* tc = Theme_Controller::instance.get()) ThemeChange(tc->theme);
+}
+
 void Theme_Helper_TMESH::on_start() {
     text = object().get_component<engine::WorldText>();
     Theme_Controller* tc = Theme_Controller::instance.get();

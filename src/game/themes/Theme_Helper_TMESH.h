@@ -21,6 +21,9 @@ public:
     /// The world text on this object, found on the first frame.
     engine::Ref<engine::WorldText> text;
 
+    /// Takes the current look the moment the element is switched on, so that an element shown
+    /// in the middle of a frame (a popup opening) draws that frame in the right look already.
+    void on_enable() override;
     void on_start() override;
     void on_destroy() override;
 

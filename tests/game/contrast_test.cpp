@@ -1,0 +1,300 @@
+// Legibility of what the shot scripts show, measured on the real binary's screenshots in both
+// looks at two screen sizes: every text against what is drawn behind it, and the default ball
+// and the baskets against the field around them.
+//
+// How a text is measured. Each screenshot the script takes is followed by `drawn` (every text
+// the frame put on the screen: its rectangle, its colour as drawn, its size) and `backdrop`
+// (the same moment drawn again with no text, no ball and no basket rim or net). Drawing does not
+// change the game, so the two pictures differ only where those were drawn, and the backdrop
+// holds, pixel for pixel, what lies behind each glyph. In a text's rectangle the glyph's core
+// pixels are those where the screenshot is the text's colour laid over the backdrop (within a
+// few levels: these are the fully covered pixels, not the anti-aliased edges) and that differ
+// from the backdrop at all; the text's ratio is the median over them of the WCAG contrast
+// between the screenshot's pixel and the backdrop's. Matching the colour keeps out the pixels
+// of anything else in the rectangle (another text, a ball, an edge), and a text covered by
+// what is drawn after it (a popup's panel or its dimming) has no such pixel and is not shown.
+// Large text (24 px at the screen's scale, or bold from 19 px; the scale is the screen's width
+// over 360) needs 3:1, any other 4.5:1.
+//
+// How the ball and the baskets are measured: the pixels of their rectangle that the backdrop
+// changed by at least half the rectangle's largest change (their body, not the soft shadow and
+// glow around), the median of the same contrast; 3:1.
+//
+// tests/game/contrast_below.txt lists what is still known to fall short, one `SCRIPT LOOK NAME`
+// a line; a failure listed there is reported but tolerated, one not listed fails, and a listed
+// one that no longer falls short fails too, so that the list only ever shrinks.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+#include "support/scratch.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;  // row by row from the top
+    const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+};
+
+bool load(const std::string& path, Picture& out) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) return false;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!c) return false;
+    out.w = c->w;
+    out.h = c->h;
+    out.rgba.resize(size_t(c->w) * size_t(c->h) * 4);
+    for (int y = 0; y < c->h; ++y)
+        std::copy_n(static_cast<const uint8_t*>(c->pixels) + size_t(y) * size_t(c->pitch), size_t(c->w) * 4,
+                    &out.rgba[size_t(y) * size_t(c->w) * 4]);
+    SDL_FreeSurface(c);
+    return true;
+}
+
+double channel(double v8) {
+    const double v = v8 / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const uint8_t* p) { return 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]); }
+
+double contrast(const uint8_t* a, const uint8_t* b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int diff(const uint8_t* a, const uint8_t* b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+Box pixels_of(const json& r, const Picture& p) {
+    const double x = r["x"], y = r["y"], w = r["w"], h = r["h"];
+    return {std::clamp(int(std::floor(x)), 0, p.w), std::clamp(int(std::floor(y)), 0, p.h),
+            std::clamp(int(std::ceil(x + w)), 0, p.w), std::clamp(int(std::ceil(y + h)), 0, p.h)};
+}
+
+// The text's ratio, or a negative number when no glyph of it shows.
+double text_ratio(const json& t, const Picture& shot, const Picture& back) {
+    const Box b = pixels_of(t["screen"], shot);
+    const double cr = t["color"]["r"], cg = t["color"]["g"], cb = t["color"]["b"];
+    const double a = std::clamp(double(t["color"]["a"]), 0.0, 1.0);
+    std::vector<double> core;
+    for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x) {
+            const uint8_t* s = shot.at(x, y);
+            const uint8_t* k = back.at(x, y);
+            if (diff(s, k) < 12) continue;
+            const double want[3] = {255 * std::clamp(cr, 0.0, 1.0) * a + k[0] * (1 - a),
+                                    255 * std::clamp(cg, 0.0, 1.0) * a + k[1] * (1 - a),
+                                    255 * std::clamp(cb, 0.0, 1.0) * a + k[2] * (1 - a)};
+            bool full = true;
+            for (int i = 0; i < 3; ++i) full = full && std::abs(s[i] - want[i]) <= 10;
+            if (full) core.push_back(contrast(s, k));
+        }
+    // A few stray matches are not a text one can see.
+    if (core.size() < 8) return -1;
+    return median(core);
+}
+
+// The object's ratio, or a negative number when nothing of it shows.
+double object_ratio(const json& o, const Picture& shot, const Picture& back) {
+    const Box b = pixels_of(o["screen"], shot);
+    int most = 0;
+    for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x) most = std::max(most, diff(shot.at(x, y), back.at(x, y)));
+    if (most < 16) return -1;
+    std::vector<double> body;
+    for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x)
+            if (2 * diff(shot.at(x, y), back.at(x, y)) >= most) body.push_back(contrast(shot.at(x, y), back.at(x, y)));
+    return median(body);
+}
+
+struct Look_Run {
+    std::string size, look;
+};
+
+const Look_Run kRuns[] = {{"1080x1920", "dark"}, {"1080x1920", "light"}, {"720x1280", "dark"}, {"720x1280", "light"}};
+
+// What the backdrop leaves out besides the texts: the ball and the baskets' rims and nets.
+constexpr const char* kShapes = "Ball rim net";
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The shot script made ready for one look and size, as scripts/screenshots makes it, with the
+// two looks after every screenshot.
+std::string prepare(const std::string& script, const std::string& out, const std::string& look) {
+    std::istringstream in(script);
+    std::string text, line;
+    while (std::getline(in, line)) {
+        for (size_t at = line.find("OUT"); at != std::string::npos; at = line.find("OUT", at + out.size()))
+            line.replace(at, 3, out);
+        if (line == "# LOOK") line = std::string("set theme int ") + (look == "dark" ? "1" : "-1");
+        text += line + "\n";
+        if (line.rfind("screenshot ", 0) == 0) {
+            const std::string file = line.substr(11);
+            text += std::string("drawn ") + kShapes + "\n";
+            text += "backdrop " + file.substr(0, file.size() - 4) + "_bare.png " + kShapes + "\n";
+        }
+    }
+    return text;
+}
+
+struct Failure {
+    std::string key;   // SCRIPT LOOK NAME
+    std::string line;  // what is wrong, for the report
+};
+
+struct Shot {
+    std::string file;
+    json drawn;
+};
+
+// Every failure of one run, one line each.
+void measure(const std::string& script, const std::vector<Shot>& shots, const Look_Run& run, bool check_ball,
+             std::vector<Failure>& failures) {
+    const double width = std::stod(run.size.substr(0, run.size.find('x')));
+    const double scale = width / 360.0;
+    for (const Shot& s : shots) {
+        Picture shot, back;
+        const std::string bare = s.file.substr(0, s.file.size() - 4) + "_bare.png";
+        if (!load(s.file, shot) || !load(bare, back) || shot.w != back.w || shot.h != back.h) {
+            failures.push_back({"", s.file + ": the screenshot or its backdrop cannot be read"});
+            continue;
+        }
+        const std::string where = std::filesystem::path(s.file).filename().string();
+        for (const json& t : s.drawn["texts"]) {
+            const double ratio = text_ratio(t, shot, back);
+            if (ratio < 0) continue;
+            const double px = double(t["size_px"]) / scale;
+            const bool large = px >= 24 || (t["bold"] && px >= 19);
+            const double need = large ? 3.0 : 4.5;
+            if (ratio + 1e-9 < need) {
+                char line[512];
+                std::snprintf(line, sizeof line, "%s %s: text %s \"%s\" %.2f:1 (needs %.1f:1)", run.look.c_str(),
+                              where.c_str(), std::string(t["name"]).c_str(),
+                              std::string(t["text"]).substr(0, 24).c_str(), ratio, need);
+                failures.push_back({script + " " + run.look + " " + std::string(t["name"]), line});
+            }
+        }
+        for (const json& o : s.drawn["objects"]) {
+            const std::string name = o["name"];
+            if (!check_ball && name.ends_with("Ball")) continue;
+            const double ratio = object_ratio(o, shot, back);
+            if (ratio < 0 || ratio + 1e-9 >= 3.0) continue;
+            char line[512];
+            std::snprintf(line, sizeof line, "%s %s: %s %.2f:1 against the field (needs 3:1)", run.look.c_str(),
+                          where.c_str(), name.c_str(), ratio);
+            failures.push_back({script + " " + run.look + " " + name, line});
+        }
+    }
+}
+
+// The keys of tests/game/contrast_below.txt.
+std::vector<std::string> known_below() {
+    std::vector<std::string> keys;
+    std::istringstream in(read_text(std::string(RIMSHOT_SCENARIOS) + "/../game/contrast_below.txt"));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') keys.push_back(line);
+    return keys;
+}
+
+struct Case {
+    const char* script;
+    bool default_ball;  // the ball in play is the starting skin
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.script; }
+
+class Legible : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Legible, EveryTextAndTheFieldsShapesInBothLooks) {
+    const Case c = GetParam();
+    const std::string script = read_text(std::string(RIMSHOT_SCENARIOS) + "/shots/" + c.script + ".txt");
+    ASSERT_FALSE(script.empty()) << c.script;
+    testkit::ScratchDir dir;
+    std::vector<testkit::Process> procs;
+    for (const Look_Run& r : kRuns) {
+        const std::string out = (dir.path / (r.look + "_" + r.size)).string();
+        const std::string file = dir.write(r.look + "_" + r.size + ".txt", prepare(script, out, r.look));
+        testkit::Command cmd = testkit::command(
+            RIMSHOT_BINARY, {"--headless", "--store", ":memory:", "--screen", r.size, "--script", file});
+        cmd.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+        procs.emplace_back(cmd);
+    }
+    std::vector<Failure> failures;
+    for (size_t i = 0; i < procs.size(); ++i) {
+        const Look_Run& r = kRuns[i];
+        testkit::Outcome o = procs[i].wait();
+        ASSERT_EQ(o.code, 0) << c.script << " " << r.look << " " << r.size << ":\n" << o.err;
+        // The screenshots in order, each with what `drawn` listed right after it.
+        std::vector<Shot> shots;
+        const std::string out = (dir.path / (r.look + "_" + r.size)).string();
+        std::istringstream in(prepare(script, out, r.look));
+        std::vector<std::string> files;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("screenshot ", 0) == 0) files.push_back(line.substr(11));
+        size_t next = 0;
+        for (const std::string& line : o.lines()) {
+            if (line.rfind("{\"objects\"", 0) != 0) continue;
+            ASSERT_LT(next, files.size()) << "more listings than screenshots";
+            shots.push_back({files[next++], json::parse(line)});
+        }
+        ASSERT_EQ(next, files.size()) << c.script << ": a screenshot without its listing";
+        std::vector<Failure> mine;
+        measure(c.script, shots, r, c.default_ball, mine);
+        for (Failure& f : mine) failures.push_back({f.key, r.size + " " + f.line});
+    }
+    const std::vector<std::string> known = known_below();
+    std::string fresh, tolerated;
+    for (const Failure& f : failures)
+        (std::find(known.begin(), known.end(), f.key) != known.end() ? tolerated : fresh) += "  " + f.line + "\n";
+    std::string mended;
+    for (const std::string& k : known)
+        if (k.rfind(std::string(c.script) + " ", 0) == 0 &&
+            std::none_of(failures.begin(), failures.end(), [&](const Failure& f) { return f.key == k; }))
+            mended += "  " + k + "\n";
+    if (!tolerated.empty()) std::printf("%s: still below their contrast (listed):\n%s", c.script, tolerated.c_str());
+    EXPECT_TRUE(fresh.empty()) << c.script << ": below their contrast:\n" << fresh;
+    EXPECT_TRUE(mended.empty()) << c.script << ": listed in contrast_below.txt but legible now:\n" << mended;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, Legible,
+                         ::testing::Values(Case{"ui_screens", true}, Case{"skins_screen", false},
+                                           Case{"levels_screen", true}, Case{"records_screen", true},
+                                           Case{"rewards", true}, Case{"skin_popups", false}, Case{"hints", true},
+                                           Case{"level_run", true}, Case{"score_moments", true},
+                                           Case{"banner_moment", true}, Case{"feedback_effects", true},
+                                           Case{"zone_stages", true}),
+                         [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.script); });
+
+}  // namespace
