@@ -452,6 +452,9 @@ json game_state(Session& session) {
     // view, not the game's.
     s.erase("console");
     if (s.contains("audio") && s["audio"].is_object()) s["audio"] = {{"master", s["audio"].value("master", 0.0)}};
+    // The floating texts' rectangles come from the font as the renderer measures it at the
+    // screen's size: what is drawn, not what is played.
+    if (s.contains("effects") && s["effects"].is_object()) s["effects"].erase("texts");
     return s;
 }
 

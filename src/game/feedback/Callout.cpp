@@ -79,7 +79,9 @@ void Callout::Show(const std::string& word, bool perfect) {
     const float s = reduced_motion(app()) ? 0.f : std::clamp(strength, 0.f, 1.f);
     scale_now_ = 1 + (kPopScale - 1) * s;
     // The spot must be clear at the biggest the word draws.
-    const std::vector<engine::Rect> play = (play_rects ? play_rects() : std::vector<engine::Rect>{});
+    std::vector<engine::Rect> play = (play_rects ? play_rects() : std::vector<engine::Rect>{});
+    if (text_rects)
+        for (const engine::Rect& r : text_rects()) play.push_back(r);
     const engine::Vec2* at = nullptr;
     for (const engine::Vec2& spot : spots)
         if (Free(Rect_At(spot, scale_now_), play)) {

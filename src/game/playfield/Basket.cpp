@@ -104,9 +104,12 @@ void Basket::On_TrigExit(engine::Collider* other) {
     // Out the way it came in: no throw.
     if (before_up == after_up) return;
     TapBall* ball = other->object().get_component_in_parent<TapBall>();
+    // The rim's middle, read before the basket starts to go.
+    engine::Vec3 rim = object().position();
+    if (coll_a && coll_b) rim = (coll_a->object().position() + coll_b->object().position()) * 0.5f;
     Hide();
     Do_FX();
-    if (_Game_Controller_* gc = _Game_Controller_::instance.get()) gc->Throw_Process(ball);
+    if (_Game_Controller_* gc = _Game_Controller_::instance.get()) gc->Basket_Scored(ball, rim);
 }
 
 void Basket::Do_FX() {
