@@ -136,7 +136,15 @@ void Callout::Put_Out() {
 
 void Callout::update() {
     if (!Shown()) return;
-    if (!Free(Drawn_Rect(), (play_rects ? play_rects() : std::vector<engine::Rect>{}))) Put_Out();
+    if (!Free(Drawn_Rect(), (play_rects ? play_rects() : std::vector<engine::Rect>{}))) {
+        Put_Out();
+        return;
+    }
+    // The "NEW BEST" takes its place when no other is free: the callout gives way to it.
+    if (!text_rects) return;
+    const std::vector<engine::Rect> texts = text_rects();
+    const engine::Rect me = Drawn_Rect();
+    if (std::any_of(texts.begin(), texts.end(), [&](const engine::Rect& r) { return Overlap(me, r); })) Put_Out();
 }
 
 bool Callout::Shown() const {

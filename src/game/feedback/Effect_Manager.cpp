@@ -389,7 +389,7 @@ bool Effect_Manager::Free_Place(size_t self, engine::Vec3 anchor, bool sideways,
     if (!stack_ScoreTexts || self >= arr_text.size() || !arr_text[self]) return true;
     const float pop = self < score_scale_.size() ? score_scale_[self] : 1.f;
     // What it must keep clear of: the play, the plus-scores showing, the callout, the "NEW BEST".
-    std::vector<engine::Rect> taken = play_rects ? play_rects() : std::vector<engine::Rect>{};
+    std::vector<engine::Rect> taken = Play_Ahead();
     const size_t play = taken.size();
     for (size_t j = 0; j < arr_text.size(); ++j)
         if (j != self && j < arr_state_text.size() && !arr_state_text[j] && arr_text[j] && arr_text[j]->color.a > 0)
@@ -416,6 +416,11 @@ bool Effect_Manager::Free_Place(size_t self, engine::Vec3 anchor, bool sideways,
     return false;
 }
 
+std::vector<engine::Rect> Effect_Manager::Play_Ahead() const {
+    if (play_paths) return play_paths();
+    return play_rects ? play_rects() : std::vector<engine::Rect>{};
+}
+
 void Effect_Manager::Put_Out_Score(size_t i) {
     engine::WorldText* t = i < arr_text.size() ? arr_text[i].get() : nullptr;
     if (!t) return;
@@ -436,12 +441,11 @@ void Effect_Manager::Update_Texts() {
         if (std::any_of(play.begin(), play.end(), [&](const engine::Rect& o) { return meet(r, o, 0); }))
             Put_Out_Score(i);
     }
-    // The "NEW BEST" steps out of sight while the play (or the callout) is over it.
+    // The "NEW BEST" steps out of sight while the play is over it (a callout gives way to it).
     if (!newBest_running_ || !txt_newBest) return;
     const engine::Rect nb =
         NewBest_Rect_At(txt_newBest->object().position().xy(), std::fabs(txt_newBest->object().local_scale().y));
-    std::vector<engine::Rect> over = play;
-    if (const Callout* c = Callout::instance.get(); c && c->Shown()) over.push_back(c->Drawn_Rect());
+    const std::vector<engine::Rect>& over = play;
     // Back only once clear by a margin, so a ball grazing it does not make it flicker.
     const float gap = newBest_ducked_ ? text_clearance : 0.f;
     const bool ducked = std::any_of(over.begin(), over.end(), [&](const engine::Rect& o) { return meet(nb, o, gap); });
@@ -497,7 +501,7 @@ void Effect_Manager::Do_NewBest() {
         tw.kill(engine::key_of(&o));
         newBest_pop_ = reduced_motion(app()) ? kNewBestReducedPopScale : kNewBestPopScale;
         // The first spot clear of the play and of the texts showing, at its biggest.
-        std::vector<engine::Rect> taken = play_rects ? play_rects() : std::vector<engine::Rect>{};
+        std::vector<engine::Rect> taken = Play_Ahead();
         newBest_running_ = false;
         for (const engine::Rect& r : Reserved_Rects()) taken.push_back(r);
         if (const Callout* c = Callout::instance.get(); c && c->Shown()) taken.push_back(c->Drawn_Rect());

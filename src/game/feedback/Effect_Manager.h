@@ -84,6 +84,11 @@ public:
     /// The world rectangles of the balls and the baskets in play, as the play field answers
     /// them; none while it is unset. Plus-scores and the "NEW BEST" keep clear of them.
     std::function<std::vector<engine::Rect>()> play_rects;
+    /// The same with each ball's square stretched along its flight for kPathSeconds: a new
+    /// plus-score or "NEW BEST" is placed off the balls' way, so a ball does not put it out
+    /// at once. Unset: the play's rectangles as they stand.
+    std::function<std::vector<engine::Rect>()> play_paths;
+    static constexpr float kPathSeconds = 0.3f;
     /// World units kept clear between a plus-score and a ball, a basket or another text.
     float text_clearance = 0.1f;
 
@@ -200,6 +205,8 @@ private:
     /// The rectangle a showing plus-score keeps for the rest of its life.
     engine::Rect Score_Reserve(size_t i) const;
     void Put_Out_Score(size_t i);
+    /// The play's rectangles with the balls' flight ahead (play_paths, else play_rects).
+    std::vector<engine::Rect> Play_Ahead() const;
     engine::Rect NewBest_Rect_At(engine::Vec2 spot, float scale) const;
     void Apply_NewBest(float u);
     void Update_Texts();

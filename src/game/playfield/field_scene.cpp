@@ -190,6 +190,7 @@ void link_field_scene(MainScene& s) {
     if (em) {
         engine::App* app = &s.app;
         em->play_rects = [app] { return play_rects(*app); };
+        em->play_paths = [app] { return play_paths(*app, Effect_Manager::kPathSeconds); };
     }
 }
 
