@@ -84,11 +84,11 @@ struct Field {
     // The flash of a new best on its ribbon: over the baskets' band first, else just over
     // the score line, else the middle of the band (where it waits out of sight while a
     // basket is there).
-    static constexpr Vec3 kNewBestPos{0, 11.6f, 0};
-    static constexpr Vec2 kNewBestSpots[] = {{0, 11.6f}, {0, 6.95f}, {0, 9.f}};
+    static constexpr Vec3 kNewBestPos{0, 11.85f, 0};
+    static constexpr Vec2 kNewBestSpots[] = {{0, 11.85f}, {0, 6.95f}, {0, 9.f}};
     static constexpr float kNewBestSize = 0.58f;
     static constexpr float kNewBestOutline = 0.025f;
-    static constexpr Vec2 kRibbonSize{4.3f, 0.86f};
+    static constexpr Vec2 kRibbonSize{3.9f, 0.8f};
     static constexpr float kGlowSize = 2.2f;  // across at scale 1; it spreads to about 3×
     static constexpr float kRaysSize = 2.6f;
 };
