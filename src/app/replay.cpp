@@ -465,6 +465,9 @@ json game_state(Session& session) {
     if (s.contains("balls")) drop(s["balls"], {"squash", "flash"});
     if (s.contains("baskets")) drop(s["baskets"], {"swing", "shake"});
     if (s.contains("effects") && s["effects"].is_object()) s["effects"].erase("callout");
+    // The floating texts' rectangles come from the font as the renderer measures it at the
+    // screen's size: what is drawn, not what is played.
+    if (s.contains("effects") && s["effects"].is_object()) s["effects"].erase("texts");
     return s;
 }
 

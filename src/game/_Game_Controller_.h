@@ -34,6 +34,12 @@ public:
 
     // Gameplay events, reported by the play field and the input.
     virtual void Throw_Process(TapBall* _ball) { (void)_ball; }
+    /// A ball through a basket whose rim's middle stands at `rim` (world): the throw, for a
+    /// mode that shows its points at the rim; others take it as Throw_Process.
+    virtual void Basket_Scored(TapBall* _ball, engine::Vec3 rim) {
+        (void)rim;
+        Throw_Process(_ball);
+    }
     /// `tr_wall` is the wall's own object; its world x tells the side.
     virtual void WallHit_Process(engine::Object* tr_wall) { (void)tr_wall; }
     virtual void WrongTap_Process() {}

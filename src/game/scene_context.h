@@ -82,10 +82,14 @@ struct MainScene {
     Score_Trigger* score_line = nullptr;
     /// The area the baskets appear in.
     RectGizmo* game_area = nullptr;
-    /// The faint score number and the "NEW BEST" flash under it: the endless mode's alone
-    /// (nullptr in a level scene).
+    /// The faint score number and the "NEW BEST" flash with its ribbon and burst: the endless
+    /// mode's alone (nullptr in a level scene), and where the flash may show, best first.
     engine::WorldText* score_text = nullptr;
     engine::WorldText* new_best_flash = nullptr;
+    engine::SpriteRenderer* new_best_ribbon = nullptr;
+    engine::SpriteRenderer* new_best_glow = nullptr;
+    engine::SpriteRenderer* new_best_rays = nullptr;
+    std::vector<engine::Vec2> new_best_spots;
 
     // The tutorial (build_tutorial_scene): the main scene's alone (nullptr in a level scene).
     Slow_Motion* slow_motion = nullptr;

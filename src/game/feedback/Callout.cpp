@@ -81,7 +81,9 @@ void Callout::Show(const std::string& word, bool perfect) {
     const float s = reduced_motion(app()) ? 0.f : std::clamp(strength, 0.f, 1.f);
     scale_now_ = 1 + (kPopScale - 1) * s;
     // The spot must be clear at the biggest the word draws.
-    const std::vector<engine::Rect> play = (play_rects ? play_rects() : std::vector<engine::Rect>{});
+    std::vector<engine::Rect> play = (play_rects ? play_rects() : std::vector<engine::Rect>{});
+    if (text_rects)
+        for (const engine::Rect& r : text_rects()) play.push_back(r);
     const engine::Vec2* at = nullptr;
     for (const engine::Vec2& spot : spots)
         if (Free(Rect_At(spot, scale_now_), play)) {
@@ -136,7 +138,15 @@ void Callout::Put_Out() {
 
 void Callout::update() {
     if (!Shown()) return;
-    if (!Free(Drawn_Rect(), (play_rects ? play_rects() : std::vector<engine::Rect>{}))) Put_Out();
+    if (!Free(Drawn_Rect(), (play_rects ? play_rects() : std::vector<engine::Rect>{}))) {
+        Put_Out();
+        return;
+    }
+    // The "NEW BEST" takes its place when no other is free: the callout gives way to it.
+    if (!text_rects) return;
+    const std::vector<engine::Rect> texts = text_rects();
+    const engine::Rect me = Drawn_Rect();
+    if (std::any_of(texts.begin(), texts.end(), [&](const engine::Rect& r) { return Overlap(me, r); })) Put_Out();
 }
 
 bool Callout::Shown() const {

@@ -60,6 +60,9 @@ public:
     /// The world rectangles of the balls and the baskets in play, as the play field answers
     /// them (a basket still growing in at its full size); none while it is unset.
     std::function<std::vector<engine::Rect>()> play_rects;
+    /// The rectangles the other floating texts keep (the plus-scores and the "NEW BEST"): a spot
+    /// over one of them is not free either. None while it is unset.
+    std::function<std::vector<engine::Rect>()> text_rects;
     /// Whether two rectangles overlap, `gap` apart counting as overlapping.
     static bool Overlap(const engine::Rect& a, const engine::Rect& b, float gap = 0);
 

@@ -16,6 +16,8 @@
 #include "engine/gfx/text.h"
 #include "engine/core/tween.h"
 #include "game/feedback/AudioManager.h"
+#include "game/feedback/Callout.h"
+#include "game/field_layout.h"
 #include "game/feedback/Text_Outline.h"
 #include "game/Skin_Controller.h"
 #include "game/themes/Theme_Controller.h"
@@ -89,6 +91,7 @@ void Effect_Manager::Find_Camera() {
 }
 
 void Effect_Manager::update() {
+    Update_Texts();
     if (!update_lightFade) return;
     engine::Object* ball = tr_activeBall.get();
     if (!ball || ball->is_destroying()) {
@@ -237,22 +240,50 @@ void Effect_Manager::Do_TapEffect(engine::Vec3 p) {
 }
 
 void Effect_Manager::Do_ScoreEffect(int score, engine::Vec3 pos, engine::Color color) {
+    Show_ScoreText(score, pos, color, false);
+}
+
+void Effect_Manager::Do_RimScoreEffect(int score, engine::Vec3 rim, engine::Color color) {
+    // The text's own lift puts it above a ball; at a rim its middle stands on the rim's height.
+    engine::Vec3 anchor = rim;
+    if (!arr_text.empty())
+        if (const engine::WorldText* t = arr_text.front().get()) anchor.y -= t->offset.y;
+    Show_ScoreText(score, anchor, color, true);
+}
+
+bool Effect_Manager::Show_ScoreText(int score, engine::Vec3 anchor, engine::Color color, bool sideways) {
     if (arr_state_text.size() != arr_text.size()) arr_state_text.resize(arr_text.size(), true);
+    score_start_.resize(arr_text.size());
+    score_scale_.resize(arr_text.size(), 1.f);
     for (size_t i = 0; i < arr_text.size(); ++i) {
         if (!arr_state_text[i]) continue;
         engine::WorldText* t = arr_text[i].get();
         if (!t) continue;
+        engine::Object& o = t->object();
+        engine::TweenManager& tw = app().tweens();
+        engine::Ref<engine::WorldText> ref(t);
+        tw.kill(ref.key());
+        tw.kill(engine::key_of(&o));
+        t->text = "+" + std::to_string(score);
+        // Measured at the size it pops in at, so its place is clear for its whole life.
+        // Measured and checked clear at the size it pops in at, its biggest.
+        const float pop = reduced_motion(app()) ? 1.f : kScorePopScale;
+        score_scale_[i] = pop;
+        o.set_local_scale(engine::Vec3::one() * pop);
+        engine::Vec3 at = anchor;
+        if (!Free_Place(i, anchor, sideways, at)) {
+            t->color.a = 0;
+            return false;
+        }
         arr_state_text[i] = false;
         color = Look_Color(color);
         t->color = color;
-        t->text = "+" + std::to_string(score);
-        engine::Object& o = t->object();
-        o.set_position(Free_Place(i, pos));
+        o.set_position(at);
+        score_start_[i] = at;
 
-        engine::TweenManager& tw = app().tweens();
-        engine::Ref<engine::WorldText> ref(t);
         tw.to_color(ref.key(), color_get(ref), color_set(ref), color.with_alpha(0), kScoreTextSeconds)
             .ease(Ease::Linear);
+        if (pop > 1.f) tw.scale(o, 1.f, kScorePopSeconds).ease(Ease::OutBack);
         engine::Ref<Effect_Manager> self(this);
         tw.move_local(o, o.local_position() + engine::Vec3{0, kScoreTextRise, 0}, kScoreTextSeconds)
             .ease(Ease::OutCubic)
@@ -260,8 +291,9 @@ void Effect_Manager::Do_ScoreEffect(int score, engine::Vec3 pos, engine::Color c
                 Effect_Manager* m = self.get();
                 if (m && i < m->arr_state_text.size()) m->arr_state_text[i] = true;
             });
-        return;
+        return true;
     }
+    return false;
 }
 
 engine::Color Effect_Manager::Look_Color(engine::Color c) const {
@@ -286,56 +318,281 @@ engine::Vec2 Effect_Manager::Drawn_Size(const engine::WorldText& t) const {
     return size;
 }
 
-engine::Vec3 Effect_Manager::Free_Place(size_t self, engine::Vec3 pos) const {
-    if (!stack_ScoreTexts || self >= arr_text.size() || !arr_text[self]) return pos;
-    const engine::Vec2 me = Drawn_Size(*arr_text[self].get());
-    // Texts scored in the same moment climb above each other instead of piling up; each pass
-    // settles on one text in the way, so as many passes as texts settle every one. A text
-    // just above the new one is in the way too: the new one rises faster than it, being at
-    // the start of its rise.
-    for (size_t pass = 0; pass < arr_text.size(); ++pass) {
-        bool moved = false;
-        for (size_t j = 0; j < arr_text.size(); ++j) {
-            if (j == self || arr_state_text[j]) continue;
-            const engine::WorldText* other = arr_text[j].get();
-            if (!other) continue;
-            const engine::Vec2 them = Drawn_Size(*other);
-            const engine::Vec3 q = other->object().position();
-            const float wide = (me.x + them.x) / 2 + score_text_lead;
-            const float tall = (me.y + them.y) / 2 + score_text_lead;
-            const float dy = q.y - pos.y;
-            if (std::fabs(q.x - pos.x) < wide && dy > -tall && dy < tall + kScoreTextRise) {
-                pos.y = q.y + tall;
-                moved = true;
-            }
+namespace {
+
+engine::Rect around(engine::Vec2 c, engine::Vec2 size) { return {c.x - size.x / 2, c.y - size.y / 2, size.x, size.y}; }
+
+engine::Rect join(const engine::Rect& a, const engine::Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool meet(const engine::Rect& a, const engine::Rect& b, float gap) {
+    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return false;
+    return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap && b.y < a.y + a.h + gap;
+}
+
+// The offsets a plus-score tries around where it was scored, nearest first: above the spot
+// before beside it (beside it first at a rim, towards the field's middle), below it last.
+std::vector<engine::Vec2> place_offsets(float anchor_x, bool sideways) {
+    constexpr float kStep = 0.2f;
+    constexpr int kAcross = 18, kUp = 26, kDown = 6;
+    struct Try {
+        engine::Vec2 d;
+        float cost;
+    };
+    std::vector<Try> tries;
+    for (int iy = -kDown; iy <= kUp; ++iy)
+        for (int ix = -kAcross; ix <= kAcross; ++ix) {
+            const engine::Vec2 d{float(ix) * kStep, float(iy) * kStep};
+            const float up = d.y >= 0 ? d.y : 3 * -d.y;
+            const bool outwards = std::fabs(anchor_x + d.x) > std::fabs(anchor_x) + 1e-4f;
+            const float cost = sideways ? std::fabs(d.x) + 1.5f * up + (outwards ? 1.f : 0.f) : 2 * std::fabs(d.x) + up;
+            tries.push_back({d, cost});
         }
-        if (!moved) break;
+    std::stable_sort(tries.begin(), tries.end(), [](const Try& a, const Try& b) { return a.cost < b.cost; });
+    std::vector<engine::Vec2> out;
+    out.reserve(tries.size());
+    for (const Try& t : tries) out.push_back(t.d);
+    return out;
+}
+
+}  // namespace
+
+engine::Rect Effect_Manager::Score_Rect(size_t i, engine::Vec3 pos, float scale) const {
+    const engine::WorldText* t = i < arr_text.size() ? arr_text[i].get() : nullptr;
+    if (!t) return {};
+    engine::Vec2 size = Drawn_Size(*t);
+    float rim = 0;
+    if (const auto* outline = t->object().get_component<Text_Outline>()) rim = outline->width;
+    size -= engine::Vec2{1, 1} * (2 * rim);
+    const float own = std::fabs(t->object().lossy_scale().y);
+    if (own > 1e-6f) size = size * (scale / own);
+    size += engine::Vec2{1, 1} * (2 * rim * scale);
+    // The text stands at its position plus its offset, which its scale leaves as it is.
+    return around(engine::Vec2{pos.x, pos.y} + t->offset, size);
+}
+
+engine::Rect Effect_Manager::Score_Reserve(size_t i) const {
+    if (i >= score_start_.size()) return {};
+    const engine::Vec3 p = score_start_[i];
+    const float s = i < score_scale_.size() ? score_scale_[i] : 1.f;
+    // Its pop is over before it has risen far: big where it starts, at its size where it ends.
+    return join(Score_Rect(i, p, s), Score_Rect(i, p + engine::Vec3{0, kScoreTextRise, 0}, 1.f));
+}
+
+bool Effect_Manager::Free_Place(size_t self, engine::Vec3 anchor, bool sideways, engine::Vec3& out) const {
+    out = anchor;
+    if (!stack_ScoreTexts || self >= arr_text.size() || !arr_text[self]) return true;
+    const float pop = self < score_scale_.size() ? score_scale_[self] : 1.f;
+    // What it must keep clear of: the play, the plus-scores showing, the callout, the "NEW BEST".
+    std::vector<engine::Rect> taken = Play_Ahead();
+    const size_t play = taken.size();
+    for (size_t j = 0; j < arr_text.size(); ++j)
+        if (j != self && j < arr_state_text.size() && !arr_state_text[j] && arr_text[j] && arr_text[j]->color.a > 0)
+            taken.push_back(Score_Reserve(j));
+    if (const Callout* c = Callout::instance.get(); c && c->Shown()) taken.push_back(c->Drawn_Rect());
+    if (newBest_running_)
+        taken.push_back(
+            NewBest_Rect_At(txt_newBest ? txt_newBest->object().position().xy() : engine::Vec2{}, newBest_pop_));
+    const float lead = std::max(score_text_lead, 0.f);
+    for (const engine::Vec2 d : place_offsets(anchor.x, sideways)) {
+        const engine::Vec3 at = anchor + engine::Vec3{d.x, d.y, 0};
+        const engine::Rect life =
+            join(Score_Rect(self, at, pop), Score_Rect(self, at + engine::Vec3{0, kScoreTextRise, 0}, pop));
+        // On the field, between the walls, above the floor and under the view's top.
+        if (life.x < -scenes::field::kWallInner || life.x + life.w > scenes::field::kWallInner) continue;
+        if (life.y < scenes::field::kFloorTop || life.y + life.h > scenes::field::kViewTop) continue;
+        bool clear = true;
+        for (size_t k = 0; k < taken.size() && clear; ++k)
+            clear = !meet(life, taken[k], k < play ? text_clearance : lead);
+        if (!clear) continue;
+        out = at;
+        return true;
     }
-    return pos;
+    return false;
+}
+
+std::vector<engine::Rect> Effect_Manager::Play_Ahead() const {
+    if (play_paths) return play_paths();
+    return play_rects ? play_rects() : std::vector<engine::Rect>{};
+}
+
+void Effect_Manager::Put_Out_Score(size_t i) {
+    engine::WorldText* t = i < arr_text.size() ? arr_text[i].get() : nullptr;
+    if (!t) return;
+    engine::TweenManager& tw = app().tweens();
+    tw.kill(engine::key_of(t));
+    tw.kill(engine::key_of(&t->object()));
+    t->color.a = 0;
+    if (i < arr_state_text.size()) arr_state_text[i] = true;
+}
+
+void Effect_Manager::Update_Texts() {
+    const std::vector<engine::Rect> play = play_rects ? play_rects() : std::vector<engine::Rect>{};
+    // A ball or a basket that comes over a plus-score puts it out at once: the play stays seen.
+    for (size_t i = 0; i < arr_text.size(); ++i) {
+        const engine::WorldText* t = arr_text[i].get();
+        if (!t || t->color.a <= 0 || i >= arr_state_text.size() || arr_state_text[i]) continue;
+        const engine::Rect r = Score_Rect(i, t->object().position(), std::fabs(t->object().local_scale().y));
+        if (std::any_of(play.begin(), play.end(), [&](const engine::Rect& o) { return meet(r, o, 0); }))
+            Put_Out_Score(i);
+    }
+    // The "NEW BEST" steps out of sight while the play is over it (a callout gives way to it).
+    if (!newBest_running_ || !txt_newBest) return;
+    const engine::Rect nb =
+        NewBest_Rect_At(txt_newBest->object().position().xy(), std::fabs(txt_newBest->object().local_scale().y));
+    const std::vector<engine::Rect>& over = play;
+    // Back only once clear by a margin, so a ball grazing it does not make it flicker.
+    const float gap = newBest_ducked_ ? text_clearance : 0.f;
+    const bool ducked = std::any_of(over.begin(), over.end(), [&](const engine::Rect& o) { return meet(nb, o, gap); });
+    if (ducked != newBest_ducked_) {
+        newBest_ducked_ = ducked;
+        Apply_NewBest(newBest_u_);
+    }
+}
+
+std::vector<engine::Rect> Effect_Manager::Reserved_Rects() const {
+    std::vector<engine::Rect> out;
+    for (size_t j = 0; j < arr_text.size(); ++j)
+        if (j < arr_state_text.size() && !arr_state_text[j] && arr_text[j] && arr_text[j]->color.a > 0)
+            out.push_back(Score_Reserve(j));
+    if (newBest_running_ && txt_newBest)
+        out.push_back(NewBest_Rect_At(txt_newBest->object().position().xy(), newBest_pop_));
+    return out;
+}
+
+namespace {
+constexpr float kNewBestTotal =
+    Effect_Manager::kNewBestInSeconds + Effect_Manager::kNewBestHoldSeconds + Effect_Manager::kNewBestOutSeconds;
+}  // namespace
+
+engine::Rect Effect_Manager::NewBest_Rect_At(engine::Vec2 spot, float scale) const {
+    const engine::WorldText* t = txt_newBest.get();
+    if (!t) return {};
+    const engine::Object& o = t->object();
+    const float own = std::fabs(o.lossy_scale().y);
+    const float k = own > 1e-6f ? scale / own : 1.f;
+    engine::Vec2 size = Drawn_Size(*t) * k;
+    const engine::Vec2 c = o.position().xy();
+    engine::Rect r = around(spot + t->offset, size);
+    if (const engine::SpriteRenderer* ribbon = sRend_NewBestRibbon.get()) {
+        const engine::Rect b = ribbon->world_bounds();
+        // The ribbon's bounds now, moved to the spot and brought to the scale asked.
+        if (b.w > 0 && b.h > 0) r = join(r, {spot.x + (b.x - c.x) * k, spot.y + (b.y - c.y) * k, b.w * k, b.h * k});
+    }
+    return r;
+}
+
+engine::Rect Effect_Manager::NewBest_Rect() const {
+    if (!NewBest_Shown()) return {};
+    const engine::Object& o = txt_newBest->object();
+    return NewBest_Rect_At(o.position().xy(), std::fabs(o.local_scale().y));
 }
 
 void Effect_Manager::Do_NewBest() {
     if (engine::WorldText* t = txt_newBest.get()) {
-        engine::TweenManager& tw = app().tweens();
         engine::Object& o = t->object();
-        engine::Ref<engine::WorldText> ref(t);
-        tw.kill(ref.key());
+        engine::TweenManager& tw = app().tweens();
+        tw.kill(engine::key_of(t));
         tw.kill(engine::key_of(&o));
-        t->color.a = 0;
-        o.set_local_scale(engine::Vec3::one() * kNewBestPopScale);
-        tw.scale(o, 1.f, kNewBestInSeconds * 2).ease(Ease::OutBack);
-        tw.to_float(ref.key(), alpha_get(ref), alpha_set(ref), 1.f, kNewBestInSeconds).ease(Ease::OutCubic);
-        tw.to_float(ref.key(), alpha_get(ref), alpha_set(ref), 0.f, kNewBestOutSeconds)
-            .delay(kNewBestInSeconds + kNewBestHoldSeconds)
-            .ease(Ease::InCubic);
+        newBest_pop_ = reduced_motion(app()) ? kNewBestReducedPopScale : kNewBestPopScale;
+        // The first spot clear of the play and of the texts showing, at its biggest.
+        std::vector<engine::Rect> taken = Play_Ahead();
+        newBest_running_ = false;
+        for (const engine::Rect& r : Reserved_Rects()) taken.push_back(r);
+        if (const Callout* c = Callout::instance.get(); c && c->Shown()) taken.push_back(c->Drawn_Rect());
+        engine::Vec2 at = newBest_spots.empty() ? o.position().xy() : newBest_spots.front();
+        for (const engine::Vec2 spot : newBest_spots) {
+            const engine::Rect r = NewBest_Rect_At(spot, newBest_pop_);
+            if (std::none_of(taken.begin(), taken.end(),
+                             [&](const engine::Rect& q) { return meet(r, q, text_clearance); })) {
+                at = spot;
+                break;
+            }
+        }
+        o.set_position({at.x, at.y, o.position().z});
+        newBest_running_ = true;
+        newBest_ducked_ = false;
+        engine::Ref<Effect_Manager> self(this);
+        tw.to_float(
+              engine::key_of(&o), [] { return 0.f; },
+              [self](float u) {
+                  if (Effect_Manager* m = self.get()) m->Apply_NewBest(u);
+              },
+              kNewBestTotal, kNewBestTotal)
+            .from(0.f)
+            .ease(Ease::Linear)
+            .unscaled();
+        Apply_NewBest(0);
     }
     if (clip_newBest >= 0)
         if (AudioManager* am = AudioManager::instance.get()) am->_Play(clip_newBest, kNewBestVolume);
 }
 
+// The moment's one curve, `u` seconds in: the words on their ribbon pop in (the ribbon flashing
+// bright), hold and fade; the burst behind spreads and fades meanwhile.
+void Effect_Manager::Apply_NewBest(float u) {
+    newBest_u_ = u;
+    engine::WorldText* t = txt_newBest.get();
+    if (!t) return;
+    const bool reduced = reduced_motion(app());
+    const bool done = u >= kNewBestTotal;
+    if (done) newBest_running_ = false;
+    float alpha = 1;
+    if (u < kNewBestInSeconds) alpha = engine::ease(Ease::OutCubic, u / kNewBestInSeconds);
+    else if (u > kNewBestInSeconds + kNewBestHoldSeconds)
+        alpha = 1 - engine::ease(Ease::InCubic,
+                                 std::min(1.f, (u - kNewBestInSeconds - kNewBestHoldSeconds) / kNewBestOutSeconds));
+    if (done) alpha = 0;
+    const float shown = newBest_ducked_ ? 0.f : alpha;
+    const float pop_k = std::min(1.f, u / (kNewBestInSeconds * 2));
+    const float scale = newBest_pop_ + (1 - newBest_pop_) * engine::ease(Ease::OutBack, pop_k);
+    t->object().set_local_scale(engine::Vec3::one() * scale);
+    t->color.a = shown;
+    const bool day = Theme_Controller::Current_Look() == Theme::Light;
+    if (engine::SpriteRenderer* ribbon = sRend_NewBestRibbon.get()) {
+        const engine::Color base = day ? color_RibbonLight : color_RibbonDark;
+        // A bright flash as it lands, settling into the look's accent; none with reduced motion.
+        const float flash = reduced ? 0.f : 1 - std::min(1.f, u / kNewBestFlashSeconds);
+        const engine::Color bright = lerp(base, engine::Color{1, 1, 1, 1}, 0.7f);
+        ribbon->color = lerp(base, bright, flash * flash).with_alpha(shown * base.a);
+    }
+    const float k = std::min(1.f, u / kNewBestBurstSeconds);
+    const float spread = engine::ease(Ease::OutCubic, k);
+    const float reach = reduced ? 1.6f : kNewBestBurstScale;
+    if (engine::SpriteRenderer* glow = sRend_NewBestGlow.get()) {
+        glow->object().set_local_scale(engine::Vec3::one() * (0.8f + (reach - 0.8f) * spread));
+        glow->color = (day ? color_RibbonLight : color_RibbonDark).with_alpha((reduced ? 0.35f : 0.7f) * (1 - k));
+    }
+    if (engine::SpriteRenderer* rays = sRend_NewBestRays.get()) {
+        // The rays spin out as they spread; with reduced motion the burst only glows.
+        rays->object().set_local_scale(engine::Vec3::one() * (0.5f + (reach - 0.5f) * spread));
+        rays->object().set_local_rotation(20.f * spread);
+        const engine::Color c = day ? color_RibbonLight : color_RibbonDark;
+        rays->color = c.with_alpha(reduced ? 0.f : 0.85f * (1 - k) * (1 - k));
+    }
+}
+
 bool Effect_Manager::NewBest_Shown() const {
     const engine::WorldText* t = txt_newBest.get();
     return t && t->color.a > 0;
+}
+
+std::vector<Effect_Manager::Floating_Text> Effect_Manager::Shown_Texts() const {
+    std::vector<Floating_Text> out;
+    for (size_t i = 0; i < arr_text.size(); ++i) {
+        const engine::WorldText* t = arr_text[i].get();
+        if (!t || t->color.a <= 0 || t->text.empty()) continue;
+        out.push_back({"plus", t->text, Score_Rect(i, t->object().position(), std::fabs(t->object().local_scale().y))});
+    }
+    if (const Callout* c = Callout::instance.get(); c && c->Shown())
+        out.push_back({"callout", c->Word(), c->Drawn_Rect()});
+    if (NewBest_Shown()) out.push_back({"new_best", txt_newBest->text, NewBest_Rect()});
+    return out;
 }
 
 int Effect_Manager::Busy_ScoreTexts() const {

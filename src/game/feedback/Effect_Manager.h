@@ -1,9 +1,11 @@
 #pragma once
 // The game's physical feel: a camera quake, a short slow-down of game time, a flash of the
 // background tint on every throw, a ring and sparks under the finger on every press, floating
-// plus-score texts where points are scored, and the dimming of the field with a light on a
+// plus-score texts where points are scored (each popping up at a spot clear of the balls, the
+// baskets and the other texts over the field), the "NEW BEST" moment, and the dimming of the field with a light on a
 // ball at the game over. Every animation runs on real time, so effects keep their speed while
 // game time is slowed.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,9 +68,41 @@ public:
     /// By day a plus-score asked in the first colour of a pair shows in the second: the pale
     /// court wants deeper colours than the night's white and yellow.
     std::vector<std::pair<engine::Color, engine::Color>> color_DayScore;
-    /// The "NEW BEST" flash by the score, and the sound slot it plays (-1: silent).
+    /// The "NEW BEST" flash, and the sound slot it plays (-1: silent).
     engine::Ref<engine::WorldText> txt_newBest;
     int clip_newBest = -1;
+    /// The ribbon behind the words (in the look's accent, flashing bright as it pops in), and
+    /// the burst behind the play that spreads from it (a soft glow and a ring of rays).
+    engine::Ref<engine::SpriteRenderer> sRend_NewBestRibbon;
+    engine::Ref<engine::SpriteRenderer> sRend_NewBestGlow;
+    engine::Ref<engine::SpriteRenderer> sRend_NewBestRays;
+    engine::Color color_RibbonDark{1, 1, 1, 1}, color_RibbonLight{1, 1, 1, 1};
+    /// Where the moment may show (world points), best first; the first spot clear of the play
+    /// and of the other texts is taken (the first one when none is).
+    std::vector<engine::Vec2> newBest_spots;
+
+    /// The world rectangles of the balls and the baskets in play, as the play field answers
+    /// them; none while it is unset. Plus-scores and the "NEW BEST" keep clear of them.
+    std::function<std::vector<engine::Rect>()> play_rects;
+    /// The same with each ball's square stretched along its flight for kPathSeconds: a new
+    /// plus-score or "NEW BEST" is placed off the balls' way, so a ball does not put it out
+    /// at once. Unset: the play's rectangles as they stand.
+    std::function<std::vector<engine::Rect>()> play_paths;
+    static constexpr float kPathSeconds = 0.3f;
+    /// World units kept clear between a plus-score and a ball, a basket or another text.
+    float text_clearance = 0.1f;
+
+    /// One floating text drawn over the field now.
+    struct Floating_Text {
+        std::string kind;  ///< "plus", "callout", "new_best"
+        std::string text;
+        engine::Rect rect;  ///< world rectangle, its rim (and the ribbon) included
+    };
+    /// Every floating text on the field now: the plus-scores, the callout, the "NEW BEST".
+    std::vector<Floating_Text> Shown_Texts() const;
+    /// What the plus-scores showing keep for the rest of their lives (their pop and rise), and
+    /// the "NEW BEST" at its biggest while its moment runs: what the callout keeps clear of.
+    std::vector<engine::Rect> Reserved_Rects() const;
 
     // The feel of each effect.
     static constexpr float kQuakeVibrato = 100;
@@ -92,6 +126,9 @@ public:
     static constexpr float kRingSeconds = 0.5f;
     static constexpr float kScoreTextSeconds = 1.f;
     static constexpr float kScoreTextRise = 0.2f;
+    /// A plus-score pops in this big and settles to its size (no pop with reduced motion).
+    static constexpr float kScorePopScale = 1.25f;
+    static constexpr float kScorePopSeconds = 0.16f;
     static constexpr float kDimSeconds = 2.f;
     static constexpr float kLightAlpha = 0.2f;
     static constexpr float kFadeAlpha = 0.4f;
@@ -101,6 +138,11 @@ public:
     static constexpr float kNewBestHoldSeconds = 1.2f;
     static constexpr float kNewBestOutSeconds = 0.5f;
     static constexpr float kNewBestPopScale = 1.35f;
+    /// With reduced motion: a softer pop, no flash, and a burst that only glows.
+    static constexpr float kNewBestReducedPopScale = 1.08f;
+    static constexpr float kNewBestFlashSeconds = 0.3f;
+    static constexpr float kNewBestBurstSeconds = 0.9f;
+    static constexpr float kNewBestBurstScale = 3.2f;
     static constexpr float kNewBestVolume = 0.8f;
 
     void on_create() override;
@@ -130,28 +172,59 @@ public:
     void Set_BlurGame();
     /// The ring and sparks at a press (world point).
     void Do_TapEffect(engine::Vec3 p);
-    /// A "+score" text in `color` rising and fading at `pos`; nothing when every text is busy.
+    /// A "+score" text in `color` popping up, rising and fading above `pos` (a ball's centre),
+    /// or at the nearest spot clear of the play and the other texts; nothing when every text is
+    /// busy or no spot on the field is clear.
     void Do_ScoreEffect(int score, engine::Vec3 pos, engine::Color color);
+    /// The same for a basket: the text pops at the rim's height beside the basket (`rim`: the
+    /// middle of its rim), on the side of the field's middle, or the nearest clear spot.
+    void Do_RimScoreEffect(int score, engine::Vec3 rim, engine::Color color);
 
-    /// The moment a run passes the best: "NEW BEST" pops up by the score, holds and fades,
-    /// with its sound.
+    /// The moment a run passes the best: "NEW BEST" on its ribbon pops up with a burst behind
+    /// it, holds and fades, with its sound. While a ball or a basket comes over it, it steps
+    /// out of sight and back once clear.
     void Do_NewBest();
+    /// Where the "NEW BEST" draws now (ribbon included); empty while it is not shown.
+    engine::Rect NewBest_Rect() const;
 
     /// Number of plus-score texts showing now.
     int Busy_ScoreTexts() const;
     /// The "NEW BEST" flash is showing.
     bool NewBest_Shown() const;
+    /// The "NEW BEST" moment is under way (shown, or stepped out of a ball's way).
+    bool NewBest_Running() const { return newBest_running_; }
 
 private:
     void Find_Camera();
     void On_SceneLoaded(int build_index);
     engine::Tween& Fade_Alpha(engine::SpriteRenderer& r, float alpha, float seconds);
-    /// Where text `self` shows when scored at `pos`: there, or above the texts in the way.
-    engine::Vec3 Free_Place(size_t self, engine::Vec3 pos) const;
+    /// Shows text `score` in a free slot, its object at the first clear place near `anchor`
+    /// (sideways first when `sideways`); false when no slot or place is free.
+    bool Show_ScoreText(int score, engine::Vec3 anchor, engine::Color color, bool sideways);
+    /// Where a plus-score's object may stand: the first candidate near `anchor` whose whole
+    /// life (its pop and its rise) stays clear of the play and of every other text.
+    bool Free_Place(size_t self, engine::Vec3 anchor, bool sideways, engine::Vec3& out) const;
+    /// The world rectangle plus-score `i` draws in with its object at `pos` and `scale`.
+    engine::Rect Score_Rect(size_t i, engine::Vec3 pos, float scale) const;
+    /// The rectangle a showing plus-score keeps for the rest of its life.
+    engine::Rect Score_Reserve(size_t i) const;
+    void Put_Out_Score(size_t i);
+    /// The play's rectangles with the balls' flight ahead (play_paths, else play_rects).
+    std::vector<engine::Rect> Play_Ahead() const;
+    engine::Rect NewBest_Rect_At(engine::Vec2 spot, float scale) const;
+    void Apply_NewBest(float u);
+    void Update_Texts();
     /// The world size a plus-score draws at now, its outline included.
     engine::Vec2 Drawn_Size(const engine::WorldText& t) const;
     /// The colour a plus-score asked in `c` shows in, in the current look.
     engine::Color Look_Color(engine::Color c) const;
+
+    std::vector<engine::Vec3> score_start_;  ///< where each plus-score started its rise
+    std::vector<float> score_scale_;         ///< each plus-score's biggest scale (its pop)
+    bool newBest_running_ = false;
+    bool newBest_ducked_ = false;
+    float newBest_u_ = 0;
+    float newBest_pop_ = 1;
 };
 
 }  // namespace rimshot

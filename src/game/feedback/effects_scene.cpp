@@ -314,7 +314,23 @@ void link_effects_scene(MainScene& s) {
     // Every load of the main scene brings its own "NEW BEST" flash.
     Effect_Manager* em = Effect_Manager::instance.get();
     if (!em) em = s.effects;
-    if (em) em->txt_newBest = s.new_best_flash;
+    if (em) {
+        em->txt_newBest = s.new_best_flash;
+        em->sRend_NewBestRibbon = s.new_best_ribbon;
+        em->sRend_NewBestGlow = s.new_best_glow;
+        em->sRend_NewBestRays = s.new_best_rays;
+        em->newBest_spots = s.new_best_spots;
+        em->color_RibbonDark = palette::dark().accent;
+        em->color_RibbonLight = palette::light().accent;
+        // The callout keeps clear of the plus-scores and the "NEW BEST" as they keep clear of it.
+        if (Callout* c = Callout::instance.get()) {
+            engine::Ref<Effect_Manager> ref(em);
+            c->text_rects = [ref] {
+                const Effect_Manager* m = ref.get();
+                return m ? m->Reserved_Rects() : std::vector<engine::Rect>{};
+            };
+        }
+    }
     theme_field(s);
     theme_score_text(s);
     // Only the build that made the effects dresses them; a later load finds them dressed.

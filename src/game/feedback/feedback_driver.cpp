@@ -55,6 +55,16 @@ void add_feedback_state(engine::App& app, nlohmann::json& state) {
     fx["light_on"] = light && light->enabled();
     fx["score_texts_busy"] = em ? em->Busy_ScoreTexts() : 0;
     fx["new_best_flash"] = em && em->NewBest_Shown();
+    nlohmann::json texts = nlohmann::json::array();
+    if (em)
+        for (const Effect_Manager::Floating_Text& ft : em->Shown_Texts())
+            texts.push_back({{"kind", ft.kind},
+                             {"text", ft.text},
+                             {"x", ft.rect.x},
+                             {"y", ft.rect.y},
+                             {"w", ft.rect.w},
+                             {"h", ft.rect.h}});
+    fx["texts"] = texts;
     const Vec3 lp = light ? light->object().position() : Vec3{};
     fx["light_pos"] = {{"x", lp.x}, {"y", lp.y}};
     fx["ring_alpha"] = ring ? ring->color.a : 0.f;

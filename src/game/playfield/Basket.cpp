@@ -179,6 +179,9 @@ void Basket::On_TrigExit(engine::Collider* other) {
     TapBall* ball = other->object().get_component_in_parent<TapBall>();
     // Clean: nothing of the basket touched since the knock that sent it here.
     const bool clean = ball && !ball->Touched(this);
+    // The rim's middle, read before the basket starts to go.
+    engine::Vec3 rim = object().position();
+    if (coll_a && coll_b) rim = (coll_a->object().position() + coll_b->object().position()) * 0.5f;
     Hide();
     Do_FX();
     // The net swings the way the ball moves across it; a rim-and-in basket rattles the rim too.
@@ -190,7 +193,7 @@ void Basket::On_TrigExit(engine::Collider* other) {
     if (!gc) return;
     engine::Ref<TapBall> ref(ball);
     if (ball) ball->through_clean = clean;
-    gc->Throw_Process(ball);
+    gc->Basket_Scored(ball, rim);
     if (TapBall* b = ref.get()) b->through_clean = false;
 }
 

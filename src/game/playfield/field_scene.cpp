@@ -1,6 +1,7 @@
 #include "game/playfield/field_scene.h"
 
 #include "game/feedback/Callout.h"
+#include "game/feedback/Effect_Manager.h"
 #include "game/playfield/play_rects.h"
 
 // The field of the main scene: settings, input and sounds (kept across loads), the camera
@@ -183,6 +184,13 @@ void link_field_scene(MainScene& s) {
     if (Callout* c = Callout::instance.get()) {
         engine::App* app = &s.app;
         c->play_rects = [app] { return play_rects(*app); };
+    }
+    // So do the plus-scores and the "NEW BEST".
+    Effect_Manager* em = s.effects ? s.effects : Effect_Manager::instance.get();
+    if (em) {
+        engine::App* app = &s.app;
+        em->play_rects = [app] { return play_rects(*app); };
+        em->play_paths = [app] { return play_paths(*app, Effect_Manager::kPathSeconds); };
     }
 }
 

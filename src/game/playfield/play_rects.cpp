@@ -5,6 +5,7 @@
 
 #include "engine/core/app.h"
 #include "engine/core/object.h"
+#include "engine/core/rigidbody.h"
 #include "engine/gfx/sprite.h"
 #include "game/field_layout.h"
 #include "game/playfield/Basket.h"
@@ -33,7 +34,9 @@ void grow(engine::Rect& r, const engine::Rect& o) {
 
 }  // namespace
 
-std::vector<engine::Rect> play_rects(engine::App& app) {
+std::vector<engine::Rect> play_rects(engine::App& app) { return play_paths(app, 0); }
+
+std::vector<engine::Rect> play_paths(engine::App& app, float seconds) {
     std::vector<engine::Rect> out;
     engine::Object* container = find_container(app);
     if (!container) return out;
@@ -42,7 +45,14 @@ std::vector<engine::Rect> play_rects(engine::App& app) {
         if (o->get_component<TapBall>()) {
             const engine::Vec3 p = o->position();
             const float r = field::kBallRadius * std::fabs(o->lossy_scale().x);
-            out.push_back(around({p.x, p.y}, {2 * r, 2 * r}));
+            engine::Rect box = around({p.x, p.y}, {2 * r, 2 * r});
+            if (seconds > 0)
+                if (const auto* ball = o->get_component<TapBall>(); ball && ball->rb_ball) {
+                    const engine::Vec2 v = ball->rb_ball->velocity();
+                    if (std::isfinite(v.x) && std::isfinite(v.y))
+                        grow(box, around({p.x + v.x * seconds, p.y + v.y * seconds}, {2 * r, 2 * r}));
+                }
+            out.push_back(box);
         } else if (o->get_component<Basket>()) {
             std::vector<engine::SpriteRenderer*> parts;
             o->get_components_in_children(parts, false);

@@ -14,5 +14,8 @@ namespace rimshot::scenes {
 /// Each ball's square and each shown basket's drawn bounds; a basket still growing in counts
 /// at its full size (one only just appeared, too small to measure, as a box of a basket's size).
 std::vector<engine::Rect> play_rects(engine::App& app);
+/// The same, with each ball's square stretched along where its flight takes it within
+/// `seconds` (its velocity now): where a text that must stay clear for a while may not go.
+std::vector<engine::Rect> play_paths(engine::App& app, float seconds);
 
 }  // namespace rimshot::scenes

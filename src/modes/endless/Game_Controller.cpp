@@ -74,6 +74,7 @@ void Game_Controller::on_start() {
     if (Monetization_System* hub = Monetization_System::instance.get())
         hub->OnRewardFinish.add(this, &Game_Controller::Continue);
     OnBestChange.add(this, &Game_Controller::Update_Best);
+    app().module<Game_Events>().OnBasketShown.add(this, &Game_Controller::Clear_Boosters_Of_Rims);
     app().physics().set_gravity(kGravity);
     Init_Game();
     Reset_Score();
@@ -358,7 +359,11 @@ void Game_Controller::WrongTap_Process() {
     if (Score_Trigger* line = score_line.get()) line->Show_WrongTap();
 }
 
-void Game_Controller::Throw_Process(TapBall* _ball) {
+void Game_Controller::Throw_Process(TapBall* _ball) { Score_Throw(_ball, nullptr); }
+
+void Game_Controller::Basket_Scored(TapBall* _ball, engine::Vec3 rim) { Score_Throw(_ball, &rim); }
+
+void Game_Controller::Score_Throw(TapBall* _ball, const engine::Vec3* rim) {
     const bool in_perfect = perfect_mode;
     const int points = in_perfect ? kPerfectThrowPoints : kThrowPoints;
     Add_Score(points);
@@ -368,7 +373,8 @@ void Game_Controller::Throw_Process(TapBall* _ball) {
     Calculate_Combo(count_combo);
     const engine::Vec3 at = _ball ? _ball->object().position() : engine::Vec3{};
     if (Effect_Manager* fx = effects()) {
-        fx->Do_ScoreEffect(points, at, Get_PerfectColor());
+        if (rim) fx->Do_RimScoreEffect(points, *rim, Get_PerfectColor());
+        else fx->Do_ScoreEffect(points, at, Get_PerfectColor());
         fx->Do_Blur();
     }
     Game_Events& events = app().module<Game_Events>();
@@ -736,6 +742,26 @@ engine::Vec3 Game_Controller::Clear_Of_Rims(engine::Vec3 p) const {
         if (d > best_clear) best_clear = d, best = q;
     }
     return {best.x, best.y, p.z};
+}
+
+void Game_Controller::Clear_Boosters_Of_Rims(engine::Vec3) {
+    engine::Object* c = Container();
+    if (!c) return;
+    // Handles first: moving a booster leaves the container's children as they are, but the
+    // list is read whole before any of them moves.
+    std::vector<engine::Ref<Ball_Multiplier>> tokens;
+    for (engine::Object* ch : c->children())
+        if (!ch->is_destroying())
+            if (Ball_Multiplier* m = ch->get_component<Ball_Multiplier>(); m && !m->Is_Leaving())
+                tokens.emplace_back(m);
+    for (auto& m : tokens) {
+        Ball_Multiplier* x = m.get();
+        if (!x) continue;
+        engine::Object& o = x->object();
+        const engine::Vec3 p = o.position();
+        const engine::Vec3 q = Clear_Of_Rims(p);
+        if (q.x != p.x || q.y != p.y) o.set_position(q);
+    }
 }
 
 void Game_Controller::Remove_Baskets() {

@@ -186,6 +186,8 @@ public:
 
     // ---- the controller contract
     void Throw_Process(TapBall* _ball) override;
+    /// A throw whose plus-score pops at the basket's rim.
+    void Basket_Scored(TapBall* _ball, engine::Vec3 rim) override;
     void WallHit_Process(engine::Object* tr_wall) override;
     void WrongTap_Process() override;
     void CrossLine_Process(engine::Vec3 pos) override;
@@ -255,6 +257,10 @@ private:
     /// first clear place of its mirror across the middle and of spots just above or below a rim
     /// (inside the boost area); with none clear, the one farthest from any rim.
     engine::Vec3 Clear_Of_Rims(engine::Vec3 p) const;
+    /// A basket has come: every booster standing within reach of a rim moves to a clear place.
+    void Clear_Boosters_Of_Rims(engine::Vec3 basket);
+    /// The throw's points, shown at the rim (`rim`) or, without one, above the ball.
+    void Score_Throw(TapBall* _ball, const engine::Vec3* rim);
     void Remove_Baskets();
     void Remove_Boosters();
     engine::Routine IE_GameOver();

@@ -8,7 +8,9 @@
 // Layout (world units; the field's numbers are in scenes/field_layout.h). A basket's root stands at x = ±2.35 on the
 // rim line; its hoop opens towards the middle of the field, its backboard and the strut to
 // the wall close the gap behind it, so a ball can neither pass nor wedge there.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "game/RectGizmo.h"
@@ -20,6 +22,7 @@
 #include "engine/core/collider.h"
 #include "engine/core/object.h"
 #include "engine/gfx/particles.h"
+#include "engine/gfx/procedural.h"
 #include "engine/core/physics.h"
 #include "engine/core/rigidbody.h"
 #include "engine/gfx/sprite.h"
@@ -72,13 +75,22 @@ struct Field {
     static constexpr float kTapLabelX = -1.85f;
     static constexpr float kTapWrongY = 0.45f;  // above the line
     static constexpr float kLabelSize = 0.26f;
-    static constexpr Vec3 kScoreTextPos{0, 9.4f, 0};
+    // The faint score stands in the low field, between the floor and the score line: out of
+    // the baskets' band, where it would sit behind a basket, and clear of the callouts and
+    // the "NEW BEST" above.
+    static constexpr Vec3 kScoreTextPos{0, 3.75f, 0};
     static constexpr float kScoreTextSize = 3.2f;
     static constexpr float kScoreTextMargin = 0.45f;  // clear of each wall
-    // The flash of a new best, just under the score's digits.
-    static constexpr Vec3 kNewBestPos{0, 7.45f, 0};
-    static constexpr float kNewBestSize = 0.62f;
-    static constexpr float kNewBestOutline = 0.04f;
+    // The flash of a new best on its ribbon: over the baskets' band first, else just over
+    // the score line, else the middle of the band (where it waits out of sight while a
+    // basket is there).
+    static constexpr Vec3 kNewBestPos{0, 11.85f, 0};
+    static constexpr Vec2 kNewBestSpots[] = {{0, 11.85f}, {0, 6.95f}, {0, 9.f}};
+    static constexpr float kNewBestSize = 0.58f;
+    static constexpr float kNewBestOutline = 0.025f;
+    static constexpr Vec2 kRibbonSize{3.9f, 0.8f};
+    static constexpr float kGlowSize = 2.2f;  // across at scale 1; it spreads to about 3×
+    static constexpr float kRaysSize = 2.6f;
 };
 
 // The right basket's geometry, relative to its root on the rim line; the left one mirrors it.
@@ -102,6 +114,10 @@ struct Hoop {
 
 struct Order {
     static constexpr int kScoreText = -60;
+    // The new best's burst spreads behind the play; its ribbon and words over it.
+    static constexpr int kNewBestGlow = -56;
+    static constexpr int kNewBestRays = -55;
+    static constexpr int kNewBestRibbon = 45;
     static constexpr int kNewBestOutline = 46;
     static constexpr int kNewBest = 47;
     static constexpr int kZone = -4;
@@ -365,16 +381,66 @@ void register_templates(engine::App& app) {
     app.register_template(kIceTemplate, build_ice);
 }
 
-// "NEW BEST" under the faint score, clear until a run passes the best.
+// The new best's ribbon: a band with a notch cut into each end (white; tinted by the look).
+engine::Bitmap ribbon_picture(int w, int h) {
+    const float notch = float(h) * 0.32f;
+    return engine::procedural::shape(w, h, Color{1, 1, 1, 1}, [w, h, notch](float x, float y) {
+        const float fw = float(w), fh = float(h);
+        const float body =
+            engine::procedural::sdf::round_box({x, y}, {fw / 2, fh / 2}, {fw / 2 - 1, fh / 2 - 1}, fh * 0.12f);
+        // The notches: a triangle into each end, as deep as `notch`.
+        const float left = engine::procedural::sdf::polygon({x, y}, {{-1, -1}, {notch, fh / 2}, {-1, fh + 1}});
+        const float right =
+            engine::procedural::sdf::polygon({x, y}, {{fw + 1, -1}, {fw - notch, fh / 2}, {fw + 1, fh + 1}});
+        return std::max(body, -std::min(left, right));
+    });
+}
+
+// The burst's rays: twelve soft spokes fading out from the middle.
+engine::Bitmap rays_picture(int d) {
+    engine::Bitmap img(d, d);
+    constexpr int kRays = 12;
+    for (int y = 0; y < d; ++y)
+        for (int x = 0; x < d; ++x) {
+            const float dx = (float(x) + 0.5f) / float(d) * 2 - 1, dy = (float(y) + 0.5f) / float(d) * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float spoke = std::pow(std::fabs(std::cos(std::atan2(dy, dx) * kRays / 2)), 6.f);
+            const float fall = r < 0.15f ? r / 0.15f : engine::clamp01((1 - r) / 0.85f);
+            const float a = engine::clamp01(spoke * fall * fall);
+            img.pixels[size_t(y) * size_t(d) + size_t(x)] = engine::pack_rgba(255, 255, 255, uint8_t(a * 255 + 0.5f));
+        }
+    return img;
+}
+
+// "NEW BEST" on its ribbon over the baskets' band, clear until a run passes the best, with the
+// burst behind the play that spreads from it.
 engine::WorldText* build_new_best_flash(MainScene& s, Theme look) {
-    auto* t = kit::add_world_text(s.app, nullptr, "txt_newBestFlash", "NEW BEST", Field::kNewBestPos,
-                                  Field::kNewBestSize, Order::kNewBest, palette::of(look).accent.with_alpha(0));
-    theme_text(*t, palette::dark().accent, palette::light().accent, look);
+    engine::App& app = s.app;
+    const palette::Look& dark = palette::dark();
+    const palette::Look& light = palette::light();
+    auto* t = kit::add_world_text(app, nullptr, "txt_newBestFlash", "NEW BEST", Field::kNewBestPos, Field::kNewBestSize,
+                                  Order::kNewBest, palette::of(look).accent_text.with_alpha(0));
+    theme_text(*t, dark.accent_text, light.accent_text, look);
+    // A thin rim in the plus-scores' outline keeps the words crisp on the ribbon.
     auto* rim = t->object().add_component<Text_Outline>();
     rim->source = t;
     rim->color = palette::of(look).score_outline;
     rim->width = Field::kNewBestOutline;
     rim->sorting_order = Order::kNewBestOutline;
+    art::Art_Cache& cache = art::cache(app);
+    const int rw = int(Field::kRibbonSize.x * kArtPpu), rh = int(Field::kRibbonSize.y * kArtPpu);
+    const auto& ribbon_sp = cache.get("newbest.ribbon", kArtPpu, rw, rh, [rw, rh] { return ribbon_picture(rw, rh); });
+    s.new_best_ribbon = add_sprite(app, &t->object(), "ribbon", ribbon_sp, {}, Order::kNewBestRibbon,
+                                   palette::of(look).accent.with_alpha(0));
+    const auto& glow_sp = cache.get("newbest.glow", 256.f / Field::kGlowSize, 256, 256,
+                                    [] { return engine::procedural::radial_glow(256, {}, 1.6f); });
+    s.new_best_glow =
+        add_sprite(app, &t->object(), "glow", glow_sp, {}, Order::kNewBestGlow, palette::of(look).accent.with_alpha(0));
+    const auto& rays_sp =
+        cache.get("newbest.rays", 256.f / Field::kRaysSize, 256, 256, [] { return rays_picture(256); });
+    s.new_best_rays =
+        add_sprite(app, &t->object(), "rays", rays_sp, {}, Order::kNewBestRays, palette::of(look).accent.with_alpha(0));
+    s.new_best_spots.assign(std::begin(Field::kNewBestSpots), std::end(Field::kNewBestSpots));
     return t;
 }
 
