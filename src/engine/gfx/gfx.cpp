@@ -1,6 +1,9 @@
 #include "engine/gfx/gfx.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
+#include <SDL_opengl.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +25,78 @@ uint32_t pack_color(Color c) {
 }
 
 namespace {
+
+// Nothing paces a headless renderer: no vsync and no compositor wait for its frames, so the
+// frame loop can hand the driver frame after frame faster than a software rasteriser (Mesa's
+// llvmpipe on SDL's offscreen driver) draws them, and every queued frame holds its commands
+// and vertex data: a long drawn run grows by gigabytes. After each present the loop waits for
+// the frame before the last to be drawn, so one frame is drawn while the next is prepared and
+// no more queue up. Through a GL fence where the context has them (GL 3.2, ES 3), else glFinish
+// (which waits for the frame just presented); the software renderer draws as it goes and needs
+// neither. Windows never use it: their present waits for the display.
+struct FrameBound {
+#ifndef __EMSCRIPTEN__
+    using FenceSync = GLsync(APIENTRY*)(GLenum, GLbitfield);
+    using ClientWaitSync = GLenum(APIENTRY*)(GLsync, GLbitfield, GLuint64);
+    using DeleteSync = void(APIENTRY*)(GLsync);
+    using Finish = void(APIENTRY*)();
+    FenceSync fence_sync = nullptr;
+    ClientWaitSync client_wait = nullptr;
+    DeleteSync delete_sync = nullptr;
+    Finish finish = nullptr;
+    GLsync previous = nullptr;
+    SDL_GLContext context = nullptr;
+#endif
+    bool gl = false;
+
+    // Looks up the calls in the renderer's own context (current once it has drawn).
+    void open(const std::string& renderer_name) {
+        close();
+#ifndef __EMSCRIPTEN__
+        gl = renderer_name.rfind("opengl", 0) == 0;
+        if (!gl) return;
+        context = SDL_GL_GetCurrentContext();
+        finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+        fence_sync = reinterpret_cast<FenceSync>(SDL_GL_GetProcAddress("glFenceSync"));
+        client_wait = reinterpret_cast<ClientWaitSync>(SDL_GL_GetProcAddress("glClientWaitSync"));
+        delete_sync = reinterpret_cast<DeleteSync>(SDL_GL_GetProcAddress("glDeleteSync"));
+        if (!fence_sync || !client_wait || !delete_sync) fence_sync = nullptr;
+        gl = context && (fence_sync || finish);
+#else
+        (void)renderer_name;
+#endif
+    }
+
+    // After a present, in the renderer's context.
+    void after_present() {
+#ifndef __EMSCRIPTEN__
+        if (!gl || SDL_GL_GetCurrentContext() != context) return;
+        if (!fence_sync) {
+            finish();
+            return;
+        }
+        GLsync now = fence_sync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (previous) {
+            client_wait(previous, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(5'000'000'000));  // at most 5 s
+            delete_sync(previous);
+        }
+        previous = now;
+#endif
+    }
+
+    void close() {
+#ifndef __EMSCRIPTEN__
+        if (previous && delete_sync && SDL_GL_GetCurrentContext() == context) delete_sync(previous);
+        previous = nullptr;
+        context = nullptr;
+        fence_sync = nullptr;
+        client_wait = nullptr;
+        delete_sync = nullptr;
+        finish = nullptr;
+#endif
+        gl = false;
+    }
+};
 
 SDL_Color to_sdl(Color c) {
     auto ch = [](float v) { return Uint8(std::lround(clamp01(v) * 255.f)); };
@@ -102,6 +177,11 @@ struct Renderer::Impl {
     SDL_Rect shown_view{};
     SDL_Rect windowed{};
     bool covering = false;
+
+    // Headless drawing is bounded to one frame in flight (see FrameBound).
+    bool headless = false;
+    bool bound_frames = true;
+    FrameBound frame_bound;
 
     // The open batch.
     SDL_Texture* batch_tex = nullptr;
@@ -383,6 +463,8 @@ struct Renderer::Impl {
             t.alive = false;
             t.pending.clear();
         }
+        frame_bound.close();
+        headless = false;
         if (sdl) SDL_DestroyRenderer(sdl);
         if (window) SDL_DestroyWindow(window);
         sdl = nullptr;
@@ -562,6 +644,12 @@ bool Renderer::init_headless(int w, int h, std::string& err, int out_w, int out_
         close();
         return false;
     }
+    impl_->headless = true;
+    // RIMSHOT_FRAME_BOUND=off lets headless frames queue up unbounded (to measure the bound).
+    const char* fb = std::getenv("RIMSHOT_FRAME_BOUND");
+    impl_->bound_frames = !(fb && std::string(fb) == "off");
+    // SDL makes the renderer's context current as it creates it.
+    impl_->frame_bound.open(impl_->name);
     return impl_->finish(app_, w, h, err);
 }
 
@@ -594,6 +682,7 @@ void Renderer::present() {
     flush();
     SDL_RenderPresent(impl_->sdl);
     impl_->frame_pending = false;
+    if (impl_->headless && impl_->bound_frames) impl_->frame_bound.after_present();
 }
 
 // ---------------------------------------------------------------- window and letterbox
