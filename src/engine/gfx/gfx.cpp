@@ -27,41 +27,30 @@ uint32_t pack_color(Color c) {
 namespace {
 
 // Nothing paces a headless renderer: no vsync and no compositor wait for its frames, so the
-// frame loop can hand the driver frame after frame faster than a software rasteriser (Mesa's
-// llvmpipe on SDL's offscreen driver) draws them, and every queued frame holds its commands
-// and vertex data: a long drawn run grows by gigabytes. After each present the loop waits for
-// the frame before the last to be drawn, so one frame is drawn while the next is prepared and
-// no more queue up. Through a GL fence where the context has them (GL 3.2, ES 3), else glFinish
-// (which waits for the frame just presented); the software renderer draws as it goes and needs
-// neither. Windows never use it: their present waits for the display.
+// frame loop hands a software rasteriser (Mesa's llvmpipe on SDL's offscreen driver) frame after
+// frame with nothing ever waiting for them, and their commands, vertex data and the pictures they
+// use pile up in the driver: a long drawn run grows by gigabytes. Every few frames the loop now
+// waits for what it has handed over (glFinish), so at most that many frames are ever queued.
+// Not after every frame: frames queued together are cheap, since the rasteriser drops the drawing
+// of a frame that the next frame's clear covers, and waiting after each would have it draw every
+// frame in full (about 1.6 times the CPU time). The software renderer draws as it goes and needs
+// none of this; windows never use it: their present waits for the display.
 struct FrameBound {
+    static constexpr int kFramesQueued = 4;
 #ifndef __EMSCRIPTEN__
-    using FenceSync = GLsync(APIENTRY*)(GLenum, GLbitfield);
-    using ClientWaitSync = GLenum(APIENTRY*)(GLsync, GLbitfield, GLuint64);
-    using DeleteSync = void(APIENTRY*)(GLsync);
     using Finish = void(APIENTRY*)();
-    FenceSync fence_sync = nullptr;
-    ClientWaitSync client_wait = nullptr;
-    DeleteSync delete_sync = nullptr;
     Finish finish = nullptr;
-    GLsync previous = nullptr;
     SDL_GLContext context = nullptr;
 #endif
-    bool gl = false;
+    int presented = 0;
 
-    // Looks up the calls in the renderer's own context (current once it has drawn).
+    // Looks up glFinish in the renderer's own context (current as the renderer is made).
     void open(const std::string& renderer_name) {
         close();
 #ifndef __EMSCRIPTEN__
-        gl = renderer_name.rfind("opengl", 0) == 0;
-        if (!gl) return;
+        if (renderer_name.rfind("opengl", 0) != 0) return;
         context = SDL_GL_GetCurrentContext();
-        finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
-        fence_sync = reinterpret_cast<FenceSync>(SDL_GL_GetProcAddress("glFenceSync"));
-        client_wait = reinterpret_cast<ClientWaitSync>(SDL_GL_GetProcAddress("glClientWaitSync"));
-        delete_sync = reinterpret_cast<DeleteSync>(SDL_GL_GetProcAddress("glDeleteSync"));
-        if (!fence_sync || !client_wait || !delete_sync) fence_sync = nullptr;
-        gl = context && (fence_sync || finish);
+        if (context) finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
 #else
         (void)renderer_name;
 #endif
@@ -70,31 +59,19 @@ struct FrameBound {
     // After a present, in the renderer's context.
     void after_present() {
 #ifndef __EMSCRIPTEN__
-        if (!gl || SDL_GL_GetCurrentContext() != context) return;
-        if (!fence_sync) {
-            finish();
-            return;
-        }
-        GLsync now = fence_sync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        if (previous) {
-            client_wait(previous, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(5'000'000'000));  // at most 5 s
-            delete_sync(previous);
-        }
-        previous = now;
+        if (!finish || SDL_GL_GetCurrentContext() != context) return;
+        if (++presented < kFramesQueued) return;
+        presented = 0;
+        finish();
 #endif
     }
 
     void close() {
 #ifndef __EMSCRIPTEN__
-        if (previous && delete_sync && SDL_GL_GetCurrentContext() == context) delete_sync(previous);
-        previous = nullptr;
-        context = nullptr;
-        fence_sync = nullptr;
-        client_wait = nullptr;
-        delete_sync = nullptr;
         finish = nullptr;
+        context = nullptr;
 #endif
-        gl = false;
+        presented = 0;
     }
 };
 
@@ -178,7 +155,7 @@ struct Renderer::Impl {
     SDL_Rect windowed{};
     bool covering = false;
 
-    // Headless drawing is bounded to one frame in flight (see FrameBound).
+    // Headless drawing is bounded to a few frames queued (see FrameBound).
     bool headless = false;
     bool bound_frames = true;
     FrameBound frame_bound;
