@@ -2,8 +2,8 @@
 // drawn): a seeded ten-minute run played by the built-in player at full skill (wall time, game
 // seconds per wall second, peak memory), the same run as a whole process of the game binary
 // (launch included), the cost of one frame with 1 ball in play against 200 balls brought in by
-// multipliers, each beside bare Box2D stepping the same bodies with the same step, and the
-// cost of bringing in the 200th ball.
+// multipliers, each beside its floor (the same field, bodies and step in bare Box2D: BareField),
+// and the cost of bringing in the 200th ball.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -20,6 +20,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 extern char** environ;
@@ -32,6 +33,7 @@ extern char** environ;
 #include "engine/core/collider.h"
 #include "engine/store/memory_store.h"
 #include "engine/core/object.h"
+#include "engine/core/physics.h"
 #include "engine/core/rigidbody.h"
 #include "game/playfield/TapBall.h"
 #include "game/scene_context.h"
@@ -167,53 +169,107 @@ void BM_EndlessTenMinuteProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_EndlessTenMinuteProcess)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Bare Box2D: the balls of a run as plain bodies (same places, velocities, sizes, masses and
-// gravity), passing through each other as the game's do, stepped with the game's fixed step.
-struct BareBalls {
+// The floor the frames are measured against: the game's own field in a bare Box2D world,
+// stepped with the game's step. Every fixture of the game's world is copied as it is (shape,
+// friction, restitution, density, sensor, layer and ignore group as Box2D's own filter bits, so
+// the same pairs touch: balls pass through each other and meet the walls, the floor, the rims and
+// the sensors); the field's bodies are copied once, static where the game's are not dynamic.
+// Before each frame the balls are matched with the game's: a ball the game has brought in joins
+// at its place and velocity, a ball the game has taken out (landed, burnt out) leaves, so the
+// bare world holds the same bodies at the same moments and does only the stepping. The matching
+// is outside the timing; each frame's steps are timed.
+struct BareField {
     b2World world{b2Vec2(0, -9.81f)};
+    std::unordered_map<uint64_t, b2Body*> balls;  // by the game collider's key
+    const engine::PhysicsWorld& game;
 
-    explicit BareBalls(engine::App& app) {
-        const engine::Vec2 g = app.physics().gravity();
-        world.SetGravity(b2Vec2(g.x, g.y));
-        for (engine::Object* o : app.objects()) {
-            auto* rb = o->get_component<engine::Rigidbody>();
-            auto* c = o->get_component<engine::CircleCollider>();
-            if (!rb || !c || !o->active_in_hierarchy() || !o->get_component<rimshot::TapBall>()) continue;
-            b2BodyDef d;
-            d.type = b2_dynamicBody;
-            d.position.Set(rb->position().x, rb->position().y);
-            d.linearVelocity.Set(rb->velocity().x, rb->velocity().y);
-            d.gravityScale = rb->gravity_scale();
-            d.fixedRotation = rb->freeze_rotation();
-            d.bullet = rb->bullet();
-            b2Body* b = world.CreateBody(&d);
-            b2CircleShape circle;
-            const engine::Vec3 s = o->lossy_scale();
-            circle.m_radius = c->radius() * std::max(std::abs(s.x), std::abs(s.y));
-            b2FixtureDef fd;
-            fd.shape = &circle;
-            fd.density = 1;
-            fd.filter.groupIndex = -1;  // balls pass through each other
-            b->CreateFixture(&fd);
-            b2MassData md;
-            b->GetMassData(&md);
-            const float k = rb->mass() / md.mass;
-            md.mass = rb->mass();
-            md.I *= k;
-            b->SetMassData(&md);
-        }
+    explicit BareField(engine::App& app) : game(app.physics()) {
+        const b2World& from = app.physics().box2d_world();
+        world.SetGravity(from.GetGravity());
+        for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext())
+            if (b->IsEnabled() && b->GetType() != b2_dynamicBody) copy(*b, b2_staticBody);
+        match(app);
     }
+
+    static uint64_t key_of(const b2Body& b) {
+        const b2Fixture* f = b.GetFixtureList();
+        // Box2D reads user data only through a non-const fixture; nothing is changed here.
+        return f ? uint64_t(const_cast<b2Fixture*>(f)->GetUserData().pointer) : 0;
+    }
+
+    b2Filter filter_of(const b2Fixture& f) const {
+        // The game's filter: a layer index, a layer matrix and a group. Box2D's own: category and
+        // mask bits (16 layers; the game names fewer).
+        const b2Filter g = f.GetFilterData();
+        b2Filter out;
+        out.categoryBits = uint16_t(engine::PhysicsWorld::layer_bit(g.categoryBits));
+        out.maskBits = 0;
+        for (int other = 0; other < 16; ++other)
+            if (game.layers_collide(g.categoryBits, other)) out.maskBits |= uint16_t(1u << other);
+        out.groupIndex = g.groupIndex;
+        return out;
+    }
+
+    b2Body* copy(const b2Body& b, b2BodyType type) {
+        b2BodyDef d;
+        d.type = type;
+        d.position = b.GetPosition();
+        d.angle = b.GetAngle();
+        d.linearVelocity = b.GetLinearVelocity();
+        d.angularVelocity = b.GetAngularVelocity();
+        d.linearDamping = b.GetLinearDamping();
+        d.angularDamping = b.GetAngularDamping();
+        d.gravityScale = b.GetGravityScale();
+        d.fixedRotation = b.IsFixedRotation();
+        d.bullet = b.IsBullet();
+        b2Body* out = world.CreateBody(&d);
+        for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) {
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.density = f->GetDensity();
+            fd.isSensor = f->IsSensor();
+            fd.filter = filter_of(*f);
+            out->CreateFixture(&fd);
+        }
+        if (type == b2_dynamicBody) {
+            b2MassData md;
+            b.GetMassData(&md);
+            out->SetMassData(&md);
+        }
+        return out;
+    }
+
+    /// Brings the bare balls to the game's: joins the new, drops the gone.
+    void match(engine::App& app) {
+        std::unordered_map<uint64_t, const b2Body*> now;
+        for (const b2Body* b = app.physics().box2d_world().GetBodyList(); b; b = b->GetNext())
+            if (b->GetType() == b2_dynamicBody && b->IsEnabled() && b->GetFixtureList()) now.emplace(key_of(*b), b);
+        for (auto it = balls.begin(); it != balls.end();) {
+            if (now.count(it->first)) {
+                ++it;
+            } else {
+                world.DestroyBody(it->second);
+                it = balls.erase(it);
+            }
+        }
+        for (const auto& [key, b] : now)
+            if (!balls.count(key)) balls.emplace(key, copy(*b, b2_dynamicBody));
+    }
+
     /// CPU seconds taken by `steps` steps of `dt`.
-    double run(long long steps, float dt) {
+    double run(int steps, float dt) {
         const double t0 = thread_cpu_s();
-        for (long long i = 0; i < steps; ++i) world.Step(dt, 8, 3);
+        for (int i = 0; i < steps; ++i) world.Step(dt, 8, 3);
         return thread_cpu_s() - t0;
     }
 };
 
 // One frame of a run with `balls` in play. With one ball the built-in player keeps it up; with
 // many, multipliers bring balls in at random places of the upper field, and whenever landings
-// have thinned them out they are brought back to the count between timed frames.
+// have thinned them out they are brought back to the count between timed frames. Beside each
+// frame the floor (BareField) takes the same steps with the same bodies.
 void BM_EndlessFrame(benchmark::State& state) {
     const int want = int(state.range(0));
     Game g(7);
@@ -232,35 +288,36 @@ void BM_EndlessFrame(benchmark::State& state) {
     };
     top_up();
     for (int i = 0; i < 30; ++i) g.frame();
-    // The bare bodies start where the game's balls are when the timing starts.
-    BareBalls bare(*g.app);
-    const int bare_bodies = bare.world.GetBodyCount();
-    long long steps = 0;
+    BareField bare(*g.app);
+    long long steps = 0, sum_bodies = 0;
     int sum_balls = 0, n = 0;
-    double engine_s = 0;  // CPU time of the frames alone
+    double engine_s = 0, bare_s = 0;  // CPU time of the frames' steps alone
+    const float dt = g.app->time().fixed_step;
     for (auto _ : state) {
-        if (g.balls() < want * 9 / 10) {
-            state.PauseTiming();
-            top_up();
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        if (g.balls() < want * 9 / 10) top_up();
+        bare.match(*g.app);
+        state.ResumeTiming();
         const uint64_t before = g.app->time().physics_steps;
         const double t0 = thread_cpu_s();
         g.frame();
         engine_s += thread_cpu_s() - t0;
-        steps += int64_t(g.app->time().physics_steps - before);
+        const int frame_steps = int(g.app->time().physics_steps - before);
+        state.PauseTiming();
+        bare_s += bare.run(frame_steps, dt);
+        state.ResumeTiming();
+        steps += frame_steps;
         sum_balls += g.balls();
+        sum_bodies += int(bare.balls.size());
         ++n;
         if (gc.session_end) state.SkipWithError("the run ended");
     }
-    // The same number of steps of the same length on the bare bodies, in the same process.
-    const double bare_s = bare.run(steps, g.app->time().fixed_step);
     state.counters["balls"] = n ? double(sum_balls) / n : 0;
+    state.counters["floor_balls"] = n ? double(sum_bodies) / n : 0;
     state.counters["steps_per_frame"] = n ? double(steps) / n : 0;
-    state.counters["bare_bodies"] = bare_bodies;
     state.counters["frame_us"] = n ? engine_s / n * 1e6 : 0;
-    state.counters["bare_frame_us"] = n ? bare_s / n * 1e6 : 0;
-    state.counters["ratio_to_bare"] = bare_s > 0 ? engine_s / bare_s : 0;
+    state.counters["floor_frame_us"] = n ? bare_s / n * 1e6 : 0;
+    state.counters["ratio_to_floor"] = bare_s > 0 ? engine_s / bare_s : 0;
 }
 BENCHMARK(BM_EndlessFrame)->Arg(1)->Arg(200)->Unit(benchmark::kMicrosecond);
 

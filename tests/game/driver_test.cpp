@@ -611,6 +611,23 @@ TEST_F(DriverRun, WindowWithoutADisplaySaysSoAndPointsToHeadless) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
+// Nothing paces headless drawing but the renderer: frames handed to a software rasteriser
+// faster than it draws them must not pile up in memory. The menu drawn at full size for 600 and
+// for 2,400 frames: the longer run stays under a generous bound and hardly above the shorter.
+TEST_F(DriverRun, DrawnHeadlessFramesDoNotPileUpInMemory) {
+    auto peak_mib = [&](int frames) {
+        const Outcome r =
+            exec({"--headless", "--screen", "1080x1920", "--store", ":memory:", "--frames", std::to_string(frames)});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_GT(r.peak_kb, 0) << "no peak memory for the run";
+        return double(r.peak_kb) / 1024.0;
+    };
+    const double short_run = peak_mib(600);
+    const double long_run = peak_mib(2400);
+    EXPECT_LT(long_run, 400.0) << "2,400 drawn 1080x1920 frames peaked at " << long_run << " MiB";
+    EXPECT_LT(long_run - short_run, 64.0) << "600 frames: " << short_run << " MiB, 2,400: " << long_run << " MiB";
+}
+
 TEST_F(DriverRun, WindowedLoopRunsAndClosesCleanly) {
     // The offscreen driver stands in for a display: the windowed loop runs its frames and ends.
     fs::path db = dir_ / "w.db";

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +85,7 @@ struct Process::State {
     bool reaped = false;
     bool finished = false;  // ended, and its output all in
     int status = 0;
+    long peak_kb = 0;  // KiB, from the kernel at the reaping
     bool timed_out = false;
     std::string start_error;
 
@@ -118,11 +120,13 @@ struct Process::State {
         if (reaped || pid < 0) return reaped;
         int st = 0;
         pid_t r;
-        do r = ::waitpid(pid, &st, flags);
+        rusage use{};
+        do r = ::wait4(pid, &st, flags, &use);
         while (r < 0 && errno == EINTR);
         if (r == pid) {
             reaped = true;
             status = st;
+            peak_kb = use.ru_maxrss;  // KiB on Linux
         }
         return reaped;
     }
@@ -294,6 +298,7 @@ Outcome Process::wait() {
     o.out = s.out;
     o.err = s.start_error + s.err;
     o.timed_out = s.timed_out;
+    o.peak_kb = s.peak_kb;
     if (s.reaped && !s.timed_out) {
         if (WIFEXITED(s.status)) o.code = WEXITSTATUS(s.status);
         else if (WIFSIGNALED(s.status)) {

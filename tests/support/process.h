@@ -37,6 +37,7 @@ struct Outcome {
     int signal = 0;          ///< the signal that ended it (0: it exited, or never started)
     bool timed_out = false;  ///< killed at the time limit
     std::string out, err;    ///< all its standard output and error (err also says why it did not start)
+    long peak_kb = 0;        ///< its peak resident memory in KiB, as the kernel counted it (0: unknown)
     /// `out` split into lines.
     std::vector<std::string> lines() const;
 };

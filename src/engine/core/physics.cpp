@@ -404,6 +404,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 b2World& PhysicsWorld::b2() { return impl_->world; }
+const b2World& PhysicsWorld::box2d_world() const { return impl_->world; }
 
 void PhysicsWorld::add_body(Rigidbody* rb) { impl_->bodies.push_back(rb); }
 void PhysicsWorld::remove_body(Rigidbody* rb) { std::erase(impl_->bodies, rb); }

@@ -99,6 +99,8 @@ public:
 
     /// Number of Box2D bodies alive (for tests and diagnostics).
     int body_count() const;
+    /// The Box2D world itself, to read (for benchmarks that rebuild the same bodies elsewhere).
+    const b2World& box2d_world() const;
 
 private:
     friend class Rigidbody;

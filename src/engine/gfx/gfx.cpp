@@ -1,6 +1,9 @@
 #include "engine/gfx/gfx.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
+#include <SDL_opengl.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +25,55 @@ uint32_t pack_color(Color c) {
 }
 
 namespace {
+
+// Nothing paces a headless renderer: no vsync and no compositor wait for its frames, so the
+// frame loop hands a software rasteriser (Mesa's llvmpipe on SDL's offscreen driver) frame after
+// frame with nothing ever waiting for them, and their commands, vertex data and the pictures they
+// use pile up in the driver: a long drawn run grows by gigabytes. Every few frames the loop now
+// waits for what it has handed over (glFinish), so at most that many frames are ever queued.
+// Not after every frame: frames queued together are cheap, since the rasteriser drops the drawing
+// of a frame that the next frame's clear covers, and waiting after each would have it draw every
+// frame in full (about 1.6 times the CPU time). The software renderer draws as it goes and needs
+// none of this; windows never use it: their present waits for the display.
+struct FrameBound {
+    static constexpr int kFramesQueued = 4;
+#ifndef __EMSCRIPTEN__
+    using Finish = void(APIENTRY*)();
+    Finish finish = nullptr;
+    SDL_GLContext context = nullptr;
+#endif
+    int presented = 0;
+
+    // Looks up glFinish in the renderer's own context (current as the renderer is made).
+    void open(const std::string& renderer_name) {
+        close();
+#ifndef __EMSCRIPTEN__
+        if (renderer_name.rfind("opengl", 0) != 0) return;
+        context = SDL_GL_GetCurrentContext();
+        if (context) finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+#else
+        (void)renderer_name;
+#endif
+    }
+
+    // After a present, in the renderer's context.
+    void after_present() {
+#ifndef __EMSCRIPTEN__
+        if (!finish || SDL_GL_GetCurrentContext() != context) return;
+        if (++presented < kFramesQueued) return;
+        presented = 0;
+        finish();
+#endif
+    }
+
+    void close() {
+#ifndef __EMSCRIPTEN__
+        finish = nullptr;
+        context = nullptr;
+#endif
+        presented = 0;
+    }
+};
 
 SDL_Color to_sdl(Color c) {
     auto ch = [](float v) { return Uint8(std::lround(clamp01(v) * 255.f)); };
@@ -102,6 +154,11 @@ struct Renderer::Impl {
     SDL_Rect shown_view{};
     SDL_Rect windowed{};
     bool covering = false;
+
+    // Headless drawing is bounded to a few frames queued (see FrameBound).
+    bool headless = false;
+    bool bound_frames = true;
+    FrameBound frame_bound;
 
     // The open batch.
     SDL_Texture* batch_tex = nullptr;
@@ -383,6 +440,8 @@ struct Renderer::Impl {
             t.alive = false;
             t.pending.clear();
         }
+        frame_bound.close();
+        headless = false;
         if (sdl) SDL_DestroyRenderer(sdl);
         if (window) SDL_DestroyWindow(window);
         sdl = nullptr;
@@ -562,6 +621,12 @@ bool Renderer::init_headless(int w, int h, std::string& err, int out_w, int out_
         close();
         return false;
     }
+    impl_->headless = true;
+    // RIMSHOT_FRAME_BOUND=off lets headless frames queue up unbounded (to measure the bound).
+    const char* fb = std::getenv("RIMSHOT_FRAME_BOUND");
+    impl_->bound_frames = !(fb && std::string(fb) == "off");
+    // SDL makes the renderer's context current as it creates it.
+    impl_->frame_bound.open(impl_->name);
     return impl_->finish(app_, w, h, err);
 }
 
@@ -594,6 +659,7 @@ void Renderer::present() {
     flush();
     SDL_RenderPresent(impl_->sdl);
     impl_->frame_pending = false;
+    if (impl_->headless && impl_->bound_frames) impl_->frame_bound.after_present();
 }
 
 // ---------------------------------------------------------------- window and letterbox
