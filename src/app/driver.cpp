@@ -88,6 +88,7 @@ void ScenarioDriver::add_commands() {
     add("until", "until SECONDS PATH OP VALUE", true, &ScenarioDriver::cmd_until);
     add("screenshot", "screenshot FILE", true, &ScenarioDriver::cmd_screenshot);
     add("draw", "draw", true, &ScenarioDriver::cmd_draw);
+    add("margins", "margins FRACTION", true, &ScenarioDriver::cmd_margins);
     add("autoplay", "autoplay on|off [SKILL]", true, &ScenarioDriver::cmd_autoplay);
     add("use", "use demo|game", false, &ScenarioDriver::cmd_use);
     add("console", "console open|close | console type TEXT | console key enter|tab|up|down|escape", true,
@@ -621,6 +622,39 @@ ScenarioDriver::Result ScenarioDriver::cmd_draw(Words& w) {
     session_.app().draw_now();
     // Presenting makes the GL work happen now, as a window's frame would.
     session_.app().module<engine::Renderer>().present();
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_margins(Words& w) {
+    double f = 0;
+    std::string a;
+    if (!number_arg(w, f, a))
+        return Result::error(a.empty() ? "missing fraction (usage: " + current_->usage + ")" : "bad fraction '" + a + "'");
+    if (f < 0 || f > 0.25) return Result::error("fraction out of range 0..0.25: '" + a + "'");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    engine::App& app = session_.app();
+    // The texts' places are where the last drawing put them: draw the moment as it is now.
+    app.draw_now();
+    app.module<engine::Renderer>().present();
+    const float m = float(f) * float(std::min(app.screen_width(), app.screen_height()));
+    const engine::Rect safe = app.safe_rect();
+    const engine::Rect keep{safe.x + m, safe.y + m, safe.w - 2 * m, safe.h - 2 * m};
+    auto n = [](float v) { return std::to_string(int(std::lround(v))); };
+    std::string out;
+    int outside = 0;
+    for (const engine::UiSystem::Shown& e : app.module<engine::UiSystem>().shown_elements()) {
+        const engine::Rect& r = e.rect;
+        // Half a pixel of slack for the texts' whole-pixel snapping.
+        if (r.x >= keep.x - 0.5f && r.y >= keep.y - 0.5f && r.x + r.w <= keep.x + keep.w + 0.5f &&
+            r.y + r.h <= keep.y + keep.h + 0.5f)
+            continue;
+        out += std::string(out.empty() ? "" : "; ") + (e.button ? "button" : "text") + " '" + e.object->name() +
+               "' at " + n(r.x) + "," + n(r.y) + " " + n(r.w) + "x" + n(r.h);
+        ++outside;
+    }
+    if (outside > 0)
+        return {kExitExpectFailed, std::to_string(outside) + " element(s) not inside the screen's safe area less its margin (" +
+                                       n(keep.x) + "," + n(keep.y) + " " + n(keep.w) + "x" + n(keep.h) + "): " + out};
     return Result::ok();
 }
 
