@@ -412,7 +412,8 @@ TEST_F(UiCanvas, ChildrenKeepToTheSafeAreaAndABackdropReachesUnderIt) {
     auto* bt = need(bottom->get_component<RectTransform>());
     bt->set_anchors({0, 0}, {0, 0});
     bt->set_pivot({0, 0});
-    Object* backdrop = panel("Backdrop", root, {0, 0}, {0, 0});
+    // Inside a small panel, as a popup's scrim lies inside the popup: it still covers the screen.
+    Object* backdrop = panel("Backdrop", bottom, {0, 0}, {0, 0});
     auto* back = need(backdrop->get_component<RectTransform>());
     back->set_anchors({0, 0}, {1, 1});
     back->set_reaches_under_insets(true);

@@ -27,11 +27,9 @@ const UiLayout& RectTransform::layout() const {
 
     uint64_t parent_key = 0;
     const UiLayout* parent_at = &sys.parent_layout(object(), parent_key);
+    // A backdrop or a scrim covers the whole screen of its canvas, under the insets too.
     if (under_insets_)
-        if (const Object* p = object().parent())
-            if (const UiSystem::Node* n = sys.node_for(*p))
-                if (Canvas* c = n->canvas.get(); c && !c->is_destroying() && c->is_root())
-                    parent_at = &c->screen_layout();
+        if (Canvas* c = sys.root_canvas_of(object()); c && !c->is_destroying()) parent_at = &c->screen_layout();
     const UiLayout& parent = *parent_at;
     const Object& o = object();
     if (cache_.stamp != 0 && cache_version_ == version_ && cache_transform_version_ == o.transform_version() &&

@@ -111,8 +111,9 @@ public:
     /// The root canvas this element is drawn on, or nullptr.
     Canvas* canvas() const;
 
-    /// A canvas lays its children out inside the screen's safe area; a direct child of a canvas
-    /// that reaches under the insets (a backdrop or a scrim) is laid out on the whole screen.
+    /// A canvas lays its children out inside the screen's safe area; a rectangle that reaches
+    /// under the insets (a backdrop or a scrim) is laid out on its canvas's whole screen instead
+    /// of in its parent's rectangle.
     bool reaches_under_insets() const { return under_insets_; }
     void set_reaches_under_insets(bool on) {
         under_insets_ = on;
