@@ -109,11 +109,12 @@
         Module.removeRunDependency('store');
       });
     }],
+    // After main(): the game has started and takes the page's insets.
+    postRun: [function () { passSafeArea(); }],
     onRuntimeInitialized: function () {
       running = true;
       show('');
       canvas.focus();
-      passSafeArea();
     },
     setStatus: function (text) { if (!running) show(text ? 'Loading…' : ''); },
     print: function (text) { console.log(text); },
