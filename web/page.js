@@ -65,6 +65,38 @@
   window.addEventListener('pagehide', function () { visibility(true); });
   window.addEventListener('pageshow', function (e) { if (e.persisted) visibility(document.hidden); });
 
+  // The device's safe area (a notch, rounded corners, a home bar): the CSS env() insets, read
+  // through a hidden probe, go to the game at start and whenever they may have changed. A
+  // `?safe-area=TOP,RIGHT,BOTTOM,LEFT` query (CSS pixels) stands in for them, where the browser
+  // has none to give (a desktop, the headless test).
+  const safeProbe = document.createElement('div');
+  safeProbe.style.cssText = 'position:fixed;left:0;top:0;visibility:hidden;pointer-events:none;padding:' +
+    'env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) ' +
+    'env(safe-area-inset-left,0px)';
+  function safeArea() {
+    const given = new URLSearchParams(location.search).get('safe-area');
+    if (given !== null) {
+      const v = given.split(',').map(Number);
+      if (v.length === 4 && v.every(function (x) { return Number.isFinite(x) && x >= 0; })) return v;
+      console.warn('rimshot: the safe-area query "' + given + '" is not four numbers TOP,RIGHT,BOTTOM,LEFT; ' +
+                   'the device\'s insets are used');
+    }
+    if (!safeProbe.isConnected) document.body.appendChild(safeProbe);
+    const cs = getComputedStyle(safeProbe);
+    return [cs.paddingTop, cs.paddingRight, cs.paddingBottom, cs.paddingLeft].map(function (p) {
+      return parseFloat(p) || 0;
+    });
+  }
+  function passSafeArea() {
+    if (!running) return;
+    const v = safeArea();
+    Module._rimshot_safe_area(v[0], v[1], v[2], v[3]);
+  }
+  // The canvas takes its new size on the game's next frame; the insets follow it.
+  function safeAreaLater() { requestAnimationFrame(function () { requestAnimationFrame(passSafeArea); }); }
+  window.addEventListener('resize', safeAreaLater);
+  window.addEventListener('orientationchange', safeAreaLater);
+
   window.Module = {
     canvas: canvas,
     preRun: [function () {
@@ -77,6 +109,8 @@
         Module.removeRunDependency('store');
       });
     }],
+    // After main(): the game has started and takes the page's insets.
+    postRun: [function () { passSafeArea(); }],
     onRuntimeInitialized: function () {
       running = true;
       show('');

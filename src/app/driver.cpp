@@ -90,6 +90,8 @@ void ScenarioDriver::add_commands() {
     add("draw", "draw", true, &ScenarioDriver::cmd_draw);
     add("drawn", "drawn [NAME...]", true, &ScenarioDriver::cmd_drawn);
     add("backdrop", "backdrop FILE [NAME...]", true, &ScenarioDriver::cmd_backdrop);
+    add("margins", "margins FRACTION", true, &ScenarioDriver::cmd_margins);
+    add("filled", "filled", true, &ScenarioDriver::cmd_filled);
     add("autoplay", "autoplay on|off [SKILL]", true, &ScenarioDriver::cmd_autoplay);
     add("use", "use demo|game", false, &ScenarioDriver::cmd_use);
     add("console", "console open|close | console type TEXT | console key enter|tab|up|down|escape", true,
@@ -716,6 +718,88 @@ ScenarioDriver::Result ScenarioDriver::cmd_draw(Words& w) {
     // Presenting makes the GL work happen now, as a window's frame would.
     session_.app().module<engine::Renderer>().present();
     return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_margins(Words& w) {
+    double f = 0;
+    std::string a;
+    if (!number_arg(w, f, a))
+        return Result::error(a.empty() ? "missing fraction (usage: " + current_->usage + ")"
+                                       : "bad fraction '" + a + "'");
+    if (f < 0 || f > 0.25) return Result::error("fraction out of range 0..0.25: '" + a + "'");
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    engine::App& app = session_.app();
+    // The texts' places are where the last drawing put them: draw the moment as it is now.
+    app.draw_now();
+    app.module<engine::Renderer>().present();
+    const float m = float(f) * float(std::min(app.screen_width(), app.screen_height()));
+    const engine::Rect safe = app.safe_rect();
+    const engine::Rect keep{safe.x + m, safe.y + m, safe.w - 2 * m, safe.h - 2 * m};
+    auto n = [](float v) { return std::to_string(int(std::lround(v))); };
+    std::string out;
+    int outside = 0;
+    for (const engine::UiSystem::Shown& e : app.module<engine::UiSystem>().shown_elements()) {
+        const engine::Rect& r = e.rect;
+        // Half a pixel of slack for the texts' whole-pixel snapping.
+        if (r.x >= keep.x - 0.5f && r.y >= keep.y - 0.5f && r.x + r.w <= keep.x + keep.w + 0.5f &&
+            r.y + r.h <= keep.y + keep.h + 0.5f)
+            continue;
+        out += std::string(out.empty() ? "" : "; ") + (e.button ? "button" : "text") + " '" + e.object->name() +
+               "' at " + n(r.x) + "," + n(r.y) + " " + n(r.w) + "x" + n(r.h);
+        ++outside;
+    }
+    if (outside > 0)
+        return {kExitExpectFailed, std::to_string(outside) +
+                                       " element(s) not inside the screen's safe area less its margin (" + n(keep.x) +
+                                       "," + n(keep.y) + " " + n(keep.w) + "x" + n(keep.h) + "): " + out};
+    return Result::ok();
+}
+
+ScenarioDriver::Result ScenarioDriver::cmd_filled(Words& w) {
+    if (Result r = expect_end(w, *current_); r.code) return r;
+    engine::App& app = session_.app();
+    engine::Camera* cam = engine::Camera::main(app);
+    if (!cam) return Result::error("filled: the scene has no active camera");
+    auto& gfx = app.module<engine::Renderer>();
+    // The moment drawn over two bare colours: a pixel that differs shows the camera's bare
+    // background, which nothing the scene draws covers.
+    const engine::Color own = cam->background;
+    std::vector<uint32_t> px[2];
+    int pw = 0, ph = 0;
+    const engine::Color probes[2] = {{1, 0, 1, 1}, {0, 1, 0, 1}};
+    for (int i = 0; i < 2; ++i) {
+        cam->background = probes[i];
+        app.draw_now();
+        if (!gfx.read_pixels(px[i], pw, ph)) {
+            cam->background = own;
+            return Result::error("filled: the picture cannot be read");
+        }
+    }
+    cam->background = own;
+    app.draw_now();
+    gfx.present();
+    if (pw <= 0 || ph <= 0 || px[0].size() != px[1].size()) return Result::error("filled: the picture cannot be read");
+    auto bare = [&](int x, int y) {
+        return px[0][size_t(y) * size_t(pw) + size_t(x)] != px[1][size_t(y) * size_t(pw) + size_t(x)];
+    };
+    struct Edge {
+        const char* name;
+        int count = 0;
+    } edges[4] = {{"top"}, {"bottom"}, {"left"}, {"right"}};
+    for (int x = 0; x < pw; ++x) {
+        edges[0].count += bare(x, 0);
+        edges[1].count += bare(x, ph - 1);
+    }
+    for (int y = 0; y < ph; ++y) {
+        edges[2].count += bare(0, y);
+        edges[3].count += bare(pw - 1, y);
+    }
+    std::string out;
+    for (const Edge& e : edges)
+        if (e.count > 0) out += std::string(out.empty() ? "" : ", ") + e.name + " " + std::to_string(e.count);
+    if (out.empty()) return Result::ok();
+    return {kExitExpectFailed,
+            "the camera's bare background shows at the picture's edges (pixels per edge: " + out + ")"};
 }
 
 // ---------------------------------------------------------------- the world outside

@@ -98,6 +98,8 @@ private:
     Result cmd_state(Words& w);
     Result cmd_print(Words& w);
     Result cmd_expect(Words& w);
+    Result cmd_margins(Words& w);
+    Result cmd_filled(Words& w);
     Result cmd_until(Words& w);
     /// PATH OP VALUE, as expect and until take it.
     struct Condition {

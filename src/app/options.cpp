@@ -47,6 +47,22 @@ bool parse_size(const std::string& s, int& w, int& h) {
     return true;
 }
 
+bool parse_insets(const std::string& s, std::array<int, 4>& out) {
+    std::array<int, 4> v{};
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = s.find(',', at);
+        if ((i < 3) == (comma == std::string::npos)) return false;
+        const std::string part = s.substr(at, i < 3 ? comma - at : std::string::npos);
+        long long n = 0;
+        if (part.empty() || part[0] == '+' || part[0] == '-' || !parse_int(part, n) || n > 16384) return false;
+        v[size_t(i)] = int(n);
+        at = comma + 1;
+    }
+    out = v;
+    return true;
+}
+
 std::string help_text() {
     return "usage: rimshot [options]\n"
            "\n"
@@ -68,6 +84,8 @@ std::string help_text() {
            "  --clock YYYY-MM-DDTHH:MM:SS\n"
            "                         start the game's clock at this local date and time\n"
            "  --device-model TEXT    the device model the game sees\n"
+           "  --safe-area T,R,B,L    the screen's safe-area insets in screen pixels (a notch,\n"
+           "                         a home bar): buttons and texts keep clear of them\n"
            "  --no-videos            rewarded videos fail at once\n"
            "  --demo                 run the engine's demo scene instead of the game\n"
            "  --levels DIR           read the level files from DIR instead of the game's folder\n"
@@ -124,7 +142,8 @@ std::string replay_conflict(const Options& o, bool seed_given) {
                                                 {o.demo, "--demo"},
                                                 {!o.levels_dir.empty(), "--levels"},
                                                 {o.frames >= 0, "--frames"},
-                                                {o.fullscreen && !o.window, "--fullscreen"}};
+                                                {o.fullscreen && !o.window, "--fullscreen"},
+                                                {o.safe_area.has_value(), "--safe-area"}};
     for (const auto& [given, name] : own)
         if (given) return std::string("option ") + name + " cannot be used with --replay (the recording has its own)";
     return "";
@@ -200,6 +219,14 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             if (!parse_size(v, o.screen_w, o.screen_h))
                 return fail("option --screen: '" + v + "' is not a size WxH (1..16384 each), e.g. 540x960");
             o.screen_given = true;
+        } else if (a == "--safe-area") {
+            std::string v;
+            std::array<int, 4> in{};
+            if (!take(v)) return fail("option --safe-area needs insets TOP,RIGHT,BOTTOM,LEFT, e.g. 132,0,102,0");
+            if (!parse_insets(v, in))
+                return fail("option --safe-area: '" + v +
+                            "' is not four whole numbers TOP,RIGHT,BOTTOM,LEFT (0..16384 pixels), e.g. 132,0,102,0");
+            o.safe_area = in;
         } else if (a == "--device-model") {
             if (!take(o.device_model) || o.device_model.empty()) return fail("option --device-model needs a text");
         } else if (a == "--levels") {
@@ -237,6 +264,15 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     if (!o.script.empty() && !o.headless) return fail("option --script needs --headless");
     if (o.headless && o.script.empty() && o.frames < 0) return fail("--headless needs --script FILE or --frames N");
     if (o.headless && o.fullscreen) return fail("option --fullscreen cannot be used with --headless");
+    if (o.safe_area && !o.record.empty())
+        return fail("option --safe-area cannot be used with --record (a recording keeps no insets)");
+    if (o.safe_area && o.headless) {
+        const auto& in = *o.safe_area;
+        const int w = o.screen_given ? o.screen_w : 1080, h = o.screen_given ? o.screen_h : 1920;
+        if (in[1] + in[3] > w / 2 || in[0] + in[2] > h / 2)
+            return fail("option --safe-area: the insets leave less than half of the " + std::to_string(w) + "x" +
+                        std::to_string(h) + " screen");
+    }
     return r;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the game: what to run (window, headless, script) and the stand-ins
 // a run may set (store, seed, clock, screen, device model, videos).
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ struct Options {
     std::string replay;            ///< play this recorded session back; empty: none
     std::string expect_digest;     ///< with replay: the end digest it must reach
     bool window = false;           ///< with replay: show it in a window
+    /// The screen's safe-area insets in screen pixels: top, right, bottom, left.
+    std::optional<std::array<int, 4>> safe_area;
 };
 
 struct ParseResult {
@@ -47,6 +50,8 @@ ParseResult parse_options(const std::vector<std::string>& args);
 std::string help_text();
 /// Parses "WxH" (both 1..16384); false for anything else.
 bool parse_size(const std::string& s, int& w, int& h);
+/// Parses "TOP,RIGHT,BOTTOM,LEFT" (whole numbers 0..16384); false for anything else.
+bool parse_insets(const std::string& s, std::array<int, 4>& out);
 /// Parses a whole decimal integer with optional sign; false on junk or overflow.
 bool parse_int(const std::string& s, long long& out);
 /// Parses a whole decimal number (no trailing junk, finite); false otherwise.

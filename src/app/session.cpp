@@ -155,6 +155,13 @@ bool Session::launch(std::string& error) {
         }
     }
     if (!options_.device_model.empty()) device.set_model(options_.device_model);
+    if (const auto& in = options_.safe_area) {
+        const engine::Insets insets{float((*in)[0]), float((*in)[1]), float((*in)[2]), float((*in)[3])};
+        if (!a.set_safe_area(insets))
+            a.log().error("safe area: the insets " + std::to_string((*in)[0]) + "," + std::to_string((*in)[1]) + "," +
+                          std::to_string((*in)[2]) + "," + std::to_string((*in)[3]) +
+                          " leave less than half of the screen; the game keeps none");
+    }
     const bool window_services = recipe_ ? recipe_->window_services : !options_.headless;
     if (recipe_) {
         device.set_screen_size(recipe_->device_w, recipe_->device_h);

@@ -40,6 +40,9 @@ json build_state(Session& session) {
     // games without screens) it is the screen's size.
     s["screen"] = size;
     s["screen_size"] = size;
+    // The insets the canvases keep their buttons and texts clear of, in screen pixels.
+    const engine::Insets& in = app.safe_area();
+    s["safe_area"] = {{"top", in.top}, {"right", in.right}, {"bottom", in.bottom}, {"left", in.left}};
 
     auto* ui = app.find_module<engine::UiSystem>();
     s["ui_input"] = ui ? ui->input_enabled() : true;

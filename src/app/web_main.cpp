@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,8 @@
 #include "app/session.h"
 #include "app/state.h"
 #include "app/windowed.h"
+#include "engine/core/app.h"
+#include "engine/gfx/gfx.h"
 #include "game/game_hooks.h"
 #include "modes/levels/level_files.h"
 
@@ -95,6 +98,20 @@ EMSCRIPTEN_KEEPALIVE void rimshot_page_hidden(int hidden) {
     e.type = hidden ? SDL_APP_DIDENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
     SDL_PushEvent(&e);
     if (hidden && !g_game->loop->turn()) end_game();
+}
+
+/// The page's safe-area insets (a notch, rounded corners, a home bar) in CSS pixels from the
+/// page's edges, at start and whenever they change: the canvases keep their buttons and texts
+/// clear of them. Values that make no sense are refused with one line and the old ones stay.
+EMSCRIPTEN_KEEPALIVE void rimshot_safe_area(double top, double right, double bottom, double left) {
+    if (!g_game || !g_game->session.running()) return;
+    engine::App& app = g_game->session.app();
+    const engine::Insets css{float(top), float(right), float(bottom), float(left)};
+    const bool finite = std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom) && std::isfinite(left);
+    const engine::Insets px = app.module<engine::Renderer>().window_insets_to_screen(css);
+    if (!finite || !app.set_safe_area(px))
+        app.log().error("safe area: the page's insets " + std::to_string(top) + "," + std::to_string(right) + "," +
+                        std::to_string(bottom) + "," + std::to_string(left) + " were refused");
 }
 
 }  // extern "C"

@@ -2,7 +2,8 @@
 // The field's layout, for every scene file that places something on it (world units, y up).
 //
 // The camera looks at (0, 6.4) with an orthographic size of 6.4 (7.3 on tall screens), so a
-// 9:16 screen sees x in ±3.6 and y in 0..12.8. The floor's top is at y = 1.5, the side walls'
+// 9:16 screen sees x in ±3.6 and y in 0..12.8. Wider screens, up to a 4:3 landscape window, see
+// the same height and the same field: only more of the floor and of what lies beyond the walls. The floor's top is at y = 1.5, the side walls'
 // inner faces at x = ±2.95, ball shadows lie on y = 1.52, and the tap area spans the field
 // from a little below the floor's top edge (a press just under a ball about to land still
 // reaches it) up to the score line at y = 6.2. Baskets appear above the line, multipliers
@@ -29,8 +30,9 @@ inline constexpr float kWallHeight = 50.f;
 /// The field's width between the walls.
 inline constexpr float kWidth = 2 * kWallInner;
 /// How far out the floor and what lies beyond the walls reach (± this): past the sides of the
-/// widest screen the game fills (3:4, which sees x in ±4.8 at the 9:16 view's height).
-inline constexpr float kOuterReach = 7.f;
+/// widest screen the game fills (a 4:3 landscape window, which sees x in ±8.53 at the 9:16
+/// view's height; a 3:4 tablet sees ±4.8).
+inline constexpr float kOuterReach = 9.f;
 
 // The tap area: across the field, from a little below the floor's top edge up to the score
 // line. The play above the floor, where balls fly, is the band from the floor to the line.

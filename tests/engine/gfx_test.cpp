@@ -183,6 +183,53 @@ TEST(GfxRenderer, LetterboxCentresTheLogicalScreenInAWindowOfAnotherShape) {
     }
 }
 
+// A page's insets are measured from the window's edges: where the letterbox's bars already keep
+// that much clear, the screen needs no more; the rest is scaled to screen pixels.
+TEST(GfxRenderer, WindowInsetsBecomeScreenInsetsPastTheBars) {
+    Scene s(100, 200);
+    REQUIRE_RENDERER(s);
+    struct Case {
+        int ww, wh;
+        Insets window, screen;
+    };
+    const Case cases[] = {
+        {300, 200, {30, 120, 10, 90}, {30, 20, 10, 0}},  // bars of 100 at the sides
+        {200, 400, {40, 0, 20, 6}, {20, 0, 10, 3}},      // twice the size, no bars
+        {100, 400, {120, 0, 90, 0}, {20, 0, 0, 0}},      // bars of 100 above and below
+    };
+    for (const Case& c : cases) {
+        s.r.set_window_size(c.ww, c.wh);
+        const Rect v = s.r.viewport();
+        if (v.x == 0 && v.y == 0 && v.w == 100 && v.h == 200)
+            GTEST_SKIP() << "this video driver cannot resize its window";
+        SCOPED_TRACE(std::to_string(c.ww) + "x" + std::to_string(c.wh));
+        const Insets got = s.r.window_insets_to_screen(c.window);
+        EXPECT_NEAR(got.top, c.screen.top, 0.01f);
+        EXPECT_NEAR(got.right, c.screen.right, 0.01f);
+        EXPECT_NEAR(got.bottom, c.screen.bottom, 0.01f);
+        EXPECT_NEAR(got.left, c.screen.left, 0.01f);
+    }
+}
+
+// A window is laid out at its own shape from 9:21 to 4:3; past them at the nearest of the two.
+TEST(GfxRenderer, WindowShapesBeyondTheGamesRangeKeepTheNearestShape) {
+    struct Case {
+        int w, h, fit_w, fit_h;
+    };
+    const Case cases[] = {
+        {1080, 1920, 1080, 1920}, {900, 2100, 900, 2100},   {1920, 1440, 1920, 1440},  // inside: as they are
+        {1920, 1080, 1440, 1080}, {3000, 1000, 1333, 1000},                            // wider than 4:3
+        {900, 2400, 900, 2100},   {100, 1000, 100, 233},                               // taller than 9:21
+        {0, 100, 0, 100},                                                              // not a size: left alone
+    };
+    for (const Case& c : cases) {
+        int w = c.w, h = c.h;
+        Renderer::fit_screen_shape(w, h);
+        EXPECT_EQ(w, c.fit_w) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.fit_h) << c.w << "x" << c.h;
+    }
+}
+
 TEST(GfxRenderer, LeavingFullScreenGivesTheWindowedLetterboxBack) {
     Scene s(100, 200);
     REQUIRE_RENDERER(s);

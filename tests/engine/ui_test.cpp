@@ -388,6 +388,69 @@ TEST_F(UiCanvas, CanvasScalerSizes) {
     }
 }
 
+// A notch and a home bar: the canvas lays its children out in what is left, scaled to fit it,
+// while a backdrop that reaches under the insets still covers the whole screen; the insets
+// changing (a turn of the device) moves them at once.
+TEST_F(UiCanvas, ChildrenKeepToTheSafeAreaAndABackdropReachesUnderIt) {
+    struct Case {
+        int sw, sh;
+        float match;
+        Insets in;
+        float scale;
+    };
+    const Case cases[] = {
+        {1080, 2400, 0.f, {132, 0, 102, 0}, 1.f},                    // width matched: the height shrinks
+        {1080, 1920, 1.f, {100, 0, 140, 0}, (1920.f - 240) / 1920},  // height matched: the scale follows
+        {2400, 1080, 1.f, {0, 90, 0, 120}, 1080.f / 1920},           // a landscape notch at the sides
+        {1080, 1920, 0.f, {}, 1.f},                                  // none: the whole screen
+    };
+    Button* corner = button("Corner", root, {0, 0}, {100, 100});
+    auto* rt = need(corner->object().get_component<RectTransform>());
+    rt->set_anchors({1, 1}, {1, 1});
+    rt->set_pivot({1, 1});
+    Object* bottom = panel("Bottom", root, {0, 0}, {100, 100});
+    auto* bt = need(bottom->get_component<RectTransform>());
+    bt->set_anchors({0, 0}, {0, 0});
+    bt->set_pivot({0, 0});
+    // Inside a small panel, as a popup's scrim lies inside the popup: it still covers the screen.
+    Object* backdrop = panel("Backdrop", bottom, {0, 0}, {0, 0});
+    auto* back = need(backdrop->get_component<RectTransform>());
+    back->set_anchors({0, 0}, {1, 1});
+    back->set_reaches_under_insets(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh));
+        app.set_screen_size(c.sw, c.sh);
+        ASSERT_TRUE(app.set_safe_area(c.in));
+        scaler->match = c.match;
+        app.frame(kFrame);
+        const float right = float(c.sw) - c.in.right, floor = float(c.sh) - c.in.bottom;
+        EXPECT_NEAR(canvas->scale_factor(), c.scale, 1e-4f);
+        expect_rect(rt->screen_rect(), right - 100 * c.scale, c.in.top, 100 * c.scale, 100 * c.scale);
+        expect_rect(bt->screen_rect(), c.in.left, floor - 100 * c.scale, 100 * c.scale, 100 * c.scale);
+        expect_rect(back->screen_rect(), 0, 0, float(c.sw), float(c.sh));
+        // A press lands where the button is drawn.
+        clicks.clear();
+        tap(rt->screen_rect().center());
+        EXPECT_EQ(clicks, std::vector<std::string>{"Corner"});
+    }
+}
+
+TEST(UiSafeArea, InsetsThatMakeNoSenseAreRefusedAndTheOldOnesStay) {
+    App app;
+    app.set_screen_size(1080, 1920);
+    ASSERT_TRUE(app.set_safe_area({132, 0, 102, 0}));
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Insets bad[] = {{-1, 0, 0, 0}, {nan, 0, 0, 0}, {0, inf, 0, 0}, {600, 0, 400, 0}, {0, 300, 0, 300}};
+    for (const Insets& in : bad) {
+        EXPECT_FALSE(app.set_safe_area(in));
+        EXPECT_EQ(app.safe_area(), (Insets{132, 0, 102, 0}));
+    }
+    expect_rect(app.safe_rect(), 0, 132, 1080, 1920 - 234);
+    // A screen that shrinks under its insets keeps half of itself.
+    app.set_screen_size(1080, 400);
+    expect_rect(app.safe_rect(), 0, 200 * 132.f / 234, 1080, 200);
+}
+
 TEST_F(UiCanvas, RectLayoutWithAnchorsAndPivot) {
     // The parent: 600×400 with its bottom-left corner 100 right of and 200 above the screen's.
     Object* parent = panel("Parent", root, {}, {600, 400});

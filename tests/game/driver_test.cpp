@@ -175,13 +175,30 @@ TEST(DriverOptions, BadOptionsNameTheOption) {
         const char* mentions;
     };
     const Case cases[] = {
-        {{"--frobnicate"}, "--frobnicate"},   {{"stray"}, "stray"},
-        {{"--screen", "540"}, "--screen"},    {{"--screen", "0x960"}, "--screen"},
-        {{"--screen", "-5x960"}, "--screen"}, {{"--screen"}, "--screen"},
-        {{"--seed", "x1"}, "--seed"},         {{"--seed", "-3"}, "--seed"},
-        {{"--frames", "1.5"}, "--frames"},    {{"--script", "a.txt"}, "--headless"},
-        {{"--headless"}, "--script"},         {{"--headless", "--frames", "1", "--fullscreen"}, "--fullscreen"},
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"stray"}, "stray"},
+        {{"--screen", "540"}, "--screen"},
+        {{"--screen", "0x960"}, "--screen"},
+        {{"--screen", "-5x960"}, "--screen"},
+        {{"--screen"}, "--screen"},
+        {{"--seed", "x1"}, "--seed"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--frames", "1.5"}, "--frames"},
+        {{"--script", "a.txt"}, "--headless"},
+        {{"--headless"}, "--script"},
+        {{"--headless", "--frames", "1", "--fullscreen"}, "--fullscreen"},
         {{"--help=yes"}, "--help"},
+        {{"--safe-area", "1,2,3"}, "--safe-area"},
+        {{"--safe-area", "1,2,3,4,5"}, "--safe-area"},
+        {{"--safe-area", "a,0,0,0"}, "--safe-area"},
+        {{"--safe-area", "-1,0,0,0"}, "--safe-area"},
+        {{"--safe-area", "1.5,0,0,0"}, "--safe-area"},
+        {{"--safe-area", ",0,0,0"}, "--safe-area"},
+        {{"--safe-area"}, "--safe-area"},
+        {{"--headless", "--frames", "1", "--safe-area", "600,0,400,0"}, "--safe-area"},
+        {{"--headless", "--frames", "1", "--screen", "400x800", "--safe-area", "0,150,0,60"}, "--safe-area"},
+        {{"--record", "a.rec", "--safe-area", "10,0,10,0"}, "--safe-area"},
+        {{"--replay", "a.rec", "--safe-area", "10,0,10,0"}, "--safe-area"},
     };
     for (const Case& c : cases) {
         auto r = rimshot::parse_options(c.args);

@@ -581,11 +581,14 @@ TEST(EndlessField, ALineColourChangeKeepsTheFadesAlpha) {
     EXPECT_FLOAT_EQ(line->sRend_Line->color.g, 0.f);
 }
 
-// On every screen shape from a tall phone to a 3:4 tablet, what the field draws reaches the
-// sides of the view: the backdrop or what lies beyond the walls behind the play, the floor at
-// the bottom. No band of the camera's bare colour is left at the sides.
+// On every screen shape from a 9:21 phone to a 4:3 landscape window, what the field draws
+// reaches the sides of the view: the backdrop or what lies beyond the walls behind the play,
+// the floor at the bottom. No band of the camera's bare colour is left at the sides. The wider
+// shapes see the same field: the walls stay inside the view.
 TEST(EndlessField, TheFieldReachesTheSidesOfEveryScreenShape) {
-    const std::pair<int, int> shapes[] = {{720, 1560}, {1080, 1920}, {1080, 2400}, {1536, 2048}, {2048, 2732}};
+    constexpr float field_wall_outer = 2.95f + 0.1f;  // the walls' inner faces and a little of the walls
+    const std::pair<int, int> shapes[] = {{720, 1560},  {1080, 1920}, {1080, 2400}, {1536, 2048},
+                                          {2048, 2732}, {1080, 2520}, {1920, 1440}, {2048, 1536}};
     for (const auto& [w, h] : shapes) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Endless g;
@@ -610,5 +613,8 @@ TEST(EndlessField, TheFieldReachesTheSidesOfEveryScreenShape) {
             EXPECT_TRUE(covered(view.x + 0.01f, y)) << "left side at y " << y;
             EXPECT_TRUE(covered(view.x + view.w - 0.01f, y)) << "right side at y " << y;
         }
+        EXPECT_LE(view.x, -field_wall_outer) << "the left wall is in view";
+        EXPECT_GE(view.x + view.w, field_wall_outer) << "the right wall is in view";
+        EXPECT_LE(view.y, 1.5f) << "the floor's top is in view";
     }
 }

@@ -386,6 +386,26 @@ async function main() {
     check(s.skins.current === skin, 'the skin survives a reload', s.skins.current);
     check(s.store.mute_audio === 1 && s.sound_icons[0] === 'off', 'the sound setting survives a reload', JSON.stringify(s.sound_icons));
     check(s.settings.launch_count === 2, 'the reload is the second launch', `launch_count ${s.settings.launch_count}`);
+    check(s.safe_area.top === 0 && s.safe_area.bottom === 0, 'a page without insets gives the game none', JSON.stringify(s.safe_area));
+
+    // ---- a notch and a home bar: headless Chromium has no env(safe-area-inset-*) to give, so the
+    // page's safe-area query stands in for them (CSS pixels; the game's are three times as many)
+    await page.goto(url + '?safe-area=44,0,34,0', { waitUntil: 'load' });
+    await menuTime();
+    await until('s => s.safe_area.top === 132 && s.safe_area.bottom === 102', 5);
+    s = await state();
+    check(s.safe_area.top === 132 && s.safe_area.right === 0 && s.safe_area.bottom === 102 && s.safe_area.left === 0,
+          'the page passes its insets to the game in screen pixels', JSON.stringify(s.safe_area));
+    // The menu has slid in; every button lies below the notch and above the home bar.
+    await new Promise((r) => setTimeout(r, 1500));
+    for (const name of ['btn_Sound', 'btn_Play', 'btn_Skins']) {
+      const r = JSON.parse(await run('find ' + name)).screen;
+      check(r.y >= 132 && r.y + r.h <= s.screen_size.h - 102, `${name} keeps clear of the insets`, JSON.stringify(r));
+    }
+
+    // ---- back to the page as a player opens it, for the offline visit
+    await page.goto(url, { waitUntil: 'load' });
+    await menuTime();
 
     // ---- offline: the worker holds the page, the server goes, a reload still plays
     const held = await page.waitForFunction(async () => {

@@ -29,6 +29,25 @@ App::App(uint64_t seed) : random_(seed) {
     scheduler_ = std::make_unique<Scheduler>(*this);
 }
 
+bool App::set_safe_area(const Insets& in) {
+    const float v[4] = {in.top, in.right, in.bottom, in.left};
+    for (float x : v)
+        if (!std::isfinite(x) || x < 0) return false;
+    if (in.left + in.right > float(screen_w_) / 2 || in.top + in.bottom > float(screen_h_) / 2) return false;
+    safe_area_ = in;
+    return true;
+}
+
+Rect App::safe_rect() const {
+    // A screen that shrank under its insets keeps at least half of itself each way.
+    const float w = float(screen_w_), h = float(screen_h_);
+    const float kx = safe_area_.left + safe_area_.right > w / 2 ? (w / 2) / (safe_area_.left + safe_area_.right) : 1.f;
+    const float ky = safe_area_.top + safe_area_.bottom > h / 2 ? (h / 2) / (safe_area_.top + safe_area_.bottom) : 1.f;
+    const float l = safe_area_.left * kx, r = safe_area_.right * kx;
+    const float t = safe_area_.top * ky, b = safe_area_.bottom * ky;
+    return {l, t, w - l - r, h - t - b};
+}
+
 App::~App() {
     shutdown();
     // Modules go first (newest first): they may hold textures, channels, windows.

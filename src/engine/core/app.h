@@ -136,6 +136,14 @@ public:
         screen_w_ = w;
         screen_h_ = h;
     }
+    /// The screen's safe area: the insets (screen pixels) that a notch, rounded corners or a
+    /// home bar cover. Canvases lay their children out inside them.
+    const Insets& safe_area() const { return safe_area_; }
+    /// Takes the insets as they are where each is finite and the four leave at least half the
+    /// screen each way; anything else is refused (false) and the old insets stay.
+    bool set_safe_area(const Insets& in);
+    /// The screen without its insets (pixels, origin top-left).
+    Rect safe_rect() const;
     /// Asks the runner to end the application after this frame.
     void request_quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
@@ -223,6 +231,7 @@ private:
     double physics_acc_ = 0;
     uint64_t next_order_ = 1;
     int screen_w_ = 1080, screen_h_ = 1920;
+    Insets safe_area_;
 };
 
 }  // namespace engine

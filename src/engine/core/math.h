@@ -75,6 +75,12 @@ struct Rect {
     constexpr Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
 };
 
+/// How far in from each edge of the screen something must stay (pixels).
+struct Insets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+    constexpr bool operator==(const Insets&) const = default;
+};
+
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.f;
 constexpr float kRad2Deg = 180.f / kPi;

@@ -544,6 +544,12 @@ Uint32 gl_window_flag() {
 
 }  // namespace
 
+void Renderer::fit_screen_shape(int& w, int& h) {
+    if (w <= 0 || h <= 0) return;
+    if (float(w) > float(h) * kWidestShape) w = std::max(1, int(std::lround(float(h) * kWidestShape)));
+    if (float(w) < float(h) * kTallestShape) h = std::max(1, int(std::lround(float(w) / kTallestShape)));
+}
+
 bool Renderer::init_window(const std::string& title, int w, int h, bool fullscreen, std::string& err) {
     if (ready()) close();
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -575,12 +581,10 @@ bool Renderer::init_window(const std::string& title, int w, int h, bool fullscre
     // The logical size is the drawable at the requested window size, before any fullscreen.
     int dw = w, dh = h;
     SDL_GetRendererOutputSize(impl_->sdl, &dw, &dh);
-#ifdef __EMSCRIPTEN__
     // In a browser the page sizes the canvas (its CSS size times the device pixel ratio, so the
-    // picture is as sharp as the screen). An upright game on a landscape page stays upright at
-    // the requested shape, letterboxed.
-    if (dw > dh && h > w) dw = std::max(1, int(float(dh) * float(w) / float(h)));
-#endif
+    // picture is as sharp as the screen). A window wider than the widest shape or taller than
+    // the tallest is laid out at that shape, letterboxed.
+    fit_screen_shape(dw, dh);
     impl_->window_log = &app_.log();
     if (!impl_->finish(app_, dw, dh, err)) return false;
     if (fullscreen) set_fullscreen(true);
@@ -755,6 +759,19 @@ Vec2 Renderer::screen_to_window(Vec2 p) const {
     const float kx = impl_->out_w > 0 ? float(ww) / float(impl_->out_w) : 1.f;
     const float ky = impl_->out_h > 0 ? float(wh) / float(impl_->out_h) : 1.f;
     return {(p.x * impl_->scale + impl_->offset.x) * kx, (p.y * impl_->scale + impl_->offset.y) * ky};
+}
+
+Insets Renderer::window_insets_to_screen(const Insets& in) const {
+    if (!impl_->window || !impl_->sdl) return in;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    const Vec2 tl = screen_to_window({0, 0});
+    const Vec2 br = screen_to_window({float(app_.screen_width()), float(app_.screen_height())});
+    if (br.x - tl.x <= 0 || br.y - tl.y <= 0) return {};
+    const float kx = float(app_.screen_width()) / (br.x - tl.x), ky = float(app_.screen_height()) / (br.y - tl.y);
+    auto past = [](float inset, float bar) { return std::max(0.f, inset - std::max(0.f, bar)); };
+    return {past(in.top, tl.y) * ky, past(in.right, float(ww) - br.x) * kx, past(in.bottom, float(wh) - br.y) * ky,
+            past(in.left, tl.x) * kx};
 }
 
 // ---------------------------------------------------------------- screenshots

@@ -107,8 +107,16 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // ---- lifetime -----------------------------------------------------------------------
+    /// The screen shapes a window is laid out at (width / height): from a 9:21 phone to a 4:3
+    /// landscape window. Past them the picture keeps the nearest shape, letterboxed.
+    static constexpr float kTallestShape = 9.f / 21.f;
+    static constexpr float kWidestShape = 4.f / 3.f;
+    /// Narrows a w×h drawable to the nearest shape in that range (sizes that are not positive
+    /// stay as they are).
+    static void fit_screen_shape(int& w, int& h);
     /// Opens a resizable, high-DPI window of w×h window units and its accelerated renderer.
-    /// The app's screen size becomes the drawable size (the logical size from then on).
+    /// The app's screen size becomes the drawable size fitted to those shapes (the logical
+    /// size from then on).
     /// False with a one-line reason in `err` when no window or renderer can be made.
     bool init_window(const std::string& title, int w, int h, bool fullscreen, std::string& err);
     /// Opens a hidden window on SDL's offscreen driver: OpenGL through EGL (llvmpipe when
@@ -159,6 +167,10 @@ public:
     /// The other way: a logical screen point in window coordinates (in a browser, CSS pixels of
     /// the canvas). Before a renderer is open, the point itself.
     Vec2 screen_to_window(Vec2 screen_pt) const;
+    /// Insets given in window units from the window's edges (a browser page's safe area in CSS
+    /// pixels) as screen pixels from the screen's edges: the letterbox's bars already keep
+    /// that much clear. Without a window they are taken as screen pixels.
+    Insets window_insets_to_screen(const Insets& window_insets) const;
 
     // ---- screenshots --------------------------------------------------------------------
     /// Saves what the window shows (the last drawn frame, bars included) as a PNG. Draws a

@@ -475,8 +475,44 @@ void UiSystem::refresh_button_tints() {
     }
 }
 
+std::vector<UiSystem::Shown> UiSystem::shown_elements() {
+    Pass pass(*this);
+    rebuild_items();
+    std::vector<Shown> out;
+    auto cut = [](Rect r, const Rect& c) {
+        const float x0 = std::max(r.x, c.x), y0 = std::max(r.y, c.y);
+        const float x1 = std::min(r.x + r.w, c.x + c.w), y1 = std::min(r.y + r.h, c.y + c.h);
+        return Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+    };
+    for (const Item& it : items_) {
+        if (it.kind != Item::Kind::graphic || !it.visible || it.alpha <= 0) continue;
+        const auto* t = dynamic_cast<const Text*>(it.graphic);
+        if (!t || t->text.empty() || t->drawn_pass() == 0 || t->drawn_pass() != last_overlay_pass_) continue;
+        if (t->color.a * it.alpha <= kShownAlpha) continue;
+        Rect r = t->drawn_screen_rect();
+        if (it.clip >= 0) r = cut(r, clips_[size_t(it.clip)].rect);
+        if (r.w <= 0 || r.h <= 0) continue;
+        out.push_back({&t->object(), r, false});
+    }
+    for (const Node& n : nodes_) {
+        Button* b = n.button.get();
+        if (!b || !is_visible(*b) || !is_interactable(*b) || group_alpha(b->object()) <= kShownAlpha) continue;
+        Rect r = screen_rect(*b);
+        if (ScrollRect* list = scroll_for(b->object())) {
+            const auto* rt = list->object().get_component<RectTransform>();
+            // Scrolled out of its list's window: not on the screen until the list moves.
+            if (!rt || !rt->screen_rect().contains(screen_center(*b))) continue;
+            r = cut(r, rt->screen_rect());
+        }
+        if (r.w <= 0 || r.h <= 0) continue;
+        out.push_back({&b->object(), r, true});
+    }
+    return out;
+}
+
 void UiSystem::draw_overlay(Renderer& r) {
     Pass pass(*this);
+    last_overlay_pass_ = pass_;
     rebuild_items();
     refresh_button_tints();
     graphics_drawn_ = 0;
@@ -489,7 +525,7 @@ void UiSystem::draw_overlay(Renderer& r) {
                 // What a mask hides entirely (a long list's rows out of view) is not drawn at all.
                 if (it.clip >= 0 && !overlaps(it.rect->screen_rect(), clips_[size_t(it.clip)].rect)) break;
                 Color tint = Color{1, 1, 1, it.alpha} * it.graphic->state_tint;
-                UiDrawContext ctx{r, it.rect->layout(), tint, it.canvas_scale};
+                UiDrawContext ctx{r, it.rect->layout(), tint, it.canvas_scale, pass_};
                 it.graphic->draw(ctx);
                 ++graphics_drawn_;
                 break;

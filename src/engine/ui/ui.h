@@ -86,6 +86,17 @@ public:
     bool is_interactable(const Button& b) const;
     /// The product of the enabled CanvasGroup alphas on the object and above it.
     float group_alpha(const Object& o) const;
+    /// What a player reads or presses on the screen now: every text the last overlay pass drew
+    /// (the bounds of its glyphs) and every visible, interactable button (its rectangle), each
+    /// cut to the masks and lists around it; a button scrolled out of its list is left out, as
+    /// is anything fainter than kShownAlpha. Screen pixels.
+    struct Shown {
+        const Object* object = nullptr;
+        Rect rect;
+        bool button = false;
+    };
+    static constexpr float kShownAlpha = 0.02f;
+    std::vector<Shown> shown_elements();
 
     // ---- drawing ------------------------------------------------------------------------
     /// Draws every enabled root canvas in order (the renderer's overlay pass).
@@ -191,6 +202,7 @@ private:
     std::vector<Item> items_;
     std::vector<Clip> clips_;
     int graphics_drawn_ = 0;
+    uint64_t last_overlay_pass_ = 0;
     Renderer* hooked_ = nullptr;
 };
 

@@ -22,8 +22,11 @@ public:
     float scale_factor() const { return root_layout().to_screen.a; }
     /// The canvas's size in reference units (the screen divided by the scale factor).
     Vec2 size() const { return root_layout().size; }
-    /// The layout children are placed in: the whole screen, bottom-left origin, y up.
+    /// The layout children are placed in: the screen's safe area (the whole screen when it has
+    /// no insets), bottom-left origin, y up.
     const UiLayout& root_layout() const;
+    /// The whole screen at the same scale, for what reaches under the insets.
+    const UiLayout& screen_layout() const;
     /// Whether no ancestor carries a canvas (only root canvases are drawn on their own).
     bool is_root() const;
     /// Creation order, for stable sorting among equal sort orders.
@@ -33,12 +36,14 @@ public:
 
 private:
     uint64_t seq_ = 0;
-    mutable UiLayout cache_;
+    void refresh() const;
+
+    mutable UiLayout cache_, screen_cache_;
     mutable uint64_t cache_pass_ = 0;
-    mutable float cache_key_[5] = {-1, -1, -1, -1, -1};
+    mutable float cache_key_[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
-/// Scales a canvas so a layout made for `reference_resolution` fits the screen. With `match`
+/// Scales a canvas so a layout made for `reference_resolution` fits the screen's safe area. With `match`
 /// 0 the widths agree, with 1 the heights; between, the blend is taken in log space so 0.5
 /// splits the difference evenly whichever way the screen is off.
 class CanvasScaler : public UiComponent {

@@ -120,6 +120,15 @@ void Text::draw(const UiDrawContext& ctx) {
     }
     if (!ctx.renderer.note_text(object(), text, corners, tint, style.size_px, bold, false)) return;
     ctx.renderer.draw_quad(img.texture, corners, Rect{0, 0, 1, 1}, tint);
+    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    drawn_ = {x0, y0, x1 - x0, y1 - y0};
+    drawn_pass_ = ctx.pass;
 }
 
 }  // namespace engine

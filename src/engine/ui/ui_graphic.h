@@ -20,6 +20,7 @@ struct UiDrawContext {
     const UiLayout& layout;
     Color tint;          ///< multiplies the graphic's colour: group alpha, button state
     float canvas_scale;  ///< screen pixels per reference unit
+    uint64_t pass = 0;   ///< the overlay pass drawing
 };
 
 /// Base of everything drawn on a canvas. A raycast target catches presses over its rectangle
@@ -89,6 +90,14 @@ public:
 
     void set_text(std::string t) { text = std::move(t); }
     void draw(const UiDrawContext& ctx) override;
+    /// Where its glyphs landed the last time it was drawn (screen pixels; the block inside the
+    /// rectangle, which a label's rectangle may be far wider than), and the pass that drew them.
+    Rect drawn_screen_rect() const { return drawn_; }
+    uint64_t drawn_pass() const { return drawn_pass_; }
+
+private:
+    Rect drawn_;
+    uint64_t drawn_pass_ = 0;
 };
 
 }  // namespace engine

@@ -26,7 +26,11 @@ const UiLayout& RectTransform::layout() const {
     }
 
     uint64_t parent_key = 0;
-    const UiLayout& parent = sys.parent_layout(object(), parent_key);
+    const UiLayout* parent_at = &sys.parent_layout(object(), parent_key);
+    // A backdrop or a scrim covers the whole screen of its canvas, under the insets too.
+    if (under_insets_)
+        if (Canvas* c = sys.root_canvas_of(object()); c && !c->is_destroying()) parent_at = &c->screen_layout();
+    const UiLayout& parent = *parent_at;
     const Object& o = object();
     if (cache_.stamp != 0 && cache_version_ == version_ && cache_transform_version_ == o.transform_version() &&
         cache_parent_stamp_ == parent.stamp && cache_parent_key_ == parent_key)

@@ -111,6 +111,15 @@ public:
     /// The root canvas this element is drawn on, or nullptr.
     Canvas* canvas() const;
 
+    /// A canvas lays its children out inside the screen's safe area; a rectangle that reaches
+    /// under the insets (a backdrop or a scrim) is laid out on its canvas's whole screen instead
+    /// of in its parent's rectangle.
+    bool reaches_under_insets() const { return under_insets_; }
+    void set_reaches_under_insets(bool on) {
+        under_insets_ = on;
+        ++version_;
+    }
+
 private:
     /// The root canvas on this very object (whose rectangle is the screen), or nullptr.
     Canvas* own_root_canvas() const;
@@ -123,6 +132,7 @@ private:
     Vec2 anchored_pos_{};
     Vec2 size_delta_{100, 100};
     uint64_t version_ = 1;
+    bool under_insets_ = false;
 
     // What the cached layout was computed from.
     mutable UiLayout cache_;

@@ -86,15 +86,18 @@ constexpr Color kDayDim = Color::hex(0x6e2040);
 
 // The game-over dimming: full strength at the screen's edges, half in the middle, so the
 // field darkens around the game-over screen without turning a pale court muddy.
-engine::Bitmap dim_picture(int w, int h) {
-    engine::Bitmap img(w, h);
+// `pad` columns on each side carry the dimming on at its full strength, out past the sides
+// of the widest view.
+engine::Bitmap dim_picture(int w, int h, int pad) {
+    engine::Bitmap img(w + 2 * pad, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float dx = (float(x) + 0.5f) / float(w) * 2 - 1;
+        for (int x = 0; x < w + 2 * pad; ++x) {
+            const float dx = (float(x - pad) + 0.5f) / float(w) * 2 - 1;
             const float dy = ((float(y) + 0.5f) / float(h) * 2 - 1) * 0.9f;
             const float d = engine::clamp01(std::sqrt(dx * dx + dy * dy) / 1.2f);
             const float a = 0.5f + 0.5f * d * d * (3 - 2 * d);
-            img.pixels[size_t(y) * size_t(w) + size_t(x)] = engine::pack_rgba(255, 255, 255, uint8_t(a * 255 + 0.5f));
+            img.pixels[size_t(y) * size_t(w + 2 * pad) + size_t(x)] =
+                engine::pack_rgba(255, 255, 255, uint8_t(a * 255 + 0.5f));
         }
     return img;
 }
@@ -138,7 +141,10 @@ void build_effects(MainScene& s, engine::Object& root) {
     tint->steady = true;  // still between fades: kept in the field's picture
     em->sRend_Blur = tint;
 
-    const auto& dim = art.get("fx.dim", 64.f / FeedbackLayout::kCoverW, 64, 128, [] { return dim_picture(64, 128); });
+    // Padded out to the sides of the widest screen, as dark there as at its own sides.
+    constexpr int kDimPad = int((field::kOuterReach - FeedbackLayout::kCoverW / 2) * (64.f / FeedbackLayout::kCoverW));
+    const auto& dim = art.get("fx.dim.wide", 64.f / FeedbackLayout::kCoverW, 64 + 2 * kDimPad, 128,
+                              [] { return dim_picture(64, 128, kDimPad); });
     auto* fade = add_sprite(app, o, "Fade", dim, centre, FeedbackOrder::kFade, {0, 0, 0, 0});
     fade->set_enabled(false);
     em->sRend_Fade = fade;

@@ -57,7 +57,8 @@ Frame frame_on(engine::App& app, engine::Object& root, const std::string& class_
     Frame f;
     f.class_name = class_name;
     f.root = &root;
-    kit::stretch(f.root);
+    // The scrim dims the whole screen, under the notch too.
+    kit::stretch(f.root)->set_reaches_under_insets(true);
     f.group = f.root->add_component<engine::CanvasGroup>();
     f.group->alpha = 0;
 
