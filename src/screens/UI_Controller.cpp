@@ -136,7 +136,17 @@ void UI_Controller::Late_Start() {
 }
 
 void UI_Controller::OnSceneLoaded(int build_index) {
-    if (build_index == 0) MENU_To_LEVELS();
+    if (build_index != 0) return;
+    // Back from a level: to the levels screen where it can open, else (a level opened another
+    // way, with too few skins for the levels screen) to the menu, never to an empty field.
+    Side_Screen* levels = levels_screen.get();
+    if (levels && levels->Open_Allowed()) {
+        MENU_To_LEVELS();
+        return;
+    }
+    Show_Main();
+    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
+    screen_ = "menu";
 }
 
 void UI_Controller::set_input(bool on) {

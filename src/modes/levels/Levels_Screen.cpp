@@ -35,8 +35,11 @@ void Levels_Screen::on_start() {
             this);
 }
 
+bool Levels_Screen::Open_Allowed() { return app().module<Game_Events>().Get_UnlockSkinCount() >= kLevelsSkins; }
+
 bool Levels_Screen::Can_Open() {
-    if (const int n = app().module<Game_Events>().Get_UnlockSkinCount(); n < kLevelsSkins) {
+    if (!Open_Allowed()) {
+        const int n = app().module<Game_Events>().Get_UnlockSkinCount();
         if (PopUp_LevelsInfo* p = pp_levelInfo.get()) p->Show(n);
         return false;
     }
