@@ -454,7 +454,19 @@ ScenarioDriver::Result ScenarioDriver::cmd_click(Words& w) {
         }
     }
     if (!target) return Result::error("click: " + why);
-    tap(ui->screen_center(*target));
+    // A finger at the button's centre would land on what lies on top of it: the developer
+    // console, or another element of the interface drawn over it.
+    const engine::Vec2 centre = ui->screen_center(*target);
+    if (const auto* console = session_.app().find_module<engine::Console>();
+        console && console->is_open() && console->area().contains(centre))
+        return Result::error("click: button '" + name + "' is covered by the developer console");
+    if (const engine::Graphic* top = ui->raycast(centre)) {
+        const engine::Button* hit = ui->button_at(centre);
+        if (hit != target)
+            return Result::error("click: button '" + name + "' is covered by '" +
+                                 (hit ? hit->object().name() : top->object().name()) + "'");
+    }
+    tap(centre);
     return Result::ok();
 }
 
@@ -656,8 +668,10 @@ ScenarioDriver::Result ScenarioDriver::cmd_video(Words& w) {
         return Result::error(word.empty() ? "missing answer (usage: video finished|skipped|failed)"
                                           : "unknown video answer '" + word + "' (finished, skipped or failed)");
     if (Result r = expect_end(w, *current_); r.code) return r;
-    if (!session_.app().module<engine::Platform>().video().answer_oldest(result))
-        return Result::error("video " + word + ": no rewarded-video request is waiting");
+    engine::VideoService& videos = session_.app().module<engine::Platform>().video();
+    if (const auto* in_game = dynamic_cast<const engine::InGameVideoService*>(&videos); in_game && in_game->disabled())
+        return Result::error("video: videos are switched off (--no-videos): every request fails by itself");
+    if (!videos.answer_oldest(result)) return Result::error("video " + word + ": no rewarded-video request is waiting");
     return Result::ok();
 }
 

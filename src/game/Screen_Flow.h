@@ -27,9 +27,6 @@ public:
     virtual void Hide_Screen(bool to_menu) = 0;
     /// Whether the screen can open now; when it cannot, it has told the player why (a popup).
     virtual bool Can_Open() { return true; }
-    /// Whether the screen could open now, telling the player nothing (the way back from a
-    /// level asks this before it returns to the screen).
-    virtual bool Open_Allowed() { return true; }
     /// Wires the screen, on the flow's first frame (before the game-mode controller's first).
     virtual void Init_Screen() {}
     /// The button that closes the screen back to the menu, or nullptr; the flow wires it.

@@ -137,15 +137,15 @@ void UI_Controller::Late_Start() {
 
 void UI_Controller::OnSceneLoaded(int build_index) {
     if (build_index != 0) return;
-    // Back from a level: to the levels screen where it can open, else (a level opened another
-    // way, with too few skins for the levels screen) to the menu, never to an empty field.
-    Side_Screen* levels = levels_screen.get();
-    if (levels && levels->Open_Allowed()) {
-        MENU_To_LEVELS();
-        return;
+    MENU_To_LEVELS();
+    if (screen_ == "levels") return;
+    // The levels screen stays closed (too few skins: its info popup says so). Back from a
+    // level that was opened another way (the level command), the menu was sent away: it comes
+    // back under the popup, so the player always lands on a screen they can leave.
+    if (Menu_Gone()) {
+        Show_Main();
+        if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
     }
-    Show_Main();
-    if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
     screen_ = "menu";
 }
 

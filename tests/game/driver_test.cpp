@@ -386,10 +386,19 @@ TEST_F(DriverRun, VideoAnswersTheOldestRequest) {
         "expect demo.rewards == 1\n");
     EXPECT_EQ(r.code, 0) << r.err;
 
-    // Switched off, a request fails on the next frame with no answer from the script.
-    Outcome off = script("click btn_DemoVideo\nframes 1\nexpect videos_pending == 0\nexpect demo.video == \"failed\"\n",
+    // Switched off, a request fails in the frame it is made (the click's last), with no answer
+    // from the script, and no answer of the script counts.
+    Outcome off = script("click btn_DemoVideo\nexpect videos_pending == 0\nexpect demo.video == \"failed\"\n",
                          {"--store", ":memory:", "--no-videos"});
     EXPECT_EQ(off.code, 0) << off.err;
+    for (const char* answer : {"finished", "skipped", "failed"}) {
+        SCOPED_TRACE(answer);
+        Outcome late =
+            script(std::string("click btn_DemoVideo\nvideo ") + answer + "\n", {"--store", ":memory:", "--no-videos"});
+        EXPECT_EQ(late.code, 2);
+        EXPECT_NE(late.err.find("script:2: video: videos are switched off (--no-videos)"), std::string::npos)
+            << late.err;
+    }
 }
 
 TEST_F(DriverRun, LinksAreRecordedNotOpened) {

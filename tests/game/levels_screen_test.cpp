@@ -167,7 +167,7 @@ bool logged(Game& g, const std::string& part) {
 // A level opened by the driver's `level N` (as the console does) reads "level" while it plays,
 // as one opened on the levels screen, and passing it lands on a screen the player can leave:
 // the levels screen where it can open, else the menu (never the progress popup over an empty
-// field).
+// field; with too few balls the levels' info popup says so over the menu).
 TEST(LevelCommand, ALevelOpenedByCommandReadsLevelAndItsEndLandsOnAScreenThePlayerCanLeave) {
     struct Case {
         const char* why;
@@ -175,11 +175,12 @@ TEST(LevelCommand, ALevelOpenedByCommandReadsLevelAndItsEndLandsOnAScreenThePlay
         const char* back;   // the screen after the level's OK
         const char* leave;  // the button that leaves it
         const char* then;   // the screen it leads to
+        bool info;          // the levels' info popup shows over it first
     };
     const Case cases[] = {
-        {"a fresh store: too few balls for the levels screen", 0, "menu", "btn_Play", "game"},
-        {"four balls", 4, "menu", "btn_Play", "game"},
-        {"five balls: the levels screen opens", 5, "levels", "btn_OK_2", "menu"},
+        {"a fresh store: too few balls for the levels screen", 0, "menu", "btn_Play", "game", true},
+        {"four balls", 4, "menu", "btn_Play", "game", true},
+        {"five balls: the levels screen opens", 5, "levels", "btn_OK_2", "menu", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -196,6 +197,7 @@ TEST(LevelCommand, ALevelOpenedByCommandReadsLevelAndItsEndLandsOnAScreenThePlay
             "physics pause\nevent throw 0\nwait 0.8\n"
             "click PopUp_LevelComplete.btn_OK\nwait 1.5\n";
         script += std::string("expect screen == \"") + c.back + "\"\n";
+        if (c.info) script += "expect popups == [\"PopUp_LevelsInfo\"]\nclick PopUp_LevelsInfo.btn_OK\nwait 0.5\n";
         script += "expect popups == []\n";
         script +=
             std::string("expect ") + (std::string(c.back) == "menu" ? "menu_visible" : "levels_visible") + " == true\n";

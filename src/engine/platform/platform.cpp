@@ -121,6 +121,13 @@ void InGameVideoService::frame(uint64_t frame_number) {
     while (answer_oldest_before(frame_number, VideoResult::Failed)) {}
 }
 
+void InGameVideoService::end_frame() {
+    if (!disabled_) return;
+    // What this frame asked for fails now; a request made by one of these failure callbacks
+    // is the next frame's, so a retry loop cannot spin here either.
+    for (size_t n = pending(); n > 0 && answer_oldest(VideoResult::Failed); --n) {}
+}
+
 // ---------------------------------------------------------------- vibration
 
 #ifdef __EMSCRIPTEN__

@@ -119,6 +119,8 @@ public:
     bool answer_oldest(VideoResult result);
     /// Frame step 1 (Platform::after_input), with the number of the frame that is starting.
     virtual void frame(uint64_t frame_number);
+    /// The frame's last step (Platform::end_frame).
+    virtual void end_frame() {}
     /// Hands the requests still waiting here over to `next` (when the runner replaces the service).
     void transfer_to(VideoService& next);
 
@@ -148,12 +150,14 @@ class ScriptedVideoService final : public VideoService {};
 
 /// The real side: an in-game video break answers each request (the break's UI watches
 /// pending() / on_request and calls answer_oldest() when the player finishes or closes it).
-/// Disabled (no video available), every request fails on the next frame.
+/// Disabled (no video available), every request fails in the frame it is made (at the frame's
+/// end; one made between frames, at the start of the next), and nothing else may answer it.
 class InGameVideoService final : public VideoService {
 public:
     void set_disabled(bool d) { disabled_ = d; }
     bool disabled() const { return disabled_; }
     void frame(uint64_t frame_number) override;
+    void end_frame() override;
 
 private:
     bool disabled_ = false;
@@ -218,6 +222,8 @@ public:
 
     /// Frame step 1: lets the video service answer what is due this frame.
     void after_input() override;
+    /// Frame step 8: lets it answer what this frame asked for, where it answers at once.
+    void end_frame() override { video_->end_frame(); }
 
 private:
     App& app_;

@@ -35,11 +35,8 @@ void Levels_Screen::on_start() {
             this);
 }
 
-bool Levels_Screen::Open_Allowed() { return app().module<Game_Events>().Get_UnlockSkinCount() >= kLevelsSkins; }
-
 bool Levels_Screen::Can_Open() {
-    if (!Open_Allowed()) {
-        const int n = app().module<Game_Events>().Get_UnlockSkinCount();
+    if (const int n = app().module<Game_Events>().Get_UnlockSkinCount(); n < kLevelsSkins) {
         if (PopUp_LevelsInfo* p = pp_levelInfo.get()) p->Show(n);
         return false;
     }

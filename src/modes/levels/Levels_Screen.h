@@ -58,8 +58,6 @@ public:
     /// Too few unlocked skins: the info popup shows how many there are, and the screen stays
     /// closed.
     bool Can_Open() override;
-    /// Enough unlocked skins for the screen to open.
-    bool Open_Allowed() override;
     void Show_Screen() override { Show_Levels(); }
     /// The same on the way back to the menu and on to a level.
     void Hide_Screen(bool to_menu) override;
