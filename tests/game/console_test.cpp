@@ -79,7 +79,8 @@ TEST(Console, OpensAndClosesAndHelpListsTheDriversAndTheGamesCommands) {
         "print console.open\n");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.printed.size(), 6u) << r.out;
-    EXPECT_EQ(r.printed[0], (json{{"open", false}, {"input", ""}, {"lines", r.printed[0]["lines"]}}));
+    EXPECT_EQ(r.printed[0],
+              (json{{"open", false}, {"input", ""}, {"lines", r.printed[0]["lines"]}, {"newest_shown", true}}));
     EXPECT_EQ(r.printed[1], true);
     EXPECT_EQ(r.printed[3], false);  // Escape closes it
     EXPECT_EQ(r.printed[4], true);
@@ -332,4 +333,48 @@ TEST(Console, AClickOnAButtonUnderTheOpenConsoleFailsNamingTheConsole) {
         ASSERT_EQ(r.printed.size(), 2u) << r.out;
         EXPECT_NE(r.printed[1], r.printed[0]) << "the uncovered button did not take the click";
     }
+}
+
+// A reply to a line that wraps taller than the log's view comes into sight at once: the view
+// follows the newest line whatever its height; a line scrolled away from by hand stays put.
+TEST(Console, TheLogFollowsTheNewestLineHoweverTallTheLineBeforeItWraps) {
+    struct Case {
+        const char* why;
+        size_t length;  // of the typed word
+    };
+    const Case cases[] = {{"a short line", 10}, {"a line that wraps taller than the view", 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GameFolder dir;
+        Outcome r = dir.run("console open\n" + enter("print " + std::string(c.length, 'x')) +
+                            "frames 300\nprint console.newest_shown\n" + enter("print frame") +
+                            "frames 2\nprint console.newest_shown\n");
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.printed.size(), 2u) << r.out;
+        EXPECT_EQ(r.printed[0], true) << "the reply under the long line is out of sight";
+        EXPECT_EQ(r.printed[1], true);
+    }
+}
+
+// A line longer than a history line may be is kept cut to that length (at a character's edge),
+// and the log says so; it is what Up brings back.
+TEST(Console, ALineLongerThanTheHistoryKeepsIsKeptCutAndTheLogSaysSo) {
+    GameFolder dir;
+    const size_t limit = 4096;
+    // Two-byte characters straddle the limit: the cut never splits one.
+    const std::string word = std::string(limit - 6 - 1, 'x') + "\xc3\xa9\xc3\xa9";
+    const std::string line = "print " + word;
+    ASSERT_GT(line.size(), limit);
+    Outcome r = dir.run("console open\n" + enter(line) + "frames 2\nconsole key up\nprint console.input\n" +
+                        "print console.lines\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.printed.size(), 2u) << r.out;
+    const std::string kept = r.printed[0].get<std::string>();
+    EXPECT_EQ(kept.size(), limit - 1) << "cut before the character the limit would split";
+    EXPECT_EQ(kept, line.substr(0, limit - 1));
+    EXPECT_TRUE(has_line_starting(r.printed[1], "console: the line is " + std::to_string(line.size()) +
+                                                    " bytes long: the history keeps its first " +
+                                                    std::to_string(limit - 1)))
+        << r.printed[1];
+    EXPECT_EQ(read_file(dir.history()), kept + "\n");
 }
