@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -180,6 +181,12 @@ ScenarioDriver::Result ScenarioDriver::run_line(const std::string& text) {
     return r;
 }
 
+bool ScenarioDriver::needs_game(const std::string& line) const {
+    Words w(line);
+    auto it = commands_.find(w.next());
+    return it != commands_.end() && it->second.needs_game;
+}
+
 int ScenarioDriver::run_one(const std::string& line, std::string& message) {
     Result r = run_line(line);
     message = r.message;
@@ -244,6 +251,27 @@ bool ScenarioDriver::number_arg(Words& w, double& v, std::string& bad) {
     return !bad.empty() && parse_number(bad, v);
 }
 
+namespace {
+
+// A coordinate for a message: short, whatever its size.
+std::string coordinate_text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+// A screen point a recording can hold: finite, at most kMaxScreenCoordinate from the origin
+// on each axis. "" when it is one.
+std::string point_problem(double x, double y) {
+    for (double v : {x, y})
+        if (!std::isfinite(v) || std::fabs(v) > double(kMaxScreenCoordinate))
+            return "screen point out of range: " + coordinate_text(x) + " " + coordinate_text(y) + " (each -" +
+                   coordinate_text(kMaxScreenCoordinate) + ".." + coordinate_text(kMaxScreenCoordinate) + ")";
+    return "";
+}
+
+}  // namespace
+
 ScenarioDriver::Result ScenarioDriver::expect_end(Words& w, const Command& c) {
     if (!w.at_end()) return Result::error("unexpected '" + w.rest() + "' (usage: " + c.usage + ")");
     return Result::ok();
@@ -304,6 +332,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_press(Words& w) {
     std::string a;
     if (!number_arg(w, x, a) || !number_arg(w, y, a))
         return Result::error(a.empty() ? "missing coordinate (usage: press X Y)" : "bad coordinate '" + a + "'");
+    if (std::string p = point_problem(x, y); !p.empty()) return Result::error(p);
     if (Result r = expect_end(w, *current_); r.code) return r;
     return press({float(x), float(y)});
 }
@@ -313,6 +342,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_move(Words& w) {
     std::string a;
     if (!number_arg(w, x, a) || !number_arg(w, y, a))
         return Result::error(a.empty() ? "missing coordinate (usage: move X Y)" : "bad coordinate '" + a + "'");
+    if (std::string p = point_problem(x, y); !p.empty()) return Result::error(p);
     if (Result r = expect_end(w, *current_); r.code) return r;
     pointer_ = {float(x), float(y)};
     session_.app().input().feed_move(pointer_);
@@ -327,6 +357,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_release(Words& w) {
         if (!number_arg(w, x, a) || !number_arg(w, y, a))
             return Result::error(a.empty() ? "missing coordinate (usage: release [X Y])"
                                            : "bad coordinate '" + a + "'");
+        if (std::string p = point_problem(x, y); !p.empty()) return Result::error(p);
         if (Result r = expect_end(w, *current_); r.code) return r;
         pointer_ = {float(x), float(y)};
     }
@@ -339,6 +370,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_tap(Words& w) {
     std::string a;
     if (!number_arg(w, x, a) || !number_arg(w, y, a))
         return Result::error(a.empty() ? "missing coordinate (usage: tap X Y)" : "bad coordinate '" + a + "'");
+    if (std::string p = point_problem(x, y); !p.empty()) return Result::error(p);
     if (Result r = expect_end(w, *current_); r.code) return r;
     tap({float(x), float(y)});
     return Result::ok();
@@ -351,6 +383,8 @@ ScenarioDriver::Result ScenarioDriver::cmd_drag(Words& w) {
         if (!number_arg(w, v, a))
             return Result::error(a.empty() ? "missing coordinate (usage: drag X1 Y1 X2 Y2 [SECONDS])"
                                            : "bad coordinate '" + a + "'");
+    for (int i = 0; i < 4; i += 2)
+        if (std::string p = point_problem(c[i], c[i + 1]); !p.empty()) return Result::error(p);
     double seconds = 0.25;
     if (!w.at_end()) {
         if (!number_arg(w, seconds, a)) return Result::error("bad number of seconds '" + a + "'");
@@ -394,6 +428,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_tapw(Words& w) {
     engine::Camera* cam = engine::Camera::main(session_.app());
     if (!cam) return Result::error("tapw: the scene has no active camera");
     Vec3 s = cam->world_to_screen({float(x), float(y), 0});
+    if (std::string p = point_problem(s.x, s.y); !p.empty()) return Result::error("tapw: " + p);
     tap({s.x, s.y});
     return Result::ok();
 }

@@ -28,10 +28,10 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kMagic = "rimshot-replay";
-constexpr float kMaxStep = 1.f;         // seconds: a window clamps its steps far below this
-constexpr float kMaxCoordinate = 1e6f;  // screen pixels
-constexpr float kMaxNotches = 1e6f;     // a wheel's turn between two frames
-constexpr size_t kMaxText = 4096;       // model, folder and command texts
+constexpr float kMaxStep = 1.f;  // seconds: a window clamps its steps far below this
+constexpr float kMaxCoordinate = kMaxScreenCoordinate;
+constexpr float kMaxNotches = 1e6f;  // a wheel's turn between two frames
+constexpr size_t kMaxText = 4096;    // model, folder and command texts
 
 // ---------------------------------------------------------------- texts and numbers
 
@@ -735,6 +735,10 @@ int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
             case ReplayEvent::Kind::Release: session.app().input().feed_release({ev.x, ev.y}); break;
             case ReplayEvent::Kind::Wheel: session.app().input().feed_wheel(ev.y); break;
             case ReplayEvent::Kind::Command: {
+                // A script launches the game for such a command, and the recording holds that
+                // launch: one without it does not fit (the replay launches nothing by itself).
+                if (!session.running() && driver.needs_game(rf.texts[ev.text]))
+                    return unfit("the recording does not fit: a command on the game while it is not running");
                 // It did what it did when recorded, failures included; here it does the same.
                 std::string message;
                 driver.run_one(rf.texts[ev.text], message);
