@@ -336,8 +336,21 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
     out = ReplayFile{};
     std::string data;
     char buf[1 << 16];
+    // A line too long is refused as it is read, before the file's whole size is taken in.
+    size_t line_start = 0;
+    int newlines = 0;
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        const size_t from = data.size();
         data.append(buf, size_t(in.gcount()));
+        for (size_t i = from; i < data.size(); ++i)
+            if (data[i] == '\n') {
+                line_start = i + 1;
+                ++newlines;
+            }
+        if (data.size() - line_start > kMaxReplayLine) {
+            error = std::to_string(newlines + 1) + ": longer than " + std::to_string(kMaxReplayLine) + " bytes";
+            return false;
+        }
         if (data.size() > kMaxReplayBytes) {
             error = "1: larger than " + std::to_string(kMaxReplayBytes >> 20) + " MiB: not a recording this game makes";
             return false;
