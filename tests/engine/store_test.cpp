@@ -494,6 +494,10 @@ TEST(StoreSqlite, DamagedFileIsKeptAsideAndAFreshStoreOpens) {
          },
          false},
         {"unknown layout version", [](std::string b) { return b.replace(63, 1, 1, char{9}); }, false},
+        // A write version SQLite does not write: the file opens, but refuses every write.
+        {"write version 3", [](std::string b) { return b.replace(18, 1, 1, char{3}); }, false},
+        {"write version 6", [](std::string b) { return b.replace(18, 1, 1, char{6}); }, true},
+        {"write version 255", [](std::string b) { return b.replace(18, 1, 1, char(255)); }, false},
         {"no settings table", [&](std::string b) { return replace_all(b, "settings", "settingz"); }, false},
     };
     for (const Case& c : cases) {
@@ -558,7 +562,7 @@ TEST(StoreSqlite, EmptyFileIsAnEmptyStoreNotDamage) {
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->set_int("a", 1));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path.string()), fs::directory_iterator()),
-              4);  // db, -wal, -shm, .lock
+              3);  // db, -wal, -shm: the lock is on the file itself
 }
 
 TEST(StoreSqlite, UnusableLocationGivesNoStoreAndOneLine) {
@@ -681,6 +685,36 @@ TEST(StoreSqlite, OneOpenStorePerFileUntilItClosesOrItsProcessDies) {
     auto after = open_ok(path);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->get_int("a"), 2);
+}
+
+// The lock belongs to the file, not to a name of it: a hard link, a symbolic link and a
+// roundabout path to one database are each refused while a store is open on any other of them.
+TEST(StoreSqlite, EveryNameOfOneStoreFileSharesItsLock) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    { ASSERT_TRUE(open_ok(path)->set_int("a", 1)); }
+    fs::create_directory(dir.file("elsewhere"));
+    const std::string hard = dir.file("elsewhere/hard.db");
+    fs::create_hard_link(path, hard);
+    const std::string soft = dir.file("soft.db");
+    fs::create_symlink(path, soft);
+    const std::string roundabout = dir.file("elsewhere/../settings.db");
+    const std::vector<std::string> names = {path, hard, soft, roundabout};
+    for (const std::string& first : names) {
+        SCOPED_TRACE("open as " + first);
+        auto held = open_ok(first);
+        ASSERT_TRUE(held);
+        for (const std::string& other : names) {
+            SCOPED_TRACE("then " + other);
+            std::string message;
+            bool in_use = false;
+            EXPECT_FALSE(SqliteStore::open(other, message, &in_use));
+            EXPECT_TRUE(in_use) << message;
+            EXPECT_NE(message.find(other + " is in use by another process"), std::string::npos) << message;
+        }
+        EXPECT_TRUE(held->set_int("a", held->get_int("a") + 1));
+    }
+    EXPECT_EQ(open_ok(hard)->get_int("a"), 5) << "one file under every name";
 }
 
 TEST(StoreSqlite, ReadOnlyFileIsRefusedNotReplaced) {

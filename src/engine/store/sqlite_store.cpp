@@ -203,19 +203,39 @@ bool looks_like_database(const std::string& path) {
     }
     static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                         'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-    char head[16] = {};
+    char head[20] = {};
     const ssize_t n = ::read(fd, head, sizeof head);
     ::close(fd);
-    return n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kMagic, sizeof head) == 0;
+    if (n < static_cast<ssize_t>(sizeof kMagic) || std::memcmp(head, kMagic, sizeof kMagic) != 0) return false;
+    // Bytes 18 and 19, the file format's write and read versions: 1 (rollback journal) or 2
+    // (WAL). Any other number makes SQLite refuse to write (or read) the file: its bytes, not
+    // the place, are at fault.
+    if (n == static_cast<ssize_t>(sizeof head))
+        for (int i : {18, 19})
+            if (head[i] != 1 && head[i] != 2) return false;
+    return true;
+}
+
+// Whether a write refused as "read-only" comes from what the file holds (its header says no
+// writes: a write version SQLite does not write) rather than from the place: the file was
+// opened for writing and its folder takes the journal's files.
+bool readonly_by_content(int rc, bool file_writable, const std::string& path) {
+    if (rc != SQLITE_READONLY || !file_writable) return false;
+    const fs::path dir = fs::path(path).parent_path();
+    return ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
 }
 
 // One attempt at opening `path` as a settings database, with every check of a sound file.
-Attempt try_open(const std::string& path, bool in_memory) {
-    if (!in_memory && !looks_like_database(path)) return {Verdict::Damaged, "not a database file", nullptr, {}};
+// `file_writable`: the file itself could be opened for writing (so a refusal to write it is
+// about its bytes).
+Attempt try_open(const std::string& path, bool in_memory, bool file_writable = true) {
+    if (!in_memory && !looks_like_database(path))
+        return {Verdict::Damaged, "not a database file this store can write", nullptr, {}};
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
         Attempt a{classify(code), db_error(db, code), nullptr, {}};
+        if (!in_memory && readonly_by_content(code, file_writable, path)) a.verdict = Verdict::Damaged;
         sqlite3_close_v2(db);
         return a;
     };
@@ -225,7 +245,10 @@ Attempt try_open(const std::string& path, bool in_memory) {
 
     if (!in_memory && sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close_v2(db);
-        return {Verdict::Unusable, "the file is read-only", nullptr, {}};
+        return {file_writable ? Verdict::Damaged : Verdict::Unusable,
+                file_writable ? "its header takes no writes" : "the file is read-only",
+                nullptr,
+                {}};
     }
 
     // Reading the journal mode is the first read of the file: a database header that is
@@ -336,24 +359,41 @@ std::string check_place(const std::string& path, const std::string& real) {
     const std::string name = fs::path(path).filename().string();
     if (name.empty() || name == "." || name == "..") return path + " names a folder, not a file";
     if (std::string why = not_a_file(path); !why.empty()) return path + " " + why;
-    for (const std::string& beside : {real + "-wal", real + "-shm", real + ".lock"})
+    for (const std::string& beside : {real + "-wal", real + "-shm"})
         if (std::string why = not_a_file(beside); !why.empty()) return path + ": " + beside + " " + why;
     return {};
 }
 
 enum class Lock { Taken, InUse, Failed };
 
-// Takes the exclusive lock on `lock_path` (creating the file). The lock lasts as long as `fd`
-// is open; the kernel drops it when the process ends, however it ends.
-Lock take_lock(const std::string& lock_path, int& fd, std::string& why) {
-    fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+// Takes the exclusive lock on the database file itself (creating it empty when it is not there
+// yet: SQLite takes an empty file as a new database), so every name of one file (a link, a hard
+// link, another path to it) shares one lock. The lock lasts as long as `fd` is open; the kernel
+// drops it when the process ends, however it ends. It is a whole-file lock of its own kind,
+// apart from the byte locks SQLite takes. `writable` tells whether the file could be opened for
+// writing; when it could not, `write_why` says why (the lock is then taken on a read-only
+// descriptor, and the open reports the file as one it cannot write).
+Lock take_lock(const std::string& path, int& fd, bool& writable, std::string& write_why, std::string& why) {
+    writable = true;
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
-        why = "cannot create the lock file " + lock_path + ": " + std::strerror(errno);
-        return Lock::Failed;
+        const int write_errno = errno;
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            why = "cannot create the file " + path + ": " + std::strerror(write_errno);
+            return Lock::Failed;
+        }
+        writable = false;
+        write_why = std::strerror(write_errno);
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            why = "cannot open the file " + path + ": " + std::strerror(errno);
+            return Lock::Failed;
+        }
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = lock_path + " is not a regular file";
+        why = path + " is not a regular file";
     } else if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         return Lock::Taken;
     } else if (errno == EWOULDBLOCK) {
@@ -361,7 +401,7 @@ Lock take_lock(const std::string& lock_path, int& fd, std::string& why) {
         fd = -1;
         return Lock::InUse;
     } else {
-        why = "cannot lock " + lock_path + ": " + std::strerror(errno);
+        why = "cannot lock " + path + ": " + std::strerror(errno);
     }
     ::close(fd);
     fd = -1;
@@ -409,10 +449,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
             if (fd >= 0) ::close(fd);
         }
     } lock_guard{lock_fd};
+    bool writable = true;
+    std::string write_why;
     if (!in_memory) {
-        // The lock sits beside the file a link leads to: two paths to one database share it.
         const std::string real = resolved(path);
-        const std::string lock_path = real + ".lock";
         if (std::string why = check_place(path, real); !why.empty()) {
             message = "settings store " + why;
             return nullptr;
@@ -423,7 +463,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
         }
         // The lock comes before anything reads the file: a store in use is not ours to judge.
         std::string why;
-        switch (take_lock(lock_path, lock_fd, why)) {
+        switch (take_lock(path, lock_fd, writable, write_why, why)) {
             case Lock::Taken: break;
             case Lock::InUse:
                 if (in_use) *in_use = true;
@@ -433,7 +473,13 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
         }
     }
 
-    Attempt a = try_open(path, in_memory);
+    if (!writable) {
+        // What really failed: the file's own open for writing (a read-only file system, its
+        // permissions), not anything about its bytes.
+        message = "settings store " + path + ": cannot open it for writing: " + write_why;
+        return nullptr;
+    }
+    Attempt a = try_open(path, in_memory, writable);
     if (a.verdict == Verdict::Unusable) {
         message = "settings store " + path + ": cannot open it for writing: " + a.reason;
         return nullptr;
@@ -449,6 +495,17 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
             message = damaged + " and could not be moved aside: " + why;
             return nullptr;
         }
+        // The lock held so far is on the file now kept aside: the fresh file takes it over.
+        int fresh_fd = -1;
+        std::string fresh_why;
+        if (take_lock(path, fresh_fd, writable, write_why, fresh_why) != Lock::Taken || !writable) {
+            if (fresh_fd >= 0) ::close(fresh_fd);
+            message = damaged + "; moved it to " + aside +
+                      " but a fresh store cannot be locked: " + (fresh_why.empty() ? write_why : fresh_why);
+            return nullptr;
+        }
+        ::close(lock_fd);
+        lock_fd = fresh_fd;
         a = try_open(path, in_memory);
         if (a.verdict != Verdict::Ok) {
             message = damaged + "; moved it to " + aside + " but a fresh store cannot be opened: " + a.reason;

@@ -7,9 +7,10 @@
 // checkpoint, which syncs both files, so that a power loss loses nothing either. Reads are
 // served from an in-memory copy that every successful write keeps equal to the file.
 //
-// One store per file: an open store holds an exclusive lock on `<file>.lock` beside the
-// database (an OS lock, so it ends with the process however the process ends), and a second
-// open of the same file, from this process or another, is refused while it is held.
+// One store per file: an open store holds an exclusive lock on the database file itself (an
+// OS lock on what the file is, not on its name, so every name of it shares the lock, and it
+// ends with the process however the process ends), and a second open of the same file, by any
+// of its names, from this process or another, is refused while it is held.
 //
 // For kill tests only: with RIMSHOT_STORE_KILL_AT=N in the environment the process ends with
 // _exit(137), as a killed one would, just before the N-th step that writes to the store's
@@ -76,7 +77,7 @@ private:
 
     std::string path_;
     sqlite3* db_ = nullptr;
-    int lock_fd_ = -1;  // holds the lock on `<file>.lock`; -1 for ":memory:"
+    int lock_fd_ = -1;  // holds the lock on the database file; -1 for ":memory:"
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     Rows rows_;
