@@ -564,8 +564,13 @@ std::string SqliteStore::get_text(std::string_view key) const {
 
 bool SqliteStore::has_key(std::string_view key) const { return find(key) != nullptr; }
 
+std::string SqliteStore::step_error(int rc) const {
+    return refuse_writes_ && rc == SQLITE_FULL ? std::string(sqlite3_errstr(rc)) : db_error(db_, rc);
+}
+
 int SqliteStore::step_upsert(const StoreEntry& e) {
     if (!upsert_) return SQLITE_MISUSE;
+    if (refuse_writes_) return SQLITE_FULL;
     before_step();
     // Bound with a null destructor (static): the bytes live until the step below is done.
     sqlite3_bind_text64(upsert_, 1, nonnull(e.key.c_str()), e.key.size(), nullptr, SQLITE_UTF8);
@@ -585,6 +590,7 @@ int SqliteStore::step_upsert(const StoreEntry& e) {
 
 int SqliteStore::step_delete(std::string_view key) {
     if (!delete_) return SQLITE_MISUSE;
+    if (refuse_writes_) return SQLITE_FULL;
     before_step();
     sqlite3_bind_text64(delete_, 1, nonnull(key.data()), key.size(), nullptr, SQLITE_UTF8);
     const int rc = sqlite3_step(delete_);
@@ -593,13 +599,51 @@ int SqliteStore::step_delete(std::string_view key) {
     return rc;
 }
 
+// Writes every change the file refused so far, in one transaction; on success nothing waits.
+bool SqliteStore::flush_pending(std::string& failed) {
+    if (pending_.empty()) return true;
+    before_step();
+    int rc = exec(db_, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) failed = "cannot start a transaction: " + db_error(db_, rc);
+    for (const auto& [key, value] : pending_) {
+        if (!failed.empty()) break;
+        rc = value ? step_upsert(*value) : step_delete(key);
+        if (rc != SQLITE_DONE) failed = "cannot write key '" + key + "': " + step_error(rc);
+    }
+    if (failed.empty()) {
+        before_step();
+        if ((rc = exec(db_, "COMMIT")) != SQLITE_OK) failed = "cannot commit: " + db_error(db_, rc);
+    }
+    if (failed.empty()) {
+        pending_.clear();
+        return true;
+    }
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    return false;
+}
+
+// One change straight to the file (outside a batch), with whatever waits from before; a
+// refused change waits for the next write that reaches the file.
+bool SqliteStore::write_now(const std::string& key, const std::optional<StoreEntry>& value) {
+    if (pending_.empty()) {
+        const int rc = value ? step_upsert(*value) : step_delete(key);
+        if (rc == SQLITE_DONE) return true;
+        pending_[key] = value;
+        fail("cannot " + std::string(value ? "write" : "delete") + " key '" + key + "': " + step_error(rc) + " (" +
+             std::to_string(pending_.size()) + " change" + (pending_.size() == 1 ? "" : "s") + " wait to be written)");
+        return false;
+    }
+    pending_[key] = value;
+    std::string failed;
+    if (flush_pending(failed)) return true;
+    fail(failed + " (" + std::to_string(pending_.size()) + " change" + (pending_.size() == 1 ? "" : "s") +
+         " wait to be written)");
+    return false;
+}
+
 bool SqliteStore::write(StoreEntry e) {
     bool committed = true;
-    if (!batch_base_) {
-        const int rc = step_upsert(e);
-        committed = rc == SQLITE_DONE;
-        if (!committed) fail("cannot write key '" + e.key + "': " + db_error(db_, rc));
-    }
+    if (!batch_base_) committed = write_now(e.key, e);
     // The session keeps the value even when the disk refused it, so the game stays consistent.
     auto it = rows_.find(e.key);
     if (it != rows_.end()) it->second = std::move(e);
@@ -625,10 +669,7 @@ bool SqliteStore::set_text(std::string_view key, std::string_view value) {
 bool SqliteStore::remove(std::string_view key) {
     auto it = rows_.find(key);
     if (it == rows_.end()) return false;
-    if (!batch_base_) {
-        const int rc = step_delete(it->first);
-        if (rc != SQLITE_DONE) fail("cannot delete key '" + it->first + "': " + db_error(db_, rc));
-    }
+    if (!batch_base_) write_now(it->first, std::nullopt);
     rows_.erase(it);
     return true;
 }
@@ -679,7 +720,15 @@ bool SqliteStore::commit_batch() {
             ++was;
         }
     }
-    if (upserts.empty() && deletes.empty()) return true;
+    // What the file refused before goes with it, unless the batch changed that key again.
+    std::vector<std::pair<std::string_view, const StoreEntry*>> earlier;
+    for (const auto& [key, value] : pending_) {
+        const bool changed =
+            std::any_of(upserts.begin(), upserts.end(), [&](const StoreEntry* e) { return e->key == key; }) ||
+            std::find(deletes.begin(), deletes.end(), std::string_view(key)) != deletes.end();
+        if (!changed) earlier.emplace_back(key, value ? &*value : nullptr);
+    }
+    if (upserts.empty() && deletes.empty() && earlier.empty()) return true;
 
     before_step();
     int rc = exec(db_, "BEGIN IMMEDIATE");
@@ -692,7 +741,12 @@ bool SqliteStore::commit_batch() {
     }
     for (const StoreEntry* e : upserts) {
         if (!failed.empty()) break;
-        if ((rc = step_upsert(*e)) != SQLITE_DONE) failed = "cannot write key '" + e->key + "': " + db_error(db_, rc);
+        if ((rc = step_upsert(*e)) != SQLITE_DONE) failed = "cannot write key '" + e->key + "': " + step_error(rc);
+    }
+    for (const auto& [key, value] : earlier) {
+        if (!failed.empty()) break;
+        rc = value ? step_upsert(*value) : step_delete(key);
+        if (rc != SQLITE_DONE) failed = "cannot write key '" + std::string(key) + "': " + step_error(rc);
     }
     if (failed.empty()) {
         before_step();
@@ -700,9 +754,15 @@ bool SqliteStore::commit_batch() {
             failed =
                 "cannot commit " + std::to_string(upserts.size() + deletes.size()) + " changes: " + db_error(db_, rc);
     }
-    if (failed.empty()) return true;
+    if (failed.empty()) {
+        pending_.clear();
+        return true;
+    }
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
-    fail(failed);
+    // The batch's changes wait with the others, for the next write that reaches the file.
+    for (const StoreEntry* e : upserts) pending_[e->key] = *e;
+    for (std::string_view key : deletes) pending_[std::string(key)] = std::nullopt;
+    fail(failed + " (" + std::to_string(pending_.size()) + " changes wait to be written)");
     return false;
 }
 
@@ -716,6 +776,12 @@ std::vector<StoreEntry> SqliteStore::keys() const {
 bool SqliteStore::sync() {
     if (!db_) return false;
     if (!commit_batch()) return false;
+    // Nothing is durable while the file still lacks a change it refused.
+    if (std::string failed; !flush_pending(failed)) {
+        fail("sync: " + std::to_string(pending_.size()) + " change" + (pending_.size() == 1 ? "" : "s") +
+             " the file refused still wait to be written (" + failed + ")");
+        return false;
+    }
     int log_frames = -1, done_frames = -1;
     before_step();
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, &log_frames, &done_frames);

@@ -66,10 +66,20 @@ public:
     /// The path the store was opened with.
     const std::string& path() const { return path_; }
 
+    /// Changes the file refused (a full disk, say) and that still wait to be written: each is
+    /// written again with the next write that reaches the file, and sync() tries them too.
+    size_t pending() const { return pending_.size(); }
+    /// For tests, the seam a full disk goes through: while on, every step that writes the
+    /// file fails as SQLite fails on a full disk (SQLITE_FULL).
+    void refuse_writes_for_tests(bool on) { refuse_writes_ = on; }
+
 private:
     using Rows = std::map<std::string, StoreEntry, std::less<>>;
     SqliteStore(std::string path, sqlite3* db, Rows rows, int lock_fd);
     bool write(StoreEntry e);
+    bool write_now(const std::string& key, const std::optional<StoreEntry>& value);
+    bool flush_pending(std::string& failed);
+    std::string step_error(int rc) const;
     int step_upsert(const StoreEntry& e);
     int step_delete(std::string_view key);
     void fail(const std::string& what);
@@ -82,6 +92,9 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     Rows rows_;
     std::optional<Rows> batch_base_;  // the rows as the file holds them while a batch is open
+    // What the file refused, by key: the value to write, or nothing for a removal.
+    std::map<std::string, std::optional<StoreEntry>, std::less<>> pending_;
+    bool refuse_writes_ = false;
     std::string error_;
 };
 
