@@ -130,19 +130,24 @@ public:
 protected:
     struct Request {
         Callback callback;
-        uint64_t owner = 0;  // key of the owner, 0 for none
-        uint64_t frame = 0;  // frame number when it was made
+        uint64_t owner = 0;      // key of the owner, 0 for none
+        uint64_t frame = 0;      // frame number when it was made
+        bool in_answer = false;  // made by a callback while the service answered another
     };
     static bool owner_alive(const Request& r);
     /// The frame number last passed to frame() (0 before the first frame).
     uint64_t current_frame() const { return frame_; }
     /// Answers the oldest live request made before frame `before_frame`; false when none.
     bool answer_oldest_before(uint64_t before_frame, VideoResult result);
+    /// Answers the oldest live request unless a callback made it while the service answered
+    /// another (a retry from a failure: it waits for the next frame); false when none is due.
+    bool answer_oldest_not_retried(VideoResult result);
 
 private:
     void drop_dead();
     std::deque<Request> requests_;
     uint64_t frame_ = 0;
+    bool answering_ = false;
 };
 
 /// The scripted side: requests wait until a test or script answers them with answer_oldest().
