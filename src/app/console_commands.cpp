@@ -22,7 +22,10 @@ std::span<const LiveCommand> live_driver_commands() {
 
 nlohmann::json console_state(engine::App& app) {
     auto& c = app.module<engine::Console>();
-    return {{"open", c.is_open()}, {"input", c.input()}, {"lines", c.last_lines(kConsoleStateLines)}};
+    return {{"open", c.is_open()},
+            {"input", c.input()},
+            {"lines", c.last_lines(kConsoleStateLines)},
+            {"newest_shown", c.newest_line_shown()}};
 }
 
 }  // namespace rimshot

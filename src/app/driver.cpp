@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -127,8 +128,11 @@ int ScenarioDriver::stopped(int line) {
 int ScenarioDriver::run(std::istream& script, int extra_frames) {
     int number = 0;
     std::string text;
-    while (!stop_signal && next_script_line(script, number, text)) {
-        Result r = run_line(text);
+    bool too_long = false;
+    while (!stop_signal && next_script_line(script, number, text, too_long)) {
+        Result r = too_long ? Result::error("a line longer than " + std::to_string(kMaxScriptLine) +
+                                            " bytes (1 MiB): refused as it is read")
+                            : run_line(text);
         if (stop_signal) break;
         if (r.code != 0) {
             err_ << "script:" << number << ": " << r.message << std::endl;
@@ -166,7 +170,7 @@ ScenarioDriver::Result ScenarioDriver::run_line(const std::string& text) {
     Words w(text);
     std::string name = w.next();
     auto it = commands_.find(name);
-    if (it == commands_.end()) return Result::error("unknown command '" + name + "'");
+    if (it == commands_.end()) return Result::error("unknown command '" + short_quote(name) + "'");
     current_ = &it->second;
     if (it->second.needs_game) {
         if (Result r = ensure_running(); r.code != 0) return r;
@@ -182,6 +186,12 @@ ScenarioDriver::Result ScenarioDriver::run_line(const std::string& text) {
         add_commands();
     }
     return r;
+}
+
+bool ScenarioDriver::needs_game(const std::string& line) const {
+    Words w(line);
+    auto it = commands_.find(w.next());
+    return it != commands_.end() && it->second.needs_game;
 }
 
 int ScenarioDriver::run_one(const std::string& line, std::string& message) {
@@ -248,8 +258,29 @@ bool ScenarioDriver::number_arg(Words& w, double& v, std::string& bad) {
     return !bad.empty() && parse_number(bad, v);
 }
 
+namespace {
+
+// A coordinate for a message: short, whatever its size.
+std::string coordinate_text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+// A screen point a recording can hold: finite, at most kMaxScreenCoordinate from the origin
+// on each axis. "" when it is one.
+std::string point_problem(double x, double y) {
+    for (double v : {x, y})
+        if (!std::isfinite(v) || std::fabs(v) > double(kMaxScreenCoordinate))
+            return "screen point out of range: " + coordinate_text(x) + " " + coordinate_text(y) + " (each -" +
+                   coordinate_text(kMaxScreenCoordinate) + ".." + coordinate_text(kMaxScreenCoordinate) + ")";
+    return "";
+}
+
+}  // namespace
+
 ScenarioDriver::Result ScenarioDriver::expect_end(Words& w, const Command& c) {
-    if (!w.at_end()) return Result::error("unexpected '" + w.rest() + "' (usage: " + c.usage + ")");
+    if (!w.at_end()) return Result::error("unexpected '" + short_quote(w.rest()) + "' (usage: " + c.usage + ")");
     return Result::ok();
 }
 
@@ -283,7 +314,8 @@ ScenarioDriver::Result ScenarioDriver::cmd_frames(Words& w) {
     long long n = 0;
     if (a.empty()) return Result::error("missing frame count (usage: frames N)");
     if (!parse_int(a, n) || n < 0 || n > kMaxFrames)
-        return Result::error("bad frame count '" + a + "' (a whole number 0.." + std::to_string(kMaxFrames) + ")");
+        return Result::error("bad frame count '" + short_quote(a) + "' (a whole number 0.." +
+                             std::to_string(kMaxFrames) + ")");
     if (Result r = expect_end(w, *current_); r.code) return r;
     run_frames(int(n));
     return Result::ok();
@@ -293,8 +325,9 @@ ScenarioDriver::Result ScenarioDriver::cmd_wait(Words& w) {
     double s = 0;
     std::string a;
     if (!number_arg(w, s, a))
-        return Result::error(a.empty() ? "missing seconds (usage: wait SECONDS)" : "bad number of seconds '" + a + "'");
-    if (s < 0 || s > kMaxWaitSeconds) return Result::error("seconds out of range: '" + a + "'");
+        return Result::error(a.empty() ? "missing seconds (usage: wait SECONDS)"
+                                       : "bad number of seconds '" + short_quote(a) + "'");
+    if (s < 0 || s > kMaxWaitSeconds) return Result::error("seconds out of range: '" + short_quote(a) + "'");
     if (Result r = expect_end(w, *current_); r.code) return r;
     // ceil(S * 60), without turning 1.1 s (66.00000000000001 frames) into 67.
     run_frames(int(std::ceil(s * 60.0 - 1e-9)));
@@ -307,7 +340,9 @@ ScenarioDriver::Result ScenarioDriver::cmd_press(Words& w) {
     double x = 0, y = 0;
     std::string a;
     if (!number_arg(w, x, a) || !number_arg(w, y, a))
-        return Result::error(a.empty() ? "missing coordinate (usage: press X Y)" : "bad coordinate '" + a + "'");
+        return Result::error(a.empty() ? "missing coordinate (usage: press X Y)"
+                                       : "bad coordinate '" + short_quote(a) + "'");
+    if (std::string p = point_problem(x, y); !p.empty()) return Result::error(p);
     if (Result r = expect_end(w, *current_); r.code) return r;
     return press({float(x), float(y)});
 }
@@ -316,7 +351,9 @@ ScenarioDriver::Result ScenarioDriver::cmd_move(Words& w) {
     double x = 0, y = 0;
     std::string a;
     if (!number_arg(w, x, a) || !number_arg(w, y, a))
-        return Result::error(a.empty() ? "missing coordinate (usage: move X Y)" : "bad coordinate '" + a + "'");
+        return Result::error(a.empty() ? "missing coordinate (usage: move X Y)"
+                                       : "bad coordinate '" + short_quote(a) + "'");
+    if (std::string p = point_problem(x, y); !p.empty()) return Result::error(p);
     if (Result r = expect_end(w, *current_); r.code) return r;
     pointer_ = {float(x), float(y)};
     session_.app().input().feed_move(pointer_);
@@ -330,7 +367,8 @@ ScenarioDriver::Result ScenarioDriver::cmd_release(Words& w) {
         std::string a;
         if (!number_arg(w, x, a) || !number_arg(w, y, a))
             return Result::error(a.empty() ? "missing coordinate (usage: release [X Y])"
-                                           : "bad coordinate '" + a + "'");
+                                           : "bad coordinate '" + short_quote(a) + "'");
+        if (std::string p = point_problem(x, y); !p.empty()) return Result::error(p);
         if (Result r = expect_end(w, *current_); r.code) return r;
         pointer_ = {float(x), float(y)};
     }
@@ -342,7 +380,9 @@ ScenarioDriver::Result ScenarioDriver::cmd_tap(Words& w) {
     double x = 0, y = 0;
     std::string a;
     if (!number_arg(w, x, a) || !number_arg(w, y, a))
-        return Result::error(a.empty() ? "missing coordinate (usage: tap X Y)" : "bad coordinate '" + a + "'");
+        return Result::error(a.empty() ? "missing coordinate (usage: tap X Y)"
+                                       : "bad coordinate '" + short_quote(a) + "'");
+    if (std::string p = point_problem(x, y); !p.empty()) return Result::error(p);
     if (Result r = expect_end(w, *current_); r.code) return r;
     tap({float(x), float(y)});
     return Result::ok();
@@ -354,11 +394,13 @@ ScenarioDriver::Result ScenarioDriver::cmd_drag(Words& w) {
     for (double& v : c)
         if (!number_arg(w, v, a))
             return Result::error(a.empty() ? "missing coordinate (usage: drag X1 Y1 X2 Y2 [SECONDS])"
-                                           : "bad coordinate '" + a + "'");
+                                           : "bad coordinate '" + short_quote(a) + "'");
+    for (int i = 0; i < 4; i += 2)
+        if (std::string p = point_problem(c[i], c[i + 1]); !p.empty()) return Result::error(p);
     double seconds = 0.25;
     if (!w.at_end()) {
-        if (!number_arg(w, seconds, a)) return Result::error("bad number of seconds '" + a + "'");
-        if (seconds < 0 || seconds > 60) return Result::error("seconds out of range: '" + a + "' (0..60)");
+        if (!number_arg(w, seconds, a)) return Result::error("bad number of seconds '" + short_quote(a) + "'");
+        if (seconds < 0 || seconds > 60) return Result::error("seconds out of range: '" + short_quote(a) + "' (0..60)");
     }
     if (Result r = expect_end(w, *current_); r.code) return r;
     const Vec2 from{float(c[0]), float(c[1])}, to{float(c[2]), float(c[3])};
@@ -380,9 +422,9 @@ ScenarioDriver::Result ScenarioDriver::cmd_wheel(Words& w) {
     std::string a;
     if (!number_arg(w, n, a))
         return Result::error(a.empty() ? "missing notches (usage: wheel NOTCHES)"
-                                       : "bad number of notches '" + a + "'");
+                                       : "bad number of notches '" + short_quote(a) + "'");
     if (!std::isfinite(n) || std::abs(n) > 1000)
-        return Result::error("notches out of range: '" + a + "' (-1000..1000)");
+        return Result::error("notches out of range: '" + short_quote(a) + "' (-1000..1000)");
     if (Result r = expect_end(w, *current_); r.code) return r;
     session_.app().input().feed_wheel(float(n));
     frame();
@@ -393,11 +435,13 @@ ScenarioDriver::Result ScenarioDriver::cmd_tapw(Words& w) {
     double x = 0, y = 0;
     std::string a;
     if (!number_arg(w, x, a) || !number_arg(w, y, a))
-        return Result::error(a.empty() ? "missing coordinate (usage: tapw X Y)" : "bad coordinate '" + a + "'");
+        return Result::error(a.empty() ? "missing coordinate (usage: tapw X Y)"
+                                       : "bad coordinate '" + short_quote(a) + "'");
     if (Result r = expect_end(w, *current_); r.code) return r;
     engine::Camera* cam = engine::Camera::main(session_.app());
     if (!cam) return Result::error("tapw: the scene has no active camera");
     Vec3 s = cam->world_to_screen({float(x), float(y), 0});
+    if (std::string p = point_problem(s.x, s.y); !p.empty()) return Result::error("tapw: " + p);
     tap({s.x, s.y});
     return Result::ok();
 }
@@ -407,7 +451,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_click(Words& w) {
     if (name.empty()) return Result::error("missing button name (usage: click NAME)");
     auto* ui = session_.app().find_module<engine::UiSystem>();
     engine::Button* target = nullptr;
-    std::string why = "there is no button named '" + name + "'";
+    std::string why = "there is no button named '" + short_quote(name) + "'";
     engine::ScrollRect* hidden_in = nullptr;  // a list the button lies scrolled out of
     engine::Button* hidden = nullptr;
     // The list a button lies in when its centre is outside the list's window.
@@ -422,12 +466,13 @@ ScenarioDriver::Result ScenarioDriver::cmd_click(Words& w) {
         hidden_in = nullptr;
         for (engine::Button* b : ui->buttons()) {
             if (b->object().name() != name) continue;
-            if (!ui->is_active(*b)) why = "button '" + name + "' is not active";
+            if (!ui->is_active(*b)) why = "button '" + short_quote(name) + "' is not active";
             else if (!ui->is_visible(*b))
-                why = "button '" + name + "' is not visible" + (ui->is_interactable(*b) ? "" : " and not interactable");
-            else if (!ui->is_interactable(*b)) why = "button '" + name + "' is not interactable";
+                why = "button '" + short_quote(name) + "' is not visible" +
+                      (ui->is_interactable(*b) ? "" : " and not interactable");
+            else if (!ui->is_interactable(*b)) why = "button '" + short_quote(name) + "' is not interactable";
             else if (engine::ScrollRect* list = scrolled_out(*b)) {
-                why = "button '" + name + "' is scrolled out of its list";
+                why = "button '" + short_quote(name) + "' is scrolled out of its list";
                 if (!hidden_in) {
                     hidden_in = list;
                     hidden = b;
@@ -458,7 +503,19 @@ ScenarioDriver::Result ScenarioDriver::cmd_click(Words& w) {
         }
     }
     if (!target) return Result::error("click: " + why);
-    tap(ui->screen_center(*target));
+    // A finger at the button's centre would land on what lies on top of it: the developer
+    // console, or another element of the interface drawn over it.
+    const engine::Vec2 centre = ui->screen_center(*target);
+    if (const auto* console = session_.app().find_module<engine::Console>();
+        console && console->is_open() && console->area().contains(centre))
+        return Result::error("click: button '" + short_quote(name) + "' is covered by the developer console");
+    if (const engine::Graphic* top = ui->raycast(centre)) {
+        const engine::Button* hit = ui->button_at(centre);
+        if (hit != target)
+            return Result::error("click: button '" + short_quote(name) + "' is covered by '" +
+                                 (hit ? hit->object().name() : top->object().name()) + "'");
+    }
+    tap(centre);
     return Result::ok();
 }
 
@@ -548,12 +605,13 @@ ScenarioDriver::Result ScenarioDriver::parse_condition(Words& w, const char* cmd
     std::string op_word = w.next();
     if (op_word.empty()) return Result::error(std::string(cmd) + ": missing operator" + usage);
     if (!parse_op(op_word, c.op))
-        return Result::error(std::string(cmd) + ": unknown operator '" + op_word + "' (use == != < <= > >=)");
+        return Result::error(std::string(cmd) + ": unknown operator '" + short_quote(op_word) +
+                             "' (use == != < <= > >=)");
     c.value_text = w.rest();
     if (c.value_text.empty()) return Result::error(std::string(cmd) + ": missing value" + usage);
     c.expected = json::parse(c.value_text, nullptr, false);
     if (c.expected.is_discarded())
-        return Result::error(std::string(cmd) + ": '" + c.value_text +
+        return Result::error(std::string(cmd) + ": '" + short_quote(c.value_text) +
                              "' is not a JSON value (texts need quotes: \"menu\")");
     return Result::ok();
 }
@@ -580,8 +638,8 @@ ScenarioDriver::Result ScenarioDriver::cmd_until(Words& w) {
     std::string a;
     if (!number_arg(w, s, a))
         return Result::error(a.empty() ? "missing seconds (usage: " + current_->usage + ")"
-                                       : "bad number of seconds '" + a + "'");
-    if (s < 0 || s > kMaxWaitSeconds) return Result::error("seconds out of range: '" + a + "'");
+                                       : "bad number of seconds '" + short_quote(a) + "'");
+    if (s < 0 || s > kMaxWaitSeconds) return Result::error("seconds out of range: '" + short_quote(a) + "'");
     Condition c;
     if (Result r = parse_condition(w, "until", c); r.code) return r;
     const long long limit = static_cast<long long>(std::ceil(s * 60.0 - 1e-9));
@@ -703,7 +761,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_use(Words& w) {
     const Game_Entry* game = find_game(which);
     if (!game)
         return Result::error(which.empty() ? "missing name (usage: use " + game_names() + ")"
-                                           : "use: unknown game '" + which + "' (" + game_names() + ")");
+                                           : "use: unknown game '" + short_quote(which) + "' (" + game_names() + ")");
     if (Result r = expect_end(w, *current_); r.code) return r;
     if (session_.running()) return Result::error("use: the game is running (say it before launch, or quit first)");
     session_.set_hooks(game->hooks());
@@ -808,20 +866,23 @@ ScenarioDriver::Result ScenarioDriver::cmd_clock(Words& w) {
     std::string what = w.next();
     std::string arg = w.next();
     if (what != "set" && what != "add")
-        return Result::error(what.empty() ? "missing clock action (usage: " + current_->usage + ")"
-                                          : "unknown clock action '" + what + "' (usage: " + current_->usage + ")");
+        return Result::error(what.empty()
+                                 ? "missing clock action (usage: " + current_->usage + ")"
+                                 : "unknown clock action '" + short_quote(what) + "' (usage: " + current_->usage + ")");
     if (arg.empty()) return Result::error("clock " + what + ": missing value");
     if (Result r = expect_end(w, *current_); r.code) return r;
     engine::ManualClock* clock = session_.manual_clock();
     if (!clock) return Result::error("the clock runs on real time here");
     if (what == "set") {
         auto t = engine::parse_iso_date_time(arg);
-        if (!t) return Result::error("clock set: '" + arg + "' is not a date and time YYYY-MM-DDTHH:MM:SS");
+        if (!t)
+            return Result::error("clock set: '" + short_quote(arg) + "' is not a date and time YYYY-MM-DDTHH:MM:SS");
         clock->set(*t);
     } else {
         auto d = engine::parse_duration(arg);
         if (!d)
-            return Result::error("clock add: '" + arg + "' is not a duration such as 90s, 15m, 23h, 2d, -1h or 1h30m");
+            return Result::error("clock add: '" + short_quote(arg) +
+                                 "' is not a duration such as 90s, 15m, 23h, 2d, -1h or 1h30m");
         clock->add(*d);
     }
     return Result::ok();
@@ -831,11 +892,14 @@ ScenarioDriver::Result ScenarioDriver::cmd_video(Words& w) {
     std::string word = w.next();
     engine::VideoResult result;
     if (!engine::parse_video_result(word, result))
-        return Result::error(word.empty() ? "missing answer (usage: video finished|skipped|failed)"
-                                          : "unknown video answer '" + word + "' (finished, skipped or failed)");
+        return Result::error(word.empty()
+                                 ? "missing answer (usage: video finished|skipped|failed)"
+                                 : "unknown video answer '" + short_quote(word) + "' (finished, skipped or failed)");
     if (Result r = expect_end(w, *current_); r.code) return r;
-    if (!session_.app().module<engine::Platform>().video().answer_oldest(result))
-        return Result::error("video " + word + ": no rewarded-video request is waiting");
+    engine::VideoService& videos = session_.app().module<engine::Platform>().video();
+    if (const auto* in_game = dynamic_cast<const engine::InGameVideoService*>(&videos); in_game && in_game->disabled())
+        return Result::error("video: videos are switched off (--no-videos): every request fails by itself");
+    if (!videos.answer_oldest(result)) return Result::error("video " + word + ": no rewarded-video request is waiting");
     return Result::ok();
 }
 
@@ -853,19 +917,19 @@ ScenarioDriver::Result ScenarioDriver::cmd_set(Words& w) {
     if (type == "int") {
         long long v = 0;
         if (!parse_int(rest, v) || v < INT_MIN || v > INT_MAX)
-            return Result::error("set: '" + rest + "' is not an int");
+            return Result::error("set: '" + short_quote(rest) + "' is not an int");
         written = store.set_int(key, int(v));
     } else if (type == "float") {
         double v = 0;
         if (!parse_number(rest, v) || std::fabs(v) > 3.4028234663852886e38)
-            return Result::error("set: '" + rest + "' is not a float");
+            return Result::error("set: '" + short_quote(rest) + "' is not a float");
         written = store.set_float(key, float(v));
     } else if (type == "text") {
         std::string v;
         if (!text_value(rest, v)) return Result::error("set: bad quoted text " + rest);
         written = store.set_text(key, v);
     } else {
-        return Result::error("set: unknown type '" + type + "' (int, float or text)");
+        return Result::error("set: unknown type '" + short_quote(type) + "' (int, float or text)");
     }
     if (!written) return Result::error("set: the store could not write " + key + ": " + store.error());
     return Result::ok();
@@ -888,12 +952,12 @@ ScenarioDriver::Result ScenarioDriver::cmd_autoplay(Words& w) {
     std::string word = w.next();
     if (word != "on" && word != "off")
         return Result::error(word.empty() ? "missing on|off (usage: autoplay on|off [SKILL])"
-                                          : "autoplay: '" + word + "' is neither on nor off");
+                                          : "autoplay: '" + short_quote(word) + "' is neither on nor off");
     double skill = 0.9;
     if (!w.at_end()) {
         std::string a;
         if (!number_arg(w, skill, a) || skill < 0 || skill > 1)
-            return Result::error("autoplay: bad skill '" + a + "' (a number 0..1)");
+            return Result::error("autoplay: bad skill '" + short_quote(a) + "' (a number 0..1)");
     }
     if (Result r = expect_end(w, *current_); r.code) return r;
     if (!session_.hooks().autoplay) return Result::error("autoplay: this game has no built-in player");
@@ -919,7 +983,7 @@ void ScenarioDriver::attach_console() {
 
 std::string ScenarioDriver::run_live(const engine::CommandCall& call) {
     auto it = commands_.find(call.name);
-    if (it == commands_.end()) return "unknown command '" + call.name + "'";
+    if (it == commands_.end()) return "unknown command '" + short_quote(call.name) + "'";
     if (!session_.running()) return "the game is not running";
     const std::string line = call.rest.empty() ? call.name : call.name + " " + call.rest;
     Words w(line);
@@ -978,15 +1042,16 @@ ScenarioDriver::Result ScenarioDriver::cmd_console(Words& w) {
         const std::string name = w.next();
         engine::ConsoleKey key{};
         if (!engine::parse_console_key(name, key))
-            return Result::error(name.empty()
-                                     ? "console key: missing key (enter, tab, up, down or escape)"
-                                     : "console key: unknown key '" + name + "' (enter, tab, up, down or escape)");
+            return Result::error(name.empty() ? "console key: missing key (enter, tab, up, down or escape)"
+                                              : "console key: unknown key '" + short_quote(name) +
+                                                    "' (enter, tab, up, down or escape)");
         if (Result r = expect_end(w, *current_); r.code) return r;
         if (!console.press_key(key)) return Result::error("console key: the console is closed (console open first)");
         return type_through();
     }
-    return Result::error(what.empty() ? "missing action (usage: " + current_->usage + ")"
-                                      : "console: unknown action '" + what + "' (usage: " + current_->usage + ")");
+    return Result::error(what.empty()
+                             ? "missing action (usage: " + current_->usage + ")"
+                             : "console: unknown action '" + short_quote(what) + "' (usage: " + current_->usage + ")");
 }
 
 }  // namespace rimshot

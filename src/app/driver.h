@@ -33,6 +33,9 @@ public:
     /// Runs one script line now, as run() would (a replay's recorded commands); returns its
     /// exit code, 0 when it went well, with the message in `message` otherwise.
     int run_one(const std::string& line, std::string& message);
+    /// Whether the line's command runs on the game (a script launches it first when it is not
+    /// running); false for an unknown command.
+    bool needs_game(const std::string& line) const;
 
     // What game commands may use.
     engine::App& app() override;

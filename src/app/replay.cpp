@@ -29,10 +29,10 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kMagic = "rimshot-replay";
-constexpr float kMaxStep = 1.f;         // seconds: a window clamps its steps far below this
-constexpr float kMaxCoordinate = 1e6f;  // screen pixels
-constexpr float kMaxNotches = 1e6f;     // a wheel's turn between two frames
-constexpr size_t kMaxText = 4096;       // model, folder and command texts
+constexpr float kMaxStep = 1.f;  // seconds: a window clamps its steps far below this
+constexpr float kMaxCoordinate = kMaxScreenCoordinate;
+constexpr float kMaxNotches = 1e6f;  // a wheel's turn between two frames
+constexpr size_t kMaxText = 4096;    // model, folder and command texts
 
 // ---------------------------------------------------------------- texts and numbers
 
@@ -338,8 +338,21 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
     out = ReplayFile{};
     std::string data;
     char buf[1 << 16];
+    // A line too long is refused as it is read, before the file's whole size is taken in.
+    size_t line_start = 0;
+    int newlines = 0;
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        const size_t from = data.size();
         data.append(buf, size_t(in.gcount()));
+        for (size_t i = from; i < data.size(); ++i)
+            if (data[i] == '\n') {
+                line_start = i + 1;
+                ++newlines;
+            }
+        if (data.size() - line_start > kMaxReplayLine) {
+            error = std::to_string(newlines + 1) + ": longer than " + std::to_string(kMaxReplayLine) + " bytes";
+            return false;
+        }
         if (data.size() > kMaxReplayBytes) {
             error = "1: larger than " + std::to_string(kMaxReplayBytes >> 20) + " MiB: not a recording this game makes";
             return false;
@@ -751,6 +764,10 @@ int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
             case ReplayEvent::Kind::Release: session.app().input().feed_release({ev.x, ev.y}); break;
             case ReplayEvent::Kind::Wheel: session.app().input().feed_wheel(ev.y); break;
             case ReplayEvent::Kind::Command: {
+                // A script launches the game for such a command, and the recording holds that
+                // launch: one without it does not fit (the replay launches nothing by itself).
+                if (!session.running() && driver.needs_game(rf.texts[ev.text]))
+                    return unfit("the recording does not fit: a command on the game while it is not running");
                 // It did what it did when recorded, failures included; here it does the same.
                 std::string message;
                 driver.run_one(rf.texts[ev.text], message);

@@ -100,6 +100,9 @@ struct ReplayFile {
 /// Limits of what a recording may be: larger files and longer lines are refused.
 inline constexpr size_t kMaxReplayBytes = size_t(256) << 20;
 inline constexpr size_t kMaxReplayLine = size_t(1) << 20;
+/// The farthest a pointer event may be from the screen's origin, in screen pixels, either way
+/// on each axis: the driver refuses a point beyond it, so all it records replays.
+inline constexpr float kMaxScreenCoordinate = 1e6f;
 
 /// Reads a recording strictly (version, every header line once, store lines, events, the end
 /// line). False with `error` as "LINE: what is wrong" for the first fault. A file that ends on

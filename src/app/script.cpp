@@ -28,10 +28,46 @@ std::string strip_comment(std::string_view line) {
     return std::string(trim(line));
 }
 
-bool next_script_line(std::istream& in, int& number, std::string& text) {
+std::string short_quote(std::string_view text) {
+    constexpr size_t kShown = 60;
+    if (text.size() <= kShown) return std::string(text);
+    size_t n = kShown;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xc0) == 0x80) --n;
+    return std::string(text.substr(0, n)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+namespace {
+
+// One line without its newline; false at the end of the stream with nothing read. Stops at
+// kMaxScriptLine + 1 bytes: the caller refuses the line then.
+bool bounded_line(std::istream& in, std::string& raw) {
+    raw.clear();
+    std::streambuf* buf = in.rdbuf();
+    if (!buf || !in.good()) return false;
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !raw.empty();
+        }
+        if (c == '\n') return true;
+        raw.push_back(char(c));
+        if (raw.size() > kMaxScriptLine) return true;
+    }
+}
+
+}  // namespace
+
+bool next_script_line(std::istream& in, int& number, std::string& text, bool& too_long) {
     std::string raw;
-    while (std::getline(in, raw)) {
+    too_long = false;
+    while (bounded_line(in, raw)) {
         ++number;
+        if (raw.size() > kMaxScriptLine) {
+            too_long = true;
+            text.clear();
+            return true;
+        }
         // A UTF-8 byte order mark from an editor is not part of the first command.
         if (number == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
         text = strip_comment(raw);

@@ -8,9 +8,17 @@
 
 namespace rimshot {
 
+/// The longest script line read: a longer one is refused as it is read.
+inline constexpr size_t kMaxScriptLine = size_t(1) << 20;
+
 /// Reads the next command line; false at the end of the stream. `number` counts every line
-/// read (1-based), `text` is the command with its comment and surrounding blanks removed.
-bool next_script_line(std::istream& in, int& number, std::string& text);
+/// read (1-based), `text` is the command with its comment and surrounding blanks removed. A
+/// line longer than kMaxScriptLine stops the reading there: true, with `too_long` set and
+/// `text` empty (nothing more of it is read).
+bool next_script_line(std::istream& in, int& number, std::string& text, bool& too_long);
+/// What a message quotes of a word or line it rejects: the text itself when short, else its
+/// first bytes (cut at a character's edge), "...", and its length.
+std::string short_quote(std::string_view text);
 /// The line without its comment and surrounding blanks.
 std::string strip_comment(std::string_view line);
 

@@ -136,7 +136,17 @@ void UI_Controller::Late_Start() {
 }
 
 void UI_Controller::OnSceneLoaded(int build_index) {
-    if (build_index == 0) MENU_To_LEVELS();
+    if (build_index != 0) return;
+    MENU_To_LEVELS();
+    if (screen_ == "levels") return;
+    // The levels screen stays closed (too few skins: its info popup says so). Back from a
+    // level that was opened another way (the level command), the menu was sent away: it comes
+    // back under the popup, so the player always lands on a screen they can leave.
+    if (Menu_Gone()) {
+        Show_Main();
+        if (_Game_Controller_* gc = controller()) gc->Show_inGameUI();
+    }
+    screen_ = "menu";
 }
 
 void UI_Controller::set_input(bool on) {

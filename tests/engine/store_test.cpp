@@ -463,6 +463,78 @@ TEST(StoreSqlite, ARefusedCommitIsReportedAndTheFileKeepsItsState) {
     EXPECT_FALSE(again->has_key("in_batch"));
 }
 
+// A change the disk refused (full) is not lost: it waits and goes to the file with the next
+// write that succeeds (or the next sync), and a sync while it still waits says so.
+TEST(StoreSqlite, AChangeTheFullDiskRefusedWaitsAndGoesWithTheNextWriteThatSucceeds) {
+    struct Case {
+        const char* name;
+        std::function<void(SqliteStore&)> refused;  // done while the disk is full
+        std::function<void(SqliteStore&)> next;     // the next change, once there is room
+        std::map<std::string, int> want;            // the file's ints after reopening
+    };
+    const Case cases[] = {
+        {"a write",
+         [](SqliteStore& s) { EXPECT_FALSE(s.set_int("score", 7)); },
+         [](SqliteStore& s) { EXPECT_TRUE(s.set_int("other", 1)); },
+         {{"kept", 1}, {"score", 7}, {"other", 1}}},
+        {"a write of a key written again later",
+         [](SqliteStore& s) { EXPECT_FALSE(s.set_int("score", 7)); },
+         [](SqliteStore& s) { EXPECT_TRUE(s.set_int("score", 8)); },
+         {{"kept", 1}, {"score", 8}}},
+        {"a removal",
+         [](SqliteStore& s) { s.remove("kept"); },
+         [](SqliteStore& s) { EXPECT_TRUE(s.set_int("other", 1)); },
+         {{"other", 1}}},
+        {"a batch",
+         [](SqliteStore& s) {
+             ASSERT_TRUE(s.begin_batch());
+             s.set_int("a", 1);
+             s.set_int("b", 2);
+             EXPECT_FALSE(s.commit_batch());
+         },
+         [](SqliteStore& s) { EXPECT_TRUE(s.set_int("c", 3)); },
+         {{"kept", 1}, {"a", 1}, {"b", 2}, {"c", 3}}},
+        {"a write, then a batch that succeeds",
+         [](SqliteStore& s) { EXPECT_FALSE(s.set_int("score", 7)); },
+         [](SqliteStore& s) {
+             ASSERT_TRUE(s.begin_batch());
+             s.set_int("b", 2);
+             EXPECT_TRUE(s.commit_batch());
+         },
+         {{"kept", 1}, {"score", 7}, {"b", 2}}},
+        {"a write, then only the sync",
+         [](SqliteStore& s) { EXPECT_FALSE(s.set_int("score", 7)); },
+         [](SqliteStore& s) { EXPECT_TRUE(s.sync()) << s.error(); },
+         {{"kept", 1}, {"score", 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        {
+            auto s = open_ok(path);
+            ASSERT_TRUE(s);
+            ASSERT_TRUE(s->set_int("kept", 1));
+            s->refuse_writes_for_tests(true);
+            c.refused(*s);
+            EXPECT_GT(s->pending(), 0u);
+            EXPECT_FALSE(s->ok());
+            EXPECT_NE(s->error().find("full"), std::string::npos) << s->error();
+            EXPECT_FALSE(s->sync()) << "a sync with changes still waiting reported success";
+            EXPECT_NE(s->error().find("still wait to be written"), std::string::npos) << s->error();
+            s->refuse_writes_for_tests(false);
+            c.next(*s);
+            EXPECT_EQ(s->pending(), 0u);
+            EXPECT_TRUE(s->sync()) << s->error();
+        }
+        auto again = open_ok(path);
+        ASSERT_TRUE(again);
+        std::map<std::string, int> have;
+        for (const engine::StoreEntry& e : again->keys()) have[e.key] = e.as_int();
+        EXPECT_EQ(have, c.want);
+    }
+}
+
 // A damaged file is never overwritten: it is renamed aside with its journal and a fresh store
 // takes its place.
 TEST(StoreSqlite, DamagedFileIsKeptAsideAndAFreshStoreOpens) {
@@ -494,6 +566,10 @@ TEST(StoreSqlite, DamagedFileIsKeptAsideAndAFreshStoreOpens) {
          },
          false},
         {"unknown layout version", [](std::string b) { return b.replace(63, 1, 1, char{9}); }, false},
+        // A write version SQLite does not write: the file opens, but refuses every write.
+        {"write version 3", [](std::string b) { return b.replace(18, 1, 1, char{3}); }, false},
+        {"write version 6", [](std::string b) { return b.replace(18, 1, 1, char{6}); }, true},
+        {"write version 255", [](std::string b) { return b.replace(18, 1, 1, char(255)); }, false},
         {"no settings table", [&](std::string b) { return replace_all(b, "settings", "settingz"); }, false},
     };
     for (const Case& c : cases) {
@@ -558,7 +634,7 @@ TEST(StoreSqlite, EmptyFileIsAnEmptyStoreNotDamage) {
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->set_int("a", 1));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path.string()), fs::directory_iterator()),
-              4);  // db, -wal, -shm, .lock
+              3);  // db, -wal, -shm: the lock is on the file itself
 }
 
 TEST(StoreSqlite, UnusableLocationGivesNoStoreAndOneLine) {
@@ -681,6 +757,36 @@ TEST(StoreSqlite, OneOpenStorePerFileUntilItClosesOrItsProcessDies) {
     auto after = open_ok(path);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->get_int("a"), 2);
+}
+
+// The lock belongs to the file, not to a name of it: a hard link, a symbolic link and a
+// roundabout path to one database are each refused while a store is open on any other of them.
+TEST(StoreSqlite, EveryNameOfOneStoreFileSharesItsLock) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    { ASSERT_TRUE(open_ok(path)->set_int("a", 1)); }
+    fs::create_directory(dir.file("elsewhere"));
+    const std::string hard = dir.file("elsewhere/hard.db");
+    fs::create_hard_link(path, hard);
+    const std::string soft = dir.file("soft.db");
+    fs::create_symlink(path, soft);
+    const std::string roundabout = dir.file("elsewhere/../settings.db");
+    const std::vector<std::string> names = {path, hard, soft, roundabout};
+    for (const std::string& first : names) {
+        SCOPED_TRACE("open as " + first);
+        auto held = open_ok(first);
+        ASSERT_TRUE(held);
+        for (const std::string& other : names) {
+            SCOPED_TRACE("then " + other);
+            std::string message;
+            bool in_use = false;
+            EXPECT_FALSE(SqliteStore::open(other, message, &in_use));
+            EXPECT_TRUE(in_use) << message;
+            EXPECT_NE(message.find(other + " is in use by another process"), std::string::npos) << message;
+        }
+        EXPECT_TRUE(held->set_int("a", held->get_int("a") + 1));
+    }
+    EXPECT_EQ(open_ok(hard)->get_int("a"), 5) << "one file under every name";
 }
 
 TEST(StoreSqlite, ReadOnlyFileIsRefusedNotReplaced) {

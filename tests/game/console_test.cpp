@@ -79,7 +79,8 @@ TEST(Console, OpensAndClosesAndHelpListsTheDriversAndTheGamesCommands) {
         "print console.open\n");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.printed.size(), 6u) << r.out;
-    EXPECT_EQ(r.printed[0], (json{{"open", false}, {"input", ""}, {"lines", r.printed[0]["lines"]}}));
+    EXPECT_EQ(r.printed[0],
+              (json{{"open", false}, {"input", ""}, {"lines", r.printed[0]["lines"]}, {"newest_shown", true}}));
     EXPECT_EQ(r.printed[1], true);
     EXPECT_EQ(r.printed[3], false);  // Escape closes it
     EXPECT_EQ(r.printed[4], true);
@@ -266,17 +267,114 @@ TEST(Console, PressesOnTheOpenConsoleReachNeitherTheBallNorTheButtonUnderIt) {
         << "the press on the console reached the field: " << r.printed[0]["lines"];
     EXPECT_EQ(r.printed[1].back(), "tap: 1 ball knocked") << "the same press with the console closed knocked nothing";
 
+    // The sound button's centre, pressed by hand with the console open (a scripted click there
+    // is refused: see below).
+    Outcome where = dir.run("wait 1.5\nfind btn_Sound\n");
+    ASSERT_EQ(where.code, 0) << where.err;
+    const json& rect = where.printed.at(0)["screen"];
+    const std::string at = std::to_string(rect["x"].get<double>() + rect["w"].get<double>() / 2) + " " +
+                           std::to_string(rect["y"].get<double>() + rect["h"].get<double>() / 2);
     Outcome menu = dir.run(
         "wait 1.5\n"
         "print store.mute_audio\n"
         "console open\n"
-        "click btn_Sound\n"
+        "tap " +
+        at +
+        "\n"
         "print store.mute_audio\n"
         "console close\n"
-        "click btn_Sound\n"
+        "tap " +
+        at +
+        "\n"
         "print store.mute_audio\n");
     ASSERT_EQ(menu.code, 0) << menu.err;
     ASSERT_EQ(menu.printed.size(), 3u) << menu.out;
     EXPECT_EQ(menu.printed[1], menu.printed[0]) << "the press on the console reached the button";
     EXPECT_NE(menu.printed[2], menu.printed[0]) << "the button did not take the press with the console closed";
+}
+
+// A scripted click on a button that something lies on top of fails, as for an inactive button,
+// and names what covers it; the press is not made. The same click with nothing on top works.
+TEST(Console, AClickOnAButtonUnderTheOpenConsoleFailsNamingTheConsole) {
+    struct Case {
+        const char* why;
+        const char* before;  // lines before the click
+        int code;
+        const char* message;  // a fragment of the error; "" when the click goes through
+    };
+    const Case cases[] = {
+        {"the console open over the menu's sound button", "console open\n", 2,
+         "click: button 'btn_Sound' is covered by the developer console"},
+        {"typed on the open console itself", "console open\n", 0, ""},
+        {"the console opened and closed again", "console open\nconsole close\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GameFolder dir;
+        const bool typed = std::string(c.why).rfind("typed", 0) == 0;
+        Outcome r = dir.run(
+            std::string("wait 1.5\nprint store.mute_audio\n") + c.before +
+            (typed ? enter("click btn_Sound") + "frames 2\nprint console.lines\n" : std::string("click btn_Sound\n")) +
+            "print store.mute_audio\n");
+        EXPECT_EQ(r.code, c.code) << r.err;
+        if (c.code != 0) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("\n"), r.err.size() - 1) << "one line: " << r.err;
+            continue;
+        }
+        if (typed) {
+            // Typed on the console, the click is refused there too, its error in the log.
+            ASSERT_EQ(r.printed.size(), 3u) << r.out;
+            EXPECT_EQ(answer(r.printed[1], "click btn_Sound"),
+                      std::vector<std::string>{"error: click: button 'btn_Sound' is covered by the developer console"});
+            EXPECT_EQ(r.printed[2], r.printed[0]) << "the button took a press through the console";
+            continue;
+        }
+        ASSERT_EQ(r.printed.size(), 2u) << r.out;
+        EXPECT_NE(r.printed[1], r.printed[0]) << "the uncovered button did not take the click";
+    }
+}
+
+// A reply to a line that wraps taller than the log's view comes into sight at once: the view
+// follows the newest line whatever its height; a line scrolled away from by hand stays put.
+TEST(Console, TheLogFollowsTheNewestLineHoweverTallTheLineBeforeItWraps) {
+    struct Case {
+        const char* why;
+        size_t length;  // of the typed word
+    };
+    const Case cases[] = {{"a short line", 10}, {"a line that wraps taller than the view", 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GameFolder dir;
+        Outcome r = dir.run("console open\n" + enter("print " + std::string(c.length, 'x')) +
+                            "frames 300\nprint console.newest_shown\n" + enter("print frame") +
+                            "frames 2\nprint console.newest_shown\n");
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.printed.size(), 2u) << r.out;
+        EXPECT_EQ(r.printed[0], true) << "the reply under the long line is out of sight";
+        EXPECT_EQ(r.printed[1], true);
+    }
+}
+
+// A line longer than a history line may be is kept cut to that length (at a character's edge),
+// and the log says so; it is what Up brings back.
+TEST(Console, ALineLongerThanTheHistoryKeepsIsKeptCutAndTheLogSaysSo) {
+    GameFolder dir;
+    const size_t limit = 4096;
+    // Two-byte characters straddle the limit: the cut never splits one.
+    const std::string word = std::string(limit - 6 - 1, 'x') + "\xc3\xa9\xc3\xa9";
+    const std::string line = "print " + word;
+    ASSERT_GT(line.size(), limit);
+    Outcome r = dir.run("console open\n" + enter(line) + "frames 2\nconsole key up\nprint console.input\n" +
+                        "print console.lines\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.printed.size(), 2u) << r.out;
+    const std::string kept = r.printed[0].get<std::string>();
+    EXPECT_EQ(kept.size(), limit - 1) << "cut before the character the limit would split";
+    EXPECT_EQ(kept, line.substr(0, limit - 1));
+    EXPECT_TRUE(has_line_starting(r.printed[1], "console: the line is " + std::to_string(line.size()) +
+                                                    " bytes long: the history keeps its first " +
+                                                    std::to_string(limit - 1)))
+        << r.printed[1];
+    EXPECT_EQ(read_file(dir.history()), kept + "\n");
 }

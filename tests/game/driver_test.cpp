@@ -212,16 +212,17 @@ TEST(DriverScript, SkipsBlanksAndCommentsAndCountsLines) {
     std::istringstream in("# heading\n\nframes 3   # three\n  expect x == \"#1\"\r\nset k text a#b\n#\n");
     int n = 0;
     std::string text;
-    ASSERT_TRUE(rimshot::next_script_line(in, n, text));
+    bool too_long = false;
+    ASSERT_TRUE(rimshot::next_script_line(in, n, text, too_long));
     EXPECT_EQ(n, 3);
     EXPECT_EQ(text, "frames 3");
-    ASSERT_TRUE(rimshot::next_script_line(in, n, text));
+    ASSERT_TRUE(rimshot::next_script_line(in, n, text, too_long));
     EXPECT_EQ(n, 4);
     EXPECT_EQ(text, "expect x == \"#1\"");
-    ASSERT_TRUE(rimshot::next_script_line(in, n, text));
+    ASSERT_TRUE(rimshot::next_script_line(in, n, text, too_long));
     EXPECT_EQ(n, 5);
     EXPECT_EQ(text, "set k text a#b");  // a # inside a word is text, not a comment
-    EXPECT_FALSE(rimshot::next_script_line(in, n, text));
+    EXPECT_FALSE(rimshot::next_script_line(in, n, text, too_long));
 
     rimshot::Words w("set  name   text  two words ");
     EXPECT_EQ(w.next(), "set");
@@ -403,10 +404,19 @@ TEST_F(DriverRun, VideoAnswersTheOldestRequest) {
         "expect demo.rewards == 1\n");
     EXPECT_EQ(r.code, 0) << r.err;
 
-    // Switched off, a request fails on the next frame with no answer from the script.
-    Outcome off = script("click btn_DemoVideo\nframes 1\nexpect videos_pending == 0\nexpect demo.video == \"failed\"\n",
+    // Switched off, a request fails in the frame it is made (the click's last), with no answer
+    // from the script, and no answer of the script counts.
+    Outcome off = script("click btn_DemoVideo\nexpect videos_pending == 0\nexpect demo.video == \"failed\"\n",
                          {"--store", ":memory:", "--no-videos"});
     EXPECT_EQ(off.code, 0) << off.err;
+    for (const char* answer : {"finished", "skipped", "failed"}) {
+        SCOPED_TRACE(answer);
+        Outcome late =
+            script(std::string("click btn_DemoVideo\nvideo ") + answer + "\n", {"--store", ":memory:", "--no-videos"});
+        EXPECT_EQ(late.code, 2);
+        EXPECT_NE(late.err.find("script:2: video: videos are switched off (--no-videos)"), std::string::npos)
+            << late.err;
+    }
 }
 
 TEST_F(DriverRun, LinksAreRecordedNotOpened) {
@@ -560,6 +570,59 @@ TEST_F(DriverRun, BadLinesStopWithTheirLineNumber) {
         EXPECT_EQ(r.err.rfind(where, 0), 0u) << c.script << " -> " << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " -> " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
+}
+
+// A line past 1 MiB is refused as it is read (from a file, from standard input, a recording's
+// too), without reading on to its end, and a message quotes only a short part of a bad word.
+TEST_F(DriverRun, ALineTooLongIsRefusedAsItIsReadAndMessagesQuoteAShortPart) {
+    const std::string huge(rimshot::kMaxScriptLine + 1, 'x');
+    struct Case {
+        const char* why;
+        std::vector<std::string> args;
+        std::string input;  // standard input
+        int code;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a script of endless zero bytes",
+         {"--headless", "--script", "/dev/zero"},
+         "",
+         2,
+         "script:1: a line longer than 1048576 bytes (1 MiB): refused as it is read"},
+        {"a long line on standard input",
+         {"--headless", "--script", "-"},
+         "frames 1\n" + huge + "\nframes 1\n",
+         2,
+         "script:2: a line longer than 1048576 bytes"},
+        {"a line just at the bound is read, its bad word quoted short",
+         {"--headless", "--script", "-"},
+         "tap " + std::string(rimshot::kMaxScriptLine - 6, 'y') + " 1\n",
+         2,
+         "script:1: bad coordinate '" + std::string(60, 'y') + "... (" + std::to_string(rimshot::kMaxScriptLine - 6) +
+             " bytes)'"},
+        {"an unknown command of a long word",
+         {"--headless", "--script", "-"},
+         std::string(5000, 'z') + "\n",
+         2,
+         "unknown command '" + std::string(60, 'z') + "... (5000 bytes)'"},
+        {"a recording of endless zero bytes",
+         {"--replay", "/dev/zero"},
+         "",
+         2,
+         "rimshot: /dev/zero:1: longer than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> args = c.args;
+        if (args[0] == "--headless") args.insert(args.end(), {"--store", ":memory:", "--demo", "--no-draw"});
+        testkit::Command cmd = testkit::command(RIMSHOT_BINARY, args);
+        cmd.input = c.input;
+        const Outcome r = testkit::run(cmd);
+        EXPECT_EQ(r.code, c.code) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err.substr(0, 300);
+        EXPECT_LT(r.err.size(), 300u) << "the message repeats what it refuses";
     }
 }
 

@@ -1,6 +1,7 @@
 // The shipped levels: the built-in player passes every one of them within a bounded number of
-// attempts (replaying through the fail popup), and one level of each kind fails by its own
-// rule: the ground, the wrong wall, a forbidden wall.
+// attempts (replaying through the fail popup), the first after a long wait before its first
+// touch, and one level of each kind fails by its own rule: the ground, the wrong wall, a
+// forbidden wall.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "modes/levels/Level_Controller.h"
 #include "features/progression/Challange.h"
 #include "features/progression/Challange_System.h"
+#include "game/playfield/Basket.h"
 #include "game/playfield/TapBall.h"
 #include "modes/levels/level_files.h"
 #include "app/auto_player.h"
@@ -36,6 +38,9 @@ TEST(LevelAutoplay, TheBuiltInPlayerPassesEveryShippedLevelWithinAFewAttempts) {
         g.load(k);
         ASSERT_TRUE(g.in_level());
         const std::string id = g.level().id_level;
+        // Each level's first attempt starts after a long wait for the first touch, longer than
+        // anything on the field lasts by itself: a waiting level must keep every way to score.
+        g.run_for(rimshot::Basket::kAutoHideDelay + 2);
         // On in the level only: in the main scene's menu the player would start an endless run.
         rimshot::scenes::auto_player(*g.app, true, 1.f);
         const double start = g.app->time().game;

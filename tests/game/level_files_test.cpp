@@ -73,6 +73,24 @@ TEST(LevelFiles, EachBrokenFileGivesItsOneLineNamingFileAndField) {
         {"not JSON", "{\"id_level\": \"lv\",", "(file)", "not valid JSON"},
         {"not an object", "[1, 2]", "(file)", "expected an object of level fields"},
         {"missing file", "", "(file)", "missing"},
+        {"goal too large for any integer",
+         "{\"id_level\": \"lv\", \"info\": \"x\", \"score_goal\": 99999999999999999999, "
+         "\"calc\": {\"hit\": true}, \"balls\": [[0, 4]]}",
+         "score_goal", "out of range"},
+        {"goal past 64 bits signed",
+         "{\"id_level\": \"lv\", \"info\": \"x\", \"score_goal\": 18446744073709551615, "
+         "\"calc\": {\"hit\": true}, \"balls\": [[0, 4]]}",
+         "score_goal", "must be between 1 and 999 (got 18446744073709551615)"},
+        {"a throw level whose baskets all hide with no successor",
+         "{\"id_level\": \"lv\", \"info\": \"x\", \"score_goal\": 1, \"calc\": {\"throw\": true}, "
+         "\"balls\": [[0, 4]], \"baskets\": [{\"side\": \"left\", \"y\": 8}]}",
+         "score_goal", "can lose its last way to score"},
+        {"a throw level with one basket that stays and one that hides, for two throws",
+         "{\"id_level\": \"lv\", \"info\": \"x\", \"score_goal\": 2, \"calc\": {\"throw\": true}, "
+         "\"balls\": [[0, 4]], \"baskets\": [{\"side\": \"left\", \"y\": 8, \"auto_hide\": false}, "
+         "{\"side\": \"right\", \"y\": 8}]}",
+         "score_goal", "only 1 of the level's baskets stay"},
+        {"a byte that is not UTF-8 is escaped, not echoed", level_text("l\xff", ""), "(file)", "l\\xFF"},
     };
     TempDir dir;
     EXPECT_TRUE(rimshot::scenes::read_level_file(dir.write("ok.json", ok)).valid());
@@ -84,6 +102,7 @@ TEST(LevelFiles, EachBrokenFileGivesItsOneLineNamingFileAndField) {
         const std::string& line = def.problems[0];
         EXPECT_EQ(line.rfind(path + ": " + c.field + ": ", 0), 0u) << line;
         EXPECT_NE(line.find(c.what), std::string::npos) << line;
+        EXPECT_EQ(line.find("a fraction"), std::string::npos) << line;
     }
 }
 

@@ -381,5 +381,33 @@ TEST_F(LevelRun, ALevelWhoseBasketNeverHidesStillEndsWithABallOnTheRim) {
     EXPECT_TRUE(g.wait_end(10));
 }
 
+// A shipped throw level whose only basket hides by itself, each followed by a new one: however
+// long it waits for its first touch, its basket is there when play starts, hides only once play
+// has run its while, and a successor takes its place.
+TEST(LevelWaiting, AThrowLevelThatWaitsLongForItsFirstTouchKeepsAWayToScore) {
+    Levels lg(RIMSHOT_SHIPPED_LEVELS);
+    lg.draw_frames = false;
+    lg.open_levels();
+    for (int level : {9, 16, 19, 23}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        lg.load(level);
+        ASSERT_TRUE(lg.in_level());
+        lg.run_for(rimshot::Basket::kAutoHideDelay + 1);
+        ASSERT_EQ(lg.baskets().size(), 1u) << "the waiting level's basket is still up";
+        EXPECT_TRUE(lg.baskets()[0]->ready);
+        lg.touch();
+        lg.hold(true);
+        lg.run_for(1);
+        ASSERT_EQ(lg.baskets().size(), 1u);
+        EXPECT_TRUE(lg.baskets()[0]->ready) << "play has only just started";
+        lg.run_for(rimshot::Basket::kAutoHideDelay + rimshot::Basket::kDestroyDelay);
+        // The first basket hid during play: the level made the next one.
+        ASSERT_EQ(lg.baskets().size(), 1u);
+        EXPECT_TRUE(lg.baskets()[0]->ready);
+        EXPECT_TRUE(lg.level().Is_Ready());
+        lg.hold(false);
+    }
+}
+
 }  // namespace
 }  // namespace level_test

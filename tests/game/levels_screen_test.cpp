@@ -33,6 +33,7 @@
 #include "app/game_scenes.h"
 #include "game/themes/Theme_Controller.h"
 #include "screens/UI_Controller.h"
+#include "script_fixture.h"
 #include "support/scratch.h"
 
 using core_test::Game;
@@ -161,6 +162,50 @@ bool logged(Game& g, const std::string& part) {
     for (const std::string& l : g.app->log().lines())
         if (l.find(part) != std::string::npos) return true;
     return false;
+}
+
+// A level opened by the driver's `level N` (as the console does) reads "level" while it plays,
+// as one opened on the levels screen, and passing it lands on a screen the player can leave:
+// the levels screen where it can open, else the menu (never the progress popup over an empty
+// field; with too few balls the levels' info popup says so over the menu).
+TEST(LevelCommand, ALevelOpenedByCommandReadsLevelAndItsEndLandsOnAScreenThePlayerCanLeave) {
+    struct Case {
+        const char* why;
+        int skins;          // balls unlocked before the launch; 0: a fresh store
+        const char* back;   // the screen after the level's OK
+        const char* leave;  // the button that leaves it
+        const char* then;   // the screen it leads to
+        bool info;          // the levels' info popup shows over it first
+    };
+    const Case cases[] = {
+        {"a fresh store: too few balls for the levels screen", 0, "menu", "btn_Play", "game", true},
+        {"four balls", 4, "menu", "btn_Play", "game", true},
+        {"five balls: the levels screen opens", 5, "levels", "btn_OK_2", "menu", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string script;
+        if (c.skins > 0) {
+            script += std::string("set ") + rimshot::stat_keys::kMarker + " int 0\n";
+            script +=
+                std::string("set ") + rimshot::stat_keys::kUnlockSkinCount + " int " + std::to_string(c.skins) + "\n";
+            for (int k = 2; k <= c.skins; ++k) script += "set skins.skin" + std::to_string(k) + " int 1\n";
+        }
+        script +=
+            "launch\nwait 1.5\nlevel 3\nexpect screen == \"level\"\n"
+            "tap 135 50\nexpect screen == \"level\"\n"
+            "physics pause\nevent throw 0\nwait 0.8\n"
+            "click PopUp_LevelComplete.btn_OK\nwait 1.5\n";
+        script += std::string("expect screen == \"") + c.back + "\"\n";
+        if (c.info) script += "expect popups == [\"PopUp_LevelsInfo\"]\nclick PopUp_LevelsInfo.btn_OK\nwait 0.5\n";
+        script += "expect popups == []\n";
+        script +=
+            std::string("expect ") + (std::string(c.back) == "menu" ? "menu_visible" : "levels_visible") + " == true\n";
+        script += std::string("click ") + c.leave + "\nwait 1\n";
+        script += std::string("expect screen == \"") + c.then + "\"\n";
+        const script_test::ScriptRun r = script_test::run_game_script(script);
+        EXPECT_EQ(r.code, 0) << r.err;
+    }
 }
 
 }  // namespace

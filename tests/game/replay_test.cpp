@@ -206,6 +206,12 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
         v.insert(v.begin() + long(i), std::move(line));
         return join_lines(v);
     };
+    // The game killed just before its clean end, then a line after it.
+    auto after_kill = [&](std::string line) {
+        auto v = good;
+        v.insert(v.begin() + long(end) - 1, {"kill", std::move(line)});
+        return join_lines(v);
+    };
     auto n = [](size_t i) { return ":" + std::to_string(i + 1) + ": "; };
     struct Case {
         const char* name;
@@ -252,6 +258,10 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
          n(frame) + "console: 'open' or 'close' expected"},
         {"a launch while running", inserted(frame, "launch"),
          n(frame) + "the recording does not fit: a launch while the game runs"},
+        {"a command on the game after a kill, with no launch", after_kill("cmd \"event wrongtap\""),
+         n(end) + "the recording does not fit: a command on the game while it is not running"},
+        {"the built-in player switched on after a kill, with no launch", after_kill("cmd \"autoplay on 0.5\""),
+         n(end) + "the recording does not fit: a command on the game while it is not running"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +272,41 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
         EXPECT_EQ(split_lines(p.err).size(), 1u) << p.err.substr(0, 400);
         EXPECT_EQ(p.err.rfind("rimshot: " + f.string(), 0), 0u) << p.err.substr(0, 400);
         EXPECT_NE(p.err.find(c.says), std::string::npos) << "wanted '" << c.says << "' in: " << p.err.substr(0, 400);
+    }
+}
+
+// One rule for the driver and the replay: a screen point the driver takes records and replays
+// to the same end; one the replay could not read is refused by the driver in one line.
+TEST_F(Replay, WhatTheDriverTakesRecordsAndReplaysAndWhatItRefusesItSaysInOneLine) {
+    struct Case {
+        const char* line;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"tap 1000000 -1000000", true}, {"press -1000000 1000000", true}, {"tap 2000000 100", false},
+        {"tap 1e308 1e308", false},     {"press 100 -1e7", false},        {"move 1000001 0", false},
+        {"drag 0 0 5e6 0", false},      {"drag 5e6 0 0 0 0.1", false},    {"release 1e300 1", false},
+        {"tapw 1e30 0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const fs::path rec = dir_ / "points.rec";
+        fs::remove(rec);
+        Outcome r = record(std::string("wait 0.5\npress 10 10\n") + c.line + "\nwait 0.2\n", rec);
+        if (!c.taken) {
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
+            EXPECT_NE(r.err.find("script:3: "), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("out of range"), std::string::npos) << r.err;
+            EXPECT_LT(r.err.size(), 200u) << r.err;
+        } else {
+            EXPECT_EQ(r.code, 0) << r.err;
+        }
+        // Whatever the script did, its recording replays to the end it printed.
+        const std::string recorded = digest_of(r);
+        ASSERT_EQ(recorded.size(), 16u) << r.out;
+        Outcome p = replay(rec, {"--expect-digest", recorded});
+        EXPECT_EQ(p.code, 0) << p.err;
     }
 }
 

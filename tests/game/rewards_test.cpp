@@ -224,12 +224,16 @@ TEST(RewardsOffer, AContinueVideoThatIsNotWatchedToTheEndEndsTheRunThroughTheGam
         end_run(g, 50, 31);
         Watch w = watch(g);
         if (a == Answer::NoVideos) {
-            // As --no-videos runs it: every request fails on the next frame.
+            // As --no-videos runs it: every request fails in the frame it is made.
             auto none = std::make_unique<engine::InGameVideoService>();
             none->set_disabled(true);
             platform(g).set_video_service(std::move(none));
         }
         ASSERT_TRUE(g.click("PopUp_SecondChance.btnContinue"));
+        if (a == Answer::NoVideos) {
+            EXPECT_EQ(videos(g).pending(), 0u) << "the request waits after the click's last frame";
+            EXPECT_EQ(*w.game_overs, 1);
+        }
         if (a != Answer::NoVideos) {
             EXPECT_EQ(*w.game_overs, 0);
             ASSERT_TRUE(videos(g).answer_oldest(a == Answer::Failed ? engine::VideoResult::Failed

@@ -693,3 +693,52 @@ TEST(PopupCover, OnlyTheTopNewBallPopupOfAStackShowsItsCard) {
     EXPECT_EQ(text_alpha(lower), 1);
     EXPECT_EQ(g.screen(), "over");
 }
+
+namespace {
+
+// Where the banner is each tenth of a second over `seconds`: shown (its canvas on) and its
+// height.
+struct Banner_Moment {
+    float t;
+    bool shown;
+    float y;
+};
+std::vector<Banner_Moment> banner_timeline(Endless& g, float seconds) {
+    std::vector<Banner_Moment> out;
+    const double start = g.app->time().game;
+    for (int i = 0; i < int(seconds * 10); ++i) {
+        g.run_for(0.1f);
+        out.push_back({float(g.app->time().game - start), banner_shown(), banner_y()});
+    }
+    return out;
+}
+
+}  // namespace
+
+// A second showing while the first is up: each showing has its own hide, two seconds after it,
+// in the order they were made. The first showing's hide takes the banner away at +2 s; the
+// second's, at +3.8 s, finds it away already and leaves it so.
+TEST(SkinBanner, ASecondShowingWhileTheFirstIsUpKeepsOneHidePerShowingInOrder) {
+    Endless g;
+    with_stats(g, 1, 0, 29);
+    open(g);
+    rimshot::Banner_SkinChallange& banner = *skins().banner_skinChallange;
+    using B = rimshot::Banner_SkinChallange;
+    banner.Show("");
+    g.run_for(1.8f);
+    banner.Show("");
+    const std::vector<Banner_Moment> line = banner_timeline(g, 3.f);
+    // Times from the first showing.
+    auto moment = [&](float t) {
+        for (const Banner_Moment& m : line)
+            if (m.t + 1.8f >= t - 1e-3f) return m;
+        return line.back();
+    };
+    EXPECT_TRUE(moment(1.95f).shown) << "up until the first showing's hide";
+    EXPECT_NEAR(moment(1.95f).y, B::kShownY, kTol);
+    const Banner_Moment away = moment(2.f + B::kMoveTime + 0.15f);
+    EXPECT_FALSE(away.shown) << "the first showing's hide at +2 s took it away";
+    EXPECT_NEAR(away.y, B::kHiddenY, kTol);
+    for (const Banner_Moment& m : line)
+        if (m.t + 1.8f > 2.f + B::kMoveTime + 0.15f) { EXPECT_FALSE(m.shown) << "back at +" << m.t + 1.8f << " s"; }
+}

@@ -358,3 +358,46 @@ TEST_F(StoreLaunch, AQuitBeforeTheFirstFrameEndsLosesTheWholeStartUp) {
         s.close();
     }
 }
+
+// A store whose header takes no writes (its write version byte set to a number SQLite does not
+// write) is damage: the launch renames it aside in one line and plays on a fresh store, the
+// next launch too; and a hard link to a store in use is the same store, refused as in use.
+TEST_F(StoreLaunch, AStoreWhoseHeaderTakesNoWritesIsKeptAsideAndAHardLinkSharesTheLock) {
+    const fs::path script = write_script("play.txt", "set best int 5\nframes 2\nexpect store.best == 5\n");
+    for (int version : {3, 6, 255}) {
+        SCOPED_TRACE(version);
+        const fs::path db = dir_ / ("v" + std::to_string(version) + ".db");
+        ASSERT_EQ(headless(db, script)().code, 0);
+        std::string bytes = read_file(db);
+        ASSERT_GT(bytes.size(), 20u);
+        bytes[18] = char(version);
+        std::ofstream(db, std::ios::binary | std::ios::trunc) << bytes;
+        for (const char* suffix : {"-wal", "-shm"}) fs::remove(db.string() + suffix);
+
+        const Outcome damaged = headless(db, script)();
+        EXPECT_EQ(damaged.code, 0) << damaged.err;
+        EXPECT_NE(damaged.err.find("is damaged"), std::string::npos) << damaged.err;
+        EXPECT_NE(damaged.err.find(db.string() + ".damaged-"), std::string::npos) << damaged.err;
+        const Outcome next = headless(db, script)();
+        EXPECT_EQ(next.code, 0) << next.err;
+        EXPECT_EQ(next.err.find("damaged"), std::string::npos) << next.err;
+    }
+
+    const fs::path db = dir_ / "settings.db";
+    ASSERT_EQ(headless(db, script)().code, 0);
+    fs::create_directory(dir_ / "other");
+    const fs::path hard = dir_ / "other" / "same.db";
+    fs::create_hard_link(db, hard);
+    Copy first;
+    first.args = {"--headless", "--store", db.string(), "--script", "-"};
+    first.piped = true;
+    testkit::Process first_copy = first.start();
+    ASSERT_TRUE(first_copy.started()) << first_copy.wait().err;
+    ASSERT_TRUE(first_copy.send("print store.best\n"));
+    ASSERT_EQ(first_copy.read_line(), "5");
+    const Outcome second = headless(hard, script)();
+    EXPECT_EQ(second.code, rimshot::kExitStoreInUse) << second.err;
+    EXPECT_EQ(second.err, "rimshot: the settings store " + hard.string() + " is in use by another copy of the game\n");
+    first_copy.close_input();
+    EXPECT_EQ(first_copy.wait().code, 0);
+}

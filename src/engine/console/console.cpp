@@ -91,6 +91,8 @@ struct Console::Gui {
     bool line_active = false;      // the command line took the keyboard on the last frame
     bool stick_to_bottom = true;   // new lines scroll the log down (unless it was scrolled up)
     bool dragging_log = false;     // a press on the log drags it
+    int follow_frames = 0;         // frames left that scroll the log to its newest line
+    bool newest_shown = true;      // the log was scrolled to its end when last drawn
     bool close_requested = false;  // Escape, seen inside the frame
     uint64_t lines_seen = 0;
     std::vector<SDL_Event> events;  // keys and text waiting for the command line
@@ -420,6 +422,8 @@ std::vector<std::string> Console::shown_lines() const {
     return {kept.begin() + long(from - first_kept), kept.end()};
 }
 
+bool Console::newest_line_shown() const { return !gui_ || gui_->newest_shown; }
+
 std::vector<std::string> Console::last_lines(size_t n) const {
     std::vector<std::string> all = shown_lines();
     if (all.size() > n) all.erase(all.begin(), all.end() - long(n));
@@ -488,8 +492,15 @@ void Console::set_history_file(std::string path) {
     if (history_.size() > kHistoryLines) history_.erase(history_.begin(), history_.end() - long(kHistoryLines));
 }
 
-void Console::add_history(const std::string& line) {
-    if (line.size() > kMaxLineBytes || !valid_utf8_line(line)) return;
+void Console::add_history(const std::string& entered) {
+    if (!valid_utf8_line(entered)) return;
+    std::string line = entered;
+    if (line.size() > kMaxLineBytes) {
+        // Kept cut to what a history line may hold, at a character's edge, and said so.
+        line.resize(utf8_cut(line, kMaxLineBytes));
+        print("console: the line is " + std::to_string(entered.size()) + " bytes long: the history keeps its first " +
+              std::to_string(line.size()));
+    }
     if (!history_.empty() && history_.back() == line) return;
     history_.push_back(line);
     if (history_.size() > kHistoryLines) history_.erase(history_.begin());
@@ -587,8 +598,17 @@ void Console::after_input() {
         if (g.dragging_log && io.MouseDelta.y != 0) ImGui::SetScrollY(ImGui::GetScrollY() - io.MouseDelta.y);
         const bool new_lines = log.written() != g.lines_seen;
         g.lines_seen = log.written();
-        if (new_lines && g.stick_to_bottom) ImGui::SetScrollHereY(1.0f);
-        else g.stick_to_bottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.f;
+        // The log's height for its new lines is known only once they have been laid out, and the
+        // scroll it allows only on the frame after: the newest line is scrolled to on both, so a
+        // line that wraps taller than the view still brings its reply into sight.
+        if (new_lines && g.stick_to_bottom) g.follow_frames = 2;
+        if (g.follow_frames > 0) {
+            ImGui::SetScrollHereY(1.0f);
+            --g.follow_frames;
+        } else {
+            g.stick_to_bottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.f;
+        }
+        g.newest_shown = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.f;
     }
     ImGui::EndChild();
 

@@ -38,7 +38,8 @@ class Console final : public Module {
 public:
     /// The history keeps this many lines (the oldest go first).
     static constexpr size_t kHistoryLines = 100;
-    /// A history line longer than this is not kept (the file is read as damaged).
+    /// A longer line entered is kept in the history cut to this (a history file holding a
+    /// longer one is read as damaged).
     static constexpr size_t kMaxLineBytes = 4096;
     /// The share of the screen's height the console covers, from the top: a little over half,
     /// so the log has room and the lower part of the play field stays in sight.
@@ -90,6 +91,9 @@ public:
     std::vector<std::string> shown_lines() const;
     /// The last `n` shown lines.
     std::vector<std::string> last_lines(size_t n) const;
+    /// Whether the log, as last drawn, was scrolled to its end (its newest line in sight);
+    /// true before it was ever drawn.
+    bool newest_line_shown() const;
 
     // ---- history --------------------------------------------------------------------------
     /// Reads the history from this file and writes it back there after every entered line

@@ -482,6 +482,7 @@ void App::frame(float real_dt, bool draw) {
     if (draw) draw_now();
 
     // 8. end of frame
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i].second->end_frame();
     if (!delayed_destroy_.empty()) {
         for (auto& d : delayed_destroy_)
             if (d.obj && time_.game + 1e-6 >= d.due) destroy(d.obj.get());

@@ -32,6 +32,8 @@ public:
     virtual void after_input() {}
     /// Frame step 7, only on frames that draw.
     virtual void draw() {}
+    /// Frame step 8, the frame's last: what the frame's callbacks asked for is known.
+    virtual void end_frame() {}
     /// Called when the application shuts down, before objects are destroyed.
     virtual void shutdown() {}
 };

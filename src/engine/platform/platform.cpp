@@ -86,6 +86,7 @@ void VideoService::request(Callback callback, const detail::Tracked* owner) {
     r.callback = std::move(callback);
     r.owner = owner ? key_of(owner) : 0;
     r.frame = frame_;
+    r.in_answer = answering_;
     requests_.push_back(std::move(r));
     on_request.announce(pending());
 }
@@ -100,8 +101,17 @@ bool VideoService::answer_oldest_before(uint64_t before_frame, VideoResult resul
     // Out of the queue before the call: the callback may request again or answer others.
     Request r = std::move(requests_.front());
     requests_.pop_front();
+    const bool was_answering = answering_;
+    answering_ = true;
     if (r.callback) r.callback(result);
+    answering_ = was_answering;
     return true;
+}
+
+bool VideoService::answer_oldest_not_retried(VideoResult result) {
+    drop_dead();
+    if (requests_.empty() || requests_.front().in_answer) return false;
+    return answer_oldest(result);
 }
 
 void VideoService::frame(uint64_t frame_number) { frame_ = frame_number; }
@@ -119,6 +129,13 @@ void InGameVideoService::frame(uint64_t frame_number) {
     // Only what was asked before this frame: a request made by a failure callback waits for
     // the next frame like any other, so a retry loop cannot spin within one frame.
     while (answer_oldest_before(frame_number, VideoResult::Failed)) {}
+}
+
+void InGameVideoService::end_frame() {
+    if (!disabled_) return;
+    // What this frame asked for fails now; a request made by a failure callback (here or at
+    // the frame's start) is the next frame's, so a retry loop cannot spin.
+    while (answer_oldest_not_retried(VideoResult::Failed)) {}
 }
 
 // ---------------------------------------------------------------- vibration

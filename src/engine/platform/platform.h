@@ -119,6 +119,8 @@ public:
     bool answer_oldest(VideoResult result);
     /// Frame step 1 (Platform::after_input), with the number of the frame that is starting.
     virtual void frame(uint64_t frame_number);
+    /// The frame's last step (Platform::end_frame).
+    virtual void end_frame() {}
     /// Hands the requests still waiting here over to `next` (when the runner replaces the service).
     void transfer_to(VideoService& next);
 
@@ -128,19 +130,24 @@ public:
 protected:
     struct Request {
         Callback callback;
-        uint64_t owner = 0;  // key of the owner, 0 for none
-        uint64_t frame = 0;  // frame number when it was made
+        uint64_t owner = 0;      // key of the owner, 0 for none
+        uint64_t frame = 0;      // frame number when it was made
+        bool in_answer = false;  // made by a callback while the service answered another
     };
     static bool owner_alive(const Request& r);
     /// The frame number last passed to frame() (0 before the first frame).
     uint64_t current_frame() const { return frame_; }
     /// Answers the oldest live request made before frame `before_frame`; false when none.
     bool answer_oldest_before(uint64_t before_frame, VideoResult result);
+    /// Answers the oldest live request unless a callback made it while the service answered
+    /// another (a retry from a failure: it waits for the next frame); false when none is due.
+    bool answer_oldest_not_retried(VideoResult result);
 
 private:
     void drop_dead();
     std::deque<Request> requests_;
     uint64_t frame_ = 0;
+    bool answering_ = false;
 };
 
 /// The scripted side: requests wait until a test or script answers them with answer_oldest().
@@ -148,12 +155,14 @@ class ScriptedVideoService final : public VideoService {};
 
 /// The real side: an in-game video break answers each request (the break's UI watches
 /// pending() / on_request and calls answer_oldest() when the player finishes or closes it).
-/// Disabled (no video available), every request fails on the next frame.
+/// Disabled (no video available), every request fails in the frame it is made (at the frame's
+/// end; one made between frames, at the start of the next), and nothing else may answer it.
 class InGameVideoService final : public VideoService {
 public:
     void set_disabled(bool d) { disabled_ = d; }
     bool disabled() const { return disabled_; }
     void frame(uint64_t frame_number) override;
+    void end_frame() override;
 
 private:
     bool disabled_ = false;
@@ -218,6 +227,8 @@ public:
 
     /// Frame step 1: lets the video service answer what is due this frame.
     void after_input() override;
+    /// Frame step 8: lets it answer what this frame asked for, where it answers at once.
+    void end_frame() override { video_->end_frame(); }
 
 private:
     App& app_;

@@ -203,19 +203,39 @@ bool looks_like_database(const std::string& path) {
     }
     static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                         'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-    char head[16] = {};
+    char head[20] = {};
     const ssize_t n = ::read(fd, head, sizeof head);
     ::close(fd);
-    return n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kMagic, sizeof head) == 0;
+    if (n < static_cast<ssize_t>(sizeof kMagic) || std::memcmp(head, kMagic, sizeof kMagic) != 0) return false;
+    // Bytes 18 and 19, the file format's write and read versions: 1 (rollback journal) or 2
+    // (WAL). Any other number makes SQLite refuse to write (or read) the file: its bytes, not
+    // the place, are at fault.
+    if (n == static_cast<ssize_t>(sizeof head))
+        for (int i : {18, 19})
+            if (head[i] != 1 && head[i] != 2) return false;
+    return true;
+}
+
+// Whether a write refused as "read-only" comes from what the file holds (its header says no
+// writes: a write version SQLite does not write) rather than from the place: the file was
+// opened for writing and its folder takes the journal's files.
+bool readonly_by_content(int rc, bool file_writable, const std::string& path) {
+    if (rc != SQLITE_READONLY || !file_writable) return false;
+    const fs::path dir = fs::path(path).parent_path();
+    return ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
 }
 
 // One attempt at opening `path` as a settings database, with every check of a sound file.
-Attempt try_open(const std::string& path, bool in_memory) {
-    if (!in_memory && !looks_like_database(path)) return {Verdict::Damaged, "not a database file", nullptr, {}};
+// `file_writable`: the file itself could be opened for writing (so a refusal to write it is
+// about its bytes).
+Attempt try_open(const std::string& path, bool in_memory, bool file_writable = true) {
+    if (!in_memory && !looks_like_database(path))
+        return {Verdict::Damaged, "not a database file this store can write", nullptr, {}};
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
         Attempt a{classify(code), db_error(db, code), nullptr, {}};
+        if (!in_memory && readonly_by_content(code, file_writable, path)) a.verdict = Verdict::Damaged;
         sqlite3_close_v2(db);
         return a;
     };
@@ -225,7 +245,10 @@ Attempt try_open(const std::string& path, bool in_memory) {
 
     if (!in_memory && sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close_v2(db);
-        return {Verdict::Unusable, "the file is read-only", nullptr, {}};
+        return {file_writable ? Verdict::Damaged : Verdict::Unusable,
+                file_writable ? "its header takes no writes" : "the file is read-only",
+                nullptr,
+                {}};
     }
 
     // Reading the journal mode is the first read of the file: a database header that is
@@ -336,24 +359,41 @@ std::string check_place(const std::string& path, const std::string& real) {
     const std::string name = fs::path(path).filename().string();
     if (name.empty() || name == "." || name == "..") return path + " names a folder, not a file";
     if (std::string why = not_a_file(path); !why.empty()) return path + " " + why;
-    for (const std::string& beside : {real + "-wal", real + "-shm", real + ".lock"})
+    for (const std::string& beside : {real + "-wal", real + "-shm"})
         if (std::string why = not_a_file(beside); !why.empty()) return path + ": " + beside + " " + why;
     return {};
 }
 
 enum class Lock { Taken, InUse, Failed };
 
-// Takes the exclusive lock on `lock_path` (creating the file). The lock lasts as long as `fd`
-// is open; the kernel drops it when the process ends, however it ends.
-Lock take_lock(const std::string& lock_path, int& fd, std::string& why) {
-    fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+// Takes the exclusive lock on the database file itself (creating it empty when it is not there
+// yet: SQLite takes an empty file as a new database), so every name of one file (a link, a hard
+// link, another path to it) shares one lock. The lock lasts as long as `fd` is open; the kernel
+// drops it when the process ends, however it ends. It is a whole-file lock of its own kind,
+// apart from the byte locks SQLite takes. `writable` tells whether the file could be opened for
+// writing; when it could not, `write_why` says why (the lock is then taken on a read-only
+// descriptor, and the open reports the file as one it cannot write).
+Lock take_lock(const std::string& path, int& fd, bool& writable, std::string& write_why, std::string& why) {
+    writable = true;
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
-        why = "cannot create the lock file " + lock_path + ": " + std::strerror(errno);
-        return Lock::Failed;
+        const int write_errno = errno;
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            why = "cannot create the file " + path + ": " + std::strerror(write_errno);
+            return Lock::Failed;
+        }
+        writable = false;
+        write_why = std::strerror(write_errno);
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            why = "cannot open the file " + path + ": " + std::strerror(errno);
+            return Lock::Failed;
+        }
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = lock_path + " is not a regular file";
+        why = path + " is not a regular file";
     } else if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         return Lock::Taken;
     } else if (errno == EWOULDBLOCK) {
@@ -361,7 +401,7 @@ Lock take_lock(const std::string& lock_path, int& fd, std::string& why) {
         fd = -1;
         return Lock::InUse;
     } else {
-        why = "cannot lock " + lock_path + ": " + std::strerror(errno);
+        why = "cannot lock " + path + ": " + std::strerror(errno);
     }
     ::close(fd);
     fd = -1;
@@ -409,10 +449,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
             if (fd >= 0) ::close(fd);
         }
     } lock_guard{lock_fd};
+    bool writable = true;
+    std::string write_why;
     if (!in_memory) {
-        // The lock sits beside the file a link leads to: two paths to one database share it.
         const std::string real = resolved(path);
-        const std::string lock_path = real + ".lock";
         if (std::string why = check_place(path, real); !why.empty()) {
             message = "settings store " + why;
             return nullptr;
@@ -423,7 +463,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
         }
         // The lock comes before anything reads the file: a store in use is not ours to judge.
         std::string why;
-        switch (take_lock(lock_path, lock_fd, why)) {
+        switch (take_lock(path, lock_fd, writable, write_why, why)) {
             case Lock::Taken: break;
             case Lock::InUse:
                 if (in_use) *in_use = true;
@@ -433,7 +473,13 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
         }
     }
 
-    Attempt a = try_open(path, in_memory);
+    if (!writable) {
+        // What really failed: the file's own open for writing (a read-only file system, its
+        // permissions), not anything about its bytes.
+        message = "settings store " + path + ": cannot open it for writing: " + write_why;
+        return nullptr;
+    }
+    Attempt a = try_open(path, in_memory, writable);
     if (a.verdict == Verdict::Unusable) {
         message = "settings store " + path + ": cannot open it for writing: " + a.reason;
         return nullptr;
@@ -449,6 +495,17 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
             message = damaged + " and could not be moved aside: " + why;
             return nullptr;
         }
+        // The lock held so far is on the file now kept aside: the fresh file takes it over.
+        int fresh_fd = -1;
+        std::string fresh_why;
+        if (take_lock(path, fresh_fd, writable, write_why, fresh_why) != Lock::Taken || !writable) {
+            if (fresh_fd >= 0) ::close(fresh_fd);
+            message = damaged + "; moved it to " + aside +
+                      " but a fresh store cannot be locked: " + (fresh_why.empty() ? write_why : fresh_why);
+            return nullptr;
+        }
+        ::close(lock_fd);
+        lock_fd = fresh_fd;
         a = try_open(path, in_memory);
         if (a.verdict != Verdict::Ok) {
             message = damaged + "; moved it to " + aside + " but a fresh store cannot be opened: " + a.reason;
@@ -507,8 +564,13 @@ std::string SqliteStore::get_text(std::string_view key) const {
 
 bool SqliteStore::has_key(std::string_view key) const { return find(key) != nullptr; }
 
+std::string SqliteStore::step_error(int rc) const {
+    return refuse_writes_ && rc == SQLITE_FULL ? std::string(sqlite3_errstr(rc)) : db_error(db_, rc);
+}
+
 int SqliteStore::step_upsert(const StoreEntry& e) {
     if (!upsert_) return SQLITE_MISUSE;
+    if (refuse_writes_) return SQLITE_FULL;
     before_step();
     // Bound with a null destructor (static): the bytes live until the step below is done.
     sqlite3_bind_text64(upsert_, 1, nonnull(e.key.c_str()), e.key.size(), nullptr, SQLITE_UTF8);
@@ -528,6 +590,7 @@ int SqliteStore::step_upsert(const StoreEntry& e) {
 
 int SqliteStore::step_delete(std::string_view key) {
     if (!delete_) return SQLITE_MISUSE;
+    if (refuse_writes_) return SQLITE_FULL;
     before_step();
     sqlite3_bind_text64(delete_, 1, nonnull(key.data()), key.size(), nullptr, SQLITE_UTF8);
     const int rc = sqlite3_step(delete_);
@@ -536,13 +599,51 @@ int SqliteStore::step_delete(std::string_view key) {
     return rc;
 }
 
+// Writes every change the file refused so far, in one transaction; on success nothing waits.
+bool SqliteStore::flush_pending(std::string& failed) {
+    if (pending_.empty()) return true;
+    before_step();
+    int rc = exec(db_, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) failed = "cannot start a transaction: " + db_error(db_, rc);
+    for (const auto& [key, value] : pending_) {
+        if (!failed.empty()) break;
+        rc = value ? step_upsert(*value) : step_delete(key);
+        if (rc != SQLITE_DONE) failed = "cannot write key '" + key + "': " + step_error(rc);
+    }
+    if (failed.empty()) {
+        before_step();
+        if ((rc = exec(db_, "COMMIT")) != SQLITE_OK) failed = "cannot commit: " + db_error(db_, rc);
+    }
+    if (failed.empty()) {
+        pending_.clear();
+        return true;
+    }
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    return false;
+}
+
+// One change straight to the file (outside a batch), with whatever waits from before; a
+// refused change waits for the next write that reaches the file.
+bool SqliteStore::write_now(const std::string& key, const std::optional<StoreEntry>& value) {
+    if (pending_.empty()) {
+        const int rc = value ? step_upsert(*value) : step_delete(key);
+        if (rc == SQLITE_DONE) return true;
+        pending_[key] = value;
+        fail("cannot " + std::string(value ? "write" : "delete") + " key '" + key + "': " + step_error(rc) + " (" +
+             std::to_string(pending_.size()) + " change" + (pending_.size() == 1 ? "" : "s") + " wait to be written)");
+        return false;
+    }
+    pending_[key] = value;
+    std::string failed;
+    if (flush_pending(failed)) return true;
+    fail(failed + " (" + std::to_string(pending_.size()) + " change" + (pending_.size() == 1 ? "" : "s") +
+         " wait to be written)");
+    return false;
+}
+
 bool SqliteStore::write(StoreEntry e) {
     bool committed = true;
-    if (!batch_base_) {
-        const int rc = step_upsert(e);
-        committed = rc == SQLITE_DONE;
-        if (!committed) fail("cannot write key '" + e.key + "': " + db_error(db_, rc));
-    }
+    if (!batch_base_) committed = write_now(e.key, e);
     // The session keeps the value even when the disk refused it, so the game stays consistent.
     auto it = rows_.find(e.key);
     if (it != rows_.end()) it->second = std::move(e);
@@ -568,10 +669,7 @@ bool SqliteStore::set_text(std::string_view key, std::string_view value) {
 bool SqliteStore::remove(std::string_view key) {
     auto it = rows_.find(key);
     if (it == rows_.end()) return false;
-    if (!batch_base_) {
-        const int rc = step_delete(it->first);
-        if (rc != SQLITE_DONE) fail("cannot delete key '" + it->first + "': " + db_error(db_, rc));
-    }
+    if (!batch_base_) write_now(it->first, std::nullopt);
     rows_.erase(it);
     return true;
 }
@@ -622,7 +720,15 @@ bool SqliteStore::commit_batch() {
             ++was;
         }
     }
-    if (upserts.empty() && deletes.empty()) return true;
+    // What the file refused before goes with it, unless the batch changed that key again.
+    std::vector<std::pair<std::string_view, const StoreEntry*>> earlier;
+    for (const auto& [key, value] : pending_) {
+        const bool changed =
+            std::any_of(upserts.begin(), upserts.end(), [&](const StoreEntry* e) { return e->key == key; }) ||
+            std::find(deletes.begin(), deletes.end(), std::string_view(key)) != deletes.end();
+        if (!changed) earlier.emplace_back(key, value ? &*value : nullptr);
+    }
+    if (upserts.empty() && deletes.empty() && earlier.empty()) return true;
 
     before_step();
     int rc = exec(db_, "BEGIN IMMEDIATE");
@@ -635,7 +741,12 @@ bool SqliteStore::commit_batch() {
     }
     for (const StoreEntry* e : upserts) {
         if (!failed.empty()) break;
-        if ((rc = step_upsert(*e)) != SQLITE_DONE) failed = "cannot write key '" + e->key + "': " + db_error(db_, rc);
+        if ((rc = step_upsert(*e)) != SQLITE_DONE) failed = "cannot write key '" + e->key + "': " + step_error(rc);
+    }
+    for (const auto& [key, value] : earlier) {
+        if (!failed.empty()) break;
+        rc = value ? step_upsert(*value) : step_delete(key);
+        if (rc != SQLITE_DONE) failed = "cannot write key '" + std::string(key) + "': " + step_error(rc);
     }
     if (failed.empty()) {
         before_step();
@@ -643,9 +754,15 @@ bool SqliteStore::commit_batch() {
             failed =
                 "cannot commit " + std::to_string(upserts.size() + deletes.size()) + " changes: " + db_error(db_, rc);
     }
-    if (failed.empty()) return true;
+    if (failed.empty()) {
+        pending_.clear();
+        return true;
+    }
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
-    fail(failed);
+    // The batch's changes wait with the others, for the next write that reaches the file.
+    for (const StoreEntry* e : upserts) pending_[e->key] = *e;
+    for (std::string_view key : deletes) pending_[std::string(key)] = std::nullopt;
+    fail(failed + " (" + std::to_string(pending_.size()) + " changes wait to be written)");
     return false;
 }
 
@@ -659,6 +776,12 @@ std::vector<StoreEntry> SqliteStore::keys() const {
 bool SqliteStore::sync() {
     if (!db_) return false;
     if (!commit_batch()) return false;
+    // Nothing is durable while the file still lacks a change it refused.
+    if (std::string failed; !flush_pending(failed)) {
+        fail("sync: " + std::to_string(pending_.size()) + " change" + (pending_.size() == 1 ? "" : "s") +
+             " the file refused still wait to be written (" + failed + ")");
+        return false;
+    }
     int log_frames = -1, done_frames = -1;
     before_step();
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, &log_frames, &done_frames);

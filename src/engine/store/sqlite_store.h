@@ -7,9 +7,10 @@
 // checkpoint, which syncs both files, so that a power loss loses nothing either. Reads are
 // served from an in-memory copy that every successful write keeps equal to the file.
 //
-// One store per file: an open store holds an exclusive lock on `<file>.lock` beside the
-// database (an OS lock, so it ends with the process however the process ends), and a second
-// open of the same file, from this process or another, is refused while it is held.
+// One store per file: an open store holds an exclusive lock on the database file itself (an
+// OS lock on what the file is, not on its name, so every name of it shares the lock, and it
+// ends with the process however the process ends), and a second open of the same file, by any
+// of its names, from this process or another, is refused while it is held.
 //
 // For kill tests only: with RIMSHOT_STORE_KILL_AT=N in the environment the process ends with
 // _exit(137), as a killed one would, just before the N-th step that writes to the store's
@@ -65,10 +66,20 @@ public:
     /// The path the store was opened with.
     const std::string& path() const { return path_; }
 
+    /// Changes the file refused (a full disk, say) and that still wait to be written: each is
+    /// written again with the next write that reaches the file, and sync() tries them too.
+    size_t pending() const { return pending_.size(); }
+    /// For tests, the seam a full disk goes through: while on, every step that writes the
+    /// file fails as SQLite fails on a full disk (SQLITE_FULL).
+    void refuse_writes_for_tests(bool on) { refuse_writes_ = on; }
+
 private:
     using Rows = std::map<std::string, StoreEntry, std::less<>>;
     SqliteStore(std::string path, sqlite3* db, Rows rows, int lock_fd);
     bool write(StoreEntry e);
+    bool write_now(const std::string& key, const std::optional<StoreEntry>& value);
+    bool flush_pending(std::string& failed);
+    std::string step_error(int rc) const;
     int step_upsert(const StoreEntry& e);
     int step_delete(std::string_view key);
     void fail(const std::string& what);
@@ -76,11 +87,14 @@ private:
 
     std::string path_;
     sqlite3* db_ = nullptr;
-    int lock_fd_ = -1;  // holds the lock on `<file>.lock`; -1 for ":memory:"
+    int lock_fd_ = -1;  // holds the lock on the database file; -1 for ":memory:"
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     Rows rows_;
     std::optional<Rows> batch_base_;  // the rows as the file holds them while a batch is open
+    // What the file refused, by key: the value to write, or nothing for a removal.
+    std::map<std::string, std::optional<StoreEntry>, std::less<>> pending_;
+    bool refuse_writes_ = false;
     std::string error_;
 };
 

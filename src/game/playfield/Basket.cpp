@@ -131,7 +131,7 @@ void Basket::Enable_Colliders(bool b) {
     if (coll_assist) coll_assist->Enable_Collider(b);
 }
 
-void Basket::Show() {
+void Basket::Show(bool start_clock) {
     Init();
     Enable_Colliders(false);
     if (engine::Object* v = visuals()) {
@@ -139,9 +139,15 @@ void Basket::Show() {
         app().tweens().scale(*v, 1.f, kShowTime).ease(engine::Ease::OutCubic);
     }
     start_routine(IE_AfterShow(kShowTime));
-    // The auto-hide routine exists either way; it only runs when the basket hides by itself.
-    if (auto_hide) IE_hideEnum = start_routine(IE_Hide(kAutoHideDelay));
+    if (start_clock) Start_AutoHide();
     app().module<Game_Events>().OnBasketShown.announce({v3.x, v3.y, 0});
+}
+
+void Basket::Start_AutoHide() {
+    // The auto-hide routine only runs when the basket hides by itself; once per basket.
+    if (!auto_hide || hide_clock_ || hidden_) return;
+    hide_clock_ = true;
+    IE_hideEnum = start_routine(IE_Hide(kAutoHideDelay));
 }
 
 engine::Routine Basket::IE_AfterShow(float delay) {
@@ -156,6 +162,7 @@ engine::Routine Basket::IE_Hide(float delay) {
 
 void Basket::Hide() {
     ready = false;
+    hidden_ = true;
     stop_routine(IE_hideEnum);
     Enable_Colliders(false);
     if (engine::Object* v = visuals())

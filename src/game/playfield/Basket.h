@@ -38,7 +38,8 @@ public:
     };
     using BasketHideDel = std::function<void()>;
 
-    /// Hides by itself kAutoHideDelay seconds after Show.
+    /// Hides by itself kAutoHideDelay seconds after its clock starts (at Show, or at
+    /// Start_AutoHide for a basket shown before play).
     bool auto_hide = true;
     /// The two rim-end colliders; the rim line runs through their centres.
     engine::Ref<engine::Collider> coll_a;
@@ -97,8 +98,12 @@ public:
     /// The rim's shake now: its picture's offset from where it rests, in world units.
     float Shake() const { return shake_; }
 
-    /// Sets the basket up and plays its appearance; once, right after it is created.
-    void Show();
+    /// Sets the basket up and plays its appearance; once, right after it is created. With
+    /// `start_clock` false its auto-hide waits for Start_AutoHide: a basket set out while the
+    /// field waits for its first touch stays until play has started.
+    void Show(bool start_clock = true);
+    /// Starts the auto-hide clock of an auto-hiding basket whose clock is not running yet.
+    void Start_AutoHide();
     /// Takes the basket out: no more scoring, shrinks, tells OnBasketHide during play, and is
     /// destroyed a second later. It has no guard: a second call runs every step again.
     void Hide();
@@ -122,6 +127,9 @@ private:
     // Where the net and the rim rest in the visual, taken when the basket shows.
     engine::Vec3 net_rest_{}, rim_rest_{};
     engine::Vec3 net_rest_scale_{1, 1, 1};
+
+    bool hide_clock_ = false;
+    bool hidden_ = false;
 };
 
 }  // namespace rimshot

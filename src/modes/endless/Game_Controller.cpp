@@ -289,8 +289,9 @@ void Game_Controller::GameOver() {
         const std::string ball_id = skins ? skins->Get_currentSkinID() : std::string();
         events.OnRunRecord.announce(score, perfects_run, ball_id);
     }
-    // Every game over is a durability point for the store.
-    app().store().sync();
+    // Every game over is a durability point for the store; one that is not (a change the disk
+    // refused still waits) says so.
+    if (!app().store().sync()) app().log().debug("store: the game over's sync failed: " + app().store().error());
     if (Tutorial* t = tutor()) t->Stop_Tutor();
     if (Effect_Manager* fx = effects()) fx->Start_Fade();
     start_routine(IE_GameOver());

@@ -98,7 +98,8 @@ void Game_Controller_1::Init_Baskets() {
     for (const engine::Ref<Basket>& r : arr_baskets) {
         Basket* b = r.get();
         if (!b) continue;
-        b->Show();
+        // Its auto-hide clock waits for the first touch: a level that waits stays winnable.
+        b->Show(false);
         if (generate_baskets) b->OnBasketHide.add<Run_Core>(this, &Run_Core::Generate_Basket);
     }
 }
@@ -131,6 +132,8 @@ void Game_Controller_1::Start_Game(Own) {
     Awake_Balls();
     Ignore_BallsCollisions();
     ready = true;
+    for (const engine::Ref<Basket>& r : arr_baskets)
+        if (Basket* b = r.get()) b->Start_AutoHide();
     if (Effect_Manager* fx = Effect_Manager::instance.get()) fx->Set_BlurGame();
     Reset_GoalCounter();
     app().module<Game_Events>().OnLevelStart.announce();

@@ -95,13 +95,62 @@ std::string kind(const json& v) {
     }
 }
 
+// The length of the UTF-8 sequence at s[i], or 0 when the bytes there are not one.
+size_t utf8_sequence(const std::string& s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    size_t n = 0;
+    unsigned low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else return 0;
+    if (i + n > s.size()) return 0;
+    if (b(i + 1) < low || b(i + 1) > high) return 0;
+    for (size_t k = 2; k < n; ++k)
+        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+    return n;
+}
+
+// A problem line is one line of valid UTF-8 whatever the file holds: control bytes and bytes
+// that are not UTF-8 (a value, a field name, the parser's "last read") are written as \xHH.
+std::string printable(const std::string& s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+            ++i;
+            continue;
+        }
+        if (const size_t n = c >= 0x80 ? utf8_sequence(s, i) : 0; n > 0) {
+            out.append(s, i, n);
+            i += n;
+            continue;
+        }
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+        ++i;
+    }
+    return out;
+}
+
 // Collects the problems of one file, each naming the file and the field.
 class Reader {
 public:
     explicit Reader(Level_Def& def) : def_(def) {}
 
     void problem(const std::string& field, const std::string& what) {
-        def_.problems.push_back(def_.file + ": " + field + ": " + what);
+        def_.problems.push_back(printable(def_.file + ": " + field + ": " + what));
     }
 
     void unknown_fields(const json& obj, const std::string& where, const std::set<std::string>& known) {
@@ -188,8 +237,16 @@ public:
 
         if (auto it = doc.find("score_goal"); it == doc.end()) {
             problem("score_goal", "missing");
+        } else if (it->is_number_float() && std::isfinite(it->get<double>()) &&
+                   std::floor(it->get<double>()) == it->get<double>()) {
+            // A whole number too large for the reader's integers arrives as a float.
+            problem("score_goal", "must be between 1 and " + std::to_string(Limits::kMaxGoal) +
+                                      " (got a whole number out of range: " + fmt(float(it->get<double>())) + ")");
         } else if (!it->is_number_integer() && !it->is_number_unsigned()) {
             problem("score_goal", "expected a whole number, got " + (it->is_number() ? "a fraction" : kind(*it)));
+        } else if (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(Limits::kMaxGoal)) {
+            problem("score_goal", "must be between 1 and " + std::to_string(Limits::kMaxGoal) + " (got " +
+                                      std::to_string(it->get<uint64_t>()) + ")");
         } else {
             const int64_t g = it->get<int64_t>();
             if (g < 1 || g > Limits::kMaxGoal)
@@ -372,6 +429,18 @@ private:
             problem("score_goal", "needs " + std::to_string(s.score_goal) + " throws, but the level has only " +
                                       std::to_string(s.baskets.size()) +
                                       " baskets and generates none (each basket takes one throw)");
+        else if (s.calc_Throw && !s.generate_baskets) {
+            // A basket that hides by itself (10 s into play) with no successor is a way to score
+            // the level can lose: the baskets that stay must be enough for the goal.
+            const auto staying =
+                std::count_if(s.baskets.begin(), s.baskets.end(), [](const Level_Basket& b) { return !b.auto_hide; });
+            if (staying < s.score_goal)
+                problem("score_goal", "needs " + std::to_string(s.score_goal) + " throws, but only " +
+                                          std::to_string(staying) +
+                                          " of the level's baskets stay: the others hide by themselves once play "
+                                          "has run a while and none is generated, so the level can lose its last "
+                                          "way to score (set auto_hide false or generate_baskets true)");
+        }
     }
 
     Level_Def& def_;

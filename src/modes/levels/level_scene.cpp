@@ -280,6 +280,8 @@ void leave_menu(engine::App&) {
     if (!flow->Menu_Gone()) flow->Hide_Main();
     // As the select popup's play button does: the levels screen goes as the level opens.
     if (!levels_gone()) Levels_Screen::instance->Hide_Levels();
+    // Whichever way the level was opened, the player is on the way to it now.
+    flow->Leave_For_Level();
 }
 
 bool menu_gone(const engine::App&) {
