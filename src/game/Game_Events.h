@@ -78,6 +78,12 @@ public:
     /// marker goes).
     engine::Signal<> OnLevelsSeen;
 
+    /// Answers whether the banner of a reached challenge stands over the top of the play field
+    /// now (sliding in, shown or sliding away); set by the banner while it lives. Whatever
+    /// stands in the field's top band (the first-time hints) gives it the room.
+    std::function<bool()> banner_over_field;
+    bool Banner_Over_Field() const { return banner_over_field && banner_over_field(); }
+
     /// Answers how many skins the player has unlocked; set by the statistics while they live.
     std::function<int32_t()> unlocked_skins;
     /// Skins unlocked so far; none without the statistics.

@@ -14,7 +14,10 @@
 #include "engine/core/object.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/text.h"
+#include "features/progression/Banner_SkinChallange.h"
+#include "features/progression/Skins_Screen.h"
 #include "features/tutorial/Hint_Controller.h"
+#include "game/Game_Events.h"
 #include "game/field_layout.h"
 #include "game/playfield/TapBall.h"
 #include "modes/endless/Game_Controller.h"
@@ -155,6 +158,29 @@ TEST(Hints, TheCardIsNeverDrawnOverABall) {
         }
     }
     EXPECT_GT(drawn, 60 * 4) << "hints showed";
+}
+
+TEST(Hints, AChallengesBannerOverTheTopBandSendsTheCardToTheLowerOne) {
+    // A fresh install's first hint stands under the top edge; a challenge reached then slides
+    // its banner down over that band: the card makes room, and takes the top band back once the
+    // banner has gone, if its time is not up.
+    Endless g;
+    g.open();
+    g.start(false);
+    ASSERT_TRUE(until_showing(g, 4));
+    ASSERT_FALSE(hints().Is_Low()) << "the first hint starts in the top band";
+    rimshot::Skins_Screen::instance->banner_skinChallange->Show("");
+    g.frames(1);
+    EXPECT_TRUE(hints().Is_Low()) << "the banner has the top band";
+    EXPECT_TRUE(hints().Is_Showing());
+    // The banner's own two seconds (of game time: the run starts slowed) and its slide away;
+    // while it stands there the card never goes back up.
+    const rimshot::Game_Events& events = g.app->module<rimshot::Game_Events>();
+    for (int f = 0; f < 60 * 8 && events.Banner_Over_Field(); ++f) {
+        g.frames(1);
+        if (hints().Is_Showing()) { EXPECT_TRUE(hints().Is_Low()) << "frame " << f; }
+    }
+    EXPECT_FALSE(events.Banner_Over_Field()) << "the banner went";
 }
 
 TEST(Hints, ADamagedStoredValueCountsAsNotShown) {

@@ -8,6 +8,7 @@
 #include "engine/ui/ui.h"
 #include "features/progression/Skin_UI.h"
 #include "features/progression/Skins_Screen.h"
+#include "game/Game_Events.h"
 #include "game/ui/UI_Tweens.h"
 
 namespace rimshot {
@@ -20,6 +21,18 @@ float Banner_SkinChallange::Shown_Y() const {
         if (model == tall) return kShownY_Tall;
     return kShownY;
 }
+
+void Banner_SkinChallange::on_create() {
+    // The banner tells the rest of the field when it takes the top band.
+    engine::Ref<Banner_SkinChallange> self(this);
+    app().module<Game_Events>().banner_over_field = [self] {
+        const Banner_SkinChallange* b = self.get();
+        const engine::RectTransform* r = b ? b->go_PopUP.get() : nullptr;
+        return r && r->object().active_in_hierarchy();
+    };
+}
+
+void Banner_SkinChallange::on_destroy() { app().module<Game_Events>().banner_over_field = nullptr; }
 
 void Banner_SkinChallange::Show(const std::string& id_chall) {
     engine::RectTransform* r = go_PopUP.get();

@@ -33,6 +33,9 @@ public:
     /// Where the banner stops on this device.
     float Shown_Y() const;
 
+    void on_create() override;
+    void on_destroy() override;
+
 private:
     void Hide();
 };

@@ -83,7 +83,7 @@ void Hint_Controller::Begin(Hint h) {
     if (engine::WorldText* t = tMesh_Hint.get()) t->text = std::string(Line(h));
     // Stored as it begins: a hint cut short by the end of the run still counts as seen.
     if (app().has_store()) app().store().set_int(Key(h), 1);
-    low_ = Ball_Near(Top_Y()) && !Ball_Near(low_y);
+    low_ = Band_Taken(false) && !Band_Taken(true);
     Place(low_ ? low_y : Top_Y());
     Apply_Alpha(0);
 }
@@ -108,6 +108,11 @@ float Hint_Controller::Top_Y() const {
             top = std::min(top, t->object().position().y - tutor->text_card_height / 2);
     }
     return top - top_margin - card_size.y / 2;
+}
+
+bool Hint_Controller::Band_Taken(bool low) const {
+    if (low) return Ball_Near(low_y);
+    return Ball_Near(Top_Y()) || app().module<Game_Events>().Banner_Over_Field();
 }
 
 bool Hint_Controller::Ball_Near(float y) const {
@@ -151,13 +156,11 @@ void Hint_Controller::update() {
         }
         return;
     }
-    // The card keeps clear of the balls: from a crowded band to a clear one, and out of
-    // sight while neither is clear.
-    const float here = low_ ? low_y : Top_Y();
-    const float there = low_ ? Top_Y() : low_y;
+    // The card keeps clear of the balls (and of a challenge's banner over the top band): from
+    // a crowded band to a clear one, and out of sight while neither is clear.
     bool blocked = false;
-    if (Ball_Near(here)) {
-        if (!Ball_Near(there)) {
+    if (Band_Taken(low_)) {
+        if (!Band_Taken(!low_)) {
             low_ = !low_;
             dodge_ = 0;
         } else {

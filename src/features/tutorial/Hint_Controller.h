@@ -77,6 +77,9 @@ private:
     void Apply_Alpha(float a);
     float Top_Y() const;
     bool Ball_Near(float y) const;
+    /// Whether the lower (or the upper) band is taken: a ball near it, or for the upper band
+    /// also a challenge's banner over the field.
+    bool Band_Taken(bool low) const;
 
     void On_Basket(engine::Vec3);
     void On_Ice(engine::Vec3);
