@@ -72,10 +72,13 @@ protected:
         return p;
     }
 
-    /// A headless run of `script` on the store `db`.
+    /// A headless run of `script` on the store `db`. Its frames are not drawn: what the store
+    /// holds comes from the game's steps, never from its pictures, and a drawn frame of the menu
+    /// costs a single core tens of milliseconds, for hundreds of launches.
     Copy headless(const fs::path& db, const fs::path& script) {
         Copy r;
-        r.args = {"--headless", "--store", db.string(), "--script", script.string(), "--clock", "2024-05-01T10:00:00"};
+        r.args = {"--headless", "--no-draw",     "--store", db.string(),
+                  "--script",   script.string(), "--clock", "2024-05-01T10:00:00"};
         return r;
     }
 
