@@ -6,7 +6,11 @@
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "cmake/web/deps.cmake is for builds configured with emcmake")
 endif()
-set(RIMSHOT_WEB_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH
+# deps/ may be a link to the machine's copy of the libraries (scripts/build-web, WEB_DEPS_DIR):
+# their pkg-config files name the real folder, so the prefix is that folder too, or what they
+# name would lie outside the search root.
+file(REAL_PATH "${CMAKE_BINARY_DIR}/deps/prefix" rimshot_web_deps_real)
+set(RIMSHOT_WEB_DEPS "${rimshot_web_deps_real}" CACHE PATH
   "Where scripts/web-deps installed the browser build's libraries")
 if(NOT EXISTS "${RIMSHOT_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "the browser build's libraries are not in ${RIMSHOT_WEB_DEPS}: "

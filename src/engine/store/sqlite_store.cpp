@@ -722,7 +722,9 @@ bool SqliteStore::commit_batch() {
     }
     // What the file refused before goes with it, unless the batch changed that key again.
     std::vector<std::pair<std::string_view, const StoreEntry*>> earlier;
-    for (const auto& [key, value] : pending_) {
+    for (const auto& [pending_key, value] : pending_) {
+        // A named copy for the lambda: the browser build's compiler cannot capture a binding.
+        const std::string& key = pending_key;
         const bool changed =
             std::any_of(upserts.begin(), upserts.end(), [&](const StoreEntry* e) { return e->key == key; }) ||
             std::find(deletes.begin(), deletes.end(), std::string_view(key)) != deletes.end();
