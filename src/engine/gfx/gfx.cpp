@@ -1016,9 +1016,25 @@ bool Renderer::note_text(const Object& o, std::string_view text, const Vec2 corn
 
 // ---------------------------------------------------------------- frame
 
+bool Renderer::take_particle(Vec2 centre, float half) {
+    const float w = float(impl_->logical_w), h = float(impl_->logical_h);
+    const float reach = half * 1.4143f;  // a turned square's corners reach this far
+    const bool seen = centre.x + reach > 0 && centre.y + reach > 0 && centre.x - reach < w && centre.y - reach < h;
+    const float area = 4 * half * half;
+    if (!seen || stats_.particles >= particle_budget_.count ||
+        particle_area_ + area > particle_budget_.screens * w * h) {
+        ++stats_.particles_dropped;
+        return false;
+    }
+    ++stats_.particles;
+    particle_area_ += area;
+    return true;
+}
+
 void Renderer::draw() {
     if (!impl_->sdl && !ensure_open()) return;
     stats_ = {};
+    particle_area_ = 0;
     impl_->compute_letterbox();
     impl_->clip_stack.clear();
     impl_->clip_logical.clear();

@@ -96,6 +96,16 @@ struct DrawStats {
     int triangles = 0;
     int drawables = 0;          ///< world drawables drawn
     int steady_from_cache = 0;  ///< steady drawables shown through the cached under-layer
+    int particles = 0;          ///< particles drawn
+    int particles_dropped = 0;  ///< particles left out: off the screen, or past the frame's budget
+};
+
+/// What the frame's particles may cover, all emitters together: past either bound the frame's
+/// further particles are left out of the picture (their emitters simulate them all the same).
+/// Enough for every effect of a busy run; a field crowded with balls on fire stays cheap to draw.
+struct ParticleBudget {
+    int count = 1500;     ///< particles drawn in one frame
+    float screens = 2.f;  ///< their squares' area added up, in screens
 };
 
 class Renderer : public Module {
@@ -264,6 +274,11 @@ public:
     void draw() override;
     void shutdown() override;
     const DrawStats& stats() const { return stats_; }
+    /// One particle of `half` logical pixels from its centre to its square's side at `centre`:
+    /// true when it is to be drawn (on the screen and within the frame's budget), counted either way.
+    bool take_particle(Vec2 centre, float half);
+    void set_particle_budget(ParticleBudget b) { particle_budget_ = b; }
+    const ParticleBudget& particle_budget() const { return particle_budget_; }
     /// The cached under-layer (see Drawable::steady): on by default; off draws every steady
     /// drawable directly each frame (benchmarks compare the two in one run; what it held is kept
     /// for when it is on again, and checked then). The picture is the same either way.
@@ -298,6 +313,8 @@ private:
     TextureId soft_dot_ = 0;
     bool fullscreen_ = false;
     DrawStats stats_;
+    ParticleBudget particle_budget_;
+    float particle_area_ = 0;  // logical pixels covered by this frame's particles so far
 };
 
 /// Base of everything the world pass draws. It is listed with the renderer while it is active
