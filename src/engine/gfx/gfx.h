@@ -108,6 +108,16 @@ struct ParticleBudget {
     float screens = 2.f;  ///< their squares' area added up, in screens
 };
 
+/// The textures a renderer holds, for finding where drawing's memory goes.
+struct TextureCensus {
+    int uploaded = 0;           ///< textures the renderer has made
+    size_t uploaded_bytes = 0;  ///< their texels, 4 bytes each
+    int waiting = 0;            ///< textures whose pixels wait in memory for the renderer (or a first draw)
+    size_t waiting_bytes = 0;   ///< the pixels they keep meanwhile
+    size_t target_bytes = 0;    ///< the cached under-layer's picture
+    std::vector<Vec2> largest;  ///< the sizes of the largest few uploaded, largest first
+};
+
 class Renderer : public Module {
 public:
     /// Cheap: nothing is opened until init_window or init_headless. Get it via app.module<Renderer>().
@@ -207,6 +217,8 @@ public:
     void destroy_texture(TextureId id);
     /// Size in texels, {0,0} for an unknown id.
     Vec2 texture_size(TextureId id) const;
+    /// What the textures hold now (see TextureCensus). With --verbose the renderer logs it as it closes.
+    TextureCensus texture_census() const;
     /// A shared 64×64 white dot with a soft rim (particles without a sprite), made on first use.
     TextureId soft_dot_texture();
 
