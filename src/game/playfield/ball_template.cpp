@@ -247,16 +247,14 @@ OverlayBox overlay_box(const OverlayLook& look) {
 
 // The overlay cut down to the box where it shows: the same texels at the same places (the cut
 // falls on whole texels and leaves a transparent rim), so it draws the same picture over a
-// fraction of the pixels. `pivot` is where the ball's centre falls in the cut picture.
-struct OverlayCut {
-    int x = 0, y = 0, w = 0, h = 0;  // texels of the whole picture, y down
-    engine::Vec2 pivot{0.5f, 0.5f};
-};
+// fraction of the pixels.
+using OverlayCut = BallOverlayCut;
 
 OverlayCut overlay_cut(const OverlayBox& box) {
     const int n = int(float(kBodyPx) * kOverlayScale);
     const float c = float(n) / 2, R = float(kBodyPx) / 2 - 1.5f;
     OverlayCut cut;
+    if (box.empty()) return {0, 0, 0, 0};
     cut.x = std::clamp(int(std::floor(c + box.x0 * R)), 0, n - 1);
     cut.y = std::clamp(int(std::floor(c - box.y1 * R)), 0, n - 1);
     const int x1 = std::clamp(int(std::ceil(c + box.x1 * R)), cut.x + 1, n);
@@ -379,9 +377,8 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
                std::to_string(cut.w) + "x" + std::to_string(cut.h);
     };
     auto overlay_sprite = [&](const OverlayLook& o, bool background) {
-        const OverlayBox box = overlay_box(o);
-        if (box.empty()) return engine::Sprite{};
-        const OverlayCut cut = overlay_cut(box);
+        const OverlayCut cut = ball_overlay_cut(o);
+        if (cut.empty()) return engine::Sprite{};
         auto paint = [o, cut] { return paint_overlay_cut(o, cut); };
         return background ? art.get_in_background(cut_key(o, cut), ppu, cut.w, cut.h, paint, cut.pivot)
                           : art.get(cut_key(o, cut), ppu, cut.w, cut.h, paint, cut.pivot);
@@ -465,6 +462,7 @@ BallLook starting_ball_look() { return BallLook{}; }
 static_assert(kBallPicturePx == kBodyPx && kBallOverlayScale == kOverlayScale);
 engine::Bitmap paint_ball_body(const BodyLook& look, int size) { return paint_body(look, size); }
 engine::Bitmap paint_ball_overlay(const OverlayLook& look, int size) { return paint_overlay(look, size); }
+BallOverlayCut ball_overlay_cut(const OverlayLook& look) { return overlay_cut(overlay_box(look)); }
 
 void register_ball_template(engine::App& app, const std::string& template_name, const BallLook& look) {
     if (!app.has_template(kBallShadowTemplate))
