@@ -26,7 +26,10 @@
 #include "app/driver.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "game/field_layout.h"
 #include "game/game_hooks.h"
+#include "game/playfield/TapBall.h"
+#include "modes/endless/Game_Controller.h"
 
 #include "engine/core/app.h"
 #include "engine/gfx/camera.h"
@@ -468,6 +471,110 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["steady_cached"] = p->r().stats().steady_from_cache;
 }
 
+// A frame of play with 200 balls in the field (brought in as multipliers bring them, then the
+// frame held and drawn again and again) against its floor: on the same renderer, the least that
+// shows such a frame, a full-screen backdrop copied and one plain ball-sized sprite per ball at
+// each ball's place, in one batch. The ratio is the game's frame over the floor's.
+constexpr int kManyBalls = 200;
+
+struct BallsFloor {
+    SDL_Renderer* sdl = nullptr;
+    SDL_Texture* backdrop = nullptr;
+    SDL_Texture* disc = nullptr;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+
+    BallsFloor(Renderer& r, const std::vector<Vec2>& centres, float diameter_px) {
+        sdl = static_cast<SDL_Renderer*>(r.native_renderer());
+        const Bitmap bg = procedural::vertical_gradient(kW / 4, kH / 4, Color::hex(0x1b2a49), Color::hex(0x0b0f1e));
+        const Bitmap dot = procedural::circle(192);
+        auto upload = [&](const Bitmap& b) {
+            SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, b.w, b.h);
+            SDL_UpdateTexture(t, nullptr, b.pixels.data(), b.w * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            return t;
+        };
+        backdrop = upload(bg);
+        SDL_SetTextureBlendMode(backdrop, SDL_BLENDMODE_NONE);
+        disc = upload(dot);
+        const float h = diameter_px / 2;
+        for (const Vec2& c : centres) {
+            const int base = int(verts.size());
+            const SDL_Color white{255, 255, 255, 255};
+            verts.push_back({{c.x - h, c.y - h}, white, {0, 0}});
+            verts.push_back({{c.x + h, c.y - h}, white, {1, 0}});
+            verts.push_back({{c.x + h, c.y + h}, white, {1, 1}});
+            verts.push_back({{c.x - h, c.y + h}, white, {0, 1}});
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    }
+    ~BallsFloor() {
+        if (backdrop) SDL_DestroyTexture(backdrop);
+        if (disc) SDL_DestroyTexture(disc);
+    }
+    void frame() {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_RenderCopy(sdl, backdrop, nullptr, nullptr);
+        SDL_RenderGeometry(sdl, disc, verts.data(), int(verts.size()), indices.data(), int(indices.size()));
+        Uint32 px = 0;
+        SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA8888, &px, 4);
+        benchmark::DoNotOptimize(px);
+        SDL_RenderPresent(sdl);
+    }
+};
+
+void BM_BallsFrame(benchmark::State& state) {
+    Play* p = play();
+    if (!p->ok) {
+        state.SkipWithError(("no game: " + p->why).c_str());
+        return;
+    }
+    auto* gc = dynamic_cast<rimshot::Game_Controller*>(rimshot::_Game_Controller_::instance.get());
+    if (!gc) {
+        state.SkipWithError("the game has no endless controller");
+        return;
+    }
+    engine::App& app = p->session->app();
+    gc->pref_Multiplier.clear();
+    Random& rnd = app.random();
+    std::vector<engine::Ref<rimshot::TapBall>> balls;
+    auto top_up = [&] {
+        while (gc->Get_ActiveBallCount() < kManyBalls)
+            if (rimshot::TapBall* b = gc->Create_and_Get_Ball({rnd.range(-2.4f, 2.4f), rnd.range(6.8f, 11.f), 0})) {
+                b->Force_Up(rimshot::Game_Controller::kMultiplyKick);
+                balls.emplace_back(b);
+            }
+    };
+    top_up();
+    std::string msg;
+    p->driver->run_one("wait 0.4", msg);
+    top_up();
+    p->driver->run_one("draw", msg);
+    const auto& cams = p->r().cameras();
+    if (cams.empty()) {
+        state.SkipWithError("the game has no camera");
+        return;
+    }
+    const Camera& cam = *cams.front();
+    std::vector<Vec2> centres;
+    for (auto& b : balls)
+        if (rimshot::TapBall* t = b.get()) centres.push_back(cam.world_to_screen(t->object().position()).xy());
+    const Vec2 o = cam.world_to_screen({0, 0, 0}).xy();
+    const Vec2 e = cam.world_to_screen({2 * rimshot::scenes::field::kBallRadius, 0, 0}).xy();
+    BallsFloor floor(p->r(), centres, std::fabs(e.x - o.x));
+    for (int i = 0; i < 10; ++i) {
+        p->frame(true);
+        floor.frame();
+    }
+    paired(
+        state, [&] { p->frame(true); }, [&] { floor.frame(); }, "balls game", "balls floor");
+    state.counters["balls"] = double(centres.size());
+    state.counters["batches"] = p->r().stats().batches;
+}
+
 // A screenshot of the frame of play: read back and written by the game, against the same read
 // back written by SDL_image.
 void BM_Screenshot(benchmark::State& state) {
@@ -512,6 +619,11 @@ BENCHMARK(BM_PlayFrame)
     ->Iterations(400)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BallsFrame)
+    ->Name("play_frame_200_balls_vs_plain_sprites")
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Screenshot)->Name("screenshot_png")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -531,7 +643,8 @@ int main(int argc, char** argv) {
                     b->second.median, b->second.p99, b->second.median > 0 ? e->second.median / b->second.median : 0.0,
                     b->second.p99 > 0 ? e->second.p99 / b->second.p99 : 0.0);
     }
-    for (const auto& [a, b] : {std::pair{"play cached", "play drawn"}, std::pair{"png ours", "png sdl_image"}}) {
+    for (const auto& [a, b] : {std::pair{"play cached", "play drawn"}, std::pair{"balls game", "balls floor"},
+                               std::pair{"png ours", "png sdl_image"}}) {
         auto sa = g_summary.find(a), sb = g_summary.find(b);
         if (sa == g_summary.end() || sb == g_summary.end()) continue;
         std::printf("%-14s med %8.3f ms p99 %8.3f ms | %-14s med %8.3f ms p99 %8.3f ms | ratio med %.3f\n", a,

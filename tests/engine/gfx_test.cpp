@@ -704,6 +704,46 @@ TEST(GfxParticles, GravityPullsAndPlayOnStartPlays) {
     EXPECT_LT(e->particles()[0].pos.y, -1.f);
 }
 
+// A frame's particles share one budget, by count and by the area they cover; particles off the
+// screen are left out and cost none of it. The emitters keep simulating every particle.
+TEST(GfxParticles, AFramesParticlesStayWithinTheBudgetAndOffScreenOnesAreLeftOut) {
+    struct Case {
+        const char* what;
+        int count;      // the budget's count
+        float screens;  // the budget's area
+        float size;     // world units across (the screen is 2 units, 64 px)
+        Vec2 at;        // where the burst sits
+        int drawn, dropped;
+    };
+    const Case cases[] = {
+        {"all fit", 100, 2.f, 0.1f, {0, 0}, 40, 0},
+        {"count bound", 25, 2.f, 0.1f, {0, 0}, 25, 15},
+        // 0.5 units = 16 px: 256 px² each; a quarter screen (1024 px²) holds four.
+        {"area bound", 100, 0.25f, 0.5f, {0, 0}, 4, 36},
+        {"off the screen", 100, 2.f, 0.1f, {5, 5}, 0, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        if (!s.ok) GTEST_SKIP() << s.err;
+        s.r.set_particle_budget({c.count, c.screens});
+        auto* e = make_emitter(s.app, "fx");
+        e->object().set_position(Vec3(c.at, 0));
+        e->speed_min = e->speed_max = 0;
+        e->size_min = e->size_max = c.size;
+        e->bursts = {{0, 40}};
+        s.app.frame(kDt);
+        e->play();
+        s.app.frame(kDt, true);
+        EXPECT_EQ(e->particle_count(), 40);
+        EXPECT_EQ(s.r.stats().particles, c.drawn);
+        EXPECT_EQ(s.r.stats().particles_dropped, c.dropped);
+        // The next frame has its whole budget again.
+        s.app.frame(kDt, true);
+        EXPECT_EQ(s.r.stats().particles, c.drawn);
+    }
+}
+
 // ------------------------------------------------------------------ text
 
 TEST(GfxText, RenderedTextIsCachedAndEvictedWhenUnused) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/sSettings.h"
 #include "core_fixture.h"
@@ -15,6 +17,8 @@
 #include "engine/core/rigidbody.h"
 #include "engine/gfx/sprite.h"
 #include "game/playfield/TapBall.h"
+#include "game/playfield/ball_template.h"
+#include "game/playfield/skin_looks.h"
 
 using core_test::Game;
 using rimshot::TapBall;
@@ -382,4 +386,45 @@ TEST(BallFlash, ASecondKnockRestartsTheFlash) {
     g.run_for(0.35f);
     EXPECT_FALSE(flash.enabled());
     EXPECT_FLOAT_EQ(flash.color.a, 0.f);
+}
+
+// A ball draws only the part of its upright overlay where the picture shows: every overlay of
+// every skin (the plain and the perfect look), cut, still holds each texel the whole picture
+// shows, keeps a transparent rim so filtering at its edge adds nothing, and puts the ball's
+// centre where the whole picture had it. An overlay that shows nothing is not drawn at all.
+TEST(BallPictures, AnOverlayIsCutToWhereItShowsAndKeepsAllOfIt) {
+    using rimshot::scenes::BallOverlayCut;
+    using rimshot::scenes::OverlayLook;
+    std::vector<OverlayLook> looks{{rimshot::scenes::OverlayShape::None, {}, {}}};
+    for (int n = 1; n <= rimshot::scenes::kSkinCount; ++n) {
+        looks.push_back(rimshot::scenes::skin_art(n).ball.normal_overlay);
+        looks.push_back(rimshot::scenes::skin_art(n).ball.perfect_overlay);
+    }
+    const int whole = int(float(rimshot::scenes::kBallPicturePx) * rimshot::scenes::kBallOverlayScale);
+    for (const OverlayLook& look : looks) {
+        SCOPED_TRACE("overlay shape " + std::to_string(int(look.shape)));
+        const engine::Bitmap img = rimshot::scenes::paint_ball_overlay(look);
+        ASSERT_EQ(img.w, whole);
+        const BallOverlayCut cut = rimshot::scenes::ball_overlay_cut(look);
+        int shown = 0, outside = 0, on_rim = 0;
+        for (int y = 0; y < img.h; ++y)
+            for (int x = 0; x < img.w; ++x) {
+                if (img.alpha_at(x, y) <= 0) continue;
+                ++shown;
+                const bool in = x >= cut.x && x < cut.x + cut.w && y >= cut.y && y < cut.y + cut.h;
+                if (!in) ++outside;
+                const bool rim = x == cut.x || y == cut.y || x == cut.x + cut.w - 1 || y == cut.y + cut.h - 1;
+                if (in && rim) ++on_rim;
+            }
+        EXPECT_EQ(outside, 0) << "texels shown outside the cut";
+        if (shown == 0) {
+            EXPECT_TRUE(cut.empty());
+            continue;
+        }
+        ASSERT_FALSE(cut.empty());
+        EXPECT_EQ(on_rim, 0) << "the cut's rim is not transparent";
+        EXPECT_LT(cut.w * cut.h, whole * whole) << "nothing was cut away";
+        EXPECT_NEAR(float(cut.x) + cut.pivot.x * float(cut.w), float(whole) / 2, 1e-3f);
+        EXPECT_NEAR(float(cut.y + cut.h) - cut.pivot.y * float(cut.h), float(whole) / 2, 1e-3f);
+    }
 }

@@ -4,6 +4,9 @@
 #ifndef __EMSCRIPTEN__
 #include <SDL_opengl.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -117,6 +120,19 @@ std::vector<uint32_t> bleed_colour(int w, int h, const uint32_t* src) {
 }
 
 std::atomic<uint64_t> g_drawable_seq{1};
+
+// Drawing passes big buffers through the heap: pictures on their way to textures, texts, and a
+// software rasteriser's frames. glibc's allocator raises its threshold for mapping a block of
+// its own each time such a mapped block is freed, after which the next ones are carved out of
+// the heap and their pages stay with the process once freed: a drawn run's memory creeps up by
+// the rasteriser's frames. A fixed threshold keeps every block from 256 KiB up mapped on its
+// own and handed back when freed. Set once, as the first renderer opens.
+void keep_big_blocks_mapped() {
+#if defined(__GLIBC__)
+    static const bool done = [] { return mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1; }();
+    (void)done;
+#endif
+}
 
 // Every upload of pixels gets a new number: a recorded draw names the pixels it drew, not only
 // the texture object (SDL may hand out a freed texture's address again).
@@ -467,8 +483,40 @@ Renderer::~Renderer() { close(); }
 
 void Renderer::shutdown() { close(); }
 
+TextureCensus Renderer::texture_census() const {
+    TextureCensus c;
+    std::vector<Vec2> sizes;
+    for (const auto& t : impl_->textures) {
+        if (!t.alive) continue;
+        const size_t bytes = size_t(t.w) * size_t(t.h) * 4;
+        if (t.tex) {
+            ++c.uploaded;
+            c.uploaded_bytes += bytes;
+            sizes.push_back({float(t.w), float(t.h)});
+        }
+        if (!t.pending.empty()) {
+            ++c.waiting;
+            c.waiting_bytes += t.pending.size() * 4;
+        }
+    }
+    c.target_bytes = size_t(impl_->under_w) * size_t(impl_->under_h) * 4;
+    std::sort(sizes.begin(), sizes.end(), [](Vec2 a, Vec2 b) { return a.x * a.y > b.x * b.y; });
+    sizes.resize(std::min<size_t>(sizes.size(), 8));
+    c.largest = std::move(sizes);
+    return c;
+}
+
 void Renderer::close() {
     if (!impl_) return;
+    if (impl_->sdl) {
+        const TextureCensus c = texture_census();
+        std::string line = "textures: " + std::to_string(c.uploaded) + " made, " +
+                           std::to_string(c.uploaded_bytes >> 10) + " KiB; " + std::to_string(c.waiting) +
+                           " waiting, " + std::to_string(c.waiting_bytes >> 10) + " KiB; under-layer " +
+                           std::to_string(c.target_bytes >> 10) + " KiB; largest";
+        for (Vec2 s : c.largest) line += " " + std::to_string(int(s.x)) + "x" + std::to_string(int(s.y));
+        app_.log().debug(line);
+    }
     if (impl_->sdl && tool_.release) tool_.release();
     impl_->close();
 }
@@ -552,6 +600,7 @@ void Renderer::fit_screen_shape(int& w, int& h) {
 
 bool Renderer::init_window(const std::string& title, int w, int h, bool fullscreen, std::string& err) {
     if (ready()) close();
+    keep_big_blocks_mapped();
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -597,6 +646,7 @@ bool Renderer::init_headless(int w, int h, std::string& err, int out_w, int out_
         err = "headless screen size must be positive";
         return false;
     }
+    keep_big_blocks_mapped();
     const int win_w = out_w > 0 ? out_w : w;
     const int win_h = out_h > 0 ? out_h : h;
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -1016,9 +1066,25 @@ bool Renderer::note_text(const Object& o, std::string_view text, const Vec2 corn
 
 // ---------------------------------------------------------------- frame
 
+bool Renderer::take_particle(Vec2 centre, float half) {
+    const float w = float(impl_->logical_w), h = float(impl_->logical_h);
+    const float reach = half * 1.4143f;  // a turned square's corners reach this far
+    const bool seen = centre.x + reach > 0 && centre.y + reach > 0 && centre.x - reach < w && centre.y - reach < h;
+    const float area = 4 * half * half;
+    if (!seen || stats_.particles >= particle_budget_.count ||
+        particle_area_ + area > particle_budget_.screens * w * h) {
+        ++stats_.particles_dropped;
+        return false;
+    }
+    ++stats_.particles;
+    particle_area_ += area;
+    return true;
+}
+
 void Renderer::draw() {
     if (!impl_->sdl && !ensure_open()) return;
     stats_ = {};
+    particle_area_ = 0;
     impl_->compute_letterbox();
     impl_->clip_stack.clear();
     impl_->clip_logical.clear();

@@ -96,6 +96,26 @@ struct DrawStats {
     int triangles = 0;
     int drawables = 0;          ///< world drawables drawn
     int steady_from_cache = 0;  ///< steady drawables shown through the cached under-layer
+    int particles = 0;          ///< particles drawn
+    int particles_dropped = 0;  ///< particles left out: off the screen, or past the frame's budget
+};
+
+/// What the frame's particles may cover, all emitters together: past either bound the frame's
+/// further particles are left out of the picture (their emitters simulate them all the same).
+/// Enough for every effect of a busy run; a field crowded with balls on fire stays cheap to draw.
+struct ParticleBudget {
+    int count = 1500;     ///< particles drawn in one frame
+    float screens = 2.f;  ///< their squares' area added up, in screens
+};
+
+/// The textures a renderer holds, for finding where drawing's memory goes.
+struct TextureCensus {
+    int uploaded = 0;           ///< textures the renderer has made
+    size_t uploaded_bytes = 0;  ///< their texels, 4 bytes each
+    int waiting = 0;            ///< textures whose pixels wait in memory for the renderer (or a first draw)
+    size_t waiting_bytes = 0;   ///< the pixels they keep meanwhile
+    size_t target_bytes = 0;    ///< the cached under-layer's picture
+    std::vector<Vec2> largest;  ///< the sizes of the largest few uploaded, largest first
 };
 
 class Renderer : public Module {
@@ -197,6 +217,8 @@ public:
     void destroy_texture(TextureId id);
     /// Size in texels, {0,0} for an unknown id.
     Vec2 texture_size(TextureId id) const;
+    /// What the textures hold now (see TextureCensus). With --verbose the renderer logs it as it closes.
+    TextureCensus texture_census() const;
     /// A shared 64×64 white dot with a soft rim (particles without a sprite), made on first use.
     TextureId soft_dot_texture();
 
@@ -264,6 +286,11 @@ public:
     void draw() override;
     void shutdown() override;
     const DrawStats& stats() const { return stats_; }
+    /// One particle of `half` logical pixels from its centre to its square's side at `centre`:
+    /// true when it is to be drawn (on the screen and within the frame's budget), counted either way.
+    bool take_particle(Vec2 centre, float half);
+    void set_particle_budget(ParticleBudget b) { particle_budget_ = b; }
+    const ParticleBudget& particle_budget() const { return particle_budget_; }
     /// The cached under-layer (see Drawable::steady): on by default; off draws every steady
     /// drawable directly each frame (benchmarks compare the two in one run; what it held is kept
     /// for when it is on again, and checked then). The picture is the same either way.
@@ -298,6 +325,8 @@ private:
     TextureId soft_dot_ = 0;
     bool fullscreen_ = false;
     DrawStats stats_;
+    ParticleBudget particle_budget_;
+    float particle_area_ = 0;  // logical pixels covered by this frame's particles so far
 };
 
 /// Base of everything the world pass draws. It is listed with the renderer while it is active

@@ -139,7 +139,7 @@ void ParticleEmitter::draw(Renderer& r, const Camera& cam) {
         const Vec3 w = local ? object().transform_point(Vec3(p.pos, 0)) : Vec3(p.pos, 0);
         const Vec2 centre = cam.world_to_screen(w).xy();
         const float half = 0.5f * p.size * lerp(1.f, end_size_scale, t) * local_scale * ppu;
-        if (half <= 0.f) continue;
+        if (half <= 0.f || !r.take_particle(centre, half)) continue;
         Vec2 k[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
         for (Vec2& q : k) q = centre + (p.rotation != 0.f ? rotate(q, -p.rotation) : q);
         r.draw_quad(tex, k, uv, c, blend);

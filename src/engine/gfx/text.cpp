@@ -133,7 +133,9 @@ struct TextCache::Impl {
     std::unordered_map<std::string, Entry> entries;
     size_t total_bytes = 0;
     uint64_t frame = 0;
-    static constexpr size_t kMaxBytes = 64u << 20;
+    // What the cached texts may hold at once: the steps of a few texts growing and shrinking
+    // at full size, with room to spare; past it the longest unused go first.
+    static constexpr size_t kMaxBytes = 16u << 20;
 
     explicit Impl(Renderer& rr) : r(rr) {}
 

@@ -12,6 +12,7 @@
 #include "game/playfield/TapBall.h"
 #include "game/art/field_art.h"
 #include "game/art/scene_kit.h"
+#include "game/field_layout.h"
 
 namespace rimshot::scenes {
 
@@ -24,7 +25,6 @@ namespace {
 // Picture sizes: the body is painted at kBodyPx across; the overlay has room around it.
 constexpr int kBodyPx = 192;
 constexpr float kOverlayScale = 2.f;
-constexpr int kGlowPx = 256;
 constexpr float kGlowSize = 3.0f;          // glow across, in ball diameters
 constexpr float kFlashSize = 1.9f;         // flash across, in ball diameters
 constexpr float kContactFlashSize = 1.2f;  // the knock's flash at its spot, in ball diameters
@@ -218,9 +218,73 @@ std::string overlay_key(const OverlayLook& o) {
     return "ball.overlay." + std::to_string(int(o.shape)) + "." + hex_of(o.color) + hex_of(o.accent);
 }
 
-const engine::Sprite& white_glow(engine::App& app, float world_size) {
-    return art::cache(app).get("ball.glow", float(kGlowPx) / world_size, kGlowPx, kGlowPx, [] {
-        return engine::procedural::radial_glow(kGlowPx, {1, 1, 1, 1}, 1.6f);
+// Where an overlay's picture has anything in it: its box in ball radii from the centre (y up),
+// found on a small painting of it and padded by a few of that painting's pixels, so the thinnest
+// line stays inside. Empty for an overlay that shows nothing.
+struct OverlayBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+OverlayBox overlay_box(const OverlayLook& look) {
+    constexpr int kProbe = 48;
+    const Bitmap img = paint_overlay(look, kProbe);
+    int lx = img.w, ly = img.h, hx = -1, hy = -1;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            if (img.at(x, y) & 0xffu) {
+                lx = std::min(lx, x);
+                hx = std::max(hx, x);
+                ly = std::min(ly, y);
+                hy = std::max(hy, y);
+            }
+    if (hx < 0) return {};
+    constexpr float kPad = 3;  // probe pixels
+    const float c = float(img.w) / 2, R = float(kProbe) / 2 - 1.5f;
+    return {(float(lx) - kPad - c) / R, (c - float(hy + 1) - kPad) / R, (float(hx + 1) + kPad - c) / R,
+            (c - float(ly) + kPad) / R};
+}
+
+// The overlay cut down to the box where it shows: the same texels at the same places (the cut
+// falls on whole texels and leaves a transparent rim), so it draws the same picture over a
+// fraction of the pixels.
+using OverlayCut = BallOverlayCut;
+
+OverlayCut overlay_cut(const OverlayBox& box) {
+    const int n = int(float(kBodyPx) * kOverlayScale);
+    const float c = float(n) / 2, R = float(kBodyPx) / 2 - 1.5f;
+    OverlayCut cut;
+    if (box.empty()) return {0, 0, 0, 0};
+    cut.x = std::clamp(int(std::floor(c + box.x0 * R)), 0, n - 1);
+    cut.y = std::clamp(int(std::floor(c - box.y1 * R)), 0, n - 1);
+    const int x1 = std::clamp(int(std::ceil(c + box.x1 * R)), cut.x + 1, n);
+    const int y1 = std::clamp(int(std::ceil(c - box.y0 * R)), cut.y + 1, n);
+    cut.w = x1 - cut.x;
+    cut.h = y1 - cut.y;
+    cut.pivot = {(c - float(cut.x)) / float(cut.w), (float(y1) - c) / float(cut.h)};
+    return cut;
+}
+
+Bitmap paint_overlay_cut(const OverlayLook& look, const OverlayCut& cut) {
+    const Bitmap whole = paint_overlay(look);
+    Bitmap img(cut.w, cut.h);
+    for (int y = 0; y < cut.h; ++y)
+        std::copy_n(whole.pixels.begin() + ptrdiff_t(size_t(cut.y + y) * size_t(whole.w) + size_t(cut.x)), cut.w,
+                    img.pixels.begin() + ptrdiff_t(size_t(y) * size_t(cut.w)));
+    return img;
+}
+
+// The ball's glows are painted at the size they are drawn on this screen (the camera shows
+// 2 × kCameraSize units of height), so none is a large picture scaled down.
+int glow_px(const engine::App& app, float world_size) {
+    const float ppu = float(std::max(app.screen_height(), 1)) / (2 * field::kCameraSize);
+    return std::clamp(int(std::ceil(world_size * ppu)), 16, 512);
+}
+
+engine::Sprite white_glow(engine::App& app, float world_size) {
+    const int px = glow_px(app, world_size);
+    return art::cache(app).get("ball.glow." + std::to_string(px), float(px) / world_size, px, px, [px] {
+        return engine::procedural::radial_glow(px, {1, 1, 1, 1}, 1.6f);
     });
 }
 
@@ -304,26 +368,31 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
 
     art::Art_Cache& art = art::cache(app);
     const float ppu = body_ppu();
-    const int overlay_px = int(float(kBodyPx) * kOverlayScale);
     auto body_sprite = [&](const BodyLook& b) {
         return art.get(body_key(b), ppu, kBodyPx, kBodyPx, [b] { return paint_body(b); });
     };
-    auto overlay_sprite = [&](const OverlayLook& o) {
-        return art.get(overlay_key(o), ppu, overlay_px, overlay_px, [o] { return paint_overlay(o); });
+    // Overlays are cut to where they show; one that shows nothing is not drawn at all.
+    auto cut_key = [](const OverlayLook& o, const OverlayCut& cut) {
+        return overlay_key(o) + ".cut" + std::to_string(cut.x) + "." + std::to_string(cut.y) + "." +
+               std::to_string(cut.w) + "x" + std::to_string(cut.h);
+    };
+    auto overlay_sprite = [&](const OverlayLook& o, bool background) {
+        const OverlayCut cut = ball_overlay_cut(o);
+        if (cut.empty()) return engine::Sprite{};
+        auto paint = [o, cut] { return paint_overlay_cut(o, cut); };
+        return background ? art.get_in_background(cut_key(o, cut), ppu, cut.w, cut.h, paint, cut.pivot)
+                          : art.get(cut_key(o, cut), ppu, cut.w, cut.h, paint, cut.pivot);
     };
     // The perfect-mode look shows only after a run of clean throws: painted meanwhile.
     auto later_body_sprite = [&](const BodyLook& b) {
         return art.get_in_background(body_key(b), ppu, kBodyPx, kBodyPx, [b] { return paint_body(b); });
     };
-    auto later_overlay_sprite = [&](const OverlayLook& o) {
-        return art.get_in_background(overlay_key(o), ppu, overlay_px, overlay_px, [o] { return paint_overlay(o); });
-    };
 
     engine::Object* ball = app.create_object("ball", &root);
     engine::Object* visual = app.create_object(TapBall::kVisualName, ball);
 
-    auto* glow = kit::add_sprite(app, visual, "light", white_glow(app, kGlowSize * 2 * BallBody::kRadius), {},
-                                 BallLayers::kGlow);
+    const float diameter = 2 * BallBody::kRadius;
+    auto* glow = kit::add_sprite(app, visual, "light", white_glow(app, kGlowSize * diameter), {}, BallLayers::kGlow);
     glow->color = look.glow.with_alpha(0);
     glow->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
     auto* normal_main = kit::add_sprite(app, visual, "normal", body_sprite(look.normal), {}, BallLayers::kBody);
@@ -331,18 +400,20 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
 
     engine::Object* other = app.create_object(TapBall::kOtherName, visual);
     auto* normal_other =
-        kit::add_sprite(app, other, "normal", overlay_sprite(look.normal_overlay), {}, BallLayers::kOverlay);
+        kit::add_sprite(app, other, "normal", overlay_sprite(look.normal_overlay, false), {}, BallLayers::kOverlay);
     auto* horn_other =
-        kit::add_sprite(app, other, "horn", later_overlay_sprite(look.perfect_overlay), {}, BallLayers::kOverlay);
+        kit::add_sprite(app, other, "horn", overlay_sprite(look.perfect_overlay, true), {}, BallLayers::kOverlay);
+    for (engine::SpriteRenderer* r : {normal_other, horn_other})
+        if (!r->sprite.valid()) r->set_enabled(false);
 
-    // The flash: same glow picture, smaller and added on top.
-    auto* flash = kit::add_sprite(app, visual, "tap_light", glow->sprite, {}, BallLayers::kFlash, look.flash);
-    flash->object().set_local_scale(engine::Vec3::one() * (kFlashSize / kGlowSize));
+    // The flash: the same glow, smaller and added on top.
+    auto* flash = kit::add_sprite(app, visual, "tap_light", white_glow(app, kFlashSize * diameter), {},
+                                  BallLayers::kFlash, look.flash);
     flash->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
 
     // The flash where the finger strikes: beside the body, so the knock's squash leaves it round.
-    auto* contact = kit::add_sprite(app, &root, "contact_flash", glow->sprite, {}, BallLayers::kSparks, look.flash);
-    contact->object().set_local_scale(engine::Vec3::one() * (kContactFlashSize / kGlowSize));
+    auto* contact = kit::add_sprite(app, &root, "contact_flash", white_glow(app, kContactFlashSize * diameter), {},
+                                    BallLayers::kSparks, look.flash);
     contact->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
 
     // Effects sit beside "visual", so the burn-out shrink does not squash them.
@@ -391,6 +462,7 @@ BallLook starting_ball_look() { return BallLook{}; }
 static_assert(kBallPicturePx == kBodyPx && kBallOverlayScale == kOverlayScale);
 engine::Bitmap paint_ball_body(const BodyLook& look, int size) { return paint_body(look, size); }
 engine::Bitmap paint_ball_overlay(const OverlayLook& look, int size) { return paint_overlay(look, size); }
+BallOverlayCut ball_overlay_cut(const OverlayLook& look) { return overlay_cut(overlay_box(look)); }
 
 void register_ball_template(engine::App& app, const std::string& template_name, const BallLook& look) {
     if (!app.has_template(kBallShadowTemplate))

@@ -128,4 +128,15 @@ inline constexpr float kBallOverlayScale = 2.f;
 engine::Bitmap paint_ball_body(const BodyLook& look, int size = kBallPicturePx);
 engine::Bitmap paint_ball_overlay(const OverlayLook& look, int size = kBallPicturePx);
 
+/// The part of an overlay's whole picture (paint_ball_overlay at kBallPicturePx, texels, y
+/// down) that a ball draws: the box where the picture shows anything, with a transparent rim.
+/// `pivot` is where the ball's centre falls in it (0..1, y up). An overlay that shows nothing
+/// has an empty cut (w and h 0), and a ball does not draw it.
+struct BallOverlayCut {
+    int x = 0, y = 0, w = 0, h = 0;
+    engine::Vec2 pivot{0.5f, 0.5f};
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+BallOverlayCut ball_overlay_cut(const OverlayLook& look);
+
 }  // namespace rimshot::scenes
