@@ -27,7 +27,9 @@
 // glow around), the median of the same contrast; 3:1.
 //
 // The layout is laid out on a 360-wide reference and scaled, so one screen size (1080x1920)
-// shows every text and shape the other sizes do; both looks are measured at it.
+// shows every text and shape the other sizes do; both looks are measured at it. The frames
+// between the screenshots are not drawn (--no-draw): drawing does not change the game, and each
+// screenshot, listing and backdrop still draws its own moment.
 //
 // tests/game/contrast_below.txt lists what is still known to fall short, one `SCRIPT LOOK NAME`
 // a line; a failure listed there is reported but tolerated, one not listed fails, and a listed
@@ -264,7 +266,7 @@ TEST_P(Legible, EveryTextAndTheFieldsShapesInBothLooks) {
         const std::string out = (dir.path / (r.look + "_" + r.size)).string();
         const std::string file = dir.write(r.look + "_" + r.size + ".txt", prepare(script, out, r.look));
         testkit::Command cmd = testkit::command(
-            RIMSHOT_BINARY, {"--headless", "--store", ":memory:", "--screen", r.size, "--script", file});
+            RIMSHOT_BINARY, {"--headless", "--no-draw", "--store", ":memory:", "--screen", r.size, "--script", file});
         cmd.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
         procs.emplace_back(cmd);
     }
