@@ -23,6 +23,8 @@
 #include "engine/gfx/sprite.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_scroll.h"
 
 namespace rimshot {
@@ -699,10 +701,37 @@ ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
     r.set_probe(&probe);
     a.draw_now();
     r.set_probe(nullptr);
+    // What the game draws quiet on purpose is marked, so that legibility tools can leave it out:
+    // a disabled or locked control, and everything under an open popup's dimming.
+    std::vector<const engine::Object*> popups;
+    for (engine::Object* o : a.objects()) {
+        if (o->is_destroying() || !o->active_in_hierarchy() || o->name() != "scrim" || !o->parent()) continue;
+        const engine::Image* img = o->get_component<engine::Image>();
+        if (img && img->enabled() && img->color.a > 0) popups.push_back(o->parent());
+    }
+    auto inside = [](const engine::Object* o, const engine::Object* root) {
+        for (; o; o = o->parent())
+            if (o == root) return true;
+        return false;
+    };
+    auto under_popup = [&](const engine::Object& o) {
+        return !popups.empty() &&
+               std::none_of(popups.begin(), popups.end(), [&](const engine::Object* p) { return inside(&o, p); });
+    };
+    const engine::UiSystem* ui = a.find_module<engine::UiSystem>();
+    auto disabled = [&](const engine::Object& o) {
+        if (const engine::Graphic* g = o.get_component<engine::Graphic>(); g && g->muted) return true;
+        for (const engine::Object* p = &o; p; p = p->parent())
+            if (const engine::Button* b = p->get_component<engine::Button>())
+                return ui && b->enabled() && !ui->is_interactable(*b);
+        return false;
+    };
     json texts = json::array();
     for (const engine::DrawnText& t : probe.texts) {
         const engine::Color c = t.color;
         texts.push_back({{"name", object_path(*t.object)},
+                         {"disabled", disabled(*t.object)},
+                         {"under_popup", under_popup(*t.object)},
                          {"text", t.text},
                          {"screen", rect_json(t.screen)},
                          {"color", {{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}}},
@@ -718,9 +747,10 @@ ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
         std::vector<engine::SpriteRenderer*> sprites;
         o->get_components_in_children(sprites, false);
         bool any = false;
-        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0, alpha = 0;
         for (engine::SpriteRenderer* sr : sprites) {
             if (!sr->enabled() || !sr->sprite.valid() || sr->color.a <= 0) continue;
+            alpha = std::max(alpha, sr->color.a);
             const engine::Rect b = sr->world_bounds();
             const Vec3 tl = cam->world_to_screen({b.x, b.y + b.h, 0});
             const Vec3 br = cam->world_to_screen({b.x + b.w, b.y, 0});
@@ -730,7 +760,12 @@ ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
             y1 = any ? std::max(y1, br.y) : br.y;
             any = true;
         }
-        if (any) objects.push_back({{"name", object_path(*o)}, {"screen", rect_json({x0, y0, x1 - x0, y1 - y0})}});
+        // `alpha`: the most opaque of its pictures, so that one faded on purpose can be told.
+        if (any)
+            objects.push_back({{"name", object_path(*o)},
+                               {"screen", rect_json({x0, y0, x1 - x0, y1 - y0})},
+                               {"alpha", alpha},
+                               {"under_popup", under_popup(*o)}});
     }
     out_ << json_text(json{{"texts", texts}, {"objects", objects}}) << std::endl;
     return Result::ok();

@@ -213,7 +213,7 @@ engine::Button* pill_button(engine::App& app, engine::Object* parent, const std:
 void caption(engine::App& app, engine::Object* parent, Vec2 pos, const std::string& s) {
     engine::Object* o = app.create_object("caption", parent);
     rect(o, {0.5f, 0.5f}, pos, {260, 44});
-    text(o, s, UiLayout::kBottomLabelSize, true, night().text_dim, day().text_dim);
+    text(o, s, UiLayout::kBottomLabelSize, true, night().text_quiet, day().text_quiet);
 }
 
 void shake_on_click(engine::App& app, engine::Button* b, engine::Image* icon) {
@@ -501,8 +501,8 @@ void build_in_game(MainScene& s) {
     image(crown, ui_art::glyph_sprite(app, Glyph::Crown), night().accent, day().accent);
     engine::Object* cap = app.create_object("txt_bestCaption", top);
     rect(cap, {0.5f, 0.5f}, {22, 0}, {110, 48});
-    text(cap, "BEST", UiLayout::kBestCaptionSize, true, night().accent, day().accent, engine::HAlign::left)->h_align =
-        engine::HAlign::left;
+    text(cap, "BEST", UiLayout::kBestCaptionSize, true, night().accent_ink, day().accent_ink, engine::HAlign::left)
+        ->h_align = engine::HAlign::left;
     engine::Object* number = app.create_object("txt_scoreBest", best);
     rect(number, {0.5f, 1}, {0, UiLayout::kBestNumberY}, {UiLayout::kBestSize.x, 90});
     s.best_score = text(number, "0", UiLayout::kBestNumberSize, true, night().text, day().text);

@@ -16,9 +16,20 @@
 // Large text (24 px at the screen's scale, or bold from 19 px; the scale is the screen's width
 // over 360) needs 3:1, any other 4.5:1.
 //
+// What the game dims on purpose is not measured, and the listing marks it: a disabled or locked
+// control (a locked level's number, a button that cannot be pressed), everything under an open
+// popup's dimming (the popup is what the player reads then), and a picture faded to half or less
+// (the balls the calm game-over field fades to a quarter). Each is a look the player is meant to
+// read as "not now"; everything else is measured.
+//
 // How the ball and the baskets are measured: the pixels of their rectangle that the backdrop
 // changed by at least half the rectangle's largest change (their body, not the soft shadow and
 // glow around), the median of the same contrast; 3:1.
+//
+// The layout is laid out on a 360-wide reference and scaled, so one screen size (1080x1920)
+// shows every text and shape the other sizes do; both looks are measured at it. The frames
+// between the screenshots are not drawn (--no-draw): drawing does not change the game, and each
+// screenshot, listing and backdrop still draws its own moment.
 //
 // tests/game/contrast_below.txt lists what is still known to fall short, one `SCRIPT LOOK NAME`
 // a line; a failure listed there is reported but tolerated, one not listed fails, and a listed
@@ -37,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "game/art/palette.h"
 #include "support/process.h"
 #include "support/scratch.h"
 
@@ -138,7 +150,12 @@ struct Look_Run {
     std::string size, look;
 };
 
-const Look_Run kRuns[] = {{"1080x1920", "dark"}, {"1080x1920", "light"}, {"720x1280", "dark"}, {"720x1280", "light"}};
+const Look_Run kRuns[] = {{"1080x1920", "dark"}, {"1080x1920", "light"}};
+
+// Drawn quiet on purpose (see the top of the file): left out of the measure.
+bool dimmed_on_purpose(const json& drawn) {
+    return drawn.value("disabled", false) || drawn.value("under_popup", false) || drawn.value("alpha", 1.0) <= 0.5;
+}
 
 // What the backdrop leaves out besides the texts: the ball and the baskets' rims and nets.
 constexpr const char* kShapes = "Ball rim net";
@@ -193,6 +210,7 @@ void measure(const std::string& script, const std::vector<Shot>& shots, const Lo
         }
         const std::string where = std::filesystem::path(s.file).filename().string();
         for (const json& t : s.drawn["texts"]) {
+            if (dimmed_on_purpose(t)) continue;
             const double ratio = text_ratio(t, shot, back);
             if (ratio < 0) continue;
             const double px = double(t["size_px"]) / scale;
@@ -209,6 +227,7 @@ void measure(const std::string& script, const std::vector<Shot>& shots, const Lo
         for (const json& o : s.drawn["objects"]) {
             const std::string name = o["name"];
             if (!check_ball && name.ends_with("Ball")) continue;
+            if (dimmed_on_purpose(o)) continue;
             const double ratio = object_ratio(o, shot, back);
             if (ratio < 0 || ratio + 1e-9 >= 3.0) continue;
             char line[512];
@@ -247,7 +266,7 @@ TEST_P(Legible, EveryTextAndTheFieldsShapesInBothLooks) {
         const std::string out = (dir.path / (r.look + "_" + r.size)).string();
         const std::string file = dir.write(r.look + "_" + r.size + ".txt", prepare(script, out, r.look));
         testkit::Command cmd = testkit::command(
-            RIMSHOT_BINARY, {"--headless", "--store", ":memory:", "--screen", r.size, "--script", file});
+            RIMSHOT_BINARY, {"--headless", "--no-draw", "--store", ":memory:", "--screen", r.size, "--script", file});
         cmd.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
         procs.emplace_back(cmd);
     }
@@ -294,7 +313,65 @@ INSTANTIATE_TEST_SUITE_P(Shots, Legible,
                                            Case{"rewards", true}, Case{"skin_popups", false}, Case{"hints", true},
                                            Case{"level_run", true}, Case{"score_moments", true},
                                            Case{"banner_moment", true}, Case{"feedback_effects", true},
-                                           Case{"zone_stages", true}),
+                                           Case{"zone_stages", true}, Case{"play_feel", true}),
                          [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.script); });
+
+// A popup takes its look the frame it is switched on: the second-chance offer, drawn on the very
+// frame the run's last ball landed, already has the day court's card and text colours.
+TEST(LegibleLook, SecondChanceOfferHasTheLightLookOnItsFirstFrame) {
+    testkit::ScratchDir dir;
+    const std::string shot = (dir.path / "offer.png").string();
+    // A run a little short of the best of 50 ends close enough for the offer; both challenge
+    // balls are earned, so no new-ball popup comes first.
+    std::string script =
+        "launch\nset Launch_Count int 1\nset tutorial_passed int 1\nset best int 50\n"
+        "set challanges.perfects_7 int 1\nset challanges.DayNight_1 int 1\nset theme int -1\nrestart\n"
+        "wait 1.5\nexpect screen == \"menu\"\nclick btn_Play\nwait 0.6\nphysics pause\n";
+    for (int i = 0; i < 16; ++i) script += "event throw\n";
+    script += "event cross\nevent ground\nexpect popups == [\"PopUp_SecondChance\"]\nscreenshot " + shot + "\ndrawn\n";
+    testkit::Command cmd = testkit::command(RIMSHOT_BINARY, {"--headless", "--store", ":memory:", "--screen",
+                                                             "1080x1920", "--script", dir.write("offer.txt", script)});
+    cmd.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    const testkit::Outcome o = testkit::Process(cmd).wait();
+    ASSERT_EQ(o.code, 0) << o.err;
+    json drawn;
+    for (const std::string& line : o.lines())
+        if (line.rfind("{\"objects\"", 0) == 0) drawn = json::parse(line);
+    ASSERT_TRUE(drawn.is_object()) << "no listing after the screenshot";
+    Picture pic;
+    ASSERT_TRUE(load(shot, pic));
+
+    namespace palette = rimshot::scenes::palette;
+    const palette::Look& day = palette::light();
+    const palette::Look& night = palette::dark();
+    auto same = [](const json& c, engine::Color want) {
+        return std::abs(double(c["r"]) - want.r) < 0.01 && std::abs(double(c["g"]) - want.g) < 0.01 &&
+               std::abs(double(c["b"]) - want.b) < 0.01;
+    };
+    int seen = 0;
+    const json* title = nullptr;
+    for (const json& t : drawn["texts"]) {
+        const std::string name = t["name"];
+        if (name.find("PopUp_SecondChance") == std::string::npos) continue;
+        ++seen;
+        if (name.ends_with("txt_title")) title = &t;
+        const bool day_ink =
+            same(t["color"], day.text) || same(t["color"], day.text_dim) || same(t["color"], day.accent_text);
+        const bool night_ink =
+            same(t["color"], night.text) || same(t["color"], night.text_dim) || same(t["color"], night.accent_text);
+        EXPECT_TRUE(day_ink && !night_ink) << name << " \"" << std::string(t["text"]) << "\" is not in the day's ink";
+    }
+    EXPECT_GE(seen, 3) << "the offer's title, text and buttons should be drawn on its first frame";
+    ASSERT_NE(title, nullptr);
+    // The card behind the title, just inside the title's rectangle at its left end, where no glyph is.
+    const Box b = pixels_of((*title)["screen"], pic);
+    const uint8_t* card = pic.at(b.x0 + 4, (b.y0 + b.y1) / 2);
+    const uint8_t want[3] = {uint8_t(day.panel.r * 255), uint8_t(day.panel.g * 255), uint8_t(day.panel.b * 255)};
+    const uint8_t night_card[3] = {uint8_t(night.panel.r * 255), uint8_t(night.panel.g * 255),
+                                   uint8_t(night.panel.b * 255)};
+    EXPECT_LE(diff(card, want), 16) << "the card is rgb(" << int(card[0]) << "," << int(card[1]) << "," << int(card[2])
+                                    << "), not the day's panel";
+    EXPECT_GT(diff(card, night_card), 64);
+}
 
 }  // namespace

@@ -551,7 +551,7 @@ TEST(EndlessField, WrongTapsKeepTheWarningUntilOneAndAHalfSecondsAfterTheLast) {
     g.run_for(0.4f);
     EXPECT_NEAR(line->sRend_LineWrong->color.a, 1.f, 0.01f);
     EXPECT_NEAR(line->sRend_zoneGrad->color.a, 0.25f, 0.01f);
-    EXPECT_NEAR(line->tMesh_TapWrong->color.a, 0.7f, 0.01f);
+    EXPECT_NEAR(line->tMesh_TapWrong->color.a, 1.f, 0.01f);  // the warning reads in full
     g.run_for(0.6f - 2 * core_test::Game::kDt);
     g.tap(above);  // 1 s after the first
     g.run_for(1.4f);

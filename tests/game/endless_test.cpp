@@ -318,7 +318,7 @@ TEST(Endless, ScoresThirtyToThirtyNineHideTheTapAreaLabel) {
     g.run_for(0.5f);
     g.cross(29);
     g.run_for(0.5f);
-    EXPECT_NEAR(gc.score_line->tMesh_TapArea->color.a, 0.5f, 0.01f);
+    EXPECT_NEAR(gc.score_line->tMesh_TapArea->color.a, 1.f, 0.01f);  // shown in full
     EXPECT_EQ(g.zone().Get_Mode(), 2);
     g.cross(1);
     g.run_for(0.5f);

@@ -39,6 +39,9 @@ public:
 
     /// Set by the Button that uses this graphic as its target: its press / disabled tint.
     Color state_tint{1, 1, 1, 1};
+    /// Drawn quiet on purpose, as a locked item's label: not something the player has to read
+    /// now. Drawing ignores it; tools that measure legibility leave such a graphic out.
+    bool muted = false;
 
 protected:
     Graphic() : UiComponent(Kind::graphic) {}

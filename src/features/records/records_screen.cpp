@@ -104,8 +104,12 @@ void build_list(MainScene& s, engine::Object* canvas, Records_Screen& ui) {
 
         Records_Screen::Row row;
         row.root = o;
+        // On the podium's brighter card the night's quiet lavender and gold sink: they read
+        // in the full text colour and a paler gold there.
+        const Color rank_dark = podium ? night().text : dim_dark;
+        const Color perfects_dark = podium ? Color::hex(0xffc870) : night().accent_ink;
         row.txt_rank = label(app, o, "txt_rank", {L::kRankX, 0}, {70, L::kRowSize.y}, std::to_string(rank),
-                             L::kRankSize, true, dim_dark, dim_light);
+                             L::kRankSize, true, rank_dark, dim_light);
         engine::Object* ball = app.create_object("img_ball", o);
         kit::ui_rect(ball, {0.5f, 0.5f}, {L::kBallX, 0}, {L::kBall, L::kBall});
         row.img_ball = kit::add_image(ball, engine::Sprite{}, {1, 1, 1, 1});
@@ -113,9 +117,9 @@ void build_list(MainScene& s, engine::Object* canvas, Records_Screen& ui) {
         row.txt_score = label(app, o, "txt_score", {L::kScoreX + 110, 0}, {220, L::kRowSize.y}, "0", L::kScoreSize,
                               true, night().text, day().text, engine::HAlign::left);
         row.txt_perfects = label(app, o, "txt_perfects", {L::kPerfectsX, 0}, {240, L::kRowSize.y}, "0", L::kInfoSize,
-                                 true, night().accent, day().accent);
+                                 true, perfects_dark, day().accent_ink);
         row.txt_date = label(app, o, "txt_date", {L::kDateX - 110, 0}, {220, L::kRowSize.y}, "", L::kInfoSize, false,
-                             dim_dark, dim_light, engine::HAlign::right);
+                             rank_dark, dim_light, engine::HAlign::right);
         o->set_active(false);
         ui.rows.push_back(row);
     }

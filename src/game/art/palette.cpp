@@ -30,7 +30,8 @@ Look make_dark() {
     l.score_outline = Color::hex(0x07060f, 0.35f);
     l.line = Color::hex(0xffffff);
     l.line_perfect = kPerfectYellow;
-    l.tap_area = Color::hex(0x9a94c8, 0.6f);
+    l.tap_area = Color::hex(0xb4aee0);
+    l.tap_wrong = Color::hex(0xff7088);
     l.basket_rim = Color::hex(0xff8a3d);
     l.basket_net = Color::hex(0xf4f1ff, 0.85f);
     l.basket_board = Color::hex(0xf4f1ff, 0.9f);
@@ -43,8 +44,10 @@ Look make_dark() {
 
     l.text = Color::hex(0xf4f1ff);
     l.text_dim = Color::hex(0x9a94c8);
+    l.text_quiet = Color::hex(0xb4aee0);
     l.accent = Color::hex(0xffb23e);
     l.accent_text = Color::hex(0x1a1433);
+    l.accent_ink = Color::hex(0xffb23e);
     l.accent2 = Color::hex(0x4fd1c5);
     l.button = Color::hex(0x2a2452);
     l.button_edge = Color::hex(0x4a3f8f);
@@ -85,8 +88,10 @@ Look make_light() {
     l.score_outline = Color::hex(0xfff8f0, 0.75f);
     l.line = Color::hex(0x000000);
     l.line_perfect = kPerfectYellow;
-    l.tap_area = Color::hex(0x5e4656, 0.85f);
-    l.basket_rim = Color::hex(0xe8674a);
+    l.tap_area = Color::hex(0x5e4656);
+    l.tap_wrong = Color::hex(0xa8182e);
+    // A deeper coral than the accent: the bright one melted into the peach court.
+    l.basket_rim = Color::hex(0xc8492e);
     l.basket_net = Color::hex(0x3a2f4a, 0.8f);
     l.basket_board = Color::hex(0xffffff, 0.95f);
     l.zone = Color::hex(0x2bb3a3, 0.14f);
@@ -100,8 +105,10 @@ Look make_light() {
 
     l.text = Color::hex(0x2b2440);
     l.text_dim = Color::hex(0x5f5073);
+    l.text_quiet = Color::hex(0x5f5073);
     l.accent = Color::hex(0xff6b4a);
     l.accent_text = Color::hex(0x2b1a14);  // white on the coral stayed under 3:1
+    l.accent_ink = Color::hex(0xa83a1c);   // the coral as a word: a brick red that reads on cream
     l.accent2 = Color::hex(0x2bb3a3);
     l.button = Color::hex(0xffffff);
     l.button_edge = Color::hex(0xf3c3a8);

@@ -39,6 +39,7 @@ struct Look {
     engine::Color line;                ///< the score line outside perfect mode
     engine::Color line_perfect;        ///< the score line in perfect mode
     engine::Color tap_area;            ///< the tap-area label and marks
+    engine::Color tap_wrong;           ///< the warning under a press above the line
     engine::Color basket_rim;          ///< basket rims
     engine::Color basket_net;          ///< basket nets
     engine::Color basket_board;        ///< basket backboards
@@ -52,8 +53,10 @@ struct Look {
     // Interface.
     engine::Color text;         ///< titles, the best score, button labels
     engine::Color text_dim;     ///< captions and secondary labels
+    engine::Color text_quiet;   ///< quiet labels laid over the menu's busy field (button captions)
     engine::Color accent;       ///< the play button, highlights, the "new" markers
     engine::Color accent_text;  ///< text drawn on an accent fill
+    engine::Color accent_ink;   ///< the accent as text on the field or a card
     engine::Color accent2;      ///< second accent: progress bars, selected items
     engine::Color button;       ///< round icon buttons' fill
     engine::Color button_edge;  ///< round icon buttons' rim

@@ -27,9 +27,9 @@ public:
 
     static constexpr float kLineAlpha = 0.5f;
     static constexpr float kLineShowTime = 1.f;
-    static constexpr float kLabelAlpha = 0.5f;
+    static constexpr float kLabelAlpha = 1.f;
     static constexpr float kLabelTime = 0.4f;
-    static constexpr float kWrongTextAlpha = 0.7f;
+    static constexpr float kWrongTextAlpha = 1.f;
     static constexpr float kWrongLineAlpha = 1.f;
     static constexpr float kWrongZoneAlpha = 0.25f;
     static constexpr float kWrongFadeTime = 0.3f;

@@ -185,7 +185,8 @@ engine::Object* build_score_line(MainScene& s, Theme look) {
                                       Field::kLabelSize, Order::kLabel, Color{1, 1, 1, 0});
     theme_text(*label, dark.tap_area, light.tap_area, look);
     auto* wrong = kit::add_world_text(app, root, "tap_wrong", "TAP BELOW THE LINE", {0, Field::kTapWrongY, 0},
-                                      Field::kLabelSize, Order::kLabel, kWarning.with_alpha(0));
+                                      Field::kLabelSize, Order::kLabel, palette::of(look).tap_wrong.with_alpha(0));
+    theme_text(*wrong, dark.tap_wrong, light.tap_wrong, look);
 
     auto* st = root->add_component<Score_Trigger>();
     st->sRend_Line = line;

@@ -60,7 +60,11 @@ void Level_UI::Apply(Theme t) {
             sprite = dark ? &sp_locked_dark : &sp_locked_light;
             break;
     }
-    if (engine::Text* n = txt_number.get()) n->color = color;
+    if (engine::Text* n = txt_number.get()) {
+        n->color = color;
+        // A locked level's number is greyed out: it cannot be played yet.
+        n->muted = look_ == Look::locked || look_ == Look::unavailable;
+    }
     if (engine::Image* back = img_back.get()) back->sprite = *sprite;
     if (engine::Object* mark = go_unavailable.get()) mark->set_active(look_ == Look::unavailable);
 }

@@ -134,7 +134,7 @@ engine::Object* build_intro(MainScene& s, engine::Object& canvas, const Level_De
                                night().text, day().text);
     info->wrap = true;
     label(app, card, "txt_touch", "TOUCH TO START", {0, L::kHintY}, {L::kInfo.x, L::kHintSize * 1.5f}, L::kHintSize,
-          true, night().accent, day().accent);
+          true, night().accent_ink, day().accent_ink);
     return card;
 }
 
