@@ -158,7 +158,9 @@ TEST_F(Replay, ADrawnAndAnUndrawnRunOfTheSameSeedAndScriptAreTheSameGame) {
     for (const bool drawn : {false, true}) {
         SCOPED_TRACE(drawn ? "drawn" : "undrawn");
         const fs::path rec = dir_ / (drawn ? "drawn.rec" : "undrawn.rec");
-        Outcome r = record(kAutoplayRun, rec, {"--store", ":memory:", "--seed", kAutoplaySeed}, drawn);
+        // One clock for both: the day the game sees is part of the game.
+        Outcome r = record(kAutoplayRun, rec,
+                           {"--store", ":memory:", "--seed", kAutoplaySeed, "--clock", "2026-03-01T12:00:00"}, drawn);
         ASSERT_EQ(r.code, 0) << r.err;
         digests[drawn] = digest_of(r);
         ASSERT_EQ(digests[drawn].size(), 16u) << r.out;
