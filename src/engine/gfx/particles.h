@@ -95,7 +95,7 @@ private:
         float dt = 0;
     };
     // More notes than this are played through at once (an emitter nothing draws for long).
-    static constexpr size_t kMaxNotes = 4096;
+    static constexpr size_t kMaxNotes = 256;
     void note(Note n);
     void catch_up();
     void catch_up() const { const_cast<ParticleEmitter*>(this)->catch_up(); }
