@@ -143,16 +143,17 @@ void Auto_Player::after_input() {
     // The most urgent ball: the lowest one falling inside the area whose fall is undecided.
     TapBall* pick = nullptr;
     Vec2 pick_pos{}, pick_vel{};
-    std::map<uint64_t, bool> seen;
+    seen_.clear();
     for (engine::Object* ch : container->children()) {
         TapBall* b = ch->get_component<TapBall>();
         const engine::Rigidbody* rb = b ? b->rb_ball.get() : nullptr;
         if (!b || !rb || !b->Is_Ready() || ch->is_destroying()) continue;
         const uint64_t key = engine::key_of(b);
-        bool done = decided_.count(key) ? decided_[key] : false;
+        const auto was = std::lower_bound(decided_.begin(), decided_.end(), std::pair<uint64_t, bool>{key, false});
+        bool done = was != decided_.end() && was->first == key ? was->second : false;
         const Vec2 v = rb->velocity();
         if (v.y > 0.5f) done = false;  // rising again: its next fall is a new chance
-        seen[key] = done;
+        seen_.emplace_back(key, done);
         if (done || v.y >= 0) continue;
         // Where the ball will be when the press is handled.
         const float g = gravity.y * rb->gravity_scale();
@@ -164,9 +165,14 @@ void Auto_Player::after_input() {
             pick_vel = {v.x, v.y + g * dt};
         }
     }
-    decided_ = std::move(seen);
+    std::sort(seen_.begin(), seen_.end());
+    decided_.swap(seen_);
     if (!pick) return;
-    decided_[engine::key_of(pick)] = true;
+    // Every ball looked at is in the list, the one picked too.
+    const uint64_t picked = engine::key_of(pick);
+    auto at = std::lower_bound(decided_.begin(), decided_.end(), std::pair<uint64_t, bool>{picked, false});
+    if (at == decided_.end() || at->first != picked) at = decided_.emplace(at, picked, false);
+    at->second = true;
     if (!app_.random().chance(std::clamp(skill, 0.f, 1.f))) {
         ++misses_;
         return;

@@ -7,7 +7,8 @@
 // level's goal wants it: through the basket for throws, against the wall that counts, or back
 // over the middle, away from the walls. With probability 1 − skill per fall it misses that ball.
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/app.h"
 #include "engine/core/input.h"
@@ -54,8 +55,9 @@ private:
     engine::TapFinger finger_;
     int presses_ = 0;
     int misses_ = 0;
-    /// Balls (by handle key) whose current fall has been decided.
-    std::map<uint64_t, bool> decided_;
+    /// Balls (by handle key, sorted by it) and whether their current fall has been decided; the
+    /// frame's look at the balls is built in `seen_`, kept between frames so it allocates once.
+    std::vector<std::pair<uint64_t, bool>> decided_, seen_;
 };
 
 /// The driver's switch for the built-in player (skill 0..1).

@@ -391,6 +391,13 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
                         std::to_string(kReplayVersion) + ")";
                 return false;
             }
+            if (version < kOldestReplayVersion) {
+                error = "1: a recording of version " + std::to_string(version) +
+                        ", made under older rules (its particles drew from the game's random numbers) that this "
+                        "game no longer plays (it replays version " +
+                        std::to_string(kOldestReplayVersion) + " and later)";
+                return false;
+            }
             continue;
         }
         if (ended) {

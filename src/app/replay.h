@@ -35,8 +35,12 @@
 
 namespace rimshot {
 
-/// The version this game writes, and the newest it reads.
-inline constexpr int kReplayVersion = 1;
+/// The version this game writes, and the newest it reads. Version 2: the particles draw from
+/// random streams of their own, no longer from the game's generator, so a run of version 1 plays
+/// differently from the same presses now.
+inline constexpr int kReplayVersion = 2;
+/// The oldest version this game replays as it was played; an older one is refused in one line.
+inline constexpr int kOldestReplayVersion = 2;
 
 /// Whether the recording keeps a driver command as itself, for the replay to run again,
 /// rather than as the launches, frames and presses it makes (those are recorded as they happen).

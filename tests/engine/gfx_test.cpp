@@ -690,6 +690,88 @@ TEST(GfxParticles, SameSeedGivesTheSameParticles) {
     EXPECT_EQ(a, b);
 }
 
+// Undrawn frames only note what happens to an emitter; the first look plays the notes through.
+// Whatever the frames and the controls between them, an emitter looked at after undrawn frames
+// holds exactly what one stepped in drawn frames holds, and its draws leave the game's random
+// numbers alone.
+TEST(GfxParticles, UndrawnFramesCatchUpToTheDrawnParticlesAndLeaveTheGameRandomAlone) {
+    struct Step {
+        enum Kind { Frames, Play, Stop, StopClear, Emit, Scale } kind;
+        float value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a looping spray", {{Step::Play, 0}, {Step::Frames, 150}}},
+        {"bursts, a stop and a play again",
+         {{Step::Play, 0}, {Step::Frames, 20}, {Step::Stop, 0}, {Step::Frames, 7}, {Step::Play, 0}, {Step::Frames, 9}}},
+        {"emitted by hand, cleared, slowed time",
+         {{Step::Emit, 12},
+          {Step::Frames, 5},
+          {Step::Scale, 0.25f},
+          {Step::Frames, 11},
+          {Step::Play, 0},
+          {Step::Scale, 1},
+          {Step::Frames, 3},
+          {Step::StopClear, 0},
+          {Step::Emit, 3},
+          {Step::Frames, 4}}},
+    };
+    struct Seen {
+        std::vector<float> particles;
+        uint64_t game_draw;
+        size_t notes;
+    };
+    auto play = [](const Case& c, bool drawn) {
+        App app(9);
+        auto* e = make_emitter(app, "fx");
+        e->rate = 40;
+        e->looping = true;
+        e->duration = 0.7f;
+        e->bursts = {{0, 6}, {0.3f, 4}};
+        e->lifetime_min = 0.2f;
+        e->lifetime_max = 0.9f;
+        e->speed_min = 0.5f;
+        e->speed_max = 3;
+        e->gravity = 4;
+        e->rotation_speed_max = 90;
+        e->shape = ParticleEmitter::Shape::Circle;
+        auto* child = make_emitter(app, "child", &e->object());
+        child->rate = 25;
+        app.frame(kDt, drawn);
+        for (const Step& s : c.steps) {
+            switch (s.kind) {
+                case Step::Frames:
+                    for (int i = 0; i < int(s.value); ++i) app.frame(kDt, drawn);
+                    break;
+                case Step::Play: e->play(); break;
+                case Step::Stop: e->stop(); break;
+                case Step::StopClear: e->stop(true, true); break;
+                case Step::Emit: e->emit(int(s.value)); break;
+                case Step::Scale: app.set_time_scale(s.value); break;
+            }
+        }
+        Seen out{{}, app.random().next(), e->pending_notes() + child->pending_notes()};
+        for (const ParticleEmitter* x : {e, child})
+            for (const auto& p : x->particles())
+                out.particles.insert(out.particles.end(), {p.pos.x, p.pos.y, p.age, p.size, p.rotation});
+        return out;
+    };
+    const uint64_t untouched = App(9).random().next();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Seen drawn = play(c, true), undrawn = play(c, false);
+        EXPECT_EQ(drawn.notes, 0u);    // drawn frames step at once
+        EXPECT_GT(undrawn.notes, 0u);  // undrawn ones waited for the look
+        ASSERT_FALSE(drawn.particles.empty());
+        EXPECT_EQ(undrawn.particles, drawn.particles);
+        EXPECT_EQ(drawn.game_draw, untouched);
+        EXPECT_EQ(undrawn.game_draw, untouched);
+    }
+}
+
 TEST(GfxParticles, GravityPullsAndPlayOnStartPlays) {
     App app;
     Object* o = app.create_object("fx");
@@ -772,6 +854,34 @@ TEST(GfxText, RenderedTextIsCachedAndEvictedWhenUnused) {
     for (int i = 0; i < 5; ++i) cache.end_frame();
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(r.texture_size(first).x, 0.f);  // its texture went with it
+}
+
+// Measures are kept by raster size, so a size drawn from the same raster as one measured before
+// still comes back scaled to itself; a change of font forgets them.
+TEST(GfxText, AMeasureAgainIsTheSameScaledToItsSizeAndAFontChangeMeasuresAnew) {
+    App app;
+    Renderer& r = app.module<Renderer>();
+    const std::string regular = r.font_path(false), bold = r.font_path(true);
+    if (regular.empty()) GTEST_SKIP() << "no font on this machine";
+    TextStyle st;
+    st.size_px = 100.f;
+    const Vec2 first = r.measure_text("1234", st);
+    ASSERT_GT(first.x, 0.f);
+    EXPECT_EQ(r.measure_text("1234", st), first);
+    for (const float px : {100.2f, 100.5f, 99.8f}) {
+        ASSERT_EQ(TextCache::raster_size(px), TextCache::raster_size(100.f)) << px;
+        st.size_px = px;
+        const Vec2 m = r.measure_text("1234", st);
+        EXPECT_NEAR(m.x, first.x * px / 100.f, 1e-3f) << px;
+        EXPECT_NEAR(m.y, first.y * px / 100.f, 1e-3f) << px;
+    }
+    st.size_px = 100.f;
+    if (bold.empty() || bold == regular) GTEST_SKIP() << "one font only: no change of font to measure";
+    st.bold = true;
+    const Vec2 bold_seen = r.measure_text("1234", st);
+    st.bold = false;
+    r.text_cache().set_font_paths(bold, bold);
+    EXPECT_EQ(r.measure_text("1234", st), bold_seen) << "the regular text is now measured in the bold font";
 }
 
 TEST(GfxText, MeasureFollowsLengthSizeAndLines) {

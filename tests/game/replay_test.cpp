@@ -150,6 +150,26 @@ TEST_F(Replay, RecordedSessionsReplayToTheDigestTheirRecordingPrinted) {
     }
 }
 
+// Particles wait for a drawn frame to move, and draw from random streams of their own: a run
+// drawn frame by frame and the same run undrawn are the same game, to the digest, and each
+// replays to it (perfect mode's sparks and the taps' sparks play all through this one).
+TEST_F(Replay, ADrawnAndAnUndrawnRunOfTheSameSeedAndScriptAreTheSameGame) {
+    std::string digests[2];
+    for (const bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "drawn" : "undrawn");
+        const fs::path rec = dir_ / (drawn ? "drawn.rec" : "undrawn.rec");
+        // One clock for both: the day the game sees is part of the game.
+        Outcome r = record(kAutoplayRun, rec,
+                           {"--store", ":memory:", "--seed", kAutoplaySeed, "--clock", "2026-03-01T12:00:00"}, drawn);
+        ASSERT_EQ(r.code, 0) << r.err;
+        digests[drawn] = digest_of(r);
+        ASSERT_EQ(digests[drawn].size(), 16u) << r.out;
+        Outcome p = replay(rec, {"--expect-digest", digests[drawn]});
+        EXPECT_EQ(p.code, 0) << p.err;
+    }
+    EXPECT_EQ(digests[1], digests[0]);
+}
+
 TEST_F(Replay, AChangedByteInAPressLineEndsElsewhere) {
     const fs::path rec = dir_ / "run.rec";
     Outcome r = record(kAutoplayRun, rec, {"--store", ":memory:", "--seed", kAutoplaySeed});
@@ -222,14 +242,16 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
         {"empty file", "", ":1: an empty file"},
         {"bad version line", with(0, "rimshot-replay one"), ":1: not a recording"},
         {"another program's file", with(0, "P3 270 480"), ":1: not a recording"},
-        {"newer version", with(0, "rimshot-replay 2"), ":1: a recording of version 2, newer than this game reads (1)"},
+        {"newer version", with(0, "rimshot-replay 3"), ":1: a recording of version 3, newer than this game reads (2)"},
+        // Its particles drew from the game's random numbers: it would not play as it was made.
+        {"older version", with(0, "rimshot-replay 1"), ":1: a recording of version 1, made under older rules"},
         {"stops without its end (played, then refused)", join_lines({good.begin(), good.begin() + long(frame) + 3}),
          n(frame + 2) + "the recording stops without its end (the session did not end cleanly)"},
         {"stops in its header", join_lines({good.begin(), good.begin() + long(seed) + 1}),
          "the header line 'clock' is missing"},
         {"cut inside a line", join_lines({good.begin(), good.begin() + long(frame) + 3}) + good[frame + 3].substr(0, 7),
          n(frame + 3) + "the recording is cut inside this line"},
-        {"cut inside its first line", "rimshot-replay 1", ":1: the recording is cut inside this line"},
+        {"cut inside its first line", "rimshot-replay 2", ":1: the recording is cut inside this line"},
         {"truncated in the last line", read_file(rec).substr(0, read_file(rec).size() - 2), n(end) + "end: "},
         {"a lost frame line", without(frame), n(end - 1) + "end: "},
         {"bad number", with(frame, "frame 0.01x"), n(frame) + "frame: a step"},

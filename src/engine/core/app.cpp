@@ -23,7 +23,7 @@ struct FlagScope {
 };
 }  // namespace
 
-App::App(uint64_t seed) : random_(seed) {
+App::App(uint64_t seed) : random_(seed), stream_seed_(seed ^ 0x5eed5eed5eed5eedull) {
     physics_ = std::make_unique<PhysicsWorld>(*this);
     tweens_ = std::make_unique<TweenManager>(*this);
     scheduler_ = std::make_unique<Scheduler>(*this);
@@ -423,6 +423,7 @@ void App::frame(float real_dt, bool draw) {
     time_.real += real_dt;
     time_.game += time_.delta;
     ++time_.frame;
+    frame_drawn_ = draw;
     const FlagScope in_frame(in_frame_);
     // What the game feeds the pointer from here to the frame's end is its own doing.
     input_.set_frame_running(true);
@@ -495,6 +496,14 @@ void App::frame(float real_dt, bool draw) {
         do_scene_load(s);
     }
     input_.set_frame_running(false);
+}
+
+uint64_t App::next_stream_seed() {
+    // splitmix64: consecutive streams start far apart.
+    uint64_t z = (stream_seed_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
 }
 
 void App::draw_now() {

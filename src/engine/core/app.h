@@ -114,6 +114,9 @@ public:
     bool physics_paused() const { return physics_paused_; }
     /// Runs one whole frame of `real_dt` seconds; draws when `draw` is true.
     void frame(float real_dt, bool draw = false);
+    /// Whether the frame being run (or the last one) is drawn: work only the picture needs
+    /// (particles) can wait while frames go undrawn, and catch up when one is drawn.
+    bool frame_drawn() const { return frame_drawn_; }
     /// Runs the draw step alone (for a screenshot between frames).
     void draw_now();
 
@@ -121,6 +124,10 @@ public:
     Input& input() { return input_; }
     const Input& input() const { return input_; }
     Random& random() { return random_; }
+    /// A seed for a random stream of its own (the particles' emitters take one each, in the
+    /// order they are made), drawn from the application's seed and never from random(), so
+    /// what only the picture draws leaves the game's draws alone.
+    uint64_t next_stream_seed();
     Log& log() { return log_; }
     PhysicsWorld& physics() { return *physics_; }
     TweenManager& tweens() { return *tweens_; }
@@ -190,6 +197,8 @@ private:
     Time time_;
     Input input_;
     Random random_;
+    uint64_t stream_seed_ = 0;  // the application's seed, mixed; advanced by next_stream_seed
+    bool frame_drawn_ = false;
     Log log_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<TweenManager> tweens_;

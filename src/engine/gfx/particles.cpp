@@ -9,7 +9,40 @@
 
 namespace engine {
 
-void ParticleEmitter::play(bool with_children) {
+void ParticleEmitter::on_create() { rng_.reseed(app().next_stream_seed()); }
+
+void ParticleEmitter::note(Note n) {
+    if (n.kind == Note::Kind::Steps && !pending_.empty()) {
+        Note& last = pending_.back();
+        if (last.kind == Note::Kind::Steps && last.dt == n.dt) {
+            last.count += n.count;
+            return;
+        }
+    }
+    pending_.push_back(n);
+    if (pending_.size() >= kMaxNotes) catch_up();
+}
+
+void ParticleEmitter::catch_up() {
+    if (pending_.empty()) return;
+    std::vector<Note> notes;
+    notes.swap(pending_);
+    for (const Note& n : notes) {
+        switch (n.kind) {
+            case Note::Kind::Steps:
+                for (int i = 0; i < n.count; ++i) advance(n.dt);
+                break;
+            case Note::Kind::Play: start_cycle(); break;
+            case Note::Kind::Stop:
+                emitting_ = false;
+                if (n.clear) particles_.clear();
+                break;
+            case Note::Kind::Emit: emit_now(n.count); break;
+        }
+    }
+}
+
+void ParticleEmitter::start_cycle() {
     emitting_ = true;
     played_once_ = true;
     cycle_time_ = 0;
@@ -17,7 +50,16 @@ void ParticleEmitter::play(bool with_children) {
     next_burst_ = 0;
     std::stable_sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
     // Bursts at the very start show on the frame play() was called in.
-    while (next_burst_ < bursts.size() && bursts[next_burst_].time <= 0.f) emit(bursts[next_burst_++].count);
+    while (next_burst_ < bursts.size() && bursts[next_burst_].time <= 0.f) emit_now(bursts[next_burst_++].count);
+}
+
+void ParticleEmitter::play(bool with_children) {
+    if (pending_.empty()) {
+        start_cycle();
+    } else {
+        played_once_ = true;
+        note({Note::Kind::Play});
+    }
     if (with_children) {
         std::vector<ParticleEmitter*> all;
         object().get_components_in_children(all, true);
@@ -27,8 +69,12 @@ void ParticleEmitter::play(bool with_children) {
 }
 
 void ParticleEmitter::stop(bool with_children, bool clear) {
-    emitting_ = false;
-    if (clear) particles_.clear();
+    if (pending_.empty()) {
+        emitting_ = false;
+        if (clear) particles_.clear();
+    } else {
+        note({Note::Kind::Stop, clear});
+    }
     if (with_children) {
         std::vector<ParticleEmitter*> all;
         object().get_components_in_children(all, true);
@@ -37,14 +83,37 @@ void ParticleEmitter::stop(bool with_children, bool clear) {
     }
 }
 
-bool ParticleEmitter::is_playing() const { return emitting_ || !particles_.empty(); }
+bool ParticleEmitter::is_playing() const {
+    catch_up();
+    return emitting_ || !particles_.empty();
+}
+
+bool ParticleEmitter::is_emitting() const {
+    catch_up();
+    return emitting_;
+}
+
+int ParticleEmitter::particle_count() const {
+    catch_up();
+    return int(particles_.size());
+}
+
+const std::vector<ParticleEmitter::Particle>& ParticleEmitter::particles() const {
+    catch_up();
+    return particles_;
+}
 
 void ParticleEmitter::emit(int count) {
+    if (pending_.empty()) emit_now(count);
+    else note({Note::Kind::Emit, false, count});
+}
+
+void ParticleEmitter::emit_now(int count) {
     for (int i = 0; i < count && int(particles_.size()) < max_particles; ++i) spawn_one();
 }
 
 void ParticleEmitter::spawn_one() {
-    Random& rng = app().random();
+    Random& rng = rng_;
     Particle p;
     const bool world = space == Space::World;
     const float base_rot = world ? object().rotation() : 0.f;
@@ -73,6 +142,11 @@ constexpr int kMaxPiecesPerStep = 8;
 }  // namespace
 
 void ParticleEmitter::simulate(float dt) {
+    catch_up();
+    advance(dt);
+}
+
+void ParticleEmitter::advance(float dt) {
     // NaN and infinite steps would age every particle into NaN, and they never die then.
     if (!(dt > 0.f) || !std::isfinite(dt)) return;
     for (Particle& p : particles_) {
@@ -97,16 +171,16 @@ void ParticleEmitter::simulate(float dt) {
         const int n = int(rate_acc_);
         if (n > 0) {
             rate_acc_ -= float(n);
-            emit(n);
+            emit_now(n);
         }
         while (next_burst_ < bursts.size() && bursts[next_burst_].time <= cycle_time_ + 1e-6f)
-            emit(bursts[next_burst_++].count);
+            emit_now(bursts[next_burst_++].count);
         if (cycle_time_ >= cycle - 1e-6f) {
             if (looping) {
                 cycle_time_ = 0;
                 next_burst_ = 0;
                 while (next_burst_ < bursts.size() && bursts[next_burst_].time <= 0.f)
-                    emit(bursts[next_burst_++].count);
+                    emit_now(bursts[next_burst_++].count);
             } else {
                 emitting_ = false;
             }
@@ -118,9 +192,18 @@ void ParticleEmitter::on_start() {
     if (play_on_start && !played_once_) play(false);
 }
 
-void ParticleEmitter::update() { simulate(app().time().delta); }
+void ParticleEmitter::update() {
+    const float dt = app().time().delta;
+    // Undrawn, a step is only noted (a step that does nothing is not even that).
+    if (!app().frame_drawn()) {
+        if (dt > 0.f && std::isfinite(dt)) note({Note::Kind::Steps, false, 1, dt});
+        return;
+    }
+    simulate(dt);
+}
 
 void ParticleEmitter::draw(Renderer& r, const Camera& cam) {
+    catch_up();
     if (particles_.empty()) return;
     const TextureId tex = sprite.valid() ? sprite.texture : r.soft_dot_texture();
     Rect uv{0, 0, 1, 1};

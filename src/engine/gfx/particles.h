@@ -1,9 +1,15 @@
 #pragma once
 // Particle emitters: bursts at given times, continuous emission, random start speed and size,
 // colour over life, gravity, point or circle shapes, world or local simulation. Advanced on
-// game time in update(); drawn by the renderer's world pass. Randomness comes from app.random().
+// game time in update(); drawn by the renderer's world pass. Each emitter draws from a random
+// stream of its own (seeded from the app's seed in the order emitters are made), never from
+// app.random(), so the particles leave the game's draws alone. While frames go undrawn
+// (App::frame_drawn), update() and the controls only note what happened, in order; the first
+// draw or look at the particles plays those notes through, so a drawn frame shows exactly what
+// an emitter stepped every frame would show.
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/gfx/sprite.h"
 
 namespace engine {
@@ -56,8 +62,8 @@ public:
     void emit(int count);
     /// Emitting, or particles still alive.
     bool is_playing() const;
-    bool is_emitting() const { return emitting_; }
-    int particle_count() const { return int(particles_.size()); }
+    bool is_emitting() const;
+    int particle_count() const;
     /// Advances the simulation by dt seconds (update() does it with the game delta). The work
     /// is bounded whatever dt is: a step spanning many cycles emits a few cycles' worth, and a
     /// step that is not a finite positive number does nothing.
@@ -70,14 +76,35 @@ public:
         float size = 0.2f;
         float rotation = 0, spin = 0;
     };
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<Particle>& particles() const;
+    /// Notes waiting for the next draw (frames stepped undrawn, controls since); 0 once caught up.
+    size_t pending_notes() const { return pending_.size(); }
 
+    void on_create() override;
     void on_start() override;
     void update() override;
     void draw(Renderer& r, const Camera& cam) override;
 
 private:
+    // What happened while undrawn, in order: `count` steps of `dt`, or a control.
+    struct Note {
+        enum class Kind : uint8_t { Steps, Play, Stop, Emit };
+        Kind kind = Kind::Steps;
+        bool clear = false;
+        int count = 0;
+        float dt = 0;
+    };
+    // More notes than this are played through at once (an emitter nothing draws for long).
+    static constexpr size_t kMaxNotes = 256;
+    void note(Note n);
+    void catch_up();
+    void catch_up() const { const_cast<ParticleEmitter*>(this)->catch_up(); }
+    void advance(float dt);
+    void start_cycle();
+    void emit_now(int count);
     void spawn_one();
+    Random rng_;
+    std::vector<Note> pending_;
     std::vector<Particle> particles_;
     bool emitting_ = false;
     float cycle_time_ = 0;

@@ -131,6 +131,11 @@ struct TextCache::Impl {
         size_t bytes = 0;
     };
     std::unordered_map<std::string, Entry> entries;
+    // Measured blocks in the font's pixels (before scaling to the asked size), by the same key as
+    // the pictures: the floating texts measure the same few numbers again and again, also in runs
+    // that draw nothing. Forgotten with the fonts, and all at once when it holds kMaxMeasured.
+    std::unordered_map<std::string, std::pair<int, int>> measured;
+    static constexpr size_t kMaxMeasured = 4096;
     size_t total_bytes = 0;
     uint64_t frame = 0;
     // What the cached texts may hold at once: the steps of a few texts growing and shrinking
@@ -185,6 +190,7 @@ struct TextCache::Impl {
     void clear_all() {
         for (auto& [k, e] : entries) free_entry(e);
         entries.clear();
+        measured.clear();
         total_bytes = 0;
         for (auto& [k, f] : fonts)
             if (f) TTF_CloseFont(f);
@@ -229,13 +235,19 @@ std::string cache_key(int px, const TextStyle& st, int wrap_px, std::string_view
 Vec2 TextCache::measure(std::string_view text, const TextStyle& style) {
     const int px = raster_size(style.size_px);
     const float scale = style.size_px > 0 ? style.size_px / float(px) : 1.f;
-    TTF_Font* f = impl_->font(px, style.bold);
-    if (!f || text.empty()) return {};
+    if (text.empty()) return {};
     const int wrap_px = style.wrap_width > 0 ? int(std::floor(style.wrap_width / scale)) : 0;
+    std::string key = cache_key(px, style, wrap_px, text);
+    if (const auto it = impl_->measured.find(key); it != impl_->measured.end())
+        return {float(it->second.first) * scale, float(it->second.second) * scale};
+    TTF_Font* f = impl_->font(px, style.bold);
+    if (!f) return {};
     const auto lines = wrap_lines(f, text, wrap_px);
     int w = 0;
     for (const auto& l : lines) w = std::max(w, line_width(f, l));
     const int h = int(lines.size() - 1) * TTF_FontLineSkip(f) + TTF_FontHeight(f);
+    if (impl_->measured.size() >= Impl::kMaxMeasured) impl_->measured.clear();
+    impl_->measured.emplace(std::move(key), std::pair{w, h});
     return {float(w) * scale, float(h) * scale};
 }
 

@@ -46,8 +46,13 @@ void Run_Core::Collect_Balls(std::vector<engine::Ref<TapBall>>& out) const {
 }
 
 int Run_Core::Get_ActiveBallCount() const {
+    // Counting changes nothing: the container's children are walked as they are, no list made.
+    engine::Object* c = find_container(app());
+    if (!c) return 0;
     int n = 0;
-    For_Each_Ball([&](TapBall& b) { n += b.Is_Ready() ? 1 : 0; });
+    for (engine::Object* ch : c->children())
+        if (!ch->is_destroying())
+            if (const TapBall* b = ch->get_component<TapBall>(); b && b->Is_Ready()) ++n;
     return n;
 }
 
