@@ -88,8 +88,12 @@ int main(int argc, char** argv) {
         } else if (a == "--game") {
             if (!value(verifier.game) || verifier.game.empty()) return fail("--game needs the game binary's path");
         } else if (a == "--replay-seconds") {
-            if (!value(v) || !whole(v, 1, 3600, n)) return fail("--replay-seconds needs 1..3600");
-            verifier.replay_seconds = double(n);
+            double seconds = 0;
+            const auto r =
+                value(v) ? std::from_chars(v.data(), v.data() + v.size(), seconds) : std::from_chars_result{};
+            if (!r.ptr || r.ec != std::errc() || r.ptr != v.data() + v.size() || !(seconds >= 0.01 && seconds <= 3600))
+                return fail("--replay-seconds needs 0.01..3600");
+            verifier.replay_seconds = seconds;
         } else if (a == "--key-limit") {
             if (!value(v) || !rate(v, server.key_burst, server.key_per_minute))
                 return fail("--key-limit needs BURST/PER_MINUTE, e.g. 5/6");

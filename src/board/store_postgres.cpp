@@ -16,6 +16,14 @@ namespace {
 
 std::string name_of(size_t q) { return "board_q" + std::to_string(q); }
 
+// libpq's messages run over several lines: one line, for the log and the caller.
+std::string one_line(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\t' || c == '\r') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 class PostgresDb final : public Db {
 public:
     explicit PostgresDb(const std::string& url) : conn_(url) {}
@@ -52,7 +60,7 @@ public:
             }
             return rows;
         } catch (const pqxx::broken_connection& e) {
-            throw std::runtime_error(std::string("board store: the database connection broke: ") + e.what());
+            throw std::runtime_error("board store: the database connection broke: " + one_line(e.what()));
         } catch (const pqxx::sql_error& e) { throw std::runtime_error(std::string("board store: ") + e.what()); }
     }
 
@@ -68,9 +76,7 @@ std::unique_ptr<Db> open_postgres(const std::string& url, std::string& error) {
         db->prepare();
         return db;
     } catch (const std::exception& e) {
-        error = std::string("cannot open the board database: ") + e.what();
-        // libpq's messages end in a newline: one line.
-        while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+        error = "cannot open the board database: " + one_line(e.what());
         return nullptr;
     }
 }
