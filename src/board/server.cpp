@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <charconv>
 #include <ctime>
 #include <iostream>
@@ -77,6 +78,7 @@ struct BoardServer::Impl {
     BoardStore& store;
     httplib::Server http;
     RateLimiter by_key, by_address;
+    std::atomic<int> port{0};
 
     Impl(ServerConfig c, BoardStore& s)
         : config(std::move(c)),
@@ -214,6 +216,7 @@ bool BoardServer::run(std::string& error) {
     }
     const std::string host =
         m.config.listen.find(':') != std::string::npos ? "[" + m.config.listen + "]" : m.config.listen;
+    m.port = port;
     std::cout << "board: http://" << host << ":" << port << "/" << std::endl;
     if (!http.listen_after_bind()) {
         error = "the server stopped listening";
@@ -223,5 +226,6 @@ bool BoardServer::run(std::string& error) {
 }
 
 void BoardServer::stop() { impl_->http.stop(); }
+int BoardServer::port() const { return impl_->port; }
 
 }  // namespace rimshot::board

@@ -50,6 +50,8 @@ public:
     ~BoardServer();
     bool run(std::string& error);
     void stop();
+    /// The port it listens on once it does (0 before).
+    int port() const;
 
     struct Impl;
 

@@ -27,6 +27,7 @@ inline constexpr std::array kSchema = {
     "CREATE INDEX IF NOT EXISTS board_runs_queue ON board_runs (state, id)",
     "CREATE INDEX IF NOT EXISTS board_runs_board ON board_runs (state, submitted_at, score)",
     "CREATE INDEX IF NOT EXISTS board_runs_player ON board_runs (player, state, score)",
+    "CREATE INDEX IF NOT EXISTS board_runs_rank ON board_runs (state, score DESC, id ASC)",
 };
 inline constexpr const char* kSqliteId = "INTEGER PRIMARY KEY AUTOINCREMENT";
 inline constexpr const char* kPostgresId = "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
@@ -47,10 +48,13 @@ inline constexpr std::array<const char*, kQueryCount> kQueries = {
     " AND attempts < $3 ORDER BY id LIMIT 1{LOCK}) RETURNING id, recording, digest, claimed_score",
     // Finish: state, score, reason, now, id
     "UPDATE board_runs SET state = $1, score = $2, reason = $3, finished_at = $4 WHERE id = $5 AND state = 'checking'",
-    // Top: since, limit — each player's best (the earlier of two equal ones)
+    // Top: since, limit — each player's best (the earlier of two equal ones). The runs are walked
+    // best first along board_runs_rank, each checked against its player's others along
+    // board_runs_player, until the board is full: a unary + keeps the period's bound off the
+    // choice of index in both places, which would otherwise sort the whole period each time.
     "SELECT r.name, r.score, r.submitted_at, r.state FROM board_runs r"
-    " WHERE r.state = 'verified' AND r.submitted_at >= $1 AND NOT EXISTS ("
-    " SELECT 1 FROM board_runs b WHERE b.player = r.player AND b.state = 'verified' AND b.submitted_at >= $1"
+    " WHERE r.state = 'verified' AND +r.submitted_at >= $1 AND NOT EXISTS ("
+    " SELECT 1 FROM board_runs b WHERE b.player = r.player AND b.state = 'verified' AND +b.submitted_at >= $1"
     " AND (b.score > r.score OR (b.score = r.score AND b.id < r.id)))"
     " ORDER BY r.score DESC, r.id ASC LIMIT $2",
     // BestOf: since, player
