@@ -121,10 +121,11 @@ int main(int argc, char** argv) {
 
     // The board, as a player asks for it: a period and the player's own rank.
     httplib::Client client("127.0.0.1", server.port());
-    for (const char* period : {"day", "week", "all"}) {
+    for (const std::string period : {"day", "week", "all", "week&player=", "all&player="}) {
         std::vector<double> took;
         for (int i = 0; i < 200; ++i) {
-            const std::string path = std::string("/v1/top?period=") + period + "&player=" + key_of(i * 37 % players);
+            std::string path = "/v1/top?period=" + period;
+            if (period.back() == '=') path += key_of(i * 37 % players);
             const auto t0 = Clock::now();
             auto res = client.Get(path.c_str());
             took.push_back(ms(Clock::now() - t0));
@@ -134,8 +135,9 @@ int main(int argc, char** argv) {
             }
         }
         std::sort(took.begin(), took.end());
-        std::printf("GET /v1/top?period=%-4s&player=KEY: median %.2f ms, 99th percentile %.2f ms (%zu requests)\n",
-                    period, took[took.size() / 2], took[took.size() * 99 / 100], took.size());
+        std::printf("GET /v1/top?period=%s%s: median %.2f ms, 99th percentile %.2f ms (%zu requests)\n", period.c_str(),
+                    period.back() == '=' ? "KEY" : "", took[took.size() / 2], took[took.size() * 99 / 100],
+                    took.size());
     }
     server.stop();
     serving.join();

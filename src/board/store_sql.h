@@ -59,8 +59,8 @@ inline constexpr std::array<const char*, kQueryCount> kQueries = {
     " ORDER BY r.score DESC, r.id ASC LIMIT $2",
     // BestOf: since, player
     "SELECT MAX(score) FROM board_runs WHERE state = 'verified' AND submitted_at >= $1 AND player = $2",
-    // PlayersAbove: since, score
-    "SELECT COUNT(DISTINCT player) FROM board_runs WHERE state = 'verified' AND submitted_at >= $1 AND score > $2",
+    // PlayersAbove: since, score — the better runs only, along board_runs_rank
+    "SELECT COUNT(DISTINCT player) FROM board_runs WHERE state = 'verified' AND score > $2 AND +submitted_at >= $1",
     // Recording: id
     "SELECT recording FROM board_runs WHERE id = $1 AND state = 'verified'",
     // Status: id
