@@ -98,6 +98,8 @@ std::string help_text() {
            "                         end's digest as the last line\n"
            "  --window               with --replay: show the replay in a window\n"
            "  --expect-digest HEX    with --replay: exit 1 when the end's digest differs\n"
+           "  --end-state FILE       with --replay: write the state the digest was taken of\n"
+           "                         (one JSON line) to FILE once the replay has ended\n"
            "  --verbose              write the engine's debug lines to standard error\n"
            "\n"
            "Exit codes: 0 fine; 1 an expect in the script failed (or --check-levels found a\n"
@@ -195,6 +197,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             if (o.expect_digest.size() != 16 ||
                 o.expect_digest.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
                 return fail("option --expect-digest: '" + o.expect_digest + "' is not a digest of 16 hex digits");
+        } else if (a == "--end-state") {
+            if (!take(o.end_state) || o.end_state.empty()) return fail("option --end-state needs a file name");
         } else if (a == "--script") {
             if (!take(o.script) || o.script.empty())
                 return fail("option --script needs a file name (or - for standard input)");
@@ -261,6 +265,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     }
     if (o.window) return fail("option --window needs --replay");
     if (!o.expect_digest.empty()) return fail("option --expect-digest needs --replay");
+    if (!o.end_state.empty()) return fail("option --end-state needs --replay");
     if (!o.script.empty() && !o.headless) return fail("option --script needs --headless");
     if (o.headless && o.script.empty() && o.frames < 0) return fail("--headless needs --script FILE or --frames N");
     if (o.headless && o.fullscreen) return fail("option --fullscreen cannot be used with --headless");

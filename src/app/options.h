@@ -34,6 +34,7 @@ struct Options {
     std::string replay;            ///< play this recorded session back; empty: none
     std::string expect_digest;     ///< with replay: the end digest it must reach
     bool window = false;           ///< with replay: show it in a window
+    std::string end_state;         ///< with replay: write the end's state (JSON) to this file
     /// The screen's safe-area insets in screen pixels: top, right, bottom, left.
     std::optional<std::array<int, 4>> safe_area;
 };

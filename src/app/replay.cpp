@@ -798,6 +798,20 @@ int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
         err << "rimshot: " << error << "\n";
         return kExitCannotStart;
     }
+    if (!cli.end_state.empty()) {
+        // Written whole or not at all: a reader never sees half a state.
+        const std::string part = cli.end_state + ".part";
+        std::ofstream file(part, std::ios::binary | std::ios::trunc);
+        file << keeper.end_state().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        file.close();
+        std::error_code rename_error;
+        if (file) std::filesystem::rename(part, cli.end_state, rename_error);
+        if (!file || rename_error) {
+            std::filesystem::remove(part, rename_error);
+            err << "rimshot: cannot write the end state to " << cli.end_state << "\n";
+            return kExitCannotStart;
+        }
+    }
     return report_digest(end_digest(keeper.end_state(), session.store()), cli.expect_digest, out, err);
 }
 

@@ -332,6 +332,34 @@ TEST_F(Replay, WhatTheDriverTakesRecordsAndReplaysAndWhatItRefusesItSaysInOneLin
     }
 }
 
+// What the board's verifier reads of a replayed run: the state the digest was taken of, as the
+// game had it when the run ended, written whole to the file --end-state names.
+TEST_F(Replay, TheEndStateIsWrittenAsTheDigestTookIt) {
+    const fs::path rec = dir_ / "run.rec";
+    Outcome r = record("wait 1\nclick btn_Play\nwait 1\ntap 34 100\nwait 8\nprint game\n", rec, {"--seed", "3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const json printed = json::parse(r.lines().at(0));
+    ASSERT_EQ(printed["session_end"], true) << "the run is over when the script ends";
+
+    const fs::path end = dir_ / "end.json";
+    Outcome p = replay(rec, {"--expect-digest", digest_of(r), "--end-state", end.string()});
+    ASSERT_EQ(p.code, 0) << p.err;
+    const json state = json::parse(read_file(end), nullptr, false);
+    ASSERT_TRUE(state.is_object()) << read_file(end);
+    EXPECT_EQ(state["game"], printed) << "the run's end as the recording saw it";
+    EXPECT_EQ(state["settings"]["session_count"], 1);
+    EXPECT_FALSE(state.contains("version")) << "what belongs to the machine is left out, as for the digest";
+    EXPECT_FALSE(fs::exists(end.string() + ".part"));
+
+    // A place it cannot be written: said in one line, nothing half written left there.
+    const fs::path folder = dir_ / "a-folder";
+    fs::create_directory(folder);
+    p = replay(rec, {"--end-state", folder.string()});
+    EXPECT_EQ(p.code, 3);
+    EXPECT_NE(p.err.find("cannot write the end state"), std::string::npos) << p.err;
+    EXPECT_FALSE(fs::exists(folder.string() + ".part"));
+}
+
 TEST_F(Replay, TheCommandLineAroundRecordingsIsChecked) {
     const fs::path rec = dir_ / "r.rec";
     ASSERT_EQ(record("wait 0.2\n", rec).code, 0);
@@ -349,6 +377,8 @@ TEST_F(Replay, TheCommandLineAroundRecordingsIsChecked) {
         {{"--replay", rec.string(), "--expect-digest", "xyz"}, 2, "is not a digest of 16 hex digits"},
         {{"--window"}, 2, "option --window needs --replay"},
         {{"--headless", "--frames", "1", "--expect-digest", "0123456789abcdef"}, 2, "needs --replay"},
+        {{"--headless", "--frames", "1", "--end-state", "end.json"}, 2, "option --end-state needs --replay"},
+        {{"--replay", rec.string(), "--end-state"}, 2, "option --end-state needs a file name"},
         {{"--headless", "--frames", "1", "--store", ":memory:", "--record", dir_.string()},
          2,
          "cannot write the recording"},
