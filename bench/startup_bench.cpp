@@ -5,7 +5,9 @@
 // memory. Each run is a fresh process. The game keeps its painted art in a cache folder (a
 // temporary one here, filled by the first run); it is timed with that cache and with none, each
 // against a minimal SDL program that opens the same renderer and presents one frame (the
-// platform's floor), in turn in the same run, so the ratios are paired.
+// platform's floor), in turn in the same run, so the ratios are paired. Both sides print once
+// their first frame is handed to the driver, and neither reads a pixel back or waits for the
+// rasteriser: the same work to the same line.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

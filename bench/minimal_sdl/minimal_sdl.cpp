@@ -1,7 +1,10 @@
 // The platform's floor for start-up: a minimal SDL program that opens the renderer the game
 // opens (a hidden window on the offscreen driver, the OpenGL renderer), clears and presents one
-// 1080×1920 frame, reads one pixel back (so the frame is really drawn) and prints a line, as the
-// game's start-up script does. startup_bench times it beside the game in the same run.
+// 1080×1920 frame and prints a line, as the game's start-up script does ("draw", then "print").
+// Both hand their first frame to the driver with the present and print without waiting for the
+// rasteriser to finish it (no pixel read back, no glFinish): the game's first frame does not wait
+// either (it waits every fourth frame), so the two pay for the same work. startup_bench times it
+// beside the game in the same run.
 #include <SDL.h>
 
 #include <cstdio>
@@ -21,11 +24,8 @@ int main(int, char**) {
     if (!r) return 1;
     SDL_SetRenderDrawColor(r, 20, 24, 40, 255);
     SDL_RenderClear(r);
-    Uint32 px = 0;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA8888, &px, 4);
     SDL_RenderPresent(r);
-    std::printf("frame %u\n", unsigned(px & 1u));
+    std::printf("frame\n");
     std::fflush(stdout);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);

@@ -21,7 +21,6 @@
 #include "engine/core/object.h"
 #include "engine/ui/ui_graphic.h"
 #include "modes/levels/level_files.h"
-#include "game/feedback/sounds.h"
 #include "game/art/ui_art.h"
 
 namespace rimshot::scenes {
@@ -133,10 +132,7 @@ GameHooks main_game_hooks() {
     GameHooks h;
     h.name = "rimshot";
     h.setup = register_scenes;
-    h.preload = [](engine::App& app) {
-        ui_art::prepare(app);
-        sounds::prepare(app);
-    };
+    h.preload = [](engine::App& app) { ui_art::prepare(app); };
     h.first_scene = kMainScene;
     h.add_state = [](engine::App& app, nlohmann::json& state) {
         add_core_state(app, state);

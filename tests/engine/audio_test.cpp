@@ -2,9 +2,11 @@
 // off, delayed plays, master volume, the synthesis tools and the WAV writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -208,6 +210,27 @@ TEST(AudioSystem, NewApplicationStartsClean) {
     EXPECT_EQ(g.audio().busy(), 0);
     EXPECT_FLOAT_EQ(g.audio().master_volume(), 1.f);
     EXPECT_EQ(g.audio().backend(), AudioSystem::Backend::Simulated);
+}
+
+TEST(AudioSystem, AMixerLibraryThatCannotBeLoadedLeavesSoundsOnTheSimulatedPool) {
+    // The mixer library is loaded at the first device opening and kept for the process; a
+    // process that has loaded it already cannot show the failure.
+    PoolFixture f(2);
+    setenv("RIMSHOT_MIXER_LIBRARY", "/nonexistent/libno_mixer.so", 1);
+    testing::internal::CaptureStderr();
+    const bool opened = f.audio().use_mixer();
+    const std::string err = testing::internal::GetCapturedStderr();
+    unsetenv("RIMSHOT_MIXER_LIBRARY");
+    if (opened) GTEST_SKIP() << "the mixer was loaded earlier in this process";
+    EXPECT_EQ(f.audio().backend(), AudioSystem::Backend::Simulated);
+    EXPECT_NE(err.find("audio: cannot load the sound mixer /nonexistent/libno_mixer.so"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // Sounds go on as before, simulated.
+    EXPECT_TRUE(f.audio().play_first_free(f.sources, blip(0.5f), 1.f));
+    EXPECT_EQ(f.audio().started(), 1u);
+    // The real library is loaded at the next opening (under the tests' dummy driver it opens).
+    if (f.audio().use_mixer()) { EXPECT_EQ(f.audio().backend(), AudioSystem::Backend::Mixer); }
+    f.audio().use_simulated();
 }
 
 TEST(AudioSystem, MixerBackendPlaysOnChannelsOrFallsBack) {

@@ -107,9 +107,9 @@ bool same_sprite(const engine::Sprite& a, const engine::Sprite& b) {
 TEST(FeedbackSound, TheClipTableHoldsShortDistinctClipsAndSlotTwoIsEmpty) {
     Game g;
     boot(g);
-    const AudioManager& am = sound(g);
+    AudioManager& am = sound(g);
     ASSERT_EQ(am.clips.size(), size_t(rimshot::scenes::sounds::kSlotCount));
-    EXPECT_EQ(am.clips[2], nullptr);
+    EXPECT_EQ(am.Clip(2), nullptr);
     std::vector<std::string> names;
     auto check = [&names](const std::shared_ptr<engine::AudioClip>& c) {
         ASSERT_NE(c, nullptr);
@@ -123,8 +123,48 @@ TEST(FeedbackSound, TheClipTableHoldsShortDistinctClipsAndSlotTwoIsEmpty) {
         for (const auto& n : names) EXPECT_NE(n, c->name());
         names.push_back(c->name());
     };
-    for (int slot : {0, 1, 3, 4, 5, 6}) check(am.clips[size_t(slot)]);
-    check(am.clip_ui);
+    for (int slot : {0, 1, 3, 4, 5, 6}) check(am.Clip(slot));
+    check(am.Clip_UI());
+}
+
+// The clips are made when they first play, not at start: a menu that sounds nothing has
+// synthesized nothing, and a play makes its own clip (the same one every later play shares).
+TEST(FeedbackSound, AClipIsMadeWhenItFirstPlaysAndAMenuThatPlaysNoneMakesNone) {
+    namespace sounds = rimshot::scenes::sounds;
+    // The clips are the process's: an earlier test in this process may have made them.
+    if (sounds::clips_made() != 0) GTEST_SKIP() << "needs a process of its own (ctest runs each test so)";
+    Game g;
+    boot(g);
+    g.frames(120);
+    EXPECT_EQ(sounds::clips_made(), 0);
+    AudioManager& am = sound(g);
+    for (const auto& c : am.clips) EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(am.clip_ui, nullptr);
+
+    const uint64_t started = audio(g).started();
+    am._Play(sounds::kBounce, 0.5f);
+    EXPECT_EQ(audio(g).started(), started + 1);
+    ASSERT_FALSE(audio(g).played().empty());
+    EXPECT_EQ(audio(g).played().back().clip, "bounce");
+    EXPECT_EQ(sounds::clips_made(), 1);
+    ASSERT_NE(am.clips[sounds::kBounce], nullptr);
+    EXPECT_EQ(am.clips[sounds::kBounce], sounds::game_clip(sounds::kBounce));
+    EXPECT_EQ(am.clips[sounds::kKnock], nullptr);
+
+    // The field's quiet time plays nothing and so makes nothing.
+    am.field_quiet = true;
+    am._Play(sounds::kKnock, 0.5f);
+    EXPECT_EQ(sounds::clips_made(), 1);
+    EXPECT_EQ(am.clips[sounds::kKnock], nullptr);
+
+    am._Play_UI(1);
+    EXPECT_EQ(audio(g).played().back().clip, "click");
+    EXPECT_EQ(sounds::clips_made(), 2);
+    // The empty slot and slots out of range make nothing and play nothing.
+    const uint64_t before_empty = audio(g).started();
+    for (int slot : {int(sounds::kUnused), -1, int(sounds::kSlotCount)}) am._Play(slot, 1);
+    EXPECT_EQ(audio(g).started(), before_empty);
+    EXPECT_EQ(sounds::clips_made(), 2);
 }
 
 TEST(FeedbackSound, NPlusOneSoundsInOneInstantWithNSourcesPlayN) {

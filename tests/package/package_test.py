@@ -64,7 +64,7 @@ def main():
             fail("dpkg-deb cannot read the package", info)
         print(info.stdout)
         fields = info.stdout
-        for want in ("Section: games", "Depends: ", "libsdl2", "fonts-dejavu-core", "Maintainer: "):
+        for want in ("Section: games", "Depends: ", "libsdl2", "libsdl2-mixer-2.0-0", "fonts-dejavu-core", "Maintainer: "):
             if want not in fields:
                 fail(f"the control file has no '{want}'")
         # The long description: at least one line under the short one.

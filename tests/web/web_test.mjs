@@ -3,7 +3,8 @@
 // finger taps Play and knocks the ball for a few seconds, the run ends, the page is hidden and
 // shown again, and a reload keeps the best score, the skin and the settings. The manifest is
 // valid and its icons load; once the offline worker holds the page, a reload with the server
-// gone and the browser offline reaches the menu and plays. Prints what it measured: the bytes
+// gone and the browser offline reaches the menu and plays; a new build served at the same address
+// then replaces the offline copy (the old cache gone, the new one holding the new files). Prints what it measured: the bytes
 // over the wire per file on a first visit (compressed as served), the time from navigation to
 // the menu (the median of several first visits), the frame times of the run; fails past the
 // download and menu budgets.
@@ -11,8 +12,8 @@
 //   node web_test.mjs [BUILD_DIR]     (default: ../../build-web; the page is BUILD_DIR/web)
 //
 // CHROMIUM names the browser (default: the first of chromium, chromium-browser on PATH).
-import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
+import { appendFileSync, cpSync, existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -55,9 +56,9 @@ function findBrowser() {
 }
 
 // scripts/serve-web on a free port; resolves with the page's address once it listens.
-function serve() {
+function serve(dir = buildDir, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn(path.join(root, 'scripts/serve-web'), [buildDir, '--port', '0'],
+    const server = spawn(path.join(root, 'scripts/serve-web'), [dir, '--port', String(port)],
                          { stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
     server.stdout.on('data', (chunk) => {
@@ -432,6 +433,37 @@ async function main() {
       await new Promise((r) => setTimeout(r, 1000));
       check(plays && (await state()).time.real > t0, 'offline, a touch on Play starts a run that goes on');
     }
+    // ---- a new build replaces the offline copy: the same page with one file changed is a new
+    // build (tools/web_page.py gives its worker a new cache name), served at the same address
+    const oldCache = await page.evaluate(async () => (await caches.keys()).find((n) => n.startsWith('rimshot-')));
+    const nextRoot = mkdtempSync(path.join(os.tmpdir(), 'rimshot-next-build-'));
+    const nextWeb = path.join(nextRoot, 'web');
+    cpSync(webDir, nextWeb, { recursive: true });
+    appendFileSync(path.join(nextWeb, 'page.js'), '\n// the next build\n');
+    const rewrite = spawnSync('python3', [path.join(root, 'tools/web_page.py'), nextWeb, path.join(root, 'web/sw.js')],
+                              { encoding: 'utf8' });
+    check(rewrite.status === 0, 'the next build\'s worker is written', rewrite.stderr);
+    const next = await serve(nextRoot, Number(new URL(url).port));
+    try {
+      await page.setOfflineMode(false);
+      await page.reload({ waitUntil: 'load' });
+      await until('s => s.screen === "menu" && s.menu_visible', kLoadSeconds);
+      const swapped = await page.waitForFunction(async (old) => {
+        const names = (await caches.keys()).filter((n) => n.startsWith('rimshot-'));
+        if (names.length !== 1 || names[0] === old) return false;
+        const c = await caches.open(names[0]);
+        const page = await c.match('page.js');
+        return !!((await c.match('rimshot.wasm')) && (await c.match('rimshot.data')) && (await c.match('./')) && page &&
+                  (await page.text()).includes('the next build'));
+      }, { polling: 500, timeout: 60000 }, oldCache).then(() => true, () => false);
+      const names = await page.evaluate(async () => caches.keys());
+      check(swapped, 'a new build\'s worker drops the old offline copy and holds the new files',
+            `was ${oldCache}, now ${JSON.stringify(names)}`);
+    } finally {
+      next.server.kill();
+      rmSync(nextRoot, { recursive: true, force: true });
+    }
+
     check(problems.filter((p) => !/ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(p)).length === 0,
           'no errors in the page', problems.slice(0, 3).join(' | '));
   } finally {

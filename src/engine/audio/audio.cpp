@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -17,6 +20,72 @@ constexpr double kTimeEpsilon = 1e-6;
 constexpr int kFirstChannels = 16;
 
 int to_mixer_volume(float v) { return int(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+
+// The mixer library's calls. On the desktop the library (and the many sound libraries it brings:
+// decoders, synthesizers, sound servers) is loaded only when a sound device is opened, so a run
+// that never opens one (headless, tests) never loads it; the browser links it in.
+struct MixCalls {
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_MasterVolume) MasterVolume = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+};
+
+// Set once the library is loaded (for the process: it is never unloaded); null before.
+const MixCalls* g_mix = nullptr;
+
+#ifdef __EMSCRIPTEN__
+bool load_mixer(std::string&) {
+    static const MixCalls calls{Mix_OpenAudio, Mix_QuerySpec,   Mix_AllocateChannels, Mix_MasterVolume, Mix_CloseAudio,
+                                Mix_FreeChunk, Mix_HaltChannel, Mix_PlayChannelTimed, Mix_Playing,      Mix_Volume};
+    g_mix = &calls;
+    return true;
+}
+#else
+// The library's file name, as its package installs it (RIMSHOT_MIXER_LIBRARY names another one).
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+bool load_mixer(std::string& error) {
+    if (g_mix) return true;
+    const char* env = std::getenv("RIMSHOT_MIXER_LIBRARY");
+    const std::string file = env && *env ? env : kMixerLibrary;
+    void* so = SDL_LoadObject(file.c_str());
+    if (!so) {
+        error = "cannot load the sound mixer " + file;
+        return false;
+    }
+    static MixCalls calls;
+    std::string missing;
+    auto find = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(so, name));
+        if (!fn && missing.empty()) missing = name;
+    };
+    find(calls.OpenAudio, "Mix_OpenAudio");
+    find(calls.QuerySpec, "Mix_QuerySpec");
+    find(calls.AllocateChannels, "Mix_AllocateChannels");
+    find(calls.MasterVolume, "Mix_MasterVolume");
+    find(calls.CloseAudio, "Mix_CloseAudio");
+    find(calls.FreeChunk, "Mix_FreeChunk");
+    find(calls.HaltChannel, "Mix_HaltChannel");
+    find(calls.PlayChannelTimed, "Mix_PlayChannelTimed");
+    find(calls.Playing, "Mix_Playing");
+    find(calls.Volume, "Mix_Volume");
+    if (!missing.empty()) {
+        SDL_UnloadObject(so);
+        calls = MixCalls{};
+        error = "the sound mixer " + file + " has no " + missing;
+        return false;
+    }
+    g_mix = &calls;
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -171,7 +240,7 @@ std::shared_ptr<Mix_Chunk> AudioSystem::Mixer::chunk_for(const std::shared_ptr<A
     raw->abuf = cvt.buf;
     raw->alen = out_len;
     raw->volume = MIX_MAX_VOLUME;
-    std::shared_ptr<Mix_Chunk> chunk(raw, [](Mix_Chunk* c) { Mix_FreeChunk(c); });
+    std::shared_ptr<Mix_Chunk> chunk(raw, [](Mix_Chunk* c) { g_mix->FreeChunk(c); });
     cache.push_back({clip.get(), clip, chunk});
     return chunk;
 }
@@ -187,7 +256,7 @@ int AudioSystem::Mixer::take_channel() {
     // mixer, so grow it.
     const int old_n = int(channel_used.size());
     const int n = std::max(kFirstChannels, old_n * 2);
-    if (Mix_AllocateChannels(n) < n) return -1;
+    if (g_mix->AllocateChannels(n) < n) return -1;
     channel_used.resize(size_t(n), false);
     channel_chunk.resize(size_t(n));
     channel_used[size_t(old_n)] = true;
@@ -226,35 +295,37 @@ bool AudioSystem::use_mixer() {
         backend_ = Backend::Simulated;
         return false;
     };
+    std::string load_error;
+    if (!load_mixer(load_error)) return fail(load_error.c_str());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return fail("cannot start the sound system");
-    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) < 0) {
+    if (g_mix->OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) < 0) {
         auto r = fail("cannot open the sound device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return r;
     }
     auto m = std::make_unique<Mixer>();
-    Mix_QuerySpec(&m->freq, &m->format, &m->channels);
-    Mix_AllocateChannels(kFirstChannels);
+    g_mix->QuerySpec(&m->freq, &m->format, &m->channels);
+    g_mix->AllocateChannels(kFirstChannels);
     m->channel_used.assign(kFirstChannels, false);
     m->channel_chunk.resize(kFirstChannels);
     mixer_ = std::move(m);
-    Mix_MasterVolume(to_mixer_volume(master_));
+    g_mix->MasterVolume(to_mixer_volume(master_));
     backend_ = Backend::Mixer;
     return true;
 }
 
 void AudioSystem::close_mixer() {
     if (!mixer_) return;
-    Mix_HaltChannel(-1);
+    g_mix->HaltChannel(-1);
     mixer_.reset();  // frees the chunks; nothing plays them any more
-    Mix_CloseAudio();
+    g_mix->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     backend_ = Backend::Simulated;
 }
 
 void AudioSystem::set_master_volume(float v) {
     master_ = std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f;
-    if (mixer_) Mix_MasterVolume(to_mixer_volume(master_));
+    if (mixer_) g_mix->MasterVolume(to_mixer_volume(master_));
 }
 
 int AudioSystem::busy() const {
@@ -317,8 +388,8 @@ int AudioSystem::play_on_channel(const AudioSource& s) {
         app_.log().debug("audio: no free mixer channel for '" + s.sounding_->name() + "'");
         return -1;
     }
-    Mix_Volume(ch, to_mixer_volume(s.volume_));
-    if (Mix_PlayChannel(ch, chunk.get(), 0) < 0) {
+    g_mix->Volume(ch, to_mixer_volume(s.volume_));
+    if (g_mix->PlayChannelTimed(ch, chunk.get(), 0, -1) < 0) {
         app_.log().debug("audio: cannot play '" + s.sounding_->name() + "': " + SDL_GetError());
         mixer_->release_channel(ch);
         return -1;
@@ -329,7 +400,7 @@ int AudioSystem::play_on_channel(const AudioSource& s) {
 
 void AudioSystem::finish(AudioSource& s) {
     if (s.channel_ >= 0 && mixer_) {
-        Mix_HaltChannel(s.channel_);
+        g_mix->HaltChannel(s.channel_);
         mixer_->release_channel(s.channel_);
     }
     s.channel_ = -1;
@@ -346,7 +417,7 @@ void AudioSystem::stop(AudioSource& s) {
 }
 
 void AudioSystem::apply_volume(const AudioSource& s) {
-    if (mixer_ && s.channel_ >= 0) Mix_Volume(s.channel_, to_mixer_volume(s.volume_));
+    if (mixer_ && s.channel_ >= 0) g_mix->Volume(s.channel_, to_mixer_volume(s.volume_));
 }
 
 void AudioSystem::stop_all() {
@@ -367,7 +438,7 @@ void AudioSystem::after_input() {
             begin_sound(*s, mixer_ ? now : s->start_at_);
         }
         if (s->state_ == AudioSource::State::Playing) {
-            const bool done = s->channel_ >= 0 ? Mix_Playing(s->channel_) == 0 : now + kTimeEpsilon >= s->end_at_;
+            const bool done = s->channel_ >= 0 ? g_mix->Playing(s->channel_) == 0 : now + kTimeEpsilon >= s->end_at_;
             if (done) finish(*s);
         }
     }

@@ -18,6 +18,10 @@
 
 namespace engine {
 
+// Debian's fonts-dejavu-core, which the game's package depends on.
+constexpr const char* kPackagedRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kPackagedBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
 #ifdef __EMSCRIPTEN__
 // In the browser there is no font configuration: the page's data file ships the few fonts the
 // game asks for by name, in one folder.
@@ -153,12 +157,17 @@ struct TextCache::Impl {
         };
         file_regular = !path_regular.empty() ? path_regular : env("RIMSHOT_FONT");
         file_bold = !path_bold.empty() ? path_bold : env("RIMSHOT_FONT_BOLD");
+        // The packaged DejaVu files where they are (what the font library would answer there),
+        // so a start reads no font configuration; the font library finds them elsewhere.
+        if (!file_exists(file_regular)) file_regular = kPackagedRegular;
         if (!file_exists(file_regular)) file_regular = fontconfig_match("DejaVu Sans");
         if (!file_exists(file_bold)) {
             file_bold.clear();
             // An explicitly chosen regular font gets a synthetic bold rather than a foreign one.
-            if (path_regular.empty() && std::getenv("RIMSHOT_FONT") == nullptr)
-                file_bold = fontconfig_match("DejaVu Sans:bold");
+            if (path_regular.empty() && std::getenv("RIMSHOT_FONT") == nullptr) {
+                file_bold = kPackagedBold;
+                if (!file_exists(file_bold)) file_bold = fontconfig_match("DejaVu Sans:bold");
+            }
         }
         if (!file_exists(file_regular)) file_regular.clear();
         if (!file_exists(file_bold) || file_bold == file_regular) file_bold.clear();

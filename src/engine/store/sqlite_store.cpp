@@ -722,11 +722,11 @@ bool SqliteStore::commit_batch() {
     }
     // What the file refused before goes with it, unless the batch changed that key again.
     std::vector<std::pair<std::string_view, const StoreEntry*>> earlier;
-    for (const auto& [pending_key, value] : pending_) {
-        // A named copy for the lambda: the browser build's compiler cannot capture a binding.
-        const std::string& key = pending_key;
+    for (const auto& [key, value] : pending_) {
+        // A name of its own for the lambda: the browser's compiler captures no structured binding.
+        const auto& k = key;
         const bool changed =
-            std::any_of(upserts.begin(), upserts.end(), [&](const StoreEntry* e) { return e->key == key; }) ||
+            std::any_of(upserts.begin(), upserts.end(), [&k](const StoreEntry* e) { return e->key == k; }) ||
             std::find(deletes.begin(), deletes.end(), std::string_view(key)) != deletes.end();
         if (!changed) earlier.emplace_back(key, value ? &*value : nullptr);
     }

@@ -25,6 +25,21 @@ void AudioManager::on_create() {
     events.OnSlowMotion.add(this, &AudioManager::On_SlowMotion);
     events.OnChallengeReached.add(this, &AudioManager::On_ChallengeReached);
     events.OnSkinUnlocked.add(this, &AudioManager::On_SkinUnlocked);
+    // Only where a sound can be heard: a headless run keeps its workers for what it draws.
+    if (app().module<engine::AudioSystem>().backend() == engine::AudioSystem::Backend::Mixer) sounds::prepare(app());
+}
+
+const std::shared_ptr<engine::AudioClip>& AudioManager::Clip(int i) {
+    static const std::shared_ptr<engine::AudioClip> none;
+    if (i < 0 || i >= static_cast<int>(clips.size())) return none;
+    std::shared_ptr<engine::AudioClip>& c = clips[size_t(i)];
+    if (!c) c = sounds::game_clip(i);
+    return c;
+}
+
+const std::shared_ptr<engine::AudioClip>& AudioManager::Clip_UI() {
+    if (!clip_ui) clip_ui = sounds::make_click();
+    return clip_ui;
 }
 
 void AudioManager::Play_Clip(const std::shared_ptr<engine::AudioClip>& clip, float volume) {
@@ -35,21 +50,19 @@ void AudioManager::Play_Clip(const std::shared_ptr<engine::AudioClip>& clip, flo
     app().module<engine::AudioSystem>().play_first_free(pool, clip, volume);
 }
 
-void AudioManager::Play_Slot(int i, float volume) {
-    if (i < 0 || i >= static_cast<int>(clips.size())) return;
-    Play_Clip(clips[size_t(i)], volume);
-}
+void AudioManager::Play_Slot(int i, float volume) { Play_Clip(Clip(i), volume); }
 
 void AudioManager::_Play(int i, float volume) {
     if (field_quiet) return;
     Play_Slot(i, volume);
 }
 
-void AudioManager::_Play_UI(float volume) { Play_Clip(clip_ui, volume); }
+void AudioManager::_Play_UI(float volume) { Play_Clip(Clip_UI(), volume); }
 
 void AudioManager::Multiple_Audio(int index, int count, float min_delay, float max_delay, float vol_min,
                                   float vol_max) {
-    if (index < 0 || index >= static_cast<int>(clips.size()) || !clips[size_t(index)]) return;
+    const std::shared_ptr<engine::AudioClip>& clip = Clip(index);
+    if (!clip) return;
     // More plays than sources would have to restart a source of this same burst.
     if (count > static_cast<int>(a_sources.size())) count = static_cast<int>(a_sources.size());
     engine::Random& rnd = app().random();
@@ -59,7 +72,7 @@ void AudioManager::Multiple_Audio(int index, int count, float min_delay, float m
         const float delay = float(k) * rnd.range(min_delay, max_delay);
         if (!s) continue;
         s->set_volume(volume);
-        s->set_clip(clips[size_t(index)]);
+        s->set_clip(clip);
         s->play_delayed(delay);
     }
 }

@@ -31,9 +31,10 @@ public:
     /// The first live sound manager; a later one leaves it in charge.
     static inline engine::Ref<AudioManager> instance;
 
-    /// The interface click.
+    /// The interface click (made on its first play when empty).
     std::shared_ptr<engine::AudioClip> clip_ui;
-    /// The gameplay sounds, by slot (an empty entry plays nothing).
+    /// The gameplay sounds, by slot: an empty entry is made when its slot first plays (the empty
+    /// slot 2 stays empty and plays nothing), so a run that plays no sound synthesizes none.
     std::vector<std::shared_ptr<engine::AudioClip>> clips;
     /// The pool of players, tried in this order.
     std::vector<engine::Ref<engine::AudioSource>> a_sources;
@@ -53,7 +54,14 @@ public:
     static constexpr float kVolChallenge = 0.8f;
     static constexpr float kVolSkinUnlock = 0.8f;
 
+    /// Starts listening for the game's moments; with a sound device open, has every clip made
+    /// on the workers meanwhile, so that no first play waits for its synthesis.
     void on_create() override;
+
+    /// Slot i's clip, made now if it is not yet (nullptr for an empty slot or one out of range).
+    const std::shared_ptr<engine::AudioClip>& Clip(int i);
+    /// The interface click, made now if it is not yet.
+    const std::shared_ptr<engine::AudioClip>& Clip_UI();
 
     /// Plays slot i at `volume` (0..1) on the first source that is not playing; a sound of the
     /// field, so nothing while the field is quiet.

@@ -108,8 +108,8 @@ using kit::add_sprite;
 void build_audio(MainScene& s, engine::Object& root) {
     engine::Object* o = s.app.create_object("_AUDIO_", &root);
     auto* am = o->add_component<AudioManager>();
-    am->clips = sounds::make_game_clips();
-    am->clip_ui = sounds::make_click();
+    // Each clip is made when it first plays (or beforehand on the workers, with a sound device).
+    am->clips.assign(size_t(sounds::kSlotCount), nullptr);
     for (int i = 0; i < FeedbackLayout::kSoundSources; ++i)
         am->a_sources.emplace_back(o->add_component<engine::AudioSource>());
 }

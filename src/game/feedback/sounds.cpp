@@ -469,6 +469,19 @@ void prepare(engine::App& app) {
     for (size_t i = 0; i < kRecipeCount; ++i) clip(i).make_soon(app.module<engine::Workers>(), maker(kRecipes[i]));
 }
 
+std::shared_ptr<engine::AudioClip> game_clip(int slot) {
+    if (slot < 0 || slot >= kSlotCount) return nullptr;
+    for (size_t i = 0; i < kRecipeCount; ++i)
+        if (kRecipes[i].slot == slot) return clip(i).get(maker(kRecipes[i]));
+    return nullptr;
+}
+
+int clips_made() {
+    int n = 0;
+    for (size_t i = 0; i < kRecipeCount; ++i) n += clip(i).ready() ? 1 : 0;
+    return n;
+}
+
 std::vector<std::shared_ptr<engine::AudioClip>> make_game_clips() {
     std::vector<ClipRef> game(kSlotCount);
     for (size_t i = 0; i < kRecipeCount; ++i)

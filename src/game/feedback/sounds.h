@@ -1,5 +1,5 @@
 #pragma once
-// Every sound of the game, synthesized at start (there are no sound files): the knock of a
+// Every sound of the game, synthesized when it is first needed (there are no sound files): the knock of a
 // tap, a ball meeting the ground or the ice, a bounce off a wall or a rim, the perfect-mode
 // chime, the ice breaking, the fanfare of a new best, a ball off the rim and through a basket
 // (and its brighter perfect-mode twin), the airy swish of a clean one through the net alone, the combo steps that climb a major triad, a booster caught, the game
@@ -58,12 +58,19 @@ constexpr float kPeakCeiling = 0.8414f;  // -1.5 dBFS
 constexpr float kLoudnessFloorDb = -18.f;
 constexpr float kLoudnessCeilingDb = -11.f;
 
-/// Starts synthesizing every clip on the application's workers, unless that is done or under way.
+/// Starts synthesizing every clip on the application's workers, unless that is done or under way
+/// (a game that can sound asks for it once its device is open; a run that plays none never does).
 void prepare(engine::App& app);
-/// The clip table by slot (slot 2 is empty; every other slot holds its clip). Synthesized once per process (clips never change).
+/// One slot's clip, made here (or waited for, when the workers make it) the first time it is asked
+/// for; nullptr for the empty slot 2 and any slot out of range. Made once per process (clips never
+/// change).
+std::shared_ptr<engine::AudioClip> game_clip(int slot);
+/// The clip table by slot (slot 2 is empty; every other slot holds its clip): every clip made.
 std::vector<std::shared_ptr<engine::AudioClip>> make_game_clips();
 /// The interface click.
 std::shared_ptr<engine::AudioClip> make_click();
+/// How many of the process's clips have been made so far (the interface click among them).
+int clips_made();
 
 struct NamedClip {
     std::string name;  ///< a file-friendly name ("knock", "click", ...)
