@@ -12,6 +12,11 @@
 
 namespace rimshot::board {
 
+// The one recording version the board replays: the game's own (its replay reader writes and
+// reads this first line). A game that moves to another version moves this with it; the
+// whole-path test, which records with the real game, fails until it does.
+constexpr std::string_view kRecordingFirstLine = "rimshot-replay 2";
+
 namespace {
 
 bool printable(UChar32 c) {
@@ -141,7 +146,7 @@ std::optional<RecordingFacts> screen_recording(std::string_view text, std::strin
         const std::string_view word = l.substr(0, l.find(' '));
         const std::string_view rest = word.size() < l.size() ? l.substr(word.size() + 1) : std::string_view{};
         if (line == 1) {
-            if (l != "rimshot-replay 1") return refuse(line, "not a recording of a version this board replays");
+            if (l != kRecordingFirstLine) return refuse(line, "not a recording of a version this board replays");
             continue;
         }
         if (const int h = index_of(kHeader, word); h >= 0) {

@@ -73,7 +73,7 @@ TEST(BoardNames, PlayerKeysAreBoundedPlainWords) {
 
 // A recording of the shape the game writes: the header, the start's store, one run's input.
 std::string recording(const std::string& events, const std::string& header_extra = "") {
-    return "rimshot-replay 1\ngame game\nseed 3\nclock 2027-01-04T18:30:31\nscreen 270 480\ndevice 270 480\n"
+    return "rimshot-replay 2\ngame game\nseed 3\nclock 2027-01-04T18:30:31\nscreen 270 480\ndevice 270 480\n"
            "model \"Desktop\"\nservices window\nvideos on\nlevels \"/x\"\n" +
            header_extra + "store int \"Launch_Count\" 3\n" + events;
 }
@@ -101,7 +101,8 @@ TEST(BoardRecordings, OnlyAPlayersOwnInputOfOneRunIsTaken) {
         {"a video answer", replaced("move 11 21\n", "cmd \"video finished\"\n"), "driver command"},
         {"the developer console", replaced("move 11 21\n", "console open\n"), "developer console"},
         {"the demo", replaced("game game\n", "game demo\n"), "not a run of the game"},
-        {"a newer version", replaced("rimshot-replay 1\n", "rimshot-replay 2\n"), "version"},
+        {"a newer version", replaced("rimshot-replay 2\n", "rimshot-replay 3\n"), "version"},
+        {"an older version", replaced("rimshot-replay 2\n", "rimshot-replay 1\n"), "version"},
         {"not a recording", "hello\n", "version"},
         {"no end", replaced("end 3\n", ""), "without its end"},
         {"frames lost", replaced("end 3\n", "end 4\n"), "does not match"},

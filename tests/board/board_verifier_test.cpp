@@ -26,7 +26,7 @@ const char* const kStandIn =
     "exit ${BOARD_TEST_EXIT:-0}\n";
 
 const std::string kRecording =
-    "rimshot-replay 1\ngame game\nseed 3\nclock 2027-01-04T18:30:31\nscreen 270 480\ndevice 270 480\n"
+    "rimshot-replay 2\ngame game\nseed 3\nclock 2027-01-04T18:30:31\nscreen 270 480\ndevice 270 480\n"
     "model \"Desktop\"\nservices window\nvideos on\nlevels \"/x\"\nlaunch\nframe 0.016666668\nclose\nend 1\n";
 
 std::string end_state(const std::string& mode, const std::string& level, int runs, bool ended, int score) {
