@@ -1,6 +1,7 @@
 #include "app/game_scenes.h"
 
 #include "game/scene_context.h"
+#include "features/board/board_scene.h"
 #include "features/progression/progression_scene.h"
 #include "features/records/records_scene.h"
 #include "features/rewards/rewards_scene.h"
@@ -14,11 +15,13 @@
 
 #include <string>
 
+#include "features/records/Records_Screen.h"
 #include "modes/endless/Game_Controller.h"
 #include "modes/levels/Game_Controller_1.h"
 #include "screens/UI_Controller.h"
 #include "engine/core/check.h"
 #include "engine/core/object.h"
+#include "engine/ui/ui.h"
 #include "engine/ui/ui_graphic.h"
 #include "modes/levels/level_files.h"
 #include "game/art/ui_art.h"
@@ -58,6 +61,14 @@ void build_screens(MainScene& s) {
     build_notify(s, root, s.level_markers);
     build_skins_screen(s, root, *flow);
     build_records_screen(s, root, *flow);
+    // The world board shows on the records screen, beside the player's own runs.
+    Records_Parts parts;
+    if (auto* rec = dynamic_cast<Records_Screen*>(flow->records_screen.get())) {
+        parts.canvas = rec->canvas_Records.get();
+        if (engine::CanvasGroup* g = rec->cg_records.get()) parts.list = &g->object();
+        if (engine::CanvasGroup* g = rec->cg_stats.get()) parts.stats = &g->object();
+    }
+    build_world_board(s, root, parts);
 }
 
 }  // namespace
@@ -144,12 +155,14 @@ GameHooks main_game_hooks() {
         add_rewards_state(app, state);
         add_level_state(app, state);
         add_records_state(app, state);
+        add_board_state(app, state);
     };
     add_core_commands(h);
     add_feedback_commands(h);
     add_playfield_commands(h);
     add_ui_commands(h);
     add_level_commands(h);
+    add_board_commands(h);
     h.autoplay = auto_player;
     return h;
 }

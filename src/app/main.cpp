@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/probe.h"
 #include "app/replay.h"
+#include "engine/net/http.h"
 #include "app/session.h"
 #include "app/version.h"
 #include "app/windowed.h"
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
         std::cerr << "rimshot: " << parsed.error << "\n";
         return kExitUsage;
     }
-    const Options& o = parsed.options;
+    Options& o = parsed.options;
     if (o.help) {
         std::cout << help_text();
         return kExitOk;
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
 
     // Before SDL starts: it only takes over signals that nobody handles.
     if (o.headless) stop_cleanly_on_signals();
+    // The game's runs are kept for the world board (the demo has none).
+    o.record_runs = !o.demo;
     std::unique_ptr<SessionRecorder> recorder;  // outlives the session, which tells it of its end
     Session session(o, find_game(o.demo ? "demo" : "game")->hooks());
     std::string error;
@@ -114,8 +117,17 @@ int main(int argc, char** argv) {
         return code;
     }
     if (!session.notice().empty()) std::cerr << "rimshot: " << session.notice() << "\n";
-    if (!o.record.empty()) {
-        recorder = SessionRecorder::start(o.record, session, error);
+    if (!o.board_url.empty()) {
+        // A bad address is one line and no board; a good one is the board's address from now on.
+        engine::HttpUrl url;
+        std::string why;
+        if (!engine::parse_http_url(o.board_url, url, why))
+            std::cerr << "rimshot: option --board: the address is refused (" << why
+                      << "); the board keeps the stored one, if any\n";
+        else session.store().set_text("board.url", o.board_url);
+    }
+    if (!o.record.empty() || o.record_runs) {
+        recorder = SessionRecorder::start(o.record, session, error, o.record_runs);
         if (!recorder) {
             std::cerr << "rimshot: " << error << "\n";
             return kExitUsage;
@@ -124,7 +136,7 @@ int main(int argc, char** argv) {
     }
     // A recorded session ends with its digest as the last line of standard output.
     auto finish = [&](int exit_code) {
-        if (!recorder) return exit_code;
+        if (!recorder || o.record.empty()) return exit_code;
         std::string why;
         const bool whole = recorder->finish(session, why);
         if (!recorder->digest().empty()) std::cout << "digest " << recorder->digest() << std::endl;

@@ -91,6 +91,8 @@ std::string help_text() {
            "  --levels DIR           read the level files from DIR instead of the game's folder\n"
            "  --check-levels [DIR]   check the level files of DIR (default: the game's folder),\n"
            "                         print every problem, one a line, and exit (1 if any)\n"
+           "  --board URL            the world board's server (http:// or https://), kept as the\n"
+           "                         setting board.url; runs are sent only with the board on\n"
            "  --record FILE          record the session (window or headless) to FILE; at the\n"
            "                         end print its digest as the last line: digest HEX\n"
            "  --replay FILE          play a recorded session back headless from its own store\n"
@@ -145,7 +147,8 @@ std::string replay_conflict(const Options& o, bool seed_given) {
                                                 {!o.levels_dir.empty(), "--levels"},
                                                 {o.frames >= 0, "--frames"},
                                                 {o.fullscreen && !o.window, "--fullscreen"},
-                                                {o.safe_area.has_value(), "--safe-area"}};
+                                                {o.safe_area.has_value(), "--safe-area"},
+                                                {!o.board_url.empty(), "--board"}};
     for (const auto& [given, name] : own)
         if (given) return std::string("option ") + name + " cannot be used with --replay (the recording has its own)";
     return "";
@@ -188,6 +191,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         if (bool Options::*switch_on = switch_named(a)) {
             if (!flag()) return fail("option " + a + " takes no value");
             o.*switch_on = true;
+        } else if (a == "--board") {
+            if (!take(o.board_url) || o.board_url.empty()) return fail("option --board needs an address");
         } else if (a == "--record") {
             if (!take(o.record) || o.record.empty()) return fail("option --record needs a file name");
         } else if (a == "--replay") {

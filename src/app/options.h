@@ -37,6 +37,10 @@ struct Options {
     std::string end_state;         ///< with replay: write the end's state (JSON) to this file
     /// The screen's safe-area insets in screen pixels: top, right, bottom, left.
     std::optional<std::array<int, 4>> safe_area;
+    /// The world board's address as given (checked when the game starts); empty: the stored one.
+    std::string board_url;
+    /// Keep the launch's first endless run recorded in memory, for the world board.
+    bool record_runs = false;
 };
 
 struct ParseResult {

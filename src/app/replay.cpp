@@ -19,6 +19,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/window_events.h"
 #include "app/games.h"
+#include "game/Game_Events.h"
 #include "game/game_hooks.h"
 #include "modes/levels/level_files.h"
 
@@ -465,6 +466,8 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
 
 // ---------------------------------------------------------------- the digest
 
+bool board_key(std::string_view key) { return key.substr(0, 6) == "board."; }
+
 json game_state(Session& session) {
     json s = build_state(session);
     s.erase("version");
@@ -488,12 +491,19 @@ json game_state(Session& session) {
     // The floating texts' rectangles come from the font as the renderer measures it at the
     // screen's size: what is drawn, not what is played.
     if (s.contains("effects") && s["effects"].is_object()) s["effects"].erase("texts");
+    // The world board's switch, address, name, key and queue are the player's link to a server,
+    // not the play: a recording leaves them out, so neither its replay nor its digest has them.
+    s.erase("board");
+    if (s.contains("store") && s["store"].is_object())
+        for (auto it = s["store"].begin(); it != s["store"].end();)
+            it = board_key(it.key()) ? s["store"].erase(it) : std::next(it);
     return s;
 }
 
 std::string end_digest(const json& end_state, const engine::Store& store) {
     std::string text = std::string("rimshot-digest 1\nstate ") + end_state.dump() + "\n";
-    for (const engine::StoreEntry& e : store.keys()) text += "store " + store_line(e) + "\n";
+    for (const engine::StoreEntry& e : store.keys())
+        if (!board_key(e.key)) text += "store " + store_line(e) + "\n";
     uint64_t h = 0xcbf29ce484222325ull;
     for (unsigned char c : text) {
         h ^= c;
@@ -526,15 +536,64 @@ SessionRecorder::SessionRecorder(std::string path, Session& session) : path_(std
     header_.model = o.device_model;
 }
 
-std::unique_ptr<SessionRecorder> SessionRecorder::start(const std::string& path, Session& session, std::string& error) {
+std::unique_ptr<SessionRecorder> SessionRecorder::start(const std::string& path, Session& session, std::string& error,
+                                                        bool keep_first_run) {
     std::unique_ptr<SessionRecorder> r(new SessionRecorder(path, session));
-    r->file_.open(path, std::ios::binary | std::ios::trunc);
-    if (!r->file_) {
-        error = "cannot write the recording " + path;
-        return nullptr;
+    if (!path.empty()) {
+        r->file_.open(path, std::ios::binary | std::ios::trunc);
+        if (!r->file_) {
+            error = "cannot write the recording " + path;
+            return nullptr;
+        }
     }
-    r->snapshot_ = session.store().keys();
+    for (engine::StoreEntry& e : session.store().keys())
+        if (!board_key(e.key)) r->snapshot_.push_back(std::move(e));
+    r->keeping_ = keep_first_run;
     return r;
+}
+
+void SessionRecorder::emit(const std::string& text) {
+    if (!path_.empty()) {
+        file_.write(text.data(), std::streamsize(text.size()));
+        file_.flush();
+    }
+    if (keeping_) {
+        kept_ += text;
+        // Past what the board takes the run could never be sent: keep nothing more.
+        if (kept_.size() > kMaxKeptRun) {
+            keeping_ = false;
+            kept_.clear();
+        }
+    }
+}
+
+void SessionRecorder::hear_runs(Session& session) {
+    if (!keeping_) return;
+    Game_Events& events = session.app().module<Game_Events>();
+    events.OnRunStart.add([this] { ++runs_started_; });
+    events.OnRunRecord.add([this](int32_t score, int32_t, const std::string&) {
+        if (runs_started_ == 1) ended_run_ = score;
+    });
+}
+
+void SessionRecorder::hand_over_run(Session& session) {
+    if (!ended_run_ || !keeping_) return;
+    Recorded_Run run;
+    run.score = *ended_run_;
+    ended_run_.reset();
+    keeping_ = false;
+    // Ended here as a killed game ends: the replay stops at this very frame's end, whose state
+    // and store the digest is taken of (nothing the shutdown would write is in it).
+    run.recording = std::move(kept_) + "kill\nend " + std::to_string(frames_) + "\n";
+    kept_.clear();
+    run.digest = end_digest(game_state(session), session.store());
+    if (!session.manual_clock()) {
+        session.app().log().error(
+            "board: this run was played on the machine's clock, which a replay cannot follow; runs are "
+            "recorded for the board from the next start of the game");
+        return;
+    }
+    session.app().module<Game_Events>().OnRunRecorded.announce(run);
 }
 
 void SessionRecorder::line(const std::string& text) {
@@ -544,9 +603,7 @@ void SessionRecorder::line(const std::string& text) {
     }
     // Every line reaches the file whole as it happens, before what it tells of runs: a session
     // that crashes leaves a recording of everything up to the fault, which replays it.
-    const std::string whole = text + '\n';
-    file_.write(whole.data(), std::streamsize(whole.size()));
-    file_.flush();
+    emit(text + '\n');
 }
 
 void SessionRecorder::write_header(Session& session) {
@@ -560,19 +617,20 @@ void SessionRecorder::write_header(Session& session) {
         header_.model = d.model();
     }
     const ReplayHeader& h = header_;
-    file_ << kMagic << ' ' << kReplayVersion << '\n'
-          << "game " << (h.demo ? "demo" : "game") << '\n'
-          << "seed " << h.seed << '\n'
-          << "clock " << iso(h.clock) << '\n'
-          << "screen " << h.screen_w << ' ' << h.screen_h << '\n'
-          << "device " << h.device_w << ' ' << h.device_h << '\n'
-          << "model " << quote(h.model) << '\n'
-          << "services " << (h.window ? "window" : "headless") << '\n'
-          << "videos " << (h.videos ? "on" : "off") << '\n'
-          << "levels " << quote(h.levels) << '\n';
-    for (const engine::StoreEntry& e : snapshot_) file_ << "store " << store_line(e) << '\n';
-    file_ << early_.str();
-    file_.flush();
+    std::ostringstream head;
+    head << kMagic << ' ' << kReplayVersion << '\n'
+         << "game " << (h.demo ? "demo" : "game") << '\n'
+         << "seed " << h.seed << '\n'
+         << "clock " << iso(h.clock) << '\n'
+         << "screen " << h.screen_w << ' ' << h.screen_h << '\n'
+         << "device " << h.device_w << ' ' << h.device_h << '\n'
+         << "model " << quote(h.model) << '\n'
+         << "services " << (h.window ? "window" : "headless") << '\n'
+         << "videos " << (h.videos ? "on" : "off") << '\n'
+         << "levels " << quote(h.levels) << '\n';
+    for (const engine::StoreEntry& e : snapshot_) head << "store " << store_line(e) << '\n';
+    head << early_.str();
+    emit(head.str());
     early_.str({});
     header_written_ = true;
 }
@@ -582,11 +640,18 @@ void SessionRecorder::launched(Session& session) {
     // The window and the driver both have the console; it opens on their word.
     session.app().module<engine::Console>().set_open_listener([this](bool open) { console_toggled(open); });
     if (!header_written_) write_header(session);
+    // A run is handed over whole from the first launch only: a later one would need the
+    // store as it was then.
+    if (++launches_ > 1) {
+        keeping_ = false;
+        kept_.clear();
+    }
+    hear_runs(session);
     if (!inside_command_) line("launch");
 }
 
 void SessionRecorder::stepping(Session& session, float real_dt) {
-    (void)session;
+    hand_over_run(session);
     if (inside_command_) return;
     line("frame " + number(real_dt));
     ++frames_;
@@ -598,7 +663,10 @@ void SessionRecorder::ending(Session& session, bool clean) {
 }
 
 void SessionRecorder::command_begins(const std::string& text) {
-    if (!inside_command_) line("cmd " + quote(text));
+    // The world board's own keys are no part of a recording (neither its store nor its digest
+    // has them): setting them is not recorded either.
+    const bool board_setting = text.rfind("set board.", 0) == 0 || text.rfind("unset board.", 0) == 0;
+    if (!inside_command_ && !board_setting) line("cmd " + quote(text));
     ++inside_command_;
 }
 
@@ -622,7 +690,9 @@ void SessionRecorder::console_toggled(bool open) {
 }
 
 bool SessionRecorder::finish(Session& session, std::string& error) {
+    keeping_ = false;
     if (!header_written_) write_header(session);
+    if (path_.empty()) return true;
     file_ << "end " << frames_ << '\n';
     file_.close();
     const bool written = !file_.fail();

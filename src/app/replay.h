@@ -54,6 +54,8 @@ nlohmann::json game_state(Session& session);
 /// last state the game had when it last ended (`null` if it never ran) and of every key of
 /// the store after the end, with its type and value.
 std::string end_digest(const nlohmann::json& end_state, const engine::Store& store);
+/// The world board's own keys ("board.*"): left out of a recording's store and of the digest.
+bool board_key(std::string_view key);
 
 /// How a recorded session started.
 struct ReplayHeader {
@@ -129,7 +131,11 @@ class SessionRecorder final : public EndStateKeeper {
 public:
     /// Opens `path` for writing and takes the snapshot of the session's store (call after
     /// Session::open, before the first launch). nullptr with one line in `error`.
-    static std::unique_ptr<SessionRecorder> start(const std::string& path, Session& session, std::string& error);
+    /// With `keep_first_run` it also keeps the recording in memory until the launch's first
+    /// endless run is over, and hands that run over (Game_Events::OnRunRecorded) at the start of
+    /// the next frame, ended there as a killed session ends. An empty `path` writes no file.
+    static std::unique_ptr<SessionRecorder> start(const std::string& path, Session& session, std::string& error,
+                                                  bool keep_first_run = false);
 
     void launched(Session& session) override;
     void stepping(Session& session, float real_dt) override;
@@ -149,6 +155,11 @@ private:
     void console_toggled(bool open);
     void line(const std::string& text);
     void write_header(Session& session);
+    void emit(const std::string& text);
+    void hear_runs(Session& session);
+    void hand_over_run(Session& session);
+    /// What the board takes, and so the most a run's recording is kept to.
+    static constexpr size_t kMaxKeptRun = size_t(4) << 20;
 
     std::string path_;
     std::ofstream file_;
@@ -159,6 +170,10 @@ private:
     int inside_command_ = 0;  // what a recorded command does is not recorded again
     uint64_t frames_ = 0;
     std::string digest_;
+    bool keeping_ = false;
+    std::string kept_;  // the recording so far, while the first run may still be handed over
+    int launches_ = 0, runs_started_ = 0;
+    std::optional<int32_t> ended_run_;
 };
 
 /// `--replay FILE [--window] [--expect-digest HEX]`: plays the recording back and prints

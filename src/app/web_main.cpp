@@ -15,6 +15,7 @@
 #include "app/driver.h"
 #include "app/json_path.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "app/session.h"
 #include "app/state.h"
 #include "app/windowed.h"
@@ -38,7 +39,8 @@ struct WebGame {
     std::ostringstream page_out;  // what a driver line run from the page prints
     ScenarioDriver driver;
     std::unique_ptr<WindowedLoop> loop;
-    std::string reply;  // the last text handed to the page (valid until the next call)
+    std::unique_ptr<SessionRecorder> recorder;  // keeps the first run for the world board
+    std::string reply;                          // the last text handed to the page (valid until the next call)
 };
 
 WebGame* g_game = nullptr;
@@ -120,10 +122,16 @@ int main() {
     Options o;
     o.store = std::string(kStoreFolder) + "/settings.db";
     scenes::set_level_dir(kLevelFolder);
-    g_game = new WebGame(o);
     std::string error;
     int code = kExitOk;
-    if (!g_game->session.open(error, code) || !g_game->session.launch(error)) {
+    o.record_runs = true;
+    g_game = new WebGame(o);
+    const bool opened = g_game->session.open(error, code);
+    if (opened) {
+        g_game->recorder = SessionRecorder::start("", g_game->session, error, true);
+        if (g_game->recorder) g_game->session.set_observer(g_game->recorder.get());
+    }
+    if (!opened || !g_game->session.launch(error)) {
         std::cerr << "rimshot: " << error << "\n";
         tell_page_failed(error.c_str());
         return code == kExitOk ? int(kExitCannotStart) : code;

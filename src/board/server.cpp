@@ -191,6 +191,16 @@ bool BoardServer::run(std::string& error) {
             }
         };
     };
+    // The game's browser page is served from another origin than the board: every answer lets
+    // any page read it (no credentials are ever taken), and a preflight for a JSON post is
+    // answered without touching the store.
+    http.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+    http.Options(R"(/v1/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type");
+        res.set_header("Access-Control-Max-Age", "600");
+    });
     http.Post("/v1/runs", guarded(&Impl::submit));
     http.Get("/v1/top", guarded(&Impl::top));
     http.Get(R"(/v1/runs/([^/]+))", guarded(&Impl::status));

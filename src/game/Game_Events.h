@@ -13,6 +13,14 @@
 
 namespace rimshot {
 
+/// An endless run as the game recorded it from its launch to its game over: the recording's
+/// text (what `--record` writes, ended where the run ended), the end's digest and the score.
+struct Recorded_Run {
+    std::string recording;
+    std::string digest;
+    int32_t score = 0;
+};
+
 class Game_Events : public engine::Module {
 public:
     explicit Game_Events(engine::App&) {}
@@ -39,6 +47,9 @@ public:
     /// record keeps, its final score, the perfect throws it made and the id of the ball it was
     /// played with.
     engine::Signal<int32_t, int32_t, const std::string&> OnRunRecord;
+    /// After the frame of an endless run's game over: the run's recording, when the game recorded
+    /// it whole from the launch (the first run of a launch; the runner announces it).
+    engine::Signal<const Recorded_Run&> OnRunRecorded;
     /// The endless controller's day check found a new day of play: `next_day` when it is the
     /// day after the last one (the streak goes on), false after a longer break.
     engine::Signal<bool> OnNewDay;

@@ -1,0 +1,263 @@
+#include "engine/net/http.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <utility>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+#else
+#ifdef RIMSHOT_HTTPLIB
+#include <httplib.h>
+#endif
+#endif
+
+namespace engine {
+
+namespace {
+constexpr int kConnectSeconds = 3;
+constexpr int kAnswerSeconds = 10;
+
+bool host_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }
+bool path_char(char c) {
+    return c > 0x20 && c < 0x7f && c != '"' && c != '\'' && c != '<' && c != '>' && c != '\\' && c != '`';
+}
+}  // namespace
+
+bool parse_http_url(const std::string& text, HttpUrl& out, std::string& why) {
+    if (text.size() > kMaxUrlBytes) {
+        why = "longer than " + std::to_string(kMaxUrlBytes) + " bytes";
+        return false;
+    }
+    HttpUrl u;
+    std::string rest;
+    if (text.rfind("http://", 0) == 0) {
+        rest = text.substr(7);
+    } else if (text.rfind("https://", 0) == 0) {
+        u.https = true;
+        rest = text.substr(8);
+    } else {
+        why = "not an http:// or https:// address";
+        return false;
+    }
+    const size_t slash = rest.find('/');
+    std::string authority = rest.substr(0, slash);
+    std::string path = slash == std::string::npos ? "" : rest.substr(slash);
+    size_t port_at = std::string::npos;
+    if (!authority.empty() && authority[0] == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos || close < 3) {
+            why = "a bracketed address is not closed";
+            return false;
+        }
+        u.host = authority.substr(1, close - 1);
+        for (char c : u.host)
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') {
+                why = "not an IPv6 address in the brackets";
+                return false;
+            }
+        if (close + 1 < authority.size()) {
+            if (authority[close + 1] != ':') {
+                why = "something after the bracketed address";
+                return false;
+            }
+            port_at = close + 1;
+        }
+    } else {
+        port_at = authority.find(':');
+        u.host = authority.substr(0, port_at);
+        if (u.host.empty() || !std::all_of(u.host.begin(), u.host.end(), host_char) || u.host.front() == '.' ||
+            u.host.front() == '-') {
+            why = "no host name of letters, digits, '.' and '-'";
+            return false;
+        }
+    }
+    u.port = u.https ? 443 : 80;
+    if (port_at != std::string::npos) {
+        const std::string p = authority.substr(port_at + 1);
+        if (p.empty() || p.size() > 5 ||
+            !std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; }) || std::stoi(p) < 1 ||
+            std::stoi(p) > 65535) {
+            why = "the port is not a number 1..65535";
+            return false;
+        }
+        u.port = std::stoi(p);
+    }
+    if (!std::all_of(path.begin(), path.end(), path_char)) {
+        why = "the path holds a blank, a quote or another character an address may not";
+        return false;
+    }
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    u.path = path;
+    out = u;
+    return true;
+}
+
+struct Http::Job {
+    HttpUrl base;
+    std::string method, path, body;
+    Done done;
+    HttpAnswer answer;
+};
+
+Http::Http(App&) {}
+
+Http::~Http() { shutdown(); }
+
+size_t Http::in_flight() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return in_flight_;
+}
+
+void Http::finish(std::shared_ptr<Job> job, HttpAnswer answer) {
+    if (answer.body.size() > kMaxAnswerBytes) answer.body.resize(kMaxAnswerBytes);
+    job->answer = std::move(answer);
+    std::lock_guard<std::mutex> l(lock_);
+    done_.push_back(std::move(job));
+    idle_.notify_all();
+}
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+struct FetchContext {
+    Http* http;
+    std::shared_ptr<Http::Job> job;
+    std::function<void(std::shared_ptr<Http::Job>, HttpAnswer)> finish;
+};
+
+void fetch_ended(emscripten_fetch_t* f) {
+    auto* c = static_cast<FetchContext*>(f->userData);
+    HttpAnswer a;
+    a.status = f->status;
+    if (f->data && f->numBytes > 0) a.body.assign(f->data, size_t(f->numBytes));
+    if (a.status == 0) a.error = "no answer from the server";
+    c->finish(c->job, std::move(a));
+    emscripten_fetch_close(f);
+    delete c;
+}
+}  // namespace
+
+void Http::request(const HttpUrl& base, const std::string& method, const std::string& path, std::string body,
+                   Done done) {
+    auto job = std::make_shared<Job>(Job{base, method, path, std::move(body), std::move(done), {}});
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        if (stopped_) return;
+        ++in_flight_;
+    }
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "%s", job->method.c_str());
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = kAnswerSeconds * 1000;
+    static const char* const json_headers[] = {"Content-Type", "application/json", nullptr};
+    if (job->method == "POST") {
+        attr.requestHeaders = json_headers;
+        attr.requestData = job->body.data();
+        attr.requestDataSize = job->body.size();
+    }
+    auto* c = new FetchContext{this, job, [this](std::shared_ptr<Job> j, HttpAnswer a) { finish(j, std::move(a)); }};
+    attr.userData = c;
+    attr.onsuccess = fetch_ended;
+    attr.onerror = fetch_ended;
+    const std::string url = std::string(base.https ? "https://" : "http://") +
+                            (base.host.find(':') != std::string::npos ? "[" + base.host + "]" : base.host) + ":" +
+                            std::to_string(base.port) + base.path + path;
+    emscripten_fetch(&attr, url.c_str());
+}
+
+void Http::work() {}
+
+void Http::wait_idle(double) {}
+
+#else
+
+void Http::request(const HttpUrl& base, const std::string& method, const std::string& path, std::string body,
+                   Done done) {
+    auto job = std::make_shared<Job>(Job{base, method, path, std::move(body), std::move(done), {}});
+    std::lock_guard<std::mutex> l(lock_);
+    if (stopped_) return;
+    ++in_flight_;
+    queue_.push_back(std::move(job));
+    if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
+    wake_.notify_one();
+}
+
+void Http::work() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock<std::mutex> l(lock_);
+            wake_.wait(l, [this] { return stopped_ || !queue_.empty(); });
+            if (stopped_) return;
+            job = queue_.front();
+            queue_.pop_front();
+        }
+        HttpAnswer a;
+#ifndef RIMSHOT_HTTPLIB
+        a.error = "no network in this build";
+#else
+        auto talk = [&](auto& client) {
+            client.set_connection_timeout(kConnectSeconds, 0);
+            client.set_read_timeout(kAnswerSeconds, 0);
+            client.set_write_timeout(kAnswerSeconds, 0);
+            const std::string where = job->base.path + job->path;
+            httplib::Result r = job->method == "POST" ? client.Post(where.c_str(), job->body, "application/json")
+                                                      : client.Get(where.c_str());
+            if (r) {
+                a.status = r->status;
+                a.body = std::move(r->body);
+            } else {
+                a.error = httplib::to_string(r.error());
+            }
+        };
+        const HttpUrl& u = job->base;
+        if (u.https) {
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+            httplib::SSLClient c(u.host, u.port);
+            talk(c);
+#else
+            a.error = "this build speaks no https";
+#endif
+        } else {
+            httplib::Client c(u.host, u.port);
+            talk(c);
+        }
+#endif
+        finish(std::move(job), std::move(a));
+    }
+}
+
+void Http::wait_idle(double seconds) {
+    std::unique_lock<std::mutex> l(lock_);
+    idle_.wait_for(l, std::chrono::duration<double>(seconds), [this] { return done_.size() >= in_flight_; });
+}
+
+#endif
+
+void Http::end_frame() {
+    std::deque<std::shared_ptr<Job>> ready;
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        ready.swap(done_);
+        in_flight_ -= std::min(in_flight_, ready.size());
+    }
+    for (auto& job : ready)
+        if (job->done) job->done(job->answer);
+}
+
+void Http::shutdown() {
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        if (stopped_) return;
+        stopped_ = true;
+        queue_.clear();
+        done_.clear();
+        wake_.notify_all();
+    }
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace engine
