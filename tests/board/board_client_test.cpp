@@ -1,0 +1,310 @@
+// The game's side of the world board, whole: the real server with its verifiers on loopback,
+// and the real game headless with its store in a file, playing a seeded endless run from the
+// menu to its game over. Between them stands a counting relay of the test's own, so each case
+// knows every request the game made: a run sent once and shown with the player's place, forged
+// runs from the queue refused and dropped, a run that waits in the store while no server answers
+// and goes, once, at a later launch, and a switched-off board that never sends anything.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/process.h"
+#include "support/scratch.h"
+#include "test_support.h"
+
+using nlohmann::json;
+
+namespace {
+
+/// The board's server on a free port, with two verifiers replaying with the game binary.
+class BoardProcess {
+public:
+    explicit BoardProcess(const std::string& db) {
+        testkit::Command c = testkit::command(
+            RIMSHOT_BOARD_BINARY, {"--port", "0", "--db", db, "--game", RIMSHOT_BINARY, "--verifiers", "2"});
+        c.time_limit = std::chrono::minutes(4);
+        process_ = testkit::Process(c);
+        const std::string line = process_.read_line();
+        const std::string prefix = "board: http://127.0.0.1:";
+        if (line.rfind(prefix, 0) == 0) port_ = std::atoi(line.c_str() + prefix.size());
+    }
+    ~BoardProcess() {
+        if (process_.running()) process_.kill(SIGTERM);
+        process_.wait();
+    }
+    int port() const { return port_; }
+
+private:
+    testkit::Process process_;
+    int port_ = 0;
+};
+
+/// Passes every request to the board (when it has one) and counts them by method and path.
+class CountingRelay {
+public:
+    /// On `port` (0: a free one); `board_port` 0 answers every request with 503.
+    CountingRelay(int port, int board_port) : board_port_(board_port) {
+        auto pass = [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard<std::mutex> l(lock_);
+                seen_.push_back(req.method + " " + req.path);
+            }
+            if (!board_port_) {
+                res.status = 503;
+                return;
+            }
+            httplib::Client c("127.0.0.1", board_port_);
+            c.set_read_timeout(10, 0);
+            std::string target = req.path;
+            if (!req.params.empty()) {
+                target += "?";
+                for (const auto& [k, v] : req.params) target += k + "=" + v + "&";
+                target.pop_back();
+            }
+            httplib::Result r =
+                req.method == "POST" ? c.Post(target.c_str(), req.body, "application/json") : c.Get(target.c_str());
+            if (!r) {
+                res.status = 502;
+                return;
+            }
+            res.status = r->status;
+            res.set_content(r->body, "application/json");
+        };
+        server_.Get(".*", pass);
+        server_.Post(".*", pass);
+        port_ = port ? (server_.bind_to_port("127.0.0.1", port) ? port : -1) : server_.bind_to_any_port("127.0.0.1");
+        if (port_ > 0) thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~CountingRelay() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    int port() const { return port_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int count(const std::string& method_and_path) const {
+        std::lock_guard<std::mutex> l(lock_);
+        int n = 0;
+        for (const std::string& s : seen_) n += s == method_and_path;
+        return n;
+    }
+    size_t total() const {
+        std::lock_guard<std::mutex> l(lock_);
+        return seen_.size();
+    }
+
+private:
+    int board_port_ = 0;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = -1;
+    mutable std::mutex lock_;
+    std::vector<std::string> seen_;
+};
+
+/// A port nothing listens on (taken from the system, then given back).
+int free_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = -1;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// One endless run from the menu: one knock, then the ball falls; the game is over with a score
+// of 2. The board's switch is set by the script before the launch: a board key is no part of
+// the run's recording.
+const char* const kSwitchOn = "set board.enabled int 1\n";
+const char* const kOneRun = "wait 1\nclick btn_Play\nwait 1\ntap 34 100\nwait 8\n";
+constexpr int kOneRunScore = 2;
+// From the game-over screen to the records screen's world tab.
+const char* const kToWorldTab = "wait 3\nclick btn_Replay\nwait 2\nclick btn_Leader\nwait 1\nclick btn_BoardWorld\n";
+
+class WorldBoardClient : public ::testing::Test {
+protected:
+    /// The game headless on the test's store file, talking to `url`; the board's state printed
+    /// last (and the records') is read back.
+    struct Run {
+        testkit::Outcome outcome;
+        json board, records;
+    };
+    Run play(const std::string& url, const std::string& script, bool print_at_end = true) {
+        std::vector<std::string> args = {
+            "--headless", "--no-draw",
+            "--screen",   "270x480",
+            "--store",    dir_.file("store.db"),
+            "--seed",     "3",
+            "--script",   dir_.write("script.txt", print_at_end ? script + "print board\nprint records\n" : script)};
+        if (!url.empty()) args.insert(args.end(), {"--board", url});
+        testkit::Command c = testkit::command(RIMSHOT_BINARY, args);
+        c.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+        c.time_limit = std::chrono::minutes(3);
+        Run r;
+        r.outcome = testkit::run(c);
+        const auto lines = r.outcome.lines();
+        if (lines.size() >= 2) {
+            r.board = json::parse(lines[lines.size() - 2], nullptr, false);
+            r.records = json::parse(lines.back(), nullptr, false);
+        }
+        return r;
+    }
+    testkit::ScratchDir dir_;
+};
+
+TEST_F(WorldBoardClient, ARunIsSentOnceCheckedAndShownWithThePlayersPlace) {
+    BoardProcess board("sqlite:" + dir_.file("board.db"));
+    ASSERT_GT(board.port(), 0);
+    CountingRelay relay(0, board.port());
+    ASSERT_GT(relay.port(), 0);
+
+    const Run r =
+        play(relay.url(), std::string(kSwitchOn) + kOneRun + "board wait 90\n" + kToWorldTab + "board wait 20\n");
+    ASSERT_EQ(r.outcome.code, 0) << r.outcome.err;
+    EXPECT_EQ(r.board["queue"], 0) << r.board;
+    EXPECT_EQ(r.board["sent"], 0) << "the run's check is done: " << r.board;
+    EXPECT_EQ(r.board["last_error"], "") << r.board;
+    EXPECT_EQ(relay.count("POST /v1/runs"), 1) << "sent exactly once";
+    EXPECT_GE(relay.count("GET /v1/runs/1"), 1) << "its check is followed";
+    // The records screen's world tab shows it, with the player's place.
+    EXPECT_EQ(r.board["view"], "shown") << r.board;
+    EXPECT_EQ(r.board["tab"], "world");
+    const json runs = r.board["shown"]["runs"];
+    ASSERT_EQ(runs.size(), 1u) << r.board;
+    EXPECT_EQ(runs[0]["name"], r.board["name"]);
+    EXPECT_EQ(runs[0]["score"], kOneRunScore);
+    EXPECT_EQ(r.board["shown"]["rank"], 1);
+    EXPECT_EQ(r.board["status"], "YOUR PLACE: 1");
+    // The game's own records took the run too.
+    EXPECT_EQ(r.records["runs"][0]["score"], kOneRunScore) << r.records;
+
+    // A later launch sends nothing again.
+    const size_t before = relay.total();
+    const Run again = play(relay.url(), "wait 1\nboard wait 5\n");
+    ASSERT_EQ(again.outcome.code, 0) << again.outcome.err;
+    EXPECT_EQ(relay.count("POST /v1/runs"), 1);
+    EXPECT_EQ(relay.total(), before) << "nothing is waiting: no request at all";
+}
+
+TEST_F(WorldBoardClient, ForgedRunsInTheQueueAreRefusedAndDroppedNeverSentAgain) {
+    BoardProcess board("sqlite:" + dir_.file("board.db"));
+    ASSERT_GT(board.port(), 0);
+    CountingRelay relay(0, board.port());
+    // A real run, recorded with the switch on and no server: it waits in the queue.
+    const int nowhere = free_port();
+    const Run first =
+        play("http://127.0.0.1:" + std::to_string(nowhere), std::string(kSwitchOn) + kOneRun + "board wait 1\n");
+    ASSERT_EQ(first.outcome.code, 0) << first.outcome.err;
+    ASSERT_EQ(first.board["queue"], 1) << first.board;
+
+    // Forged from it, through the store the game keeps: a raised score (the server takes it, its
+    // check refuses it) and a driver command slipped into the recording (refused when sent).
+    const std::string store = dir_.file("store.db");
+    testkit::Command dump =
+        testkit::command(RIMSHOT_BINARY, {"--headless", "--no-draw", "--store", store, "--script",
+                                          dir_.write("dump.txt", "print store[\"board.queue\"]\n")});
+    dump.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    const auto dumped = testkit::run(dump).lines();
+    ASSERT_FALSE(dumped.empty());
+    json queue = json::parse(json::parse(dumped.back(), nullptr, false).get<std::string>(), nullptr, false);
+    ASSERT_TRUE(queue.is_array() && queue.size() == 1) << dumped.back();
+    json raised = queue[0], commanded = queue[0];
+    raised["score"] = kOneRunScore + 40;
+    std::string rec = commanded["recording"].get<std::string>();
+    rec.replace(rec.find("launch\n"), 7, "launch\ncmd \"autoplay on\"\n");
+    commanded["recording"] = rec;
+    const json forged = json::array({commanded, raised});
+
+    const Run r = play(relay.url(), "set board.queue text " + json(forged.dump()).dump() + "\nboard wait 90\n");
+    ASSERT_EQ(r.outcome.code, 0) << r.outcome.err;
+    EXPECT_EQ(relay.count("POST /v1/runs"), 2) << "each sent once";
+    EXPECT_EQ(r.board["queue"], 0) << "the refused one is dropped, the taken one left the queue: " << r.board;
+    EXPECT_EQ(r.board["sent"], 0) << "the raised score's check refused it, and it is no longer followed";
+    EXPECT_NE(r.outcome.err.find("board: the board refused a run (422"), std::string::npos) << r.outcome.err;
+    EXPECT_NE(r.outcome.err.find("was refused by the board's check"), std::string::npos) << r.outcome.err;
+
+    const Run again = play(relay.url(), "wait 1\nboard wait 5\n");
+    ASSERT_EQ(again.outcome.code, 0) << again.outcome.err;
+    EXPECT_EQ(relay.count("POST /v1/runs"), 2) << "a refused run is never sent again";
+
+    httplib::Client c("127.0.0.1", board.port());
+    auto top = c.Get("/v1/top?period=all");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(json::parse(top->body)["runs"].size(), 0u) << "no forged run is shown: " << top->body;
+}
+
+TEST_F(WorldBoardClient, WithoutAServerTheRunWaitsInTheStoreAndGoesOnceAtALaterLaunch) {
+    const int port = free_port();
+    ASSERT_GT(port, 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    // Killed at the end: what waits is in the store already.
+    const Run waiting = play(url,
+                             std::string(kSwitchOn) + kOneRun + "board wait 2\n" + kToWorldTab +
+                                 "board wait 2\nprint board\nprint records\nquit\n",
+                             false);
+    ASSERT_EQ(waiting.outcome.code, 0) << waiting.outcome.err;
+    const auto lines = waiting.outcome.lines();
+    ASSERT_GE(lines.size(), 2u);
+    const json b = json::parse(lines[lines.size() - 2], nullptr, false);
+    const json rec = json::parse(lines.back(), nullptr, false);
+    EXPECT_EQ(b["queue"], 1) << b;
+    EXPECT_EQ(b["view"], "no_answer") << b;
+    EXPECT_EQ(b["status"], "NO ANSWER FROM THE WORLD BOARD\n1 RUN WAITING FOR ITS CHECK") << b;
+    EXPECT_NE(b["last_error"].get<std::string>().find("no answer"), std::string::npos) << b;
+    EXPECT_EQ(rec["visible"], true);
+    EXPECT_EQ(rec["rows"].size(), 1u) << "the player's own runs still show: " << rec;
+
+    // The server comes up on that address; the next launch sends the run, once.
+    BoardProcess board("sqlite:" + dir_.file("board.db"));
+    ASSERT_GT(board.port(), 0);
+    CountingRelay relay(port, board.port());
+    ASSERT_EQ(relay.port(), port);
+    const Run sent = play(url, "wait 1\nboard wait 90\n");
+    ASSERT_EQ(sent.outcome.code, 0) << sent.outcome.err;
+    EXPECT_EQ(sent.board["queue"], 0) << sent.board;
+    EXPECT_EQ(sent.board["sent"], 0) << sent.board;
+    EXPECT_EQ(relay.count("POST /v1/runs"), 1);
+    const Run later = play(url, "wait 1\nboard wait 5\n");
+    ASSERT_EQ(later.outcome.code, 0) << later.outcome.err;
+    EXPECT_EQ(relay.count("POST /v1/runs"), 1) << "exactly once";
+
+    httplib::Client c("127.0.0.1", board.port());
+    auto top = c.Get("/v1/top?period=all");
+    ASSERT_TRUE(top);
+    const json shown = json::parse(top->body);
+    ASSERT_EQ(shown["runs"].size(), 1u) << top->body;
+    EXPECT_EQ(shown["runs"][0]["score"], kOneRunScore);
+}
+
+TEST_F(WorldBoardClient, SwitchedOffNothingIsSent) {
+    CountingRelay relay(0, 0);
+    ASSERT_GT(relay.port(), 0);
+    const Run r = play(relay.url(), std::string(kOneRun) + "board wait 2\n" + kToWorldTab + "board wait 2\n");
+    ASSERT_EQ(r.outcome.code, 0) << r.outcome.err;
+    EXPECT_EQ(r.board["enabled"], false);
+    EXPECT_EQ(r.board["queue"], 0) << "a run played with the board off does not wait either";
+    EXPECT_EQ(r.board["view"], "off");
+    EXPECT_EQ(r.board["status"], "THE WORLD BOARD IS OFF: SWITCH IT ON BELOW");
+    EXPECT_EQ(relay.total(), 0u) << "the server sees no request";
+}
+
+}  // namespace
