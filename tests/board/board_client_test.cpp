@@ -307,4 +307,40 @@ TEST_F(WorldBoardClient, SwitchedOffNothingIsSent) {
     EXPECT_EQ(relay.total(), 0u) << "the server sees no request";
 }
 
+// The browser's page comes from another origin than the board: its preflight for a JSON post
+// is answered, and every answer, refusals too, may be read by any page (no credentials).
+TEST(BoardCrossOrigin, PagesOfOtherOriginsMayAskAndRead) {
+    testkit::ScratchDir dir;
+    BoardProcess board("sqlite:" + dir.file("board.db"));
+    ASSERT_GT(board.port(), 0);
+    httplib::Client c("127.0.0.1", board.port());
+    const httplib::Headers from_page = {{"Origin", "http://127.0.0.1:8000"},
+                                        {"Access-Control-Request-Method", "POST"},
+                                        {"Access-Control-Request-Headers", "content-type"}};
+    auto pre = c.Options("/v1/runs", from_page);
+    ASSERT_TRUE(pre);
+    EXPECT_EQ(pre->status, 204);
+    EXPECT_EQ(pre->get_header_value("Access-Control-Allow-Origin"), "*");
+    EXPECT_NE(pre->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+    EXPECT_NE(pre->get_header_value("Access-Control-Allow-Headers").find("Content-Type"), std::string::npos);
+    EXPECT_FALSE(pre->has_header("Access-Control-Allow-Credentials"));
+
+    struct Ask {
+        const char* method;
+        const char* path;
+        int status;
+    };
+    for (const Ask& a : std::vector<Ask>{{"GET", "/v1/top?period=week", 200},
+                                         {"GET", "/v1/runs/7", 404},
+                                         {"POST", "/v1/runs", 400},
+                                         {"GET", "/nowhere", 404}}) {
+        httplib::Result r = std::string(a.method) == "POST"
+                                ? c.Post(a.path, httplib::Headers{{"Origin", "x"}}, "{}", "application/json")
+                                : c.Get(a.path, httplib::Headers{{"Origin", "x"}});
+        ASSERT_TRUE(r) << a.path;
+        EXPECT_EQ(r->status, a.status) << a.path;
+        EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*") << a.method << " " << a.path;
+    }
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <utility>
 
 #ifdef __EMSCRIPTEN__
@@ -101,30 +104,44 @@ struct Http::Job {
     HttpAnswer answer;
 };
 
-Http::Http(App&) {}
+struct Http::Shared {
+    std::mutex lock;
+    std::condition_variable wake, idle;
+    std::deque<std::shared_ptr<Job>> queue;  // waiting for the worker
+    std::deque<std::shared_ptr<Job>> done;   // answered, waiting for a frame's end
+    size_t in_flight = 0;
+    bool stopped = false;
+
+    void finish(std::shared_ptr<Job> job, HttpAnswer answer) {
+        if (answer.body.size() > kMaxAnswerBytes) answer.body.resize(kMaxAnswerBytes);
+        job->answer = std::move(answer);
+        std::lock_guard<std::mutex> l(lock);
+        if (stopped) return;
+        done.push_back(std::move(job));
+        idle.notify_all();
+    }
+};
+
+namespace {
+HttpAnswer talk_to(const Http::Job& job);
+void work(std::shared_ptr<Http::Shared> shared);
+}  // namespace
+
+Http::Http(App&) : shared_(std::make_shared<Shared>()) {}
 
 Http::~Http() { shutdown(); }
 
 size_t Http::in_flight() const {
-    std::lock_guard<std::mutex> l(lock_);
-    return in_flight_;
-}
-
-void Http::finish(std::shared_ptr<Job> job, HttpAnswer answer) {
-    if (answer.body.size() > kMaxAnswerBytes) answer.body.resize(kMaxAnswerBytes);
-    job->answer = std::move(answer);
-    std::lock_guard<std::mutex> l(lock_);
-    done_.push_back(std::move(job));
-    idle_.notify_all();
+    std::lock_guard<std::mutex> l(shared_->lock);
+    return shared_->in_flight;
 }
 
 #ifdef __EMSCRIPTEN__
 
 namespace {
 struct FetchContext {
-    Http* http;
+    std::shared_ptr<Http::Shared> shared;
     std::shared_ptr<Http::Job> job;
-    std::function<void(std::shared_ptr<Http::Job>, HttpAnswer)> finish;
 };
 
 void fetch_ended(emscripten_fetch_t* f) {
@@ -133,19 +150,22 @@ void fetch_ended(emscripten_fetch_t* f) {
     a.status = f->status;
     if (f->data && f->numBytes > 0) a.body.assign(f->data, size_t(f->numBytes));
     if (a.status == 0) a.error = "no answer from the server";
-    c->finish(c->job, std::move(a));
+    c->shared->finish(c->job, std::move(a));
     emscripten_fetch_close(f);
     delete c;
 }
+
+HttpAnswer talk_to(const Http::Job&) { return {}; }
+void work(std::shared_ptr<Http::Shared>) {}
 }  // namespace
 
 void Http::request(const HttpUrl& base, const std::string& method, const std::string& path, std::string body,
                    Done done) {
     auto job = std::make_shared<Job>(Job{base, method, path, std::move(body), std::move(done), {}});
     {
-        std::lock_guard<std::mutex> l(lock_);
-        if (stopped_) return;
-        ++in_flight_;
+        std::lock_guard<std::mutex> l(shared_->lock);
+        if (shared_->stopped) return;
+        ++shared_->in_flight;
     }
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
@@ -158,8 +178,7 @@ void Http::request(const HttpUrl& base, const std::string& method, const std::st
         attr.requestData = job->body.data();
         attr.requestDataSize = job->body.size();
     }
-    auto* c = new FetchContext{this, job, [this](std::shared_ptr<Job> j, HttpAnswer a) { finish(j, std::move(a)); }};
-    attr.userData = c;
+    attr.userData = new FetchContext{shared_, job};
     attr.onsuccess = fetch_ended;
     attr.onerror = fetch_ended;
     const std::string url = std::string(base.https ? "https://" : "http://") +
@@ -168,8 +187,6 @@ void Http::request(const HttpUrl& base, const std::string& method, const std::st
     emscripten_fetch(&attr, url.c_str());
 }
 
-void Http::work() {}
-
 void Http::wait_idle(double) {}
 
 #else
@@ -177,62 +194,73 @@ void Http::wait_idle(double) {}
 void Http::request(const HttpUrl& base, const std::string& method, const std::string& path, std::string body,
                    Done done) {
     auto job = std::make_shared<Job>(Job{base, method, path, std::move(body), std::move(done), {}});
-    std::lock_guard<std::mutex> l(lock_);
-    if (stopped_) return;
-    ++in_flight_;
-    queue_.push_back(std::move(job));
-    if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
-    wake_.notify_one();
+    std::lock_guard<std::mutex> l(shared_->lock);
+    if (shared_->stopped) return;
+    ++shared_->in_flight;
+    shared_->queue.push_back(std::move(job));
+    if (!thread_.joinable()) thread_ = std::thread(work, shared_);
+    shared_->wake.notify_one();
 }
 
-void Http::work() {
+namespace {
+
+void work(std::shared_ptr<Http::Shared> shared) {
     for (;;) {
-        std::shared_ptr<Job> job;
+        std::shared_ptr<Http::Job> job;
         {
-            std::unique_lock<std::mutex> l(lock_);
-            wake_.wait(l, [this] { return stopped_ || !queue_.empty(); });
-            if (stopped_) return;
-            job = queue_.front();
-            queue_.pop_front();
+            std::unique_lock<std::mutex> l(shared->lock);
+            shared->wake.wait(l, [&] { return shared->stopped || !shared->queue.empty(); });
+            if (shared->stopped) return;
+            job = shared->queue.front();
+            shared->queue.pop_front();
         }
-        HttpAnswer a;
-#ifndef RIMSHOT_HTTPLIB
-        a.error = "no network in this build";
-#else
-        auto talk = [&](auto& client) {
-            client.set_connection_timeout(kConnectSeconds, 0);
-            client.set_read_timeout(kAnswerSeconds, 0);
-            client.set_write_timeout(kAnswerSeconds, 0);
-            const std::string where = job->base.path + job->path;
-            httplib::Result r = job->method == "POST" ? client.Post(where.c_str(), job->body, "application/json")
-                                                      : client.Get(where.c_str());
-            if (r) {
-                a.status = r->status;
-                a.body = std::move(r->body);
-            } else {
-                a.error = httplib::to_string(r.error());
-            }
-        };
-        const HttpUrl& u = job->base;
-        if (u.https) {
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-            httplib::SSLClient c(u.host, u.port);
-            talk(c);
-#else
-            a.error = "this build speaks no https";
-#endif
-        } else {
-            httplib::Client c(u.host, u.port);
-            talk(c);
-        }
-#endif
-        finish(std::move(job), std::move(a));
+        HttpAnswer a = talk_to(*job);
+        shared->finish(std::move(job), std::move(a));
     }
 }
 
+HttpAnswer talk_to(const Http::Job& job) {
+    HttpAnswer a;
+#ifndef RIMSHOT_HTTPLIB
+    (void)job;
+    a.error = "no network in this build";
+#else
+    auto talk = [&](auto& client) {
+        client.set_connection_timeout(kConnectSeconds, 0);
+        client.set_read_timeout(kAnswerSeconds, 0);
+        client.set_write_timeout(kAnswerSeconds, 0);
+        const std::string where = job.base.path + job.path;
+        httplib::Result r =
+            job.method == "POST" ? client.Post(where.c_str(), job.body, "application/json") : client.Get(where.c_str());
+        if (r) {
+            a.status = r->status;
+            a.body = std::move(r->body);
+        } else {
+            a.error = httplib::to_string(r.error());
+        }
+    };
+    const HttpUrl& u = job.base;
+    if (u.https) {
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+        httplib::SSLClient c(u.host, u.port);
+        talk(c);
+#else
+        a.error = "this build speaks no https";
+#endif
+    } else {
+        httplib::Client c(u.host, u.port);
+        talk(c);
+    }
+#endif
+    return a;
+}
+
+}  // namespace
+
 void Http::wait_idle(double seconds) {
-    std::unique_lock<std::mutex> l(lock_);
-    idle_.wait_for(l, std::chrono::duration<double>(seconds), [this] { return done_.size() >= in_flight_; });
+    std::unique_lock<std::mutex> l(shared_->lock);
+    shared_->idle.wait_for(l, std::chrono::duration<double>(seconds),
+                           [this] { return shared_->done.size() >= shared_->in_flight; });
 }
 
 #endif
@@ -240,9 +268,9 @@ void Http::wait_idle(double seconds) {
 void Http::end_frame() {
     std::deque<std::shared_ptr<Job>> ready;
     {
-        std::lock_guard<std::mutex> l(lock_);
-        ready.swap(done_);
-        in_flight_ -= std::min(in_flight_, ready.size());
+        std::lock_guard<std::mutex> l(shared_->lock);
+        ready.swap(shared_->done);
+        shared_->in_flight -= std::min(shared_->in_flight, ready.size());
     }
     for (auto& job : ready)
         if (job->done) job->done(job->answer);
@@ -250,14 +278,15 @@ void Http::end_frame() {
 
 void Http::shutdown() {
     {
-        std::lock_guard<std::mutex> l(lock_);
-        if (stopped_) return;
-        stopped_ = true;
-        queue_.clear();
-        done_.clear();
-        wake_.notify_all();
+        std::lock_guard<std::mutex> l(shared_->lock);
+        if (shared_->stopped) return;
+        shared_->stopped = true;
+        shared_->queue.clear();
+        shared_->done.clear();
+        shared_->in_flight = 0;
+        shared_->wake.notify_all();
     }
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable()) thread_.detach();
 }
 
 }  // namespace engine

@@ -4,11 +4,8 @@
 // is handed to its callback on the frame thread, at the end of a frame (Module::end_frame), so
 // the game reads and writes its state there as anywhere else.
 #include <cstddef>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -56,20 +53,18 @@ public:
     void wait_idle(double seconds);
 
     void end_frame() override;
+    /// Drops what is waiting and every answer not handed over yet; a request under way is
+    /// not waited for.
     void shutdown() override;
 
     struct Job;
+    struct Shared;
 
 private:
-    void work();
-    void finish(std::shared_ptr<Job> job, HttpAnswer answer);
-
-    mutable std::mutex lock_;
-    std::condition_variable wake_, idle_;
-    std::deque<std::shared_ptr<Job>> queue_;  // waiting for the worker
-    std::deque<std::shared_ptr<Job>> done_;   // answered, waiting for the frame's end
-    size_t in_flight_ = 0;
-    bool stopped_ = false;
+    // What the worker shares with the frame thread. The worker holds it too, so that a shutdown
+    // never waits for a slow server: the worker is let go, finishes its request into a state
+    // nobody reads any more, and ends.
+    std::shared_ptr<Shared> shared_;
     std::thread thread_;
 };
 
