@@ -494,6 +494,7 @@ json game_state(Session& session) {
     // The world board's switch, address, name, key and queue are the player's link to a server,
     // not the play: a recording leaves them out, so neither its replay nor its digest has them.
     s.erase("board");
+    s.erase("board_switch");
     if (s.contains("store") && s["store"].is_object())
         for (auto it = s["store"].begin(); it != s["store"].end();)
             it = board_key(it.key()) ? s["store"].erase(it) : std::next(it);

@@ -1,3 +1,5 @@
+#include "game/board_keys.h"
+#include "engine/store/store.h"
 #include "screens/UI_Controller.h"
 
 #include <memory>
@@ -93,6 +95,7 @@ void UI_Controller::on_start() {
     wire(btn_PROMO2, "promoScreen");
     wire(btn_Rate, "rate");
     wire(btn_Privacy, "privacy");
+    wire(btn_Board, "board");
 
     set_input(false);
     // The main scene's own load at launch came before this frame; only later loads are heard.
@@ -102,6 +105,7 @@ void UI_Controller::on_start() {
     Init_Audio();
     Init_Vibro();
     Init_Motion();
+    Init_Board();
     if (Side_Screen* skins = skins_screen.get()) skins->Init_Screen();
     if (Side_Screen* records = records_screen.get()) records->Init_Screen();
 
@@ -167,6 +171,7 @@ void UI_Controller::Btn_Click(const std::string& name) {
     else if (name == "audio") Switch_Audio();
     else if (name == "vibro") Switch_Vibro();
     else if (name == "motion") Switch_Motion();
+    else if (name == "board") Switch_Board();
     else if (name == "theme") {
         if (Theme_Controller* tc = Theme_Controller::instance.get()) tc->Switch_Theme();
     } else if (name == "rate") {
@@ -237,6 +242,21 @@ void UI_Controller::Init_Motion() {
     const sSettings* s = sSettings::instance.get();
     const bool reduced = s && s->Is_ReducedMotion();
     if (engine::Image* i = img_motion.get()) i->sprite = reduced ? sp_motion_reduced : sp_motion_normal;
+}
+
+bool UI_Controller::Board_On() const { return app().store().get_int(board::kEnabledKey) == 1; }
+
+void UI_Controller::Init_Board() {
+    const bool on = Board_On();
+    if (engine::Image* i = img_board.get()) i->sprite = on ? sp_board_on : sp_board_off;
+    if (engine::Text* t = txt_board.get())
+        t->set_text(on ? "WORLD BOARD ON\nSENDS SCORE, RUN, NAME, KEY" : "WORLD BOARD OFF\nNOTHING IS SENT");
+}
+
+void UI_Controller::Switch_Board() {
+    // Only a stored 1 is on: anything else reads as off, and the press writes a clean value.
+    app().store().set_int(board::kEnabledKey, Board_On() ? 0 : 1);
+    Init_Board();
 }
 
 void UI_Controller::Switch_Motion() {

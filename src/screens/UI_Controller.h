@@ -58,6 +58,12 @@ public:
     engine::Ref<engine::Button> btn_Leader;
     engine::Ref<engine::Button> btn_PROMO;
     engine::Ref<engine::Button> btn_Privacy;
+    /// The world board's switch (the stored board.enabled): the globe while runs are sent, the
+    /// globe struck through while nothing is; its caption says what it sends.
+    engine::Ref<engine::Button> btn_Board;
+    engine::Ref<engine::Image> img_board;
+    engine::Ref<engine::Text> txt_board;
+    engine::Sprite sp_board_on, sp_board_off;
     engine::Ref<engine::Image> img_audio;
     engine::Sprite sp_audio_normal, sp_audio_mute;
     engine::Ref<engine::Image> img_vibro;
@@ -160,6 +166,14 @@ private:
     void Switch_Vibro();
     void Init_Motion();
     void Switch_Motion();
+    void Switch_Board();
+
+public:
+    /// The board switch's icon and caption follow the stored switch (the records screen turns it too).
+    void Init_Board();
+    bool Board_On() const;
+
+private:
     void Show_OVER();
     void Hide_OVER();
     void Late_Start();

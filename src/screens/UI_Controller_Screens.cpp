@@ -28,7 +28,9 @@ void UI_Controller::Show_Main() {
     engine::TweenManager& t = app().tweens();
     screen_slide::Set_Canvas(canvas_Main, true);
     Show_Header(0);
-    const engine::Ref<engine::Button>* side[] = {&btn_Sound, &btn_Vibro, &btn_Motion, &btn_Theme, &btn_Privacy};
+    Init_Board();
+    const engine::Ref<engine::Button>* side[] = {&btn_Sound, &btn_Vibro,   &btn_Motion,
+                                                 &btn_Theme, &btn_Privacy, &btn_Board};
     float delay = 0;
     for (const auto* b : side) {
         if (engine::RectTransform* r = content_of(b->get())) {
@@ -74,7 +76,7 @@ void UI_Controller::Hide_Main() {
         tw::stop(t, g);
         tw::fade(t, *g, 0, kScreenTime).ease(Ease::OutCubic);
     }
-    for (const auto* b : {&btn_Sound, &btn_Vibro, &btn_Motion, &btn_Theme, &btn_Privacy}) {
+    for (const auto* b : {&btn_Sound, &btn_Vibro, &btn_Motion, &btn_Theme, &btn_Privacy, &btn_Board}) {
         if (engine::RectTransform* r = content_of(b->get())) {
             tw::stop(t, r);
             tw::move_anchored_x(t, *r, kSideHiddenX, kScreenTime).ease(Ease::OutQuint);

@@ -281,6 +281,13 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     RoundButton motion = edge_switch(app, co, "btn_Motion", 2, Glyph::MotionOn, "img_motion");
     RoundButton theme = edge_switch(app, co, "btn_Theme", 3, Glyph::Moon, "img_theme");
     RoundButton privacy = edge_switch(app, co, "btn_Privacy", 4, Glyph::Privacy, "img_privacy");
+    RoundButton world = edge_switch(app, co, "btn_Board", 5, Glyph::GlobeOff, "img_board");
+    // Its caption stands left of the disc and slides with it: what the switch does, in a line.
+    engine::Object* world_caption =
+        app.create_object("txt_board", content_of(world.button) ? &content_of(world.button)->object() : co);
+    rect(world_caption, {0.5f, 0.5f}, {-UiLayout::kRound / 2 - 12 - 210, 0}, {420, 80});
+    ui.txt_board = text(world_caption, "WORLD BOARD OFF\nNOTHING IS SENT", 24, true, night().text_dim, day().text_dim,
+                        engine::HAlign::right);
     // The look's button shows the look in force: the moon at night, the sun by day.
     if (auto* h = theme.icon->object().get_component<Theme_Helper>()) {
         h->change_Sprite = true;
@@ -297,6 +304,7 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     shake_on_click(app, vibro.button, vibro.icon);
     shake_on_click(app, motion.button, motion.icon);
     shake_on_click(app, theme.button, theme.icon);
+    shake_on_click(app, world.button, world.icon);
 
     engine::Button* play =
         pill_button(app, co, "btn_Play", "txt_Play", "PLAY", Glyph::Play, UiLayout::kPlayIconX, UiLayout::kPlayLabelX);
@@ -329,6 +337,10 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     ui.btn_Motion = motion.button;
     ui.btn_Theme = theme.button;
     ui.btn_Privacy = privacy.button;
+    ui.btn_Board = world.button;
+    ui.img_board = world.icon;
+    ui.sp_board_on = ui_art::glyph_sprite(app, Glyph::Globe);
+    ui.sp_board_off = ui_art::glyph_sprite(app, Glyph::GlobeOff);
     ui.btn_PROMO = promo.button;
     ui.btn_Play = play;
     ui.btn_Skins = skins.button;

@@ -44,6 +44,10 @@ void add_ui_state(engine::App& app, nlohmann::json& state) {
     // The menu's alone: "on" while the game moves freely, "off" with reduced motion.
     state["motion_icons"] =
         nlohmann::json::array({icon_state(ui->img_motion, ui->sp_motion_normal, ui->sp_motion_reduced)});
+    // The world board's switch is the player's link to a server, not the play: a recording
+    // leaves it out with the rest of the board.
+    state["board_switch"] = {{"icon", icon_state(ui->img_board, ui->sp_board_on, ui->sp_board_off)},
+                             {"caption", ui->txt_board ? ui->txt_board->text : ""}};
     // Open popups, bottom first: the active objects on the popup layer while it is on.
     nlohmann::json popups = nlohmann::json::array();
     if (canvas_on(ui->canvas_PopUps))

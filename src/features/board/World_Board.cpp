@@ -47,7 +47,6 @@ void World_Board::on_create() {
     if (instance) return;
     instance = this;
     app().module<Game_Events>().OnRunRecorded.add(this, &World_Board::Run_Recorded);
-    ensure_identity();
 }
 
 void World_Board::on_destroy() {
@@ -69,6 +68,10 @@ void World_Board::on_start() {
 }
 
 void World_Board::ensure_identity() {
+    // Made when the board is first switched on, never before: a player who keeps it off has no
+    // key, and a seeded run's store stays the same from one run to the next.
+    if (identity_made_) return;
+    identity_made_ = true;
     engine::Store& st = app().store();
     std::string key = st.get_text(board::kPlayerKey);
     if (!board::valid_player_key(key)) {
@@ -139,6 +142,7 @@ void World_Board::save_sent(const std::vector<int64_t>& ids) {
 
 void World_Board::Run_Recorded(const Recorded_Run& run) {
     if (!Enabled()) return;
+    ensure_identity();
     if (run.recording.size() > board::kMaxRecordingBytes) {
         app().log().error("board: the run's recording is larger than the board takes; it is not sent");
         return;
@@ -157,6 +161,7 @@ void World_Board::Run_Recorded(const Recorded_Run& run) {
 void World_Board::update() {
     const double now = app().time().real;
     engine::HttpUrl url;
+    if (Enabled()) ensure_identity();
     if (Enabled() && Address(url)) {
         if (!sending_ && now >= next_send_) send_next(now);
         if (!polling_ && now >= next_poll_) poll_next(now);
@@ -385,7 +390,9 @@ void World_Board::update_view() {
                   (waiting == 1 ? " RUN WAITING FOR ITS CHECK" : " RUNS WAITING FOR THEIR CHECK");
     set(txt_status, status);
     set(txt_switch, std::string("WORLD BOARD: ") + (on ? "ON" : "OFF"));
-    set(txt_sends, "SENDS YOUR SCORE, THE RUN'S RECORDING, YOUR NAME (" + Name() + ")\nAND A RANDOM PLAYER KEY");
+    const std::string name = Name();
+    set(txt_sends, "SENDS YOUR SCORE, THE RUN'S RECORDING, YOUR NAME" + (name.empty() ? "" : " (" + name + ")") +
+                       "\nAND A RANDOM PLAYER KEY, MADE WHEN YOU SWITCH IT ON");
     const char* const labels[] = {"TODAY", "THIS WEEK", "ALL TIME"};
     for (size_t i = 0; i < period_texts.size() && i < std::size(kPeriods); ++i)
         set(period_texts[i], period_ == kPeriods[i] ? std::string("[ ") + labels[i] + " ]" : labels[i]);

@@ -103,6 +103,7 @@ private:
     std::string last_error_;
     nlohmann::json shown_ = nullptr;  // the last board the server sent
     bool was_shown_ = false;
+    bool identity_made_ = false;
     mutable std::string damaged_seen_;
     mutable std::optional<std::vector<board::Queued_Run>> queue_;
 };

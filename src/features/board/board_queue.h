@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "game/board_keys.h"
+
 namespace rimshot::board {
 
-inline constexpr const char* kEnabledKey = "board.enabled";  ///< int: 1 sends runs; anything else nothing
-inline constexpr const char* kUrlKey = "board.url";          ///< text: the server's address
-inline constexpr const char* kNameKey = "board.name";        ///< text: the name shown on the board
-inline constexpr const char* kPlayerKey = "board.player";    ///< text: the player's random key
-inline constexpr const char* kQueueKey = "board.queue";      ///< text: the runs waiting, as JSON
-inline constexpr const char* kSentKey = "board.sent";        ///< text: the ids sent, waiting for their check
+inline constexpr const char* kNameKey = "board.name";      ///< text: the name shown on the board
+inline constexpr const char* kPlayerKey = "board.player";  ///< text: the player's random key
+inline constexpr const char* kQueueKey = "board.queue";    ///< text: the runs waiting, as JSON
+inline constexpr const char* kSentKey = "board.sent";      ///< text: the ids sent, waiting for their check
 
 /// The most runs that wait; a new one past it drops the oldest.
 inline constexpr size_t kMaxQueued = 20;

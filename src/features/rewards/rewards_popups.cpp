@@ -50,10 +50,10 @@ struct RewardsLayout {
     static constexpr int kStarPx = 174;
 
     // The privacy notice.
-    static constexpr float kNoticeHeight = 1240;
+    static constexpr float kNoticeHeight = 1380;
     static constexpr float kNoticeTextY = 30;
-    static constexpr float kNoticeTextHeight = 820;
-    static constexpr float kNoticeTextSize = 33;
+    static constexpr float kNoticeTextHeight = 960;
+    static constexpr float kNoticeTextSize = 31;
 };
 using L = RewardsLayout;
 
@@ -170,13 +170,14 @@ PopUp_Rate* build_rate(engine::App& app, engine::Object* content) {
 
 // What the game keeps, where, and how to delete it, in plain words.
 constexpr const char* kNotice =
-    "Rimshot has no account and sends nothing anywhere. It keeps a few settings on this device "
-    "only:\n"
+    "Rimshot has no account and sends nothing anywhere unless you switch the world board on: then "
+    "it sends your score, the run's recording, your name and a random player key to the board. "
+    "It keeps a few settings on this device only:\n"
     "\u2022 your best score, how often you started and played, and when you last played\n"
-    "\u2022 the sound and vibration switches and the light or dark look\n"
+    "\u2022 the sound, vibration and world board switches and the light or dark look\n"
     "\u2022 your progress: the tutorial, the counters behind the challenges, the skins and levels "
     "you have unlocked, the skin you use and which items you have seen\n"
-    "\u2022 whether you have rated the game\n\n"
+    "\u2022 whether you have rated the game; the board's address, your name, key and runs to send\n\n"
     "They are kept in one file, settings.db, in the game's data folder (on Linux "
     "~/.local/share/Rimshot/Rimshot, on Windows %APPDATA%\\Rimshot\\Rimshot). Delete that file, "
     "or the folder, to erase them all: the game then starts afresh.";

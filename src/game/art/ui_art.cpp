@@ -166,8 +166,32 @@ void moving_ball(Ink& k) {
     k.segment({14, 64}, {34, 64}, 7);
 }
 
+// The world: a round earth with its equator, two parallels and a meridian.
+void globe(Ink& k) {
+    k.ring({50, 50}, 33, kStroke);
+    k.segment({19, 50}, {81, 50}, 7);
+    k.segment({26, 33}, {74, 33}, 6);
+    k.segment({26, 67}, {74, 67}, 6);
+    std::vector<Vec2> meridian;
+    for (int i = 0; i <= 24; ++i) {
+        const float a = 3.14159265f * (float(i) / 24.f - 0.5f);
+        meridian.push_back({50 + 14 * std::cos(a), 50 + 33 * std::sin(a)});
+    }
+    k.polyline(meridian, 7);
+    for (Vec2& p : meridian) p.x = 100 - p.x;
+    k.polyline(meridian, 7);
+}
+
 void paint_glyph(Ink& k, Glyph g) {
     switch (g) {
+        case Glyph::Globe: globe(k); break;
+        case Glyph::GlobeOff:
+            globe(k);
+            k.set_cut(true);
+            k.segment({12, 12}, {88, 88}, 22);
+            k.set_cut(false);
+            k.segment({16, 16}, {84, 84}, kStroke);
+            break;
         case Glyph::SoundOn:
             speaker(k);
             k.arc({52, 50}, 15, -48, 48, kStroke);
@@ -449,6 +473,8 @@ const char* glyph_key(Glyph g) {
         case Glyph::Replay: return "ui.glyph.replay";
         case Glyph::Play: return "ui.glyph.play";
         case Glyph::Crown: return "ui.glyph.crown";
+        case Glyph::Globe: return "ui.glyph.globe";
+        case Glyph::GlobeOff: return "ui.glyph.globe_off";
     }
     return "ui.glyph";
 }
@@ -514,7 +540,7 @@ void prepare(engine::App& app) {
                              wordmark_picture(Theme::Light),
                              splash_picture(Theme::Dark),
                              splash_picture(Theme::Light)};
-    for (int g = 0; g <= int(Glyph::Crown); ++g) all.push_back(glyph_picture(Glyph(g)));
+    for (int g = 0; g <= int(Glyph::GlobeOff); ++g) all.push_back(glyph_picture(Glyph(g)));
     for (Picture& p : all) art::paint_soon(app, p.key, std::move(p.paint));
 }
 

@@ -79,6 +79,8 @@ enum class Glyph {
     Replay,
     Play,
     Crown,
+    Globe,
+    GlobeOff,
 };
 
 /// One icon, white on transparent, in a size × size square.
