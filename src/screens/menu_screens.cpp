@@ -286,7 +286,7 @@ void build_menu(MainScene& s, engine::Object& root, UI_Controller& ui) {
     engine::Object* world_caption =
         app.create_object("txt_board", content_of(world.button) ? &content_of(world.button)->object() : co);
     rect(world_caption, {0.5f, 0.5f}, {-UiLayout::kRound / 2 - 12 - 210, 0}, {420, 80});
-    ui.txt_board = text(world_caption, "WORLD BOARD OFF\nNOTHING IS SENT", 24, true, night().text_dim, day().text_dim,
+    ui.txt_board = text(world_caption, "WORLD BOARD OFF\nNOTHING IS SENT", 24, true, night().text, day().text,
                         engine::HAlign::right);
     // The look's button shows the look in force: the moon at night, the sun by day.
     if (auto* h = theme.icon->object().get_component<Theme_Helper>()) {

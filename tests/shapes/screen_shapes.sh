@@ -9,7 +9,7 @@ set -uo pipefail
 bin=$1 shots=$2 out=$3 jobs=${4:-8}
 mkdir -p "$out"
 sizes=${RIMSHOT_SHAPES:-"720x1560 1080x1920 1080x2400 1536x2048 2048x2732"}
-scripts=${RIMSHOT_SHAPE_SHOTS:-"ui_screens score_moments skins_screen levels_screen records_screen level_run"}
+scripts=${RIMSHOT_SHAPE_SHOTS:-"ui_screens score_moments skins_screen levels_screen records_screen world_board level_run"}
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 one() {

@@ -135,7 +135,8 @@ void build_world_board(MainScene& s, engine::Object& root, const Records_Parts& 
     wb.btn_BoardSwitch =
         pill(app, sw, "btn_BoardSwitch", {0, L::kSwitchY}, L::kSwitchSize, "WORLD BOARD: OFF", 38, &switch_text);
     wb.txt_switch = switch_text;
-    wb.txt_sends = label(app, sw, "txt_boardSends", {0, L::kSendsY}, {1000, 90}, "", 24, false, dim_dark, dim_light);
+    wb.txt_sends =
+        label(app, sw, "txt_boardSends", {0, L::kSendsY}, {1000, 90}, "", 24, false, night().text, day().text);
 
     engine::Text* mine = nullptr;
     engine::Text* world = nullptr;
