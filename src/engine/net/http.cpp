@@ -122,11 +122,6 @@ struct Http::Shared {
     }
 };
 
-namespace {
-HttpAnswer talk_to(const Http::Job& job);
-void work(std::shared_ptr<Http::Shared> shared);
-}  // namespace
-
 Http::Http(App&) : shared_(std::make_shared<Shared>()) {}
 
 Http::~Http() { shutdown(); }
@@ -155,8 +150,6 @@ void fetch_ended(emscripten_fetch_t* f) {
     delete c;
 }
 
-HttpAnswer talk_to(const Http::Job&) { return {}; }
-void work(std::shared_ptr<Http::Shared>) {}
 }  // namespace
 
 void Http::request(const HttpUrl& base, const std::string& method, const std::string& path, std::string body,
@@ -190,6 +183,11 @@ void Http::request(const HttpUrl& base, const std::string& method, const std::st
 void Http::wait_idle(double) {}
 
 #else
+
+namespace {
+HttpAnswer talk_to(const Http::Job& job);
+void work(std::shared_ptr<Http::Shared> shared);
+}  // namespace
 
 void Http::request(const HttpUrl& base, const std::string& method, const std::string& path, std::string body,
                    Done done) {

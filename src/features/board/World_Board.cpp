@@ -18,6 +18,7 @@ constexpr double kPollEvery = 2;                         // seconds between asks
 constexpr int kMostPolls = 90;                           // asks about one run in a launch
 constexpr double kRefreshEvery = 30;                     // the board shown, while it shows
 constexpr size_t kShownRows = 10;
+constexpr double kLookEvery = 0.1;  // seconds between the sender's looks at the store
 
 const char* const kPeriods[] = {"day", "week", "all"};
 
@@ -160,6 +161,10 @@ void World_Board::Run_Recorded(const Recorded_Run& run) {
 
 void World_Board::update() {
     const double now = app().time().real;
+    // Ten looks a second are plenty for a sender and a board on a screen; a frame of play
+    // mostly reads nothing of the store here.
+    if (now < next_look_) return;
+    next_look_ = now + kLookEvery;
     engine::HttpUrl url;
     if (Enabled()) ensure_identity();
     if (Enabled() && Address(url)) {

@@ -104,6 +104,7 @@ private:
     nlohmann::json shown_ = nullptr;  // the last board the server sent
     bool was_shown_ = false;
     bool identity_made_ = false;
+    double next_look_ = 0;
     mutable std::string damaged_seen_;
     mutable std::optional<std::vector<board::Queued_Run>> queue_;
 };
