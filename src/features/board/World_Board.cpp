@@ -126,8 +126,14 @@ const std::vector<board::Queued_Run>& World_Board::Queue() const {
 
 std::vector<int64_t> World_Board::Sent() const {
     std::string why;
-    auto ids = board::parse_sent(app().store().get_text(board::kSentKey), why);
-    return ids ? std::move(*ids) : std::vector<int64_t>{};
+    const std::string text = app().store().get_text(board::kSentKey);
+    auto ids = board::parse_sent(text, why);
+    if (ids) return std::move(*ids);
+    if (text != sent_seen_) {
+        sent_seen_ = text;
+        app().log().error("board: the stored list board.sent is damaged (" + why + "); no sent run is followed");
+    }
+    return {};
 }
 
 void World_Board::save_queue(const std::vector<board::Queued_Run>& q) {

@@ -105,7 +105,7 @@ private:
     bool was_shown_ = false;
     bool identity_made_ = false;
     double next_look_ = 0;
-    mutable std::string damaged_seen_;
+    mutable std::string damaged_seen_, sent_seen_;  // the damaged values said once
     mutable std::optional<std::vector<board::Queued_Run>> queue_;
 };
 
