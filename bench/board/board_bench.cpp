@@ -165,6 +165,19 @@ int main(int argc, char** argv) {
                     period.back() == '=' ? "KEY" : "", took[took.size() / 2], took[took.size() * 99 / 100],
                     took.size());
     }
+    // The rank alone, as the store answers it (no HTTP): the same players' places per period.
+    for (const auto& [label, since] :
+         {std::pair<const char*, int64_t>{"day", now - 86400}, {"week", now - 7 * 86400}, {"all", 0}}) {
+        std::vector<double> took;
+        for (int i = 0; i < 200; ++i) {
+            const auto t0 = Clock::now();
+            store->rank(since, key_of(i * 37 % players));
+            took.push_back(ms(Clock::now() - t0));
+        }
+        std::sort(took.begin(), took.end());
+        std::printf("rank query, %s: median %.2f ms, 99th percentile %.2f ms (%zu players)\n", label,
+                    took[took.size() / 2], took[took.size() * 99 / 100], took.size());
+    }
     server.stop();
     serving.join();
 

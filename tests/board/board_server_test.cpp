@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -431,6 +432,7 @@ TEST_F(BoardLoopback, AFewThousandRandomAndMutatedRequestsDoNotBringItDown) {
         }
     }
     EXPECT_GT(answered, kRequests / 2);
+    std::printf("%d requests, %d answered, none with a 5xx\n", kRequests, answered);
     ASSERT_TRUE(board.alive());
     int status = 0;
     get(c, "/v1/top?period=all", status);

@@ -7,12 +7,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/postgres_cluster.h"
@@ -276,6 +278,37 @@ TEST_P(BoardStoreContract, EveryRankIsTheCountOfBetterPlayersOverTheStoredRuns) 
         store_->finish(ids[order[0]], true, 1000, "", now);
         expect_ranks(settled, now, "seed " + std::to_string(seed) + " settled twice");
     }
+}
+
+TEST_P(BoardStoreContract, TwoVerifiersSettlingOnePlayersRunsAtOnceKeepItsRankRight) {
+    const int64_t now = 2'000'000'000;
+    std::string error;
+    auto other = open_store(url_, error);  // a second verifier's own connection
+    ASSERT_TRUE(other) << error;
+    std::vector<StoredRun> runs;
+    std::mt19937 rng(4);
+    for (int i = 0; i < 80; ++i)
+        runs.push_back({i % 4 == 0 ? "rival" : "ann", int64_t(rng() % 40), now - int64_t(rng() % (9 * 86400)), true});
+    std::vector<int64_t> ids;
+    for (const StoredRun& r : runs) ids.push_back(submit(r.player, r.score, r.at));
+    for (size_t i = 0; i < runs.size(); ++i) ASSERT_TRUE(store_->claim(now, now - 100));
+    std::atomic<int> failures{0};
+    auto settle = [&](BoardStore* by, size_t from) {
+        for (size_t i = from; i < runs.size(); i += 2) {
+            try {
+                by->finish(ids[i], true, runs[i].score, "", now);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+                ++failures;
+            }
+        }
+    };
+    std::thread a(settle, store_.get(), 0), b(settle, other.get(), 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    for (int64_t id : ids) EXPECT_EQ(store_->status(id)->state, "verified");
+    expect_ranks(runs, now, "settled by two at once");
 }
 
 TEST_P(BoardStoreContract, ABoardKeptBeforeTheBestRunsWereKeptApartKeepsItsRunsAndRanks) {
