@@ -1,11 +1,14 @@
 // The world board under load, on loopback: submissions per second (each one checked, screened
-// and queued; no verifiers run) and the board query's latency, median and 99th percentile, with
-// 100,000 verified runs of 20,000 players stored. SQLite in a scratch file by default;
-// RIMSHOT_BOARD_BENCH_DB=postgresql://... measures a PostgreSQL database instead (it is written
-// to: use a scratch one).
+// and queued; no verifiers run), the board query's latency with and without a player's rank,
+// median and 99th percentile, with 100,000 verified runs of 20,000 players stored, and runs
+// verified a second by verifier processes replaying them with the game. The submitted runs are
+// one the game recorded headless (a start, a knock, the fall). SQLite in a scratch file by
+// default; RIMSHOT_BOARD_BENCH_DB=postgresql://... measures a PostgreSQL database instead (it is
+// written to: use a scratch one).
 //
 //   build/bench/board_bench [RUNS]
 #include <httplib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -24,6 +29,7 @@
 
 #include "board/server.h"
 #include "board/store.h"
+#include "board/verifier.h"
 
 using namespace rimshot::board;
 using Clock = std::chrono::steady_clock;
@@ -36,17 +42,32 @@ std::string key_of(int player) {
     return buf;
 }
 
-// A recording of the shape the game writes: a minute of play with a press every second.
-std::string recording() {
-    std::string r =
-        "rimshot-replay 1\ngame game\nseed 3\nclock 2027-01-04T18:30:31\nscreen 270 480\n"
-        "device 270 480\nmodel \"Desktop\"\nservices window\nvideos on\nlevels \"\"\nlaunch\n";
-    for (int f = 0; f < 3600; ++f) {
-        if (f % 60 == 30) r += "press 135 300\n";
-        if (f % 60 == 35) r += "release 135 300\n";
-        r += "frame 0.016666668\n";
-    }
-    return r + "close\nend 3600\n";
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// One endless run the game records headless from a fresh store: the menu, a knock, the fall.
+struct Recorded {
+    std::string text, digest;
+    int64_t score = 2;
+};
+
+Recorded record(const std::string& scratch) {
+    const std::string script = scratch + "/run.txt", rec = scratch + "/run.rec", out = scratch + "/run.out";
+    std::ofstream(script) << "wait 1\nclick btn_Play\nwait 1\ntap 34 100\nwait 8\n";
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(RIMSHOT_GAME) +
+                                "' --headless --no-draw --screen 270x480 --store :memory: --seed 3 --script '" +
+                                script + "' --record '" + rec + "' > '" + out + "' 2>/dev/null";
+    Recorded r;
+    if (std::system(command.c_str()) != 0) return r;
+    std::istringstream lines(read_all(out));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("digest ", 0) == 0) r.digest = line.substr(7);
+    r.text = read_all(rec);
+    return r;
 }
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -96,7 +117,12 @@ int main(int argc, char** argv) {
     while (server.port() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     // Submissions from four clients at once.
-    const std::string rec = recording();
+    const Recorded recorded = record(scratch);
+    if (recorded.digest.empty() || recorded.text.empty()) {
+        std::cerr << "board_bench: the game did not record a run (" << RIMSHOT_GAME << ")\n";
+        return 1;
+    }
+    const std::string& rec = recorded.text;
     const int kSubmissions = 2000, kClients = 4;
     std::atomic<int> refused{0};
     const auto submit_start = Clock::now();
@@ -106,8 +132,8 @@ int main(int argc, char** argv) {
             httplib::Client client("127.0.0.1", server.port());
             for (int i = c; i < kSubmissions; i += kClients) {
                 const nlohmann::json body = {{"recording", rec},
-                                             {"digest", "0123456789abcdef"},
-                                             {"score", i},
+                                             {"digest", recorded.digest},
+                                             {"score", recorded.score},
                                              {"name", "Bench"},
                                              {"player", key_of(players + i)}};
                 auto res = client.Post("/v1/runs", body.dump(), "application/json");
@@ -121,7 +147,7 @@ int main(int argc, char** argv) {
 
     // The board, as a player asks for it: a period and the player's own rank.
     httplib::Client client("127.0.0.1", server.port());
-    for (const std::string period : {"day", "week", "all", "week&player=", "all&player="}) {
+    for (const std::string period : {"day", "week", "all", "day&player=", "week&player=", "all&player="}) {
         std::vector<double> took;
         for (int i = 0; i < 200; ++i) {
             std::string path = "/v1/top?period=" + period;
@@ -139,9 +165,61 @@ int main(int argc, char** argv) {
                     period.back() == '=' ? "KEY" : "", took[took.size() / 2], took[took.size() * 99 / 100],
                     took.size());
     }
+    // The rank alone, as the store answers it (no HTTP): the same players' places per period.
+    for (const auto& [label, since] :
+         {std::pair<const char*, int64_t>{"day", now - 86400}, {"week", now - 7 * 86400}, {"all", 0}}) {
+        std::vector<double> took;
+        for (int i = 0; i < 200; ++i) {
+            const auto t0 = Clock::now();
+            store->rank(since, key_of(i * 37 % players));
+            took.push_back(ms(Clock::now() - t0));
+        }
+        std::sort(took.begin(), took.end());
+        std::printf("rank query, %s: median %.2f ms, 99th percentile %.2f ms (%zu players)\n", label,
+                    took[took.size() / 2], took[took.size() * 99 / 100], took.size());
+    }
     server.stop();
     serving.join();
+
+    // Verified a second: verifier processes (as the server runs them) replaying the queued runs
+    // with the game, each with its own connection, until they have settled kVerified between them.
+    const int kVerifiers = 4, kVerified = 200;
     store.reset();
+    VerifierConfig verifier;
+    verifier.game = RIMSHOT_GAME;
+    verifier.scratch = scratch + "/verify";
+    const auto verify_start = Clock::now();
+    std::vector<pid_t> children;
+    for (int v = 0; v < kVerifiers; ++v) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::string why;
+            auto mine = open_store(url, why);
+            int bad = 0;
+            for (int n = 0; mine && n < kVerified / kVerifiers; ++n) {
+                const int64_t t = std::time(nullptr);
+                auto job = mine->claim(t, t - 1000);
+                if (!job) break;
+                const Verdict verdict = verify(verifier, *job);
+                mine->finish(job->id, verdict.verified, verdict.score, verdict.reason, std::time(nullptr));
+                if (!verdict.verified) {
+                    if (++bad == 1) std::cerr << "board_bench: a run was refused: " << verdict.reason << "\n";
+                }
+            }
+            _exit(mine && bad == 0 ? 0 : 1);
+        }
+        if (pid > 0) children.push_back(pid);
+    }
+    bool all_verified = true;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        all_verified = all_verified && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    const double verify_s = std::chrono::duration<double>(Clock::now() - verify_start).count();
+    std::printf("verified: %d in %.2f s, %.1f a second (%d verifier processes replaying %zu-byte recordings%s)\n",
+                kVerified, verify_s, kVerified / verify_s, kVerifiers, rec.size(),
+                all_verified ? "" : "; SOME REFUSED");
     std::filesystem::remove_all(scratch);
     return 0;
 }

@@ -7,7 +7,12 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <map>
 #include <string>
 
 namespace rimshot::board {
@@ -119,6 +124,171 @@ int index_of(const std::array<std::string_view, N>& words, std::string_view w) {
 
 }  // namespace
 
+namespace {
+
+// ---------------------------------------------------------------- the start's store
+
+// A stored value as a recording's store line holds it.
+struct StoredValue {
+    enum Type { Int, Float, Text } type = Int;
+    long long int_value = 0;
+    float float_value = 0;
+    std::string text;
+};
+using StoreSnapshot = std::map<std::string, StoredValue, std::less<>>;
+
+constexpr size_t kMaxStoreKey = 128;
+constexpr size_t kMaxStoreKeys = 20000;
+
+// A text in the recording's quotes (`\\`, `\"`, `\xHH`), up to a blank or the line's end: its
+// bytes and the rest of the line after the closing quote. None when it is not one.
+std::optional<std::string> unquote(std::string_view& in) {
+    if (in.empty() || in[0] != '"') return std::nullopt;
+    std::string out;
+    for (size_t i = 1; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '"') {
+            in.remove_prefix(i + 1);
+            return out;
+        }
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (i + 1 >= in.size()) return std::nullopt;
+        const char e = in[++i];
+        if (e == '\\' || e == '"') out += e;
+        else if (e == 'x' && i + 2 < in.size() && std::isxdigit(static_cast<unsigned char>(in[i + 1])) &&
+                 std::isxdigit(static_cast<unsigned char>(in[i + 2]))) {
+            out += char(std::stoi(std::string(in.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// One `store TYPE "KEY" VALUE` line's rest into the snapshot; what is wrong with it, or "".
+std::string read_store_line(std::string_view rest, StoreSnapshot& store) {
+    const size_t blank = rest.find(' ');
+    if (blank == std::string_view::npos) return "a store line without its key";
+    const std::string_view type = rest.substr(0, blank);
+    rest.remove_prefix(blank + 1);
+    const auto key = unquote(rest);
+    if (!key || rest.empty() || rest[0] != ' ') return "a store line whose key is not a quoted text";
+    rest.remove_prefix(1);
+    if (key->empty() || key->size() > kMaxStoreKey)
+        return "a store key of " + std::to_string(key->size()) + " bytes (1.." + std::to_string(kMaxStoreKey) + ")";
+    if (store.count(*key)) return "the store key " + log_quote(*key) + " comes twice";
+    if (store.size() >= kMaxStoreKeys) return "more than " + std::to_string(kMaxStoreKeys) + " store keys";
+    StoredValue v;
+    if (type == "int") {
+        v.type = StoredValue::Int;
+        const auto r = std::from_chars(rest.data(), rest.data() + rest.size(), v.int_value);
+        if (rest.empty() || r.ec != std::errc() || r.ptr != rest.data() + rest.size() || v.int_value < INT32_MIN ||
+            v.int_value > INT32_MAX)
+            return "the store key " + log_quote(*key) + " holds no whole number";
+    } else if (type == "float") {
+        v.type = StoredValue::Float;
+        const auto r = std::from_chars(rest.data(), rest.data() + rest.size(), v.float_value);
+        if (rest.empty() || rest[0] == '+' || r.ec != std::errc() || r.ptr != rest.data() + rest.size() ||
+            !std::isfinite(v.float_value))
+            return "the store key " + log_quote(*key) + " holds no finite number";
+    } else if (type == "text") {
+        v.type = StoredValue::Text;
+        auto text = unquote(rest);
+        if (!text || !rest.empty()) return "the store key " + log_quote(*key) + " holds no quoted text";
+        v.text = std::move(*text);
+    } else {
+        return "a store line of an unknown type";
+    }
+    store.emplace(*key, std::move(v));
+    return "";
+}
+
+// The keys the game keeps, with the type it writes them as. Any other key (a level's own id, a
+// key of a later game) is only held to the shape of every line.
+struct KnownKey {
+    std::string_view name;
+    StoredValue::Type type;
+    bool prefix;  ///< a family: the name starts the key
+};
+constexpr std::array<KnownKey, 27> kKnownKeys = {{
+    {"Launch_Count", StoredValue::Int, false},
+    {"Play_Count", StoredValue::Int, false},
+    {"tutorial_passed", StoredValue::Int, false},
+    {"mute_audio", StoredValue::Int, false},
+    {"mute_vibration", StoredValue::Int, false},
+    {"theme", StoredValue::Int, false},
+    {"settings.reduced_motion", StoredValue::Int, false},
+    {"slow_motion", StoredValue::Int, false},
+    {"gameplay.tapRadius", StoredValue::Float, false},
+    {"gameplay.tapZoneUpdateState", StoredValue::Int, false},
+    {"gameplay.LastPlayTime", StoredValue::Text, false},
+    {"best", StoredValue::Int, false},
+    {"rated", StoredValue::Int, false},
+    {"rate_offer_count", StoredValue::Int, false},
+    {"MONETIZATION", StoredValue::Int, false},
+    {"skins", StoredValue::Int, false},
+    {"skins.current", StoredValue::Text, false},
+    {"Challange", StoredValue::Int, false},
+    {"_Notify", StoredValue::Int, false},
+    {"_Levels", StoredValue::Int, false},
+    {"records.best", StoredValue::Text, false},
+    {"challanges.", StoredValue::Int, true},
+    {"rewards.skin", StoredValue::Int, true},
+    {"skins.skin", StoredValue::Int, true},
+    {"notify.", StoredValue::Int, true},
+    {"hints.", StoredValue::Int, true},
+    {"level_", StoredValue::Int, true},
+}};
+
+const KnownKey* known(std::string_view key) {
+    for (const KnownKey& k : kKnownKeys)
+        if (k.prefix ? key.rfind(k.name, 0) == 0 : key == k.name) return &k;
+    return nullptr;
+}
+
+// What an endless run reads from the store that changes how it plays, held to what the game
+// itself ever writes there: the tap area (it narrows from 1.5 to 1 over the first runs and then
+// stays at 1 for good), the slowed zone's stage (1..3 over the first runs, then 0 for good) and
+// the tutorial's flag. The rest changes the looks, the sounds, the balls shown or the counts.
+std::string screen_store(const StoreSnapshot& store) {
+    const char* const kTypeNames[] = {"an int", "a float", "a text"};
+    for (const auto& [key, v] : store) {
+        if (const KnownKey* k = known(key); k && k->type != v.type)
+            return "the store key " + log_quote(key) + " holds " + kTypeNames[v.type] + " where the game keeps " +
+                   kTypeNames[k->type];
+        if (v.type == StoredValue::Int && v.int_value < 0 && known(key))
+            return "the store key " + log_quote(key) + " holds " + std::to_string(v.int_value) +
+                   ", below anything the game counts";
+    }
+    auto int_of = [&](std::string_view key) -> std::optional<long long> {
+        auto it = store.find(key);
+        if (it == store.end()) return std::nullopt;
+        return it->second.int_value;
+    };
+    const auto radius_at = store.find(std::string_view("gameplay.tapRadius"));
+    const std::optional<float> radius =
+        radius_at == store.end() ? std::nullopt : std::optional<float>(radius_at->second.float_value);
+    const std::optional<long long> narrowing = int_of("gameplay.tapZoneUpdateState");
+    if (radius && (*radius < 1.f || *radius > 1.5f))
+        return "the store's tap radius is " + std::to_string(*radius) + ", outside the game's 1..1.5";
+    if (narrowing && *narrowing != 0 && *narrowing != 1)
+        return "the store's tap narrowing stage is " + std::to_string(*narrowing) + ", not 0 or 1";
+    // Over (or never started), the narrowing leaves the radius at its last, smallest value.
+    if (radius && *radius != 1.f && narrowing.value_or(0) == 0)
+        return "the store keeps a tap radius of " + std::to_string(*radius) + " with its narrowing over";
+    if (const auto slowed = int_of("slow_motion"); slowed && (*slowed < 0 || *slowed > 3))
+        return "the store's slowed zone stage is " + std::to_string(*slowed) + ", outside the game's 0..3";
+    if (const auto tutorial = int_of("tutorial_passed"); tutorial && *tutorial != 0 && *tutorial != 1)
+        return "the store's tutorial flag is " + std::to_string(*tutorial) + ", not 0 or 1";
+    if (const auto best = int_of("best"); best && *best > kMaxScore)
+        return "the store's best score is above the board's bound";
+    return "";
+}
+
+}  // namespace
+
 std::optional<RecordingFacts> screen_recording(std::string_view text, std::string& why) {
     auto refuse = [&](int line, const std::string& what) {
         why = line > 0 ? "recording line " + std::to_string(line) + ": " + what : "recording: " + what;
@@ -132,7 +302,8 @@ std::optional<RecordingFacts> screen_recording(std::string_view text, std::strin
     std::array<bool, kHeader.size()> seen{};
     int launches = 0;
     bool ended = false, playing = false;
-    int line = 0;
+    int line = 0, last_store_line = 0;
+    StoreSnapshot store;
     for (size_t at = 0; at < text.size();) {
         const size_t nl = text.find('\n', at);
         const std::string_view l = text.substr(at, nl - at);
@@ -158,6 +329,8 @@ std::optional<RecordingFacts> screen_recording(std::string_view text, std::strin
         }
         if (word == "store") {
             if (playing) return refuse(line, "a store line among the events");
+            if (std::string what = read_store_line(rest, store); !what.empty()) return refuse(line, what);
+            last_store_line = line;
             continue;
         }
         if (word == "end") {
@@ -175,6 +348,8 @@ std::optional<RecordingFacts> screen_recording(std::string_view text, std::strin
         }
         for (bool s : seen)
             if (!s) return refuse(line, "the header is not whole");
+        if (!playing)
+            if (std::string what = screen_store(store); !what.empty()) return refuse(last_store_line, what);
         playing = true;
         if (word == "launch" && ++launches > 1) return refuse(line, "more than one launch");
         if (word == "frame" && ++facts.frames > kMaxRecordingFrames) return refuse(line, "longer than an hour of play");

@@ -30,10 +30,12 @@ struct RecordingFacts {
 };
 
 /// Screens a recording for the board: whole lines under the bounds, the version this board
-/// replays, the game (not the demo), and beyond the header and the start's store only what a
-/// player's own play records: launches, presses, moves, releases, the wheel, frames and the
-/// ends. Driver commands (`set`, `video`, ...), the developer console and a demo run are
-/// refused; so is one with more than one launch. None with `why` set.
+/// replays, the game (not the demo), a start's store a player's own store could be (whole
+/// lines, the game's keys of their types, and what changes how an endless run plays, such as
+/// the tap area and the slowed zone, at values the game itself writes), and beyond the header
+/// and the store only what a player's own play records: launches, presses, moves, releases,
+/// the wheel, frames and the ends. Driver commands (`set`, `video`, ...), the developer console
+/// and a demo run are refused; so is one with more than one launch. None with `why` set.
 std::optional<RecordingFacts> screen_recording(std::string_view text, std::string& why);
 
 /// A short, escaped, quoted prefix of outside text for a log line: printable ASCII as it is,

@@ -16,6 +16,10 @@ std::string with_dialect(std::string text, const std::string& key, const std::st
     return text;
 }
 
+std::string query_text(sql::Query q, const char* lock, const char* player_lock) {
+    return with_dialect(with_dialect(sql::kQueries[q], "{LOCK}", lock), "{PLAYER_LOCK}", player_lock);
+}
+
 namespace {
 
 int64_t number(const std::optional<std::string>& cell) {
@@ -41,7 +45,23 @@ public:
     }
 
     void finish(int64_t id, bool verified, int64_t score, const std::string& reason, int64_t now) override {
-        run(sql::Finish, {std::string(verified ? "verified" : "refused"), score, reason, now, id});
+        std::lock_guard lock(mutex_);
+        db_->begin();
+        try {
+            auto rows =
+                db_->exec(sql::Finish, {std::string(verified ? "verified" : "refused"), score, reason, now, id});
+            // A verified run may be a new step of its player's staircase, and may push others off.
+            if (verified && !rows.empty() && rows[0].at(0)) {
+                const std::string player = *rows[0][0];
+                db_->exec(sql::LockPlayer, {player});
+                db_->exec(sql::ClearSteps, {player});
+                db_->exec(sql::MakeSteps, {player});
+            }
+            db_->commit();
+        } catch (...) {
+            db_->rollback();
+            throw;
+        }
     }
 
     std::vector<BoardRow> top(int64_t since, int limit) override {
@@ -54,7 +74,10 @@ public:
     std::optional<int64_t> rank(int64_t since, const std::string& player) override {
         auto best = run(sql::BestOf, {since, player});
         if (best.empty() || !best[0].at(0)) return std::nullopt;
-        auto above = run(sql::PlayersAbove, {since, number(best[0][0])});
+        const int64_t score = number(best[0][0]);
+        // Runs are stamped in unix seconds: a period from 0 or before holds every run, and each
+        // player's best is the first step.
+        auto above = since <= 0 ? run(sql::PlayersAboveEver, {score}) : run(sql::PlayersAbove, {since, score});
         return number(above.at(0).at(0)) + 1;
     }
 

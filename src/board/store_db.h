@@ -1,6 +1,7 @@
 #pragma once
 // What the store asks of a database: run one of its prepared queries with its parameters and
-// hand back the rows as texts (NULL as none). A failure throws std::runtime_error.
+// hand back the rows as texts (NULL as none), alone or inside a transaction. A failure throws
+// std::runtime_error.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,7 +20,15 @@ class Db {
 public:
     virtual ~Db() = default;
     virtual std::vector<Row> exec(sql::Query q, const std::vector<Param>& params) = 0;
+    /// The queries run between begin() and commit() stand or fall together; rollback() drops
+    /// them (after a failure too).
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
 };
+
+/// A query's text in a dialect: its claim lock and its player lock.
+std::string query_text(sql::Query q, const char* lock, const char* player_lock);
 
 /// Every `key` in `text` replaced by `value`.
 std::string with_dialect(std::string text, const std::string& key, const std::string& value);

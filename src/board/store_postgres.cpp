@@ -1,5 +1,6 @@
 // The board's runs in PostgreSQL: the same schema and queries, prepared on one connection;
 // verifiers on any machine share the queue (a claim skips the rows another one holds).
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -37,7 +38,7 @@ public:
             w.commit();
         }
         for (size_t q = 0; q < sql::kQueries.size(); ++q)
-            conn_.prepare(name_of(q), with_dialect(sql::kQueries[q], "{LOCK}", sql::kPostgresLock));
+            conn_.prepare(name_of(q), query_text(sql::Query(q), sql::kPostgresLock, sql::kPostgresPlayerLock));
     }
 
     std::vector<Row> exec(sql::Query q, const std::vector<Param>& params) override {
@@ -46,9 +47,13 @@ public:
             texts.push_back(std::holds_alternative<int64_t>(p) ? std::to_string(std::get<int64_t>(p))
                                                                : std::get<std::string>(p));
         try {
-            pqxx::work w(conn_);
-            pqxx::result r = w.exec_prepared(name_of(q), pqxx::prepare::make_dynamic_params(texts));
-            w.commit();
+            pqxx::result r;
+            if (work_) r = work_->exec_prepared(name_of(q), pqxx::prepare::make_dynamic_params(texts));
+            else {
+                pqxx::work w(conn_);
+                r = w.exec_prepared(name_of(q), pqxx::prepare::make_dynamic_params(texts));
+                w.commit();
+            }
             std::vector<Row> rows;
             for (const auto& row : r) {
                 Row out;
@@ -64,8 +69,24 @@ public:
         } catch (const pqxx::sql_error& e) { throw std::runtime_error(std::string("board store: ") + e.what()); }
     }
 
+    void begin() override {
+        try {
+            work_ = std::make_unique<pqxx::work>(conn_);
+        } catch (const std::exception& e) {
+            throw std::runtime_error("board store: the database connection broke: " + one_line(e.what()));
+        }
+    }
+    void commit() override {
+        auto w = std::move(work_);
+        try {
+            if (w) w->commit();
+        } catch (const std::exception& e) { throw std::runtime_error("board store: " + one_line(e.what())); }
+    }
+    void rollback() override { work_.reset(); }  // a transaction dropped uncommitted is aborted
+
 private:
     pqxx::connection conn_;
+    std::unique_ptr<pqxx::work> work_;
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ public:
         for (const char* table : sql::kSchema)
             if (!plain(with_dialect(table, "{ID}", sql::kSqliteId), error)) return false;
         for (size_t q = 0; q < sql::kQueries.size(); ++q) {
-            const std::string text = with_dialect(sql::kQueries[q], "{LOCK}", sql::kSqliteLock);
+            const std::string text = query_text(sql::Query(q), sql::kSqliteLock, sql::kSqlitePlayerLock);
             if (sqlite3_prepare_v3(db_, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statements_[q], nullptr) !=
                 SQLITE_OK) {
                 error = std::string("cannot prepare a board query: ") + sqlite3_errmsg(db_);
@@ -79,7 +79,20 @@ public:
         return rows;
     }
 
+    // IMMEDIATE: the write lock at once, so a transaction never fails half-way for another
+    // process's writer (it waits its turn in the busy timeout instead).
+    void begin() override { must("BEGIN IMMEDIATE"); }
+    void commit() override { must("COMMIT"); }
+    void rollback() override {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
 private:
+    void must(const char* text) {
+        std::string error;
+        if (!plain(text, error)) throw std::runtime_error(error);
+    }
+
     bool plain(const std::string& text, std::string& error) {
         char* why = nullptr;
         if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &why) == SQLITE_OK) return true;

@@ -132,6 +132,124 @@ TEST(BoardRecordings, OnlyAPlayersOwnInputOfOneRunIsTaken) {
     }
 }
 
+// The start's store of a player who has played for days, as the game writes it (the keys
+// of such a store, one of each family): the tap area's narrowing over, the slowed zone passed
+// for good, balls unlocked and chosen, statistics, challenges, levels, markers and settings.
+const std::string kPlayedStore =
+    "store int \"Challange\" 0\n"
+    "store int \"Launch_Count\" 35\n"
+    "store int \"MONETIZATION\" 1\n"
+    "store int \"Play_Count\" 24\n"
+    "store int \"_Levels\" 1\n"
+    "store int \"_Notify\" 1\n"
+    "store int \"best\" 8919\n"
+    "store int \"challanges.crossLine_count\" 66421\n"
+    "store int \"challanges.points_70\" 1\n"
+    "store int \"challanges.skin1\" 1\n"
+    "store int \"challanges.unlockSkin_count\" 18\n"
+    "store text \"gameplay.LastPlayTime\" \"2026-11-08 07:16:34\"\n"
+    "store float \"gameplay.tapRadius\" 1\n"
+    "store int \"gameplay.tapZoneUpdateState\" 0\n"
+    "store int \"hints.booster\" 1\n"
+    "store int \"level_01\" 2\n"
+    "store int \"mute_audio\" 1\n"
+    "store int \"mute_vibration\" 0\n"
+    "store int \"notify.skins.skin12\" 1\n"
+    "store int \"rated\" 1\n"
+    "store int \"rate_offer_count\" 2\n"
+    "store text \"records.best\" \"8919;2026-11-01 10:40:00;920;skins.skin6|905;2026-11-02 13:05:44;9;skins.skin6\"\n"
+    "store int \"rewards.skin24\" 3\n"
+    "store int \"settings.reduced_motion\" 1\n"
+    "store int \"skins\" 1\n"
+    "store text \"skins.current\" \"skins.skin6\"\n"
+    "store int \"skins.skin6\" 1\n"
+    "store int \"slow_motion\" 0\n"
+    "store int \"theme\" 1\n"
+    "store int \"tutorial_passed\" 1\n";
+
+TEST(BoardRecordings, TheStartsStoreHoldsOnlyWhatAPlayersOwnStoreCan) {
+    auto with_store = [](const std::string& store) {
+        return "rimshot-replay 2\ngame game\nseed 3\nclock 2027-01-04T18:30:31\nscreen 270 480\ndevice 270 480\n"
+               "model \"Desktop\"\nservices window\nvideos on\nlevels \"/x\"\n" +
+               store + kPlay;
+    };
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::string played = kPlayedStore;
+    const std::string narrowing = "store float \"gameplay.tapRadius\" 1\nstore int \"gameplay.tapZoneUpdateState\" 0\n";
+    const std::vector<RecordingCase> cases = {
+        {"a long-played store", played, nullptr},
+        {"no store at all (a first start)", "", nullptr},
+        {"the first start's rules",
+         replaced(played, narrowing,
+                  "store float \"gameplay.tapRadius\" 1.5\n"
+                  "store int \"gameplay.tapZoneUpdateState\" 1\n"),
+         nullptr},
+        {"the narrowing under way",
+         replaced(played, narrowing,
+                  "store float \"gameplay.tapRadius\" 1.41\nstore int \"gameplay.tapZoneUpdateState\" 1\n"),
+         nullptr},
+        {"the slowed zone in its second stage", replaced(played, "\"slow_motion\" 0", "\"slow_motion\" 2"), nullptr},
+        {"the tutorial still to come", replaced(played, "\"tutorial_passed\" 1", "\"tutorial_passed\" 0"), nullptr},
+        {"a store from before the tap rule", replaced(played, narrowing, ""), nullptr},
+        {"a key of a later game", played + "store text \"board.player\" \"abc-0123456789abcdef\"\n", nullptr},
+        {"a level of another folder", played + "store int \"my_own_level\" 1\n", nullptr},
+        {"an escaped text", played + "store text \"name\" \"a\\x01\\\"b\\\\\"\n", nullptr},
+
+        {"the full tap area kept after its narrowing",
+         replaced(played, "\"gameplay.tapRadius\" 1\n", "\"gameplay.tapRadius\" 1.5\n"), "narrowing over"},
+        {"the full tap area with no narrowing to come",
+         replaced(played, narrowing, "store float \"gameplay.tapRadius\" 1.5\n"), "narrowing over"},
+        {"a tap area wider than the game's",
+         replaced(played, narrowing,
+                  "store float \"gameplay.tapRadius\" 3\nstore int \"gameplay.tapZoneUpdateState\" 1\n"),
+         "outside the game's 1..1.5"},
+        {"a tap area narrower than the game's",
+         replaced(played, "\"gameplay.tapRadius\" 1\n", "\"gameplay.tapRadius\" 0.5\n"), "outside"},
+        {"a narrowing stage the game never writes",
+         replaced(played, "\"gameplay.tapZoneUpdateState\" 0", "\"gameplay.tapZoneUpdateState\" 7"), "not 0 or 1"},
+        {"the tap radius as a text",
+         replaced(played, "store float \"gameplay.tapRadius\" 1\n", "store text \"gameplay.tapRadius\" \"1.5\"\n"),
+         "where the game keeps a float"},
+        {"the slowed zone brought back for good", replaced(played, "\"slow_motion\" 0", "\"slow_motion\" 1000"),
+         "outside the game's 0..3"},
+        {"a negative slowed zone stage", replaced(played, "\"slow_motion\" 0", "\"slow_motion\" -1"), "below"},
+        {"a tutorial flag the game never writes", replaced(played, "\"tutorial_passed\" 1", "\"tutorial_passed\" 5"),
+         "not 0 or 1"},
+        {"a best score past the board's bound", replaced(played, "\"best\" 8919", "\"best\" 2000000000"), "bound"},
+        {"a statistic below zero",
+         replaced(played, "\"challanges.crossLine_count\" 66421", "\"challanges.crossLine_count\" -5"), "below"},
+        {"a count as a float", replaced(played, "store int \"Play_Count\" 24", "store float \"Play_Count\" 24.5"),
+         "where the game keeps an int"},
+        {"a key twice", played + "store int \"best\" 1\n", "comes twice"},
+        {"a number past 32 bits", replaced(played, "\"best\" 8919", "\"best\" 99999999999"), "no whole number"},
+        {"a float that is no number", replaced(played, "\"gameplay.tapRadius\" 1\n", "\"gameplay.tapRadius\" nan\n"),
+         "no finite number"},
+        {"a text without its quotes", played + "store text \"name\" plain\n", "no quoted text"},
+        {"a text cut short", played + "store text \"name\" \"open\n", "no quoted text"},
+        {"a bad escape", played + "store text \"name\" \"\\q\"\n", "no quoted text"},
+        {"a key without quotes", played + "store int best 3\n", "not a quoted text"},
+        {"an empty key", played + "store int \"\" 3\n", "0 bytes"},
+        {"a key too long", played + "store int \"" + std::string(200, 'k') + "\" 3\n", "200 bytes"},
+        {"another type", played + "store bool \"flag\" 1\n", "unknown type"},
+        {"a line of its type only", played + "store int\n", "without its key"},
+    };
+    for (const RecordingCase& c : cases) {
+        std::string why;
+        const auto facts = screen_recording(with_store(c.text), why);
+        if (!c.why) {
+            EXPECT_TRUE(facts) << c.name << ": " << why;
+        } else {
+            EXPECT_FALSE(facts) << c.name;
+            EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+        }
+    }
+}
+
 TEST(BoardRecordings, SizeAndLengthAreBoundedBeforeTheyAreRead) {
     std::string why;
     std::string frames;

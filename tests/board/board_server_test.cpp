@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -63,10 +64,11 @@ struct Recorded {
     std::string text, digest;
 };
 
-Recorded record(const testkit::ScratchDir& dir, const std::string& script, int seed = 3) {
+Recorded record(const testkit::ScratchDir& dir, const std::string& script, int seed = 3,
+                const std::string& store = ":memory:") {
     const std::string rec = dir.file("run" + std::to_string(seed) + ".rec");
     testkit::Command c = testkit::command(RIMSHOT_BINARY, {"--headless", "--no-draw", "--screen", "270x480", "--store",
-                                                           ":memory:", "--seed", std::to_string(seed), "--script",
+                                                           store, "--seed", std::to_string(seed), "--script",
                                                            dir.write("script.txt", script), "--record", rec});
     c.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
     const testkit::Outcome r = testkit::run(c);
@@ -208,6 +210,60 @@ protected:
     testkit::ScratchDir dir_;
 };
 
+TEST_F(BoardLoopback, ARunFromALongPlayedStoreIsTakenAndADoctoredStartRefused) {
+    // Days of play by the built-in player in a store file of the player's own: whole runs (the
+    // tap area's narrowing ends, the slowed zone moves on, balls unlock), a day later a level,
+    // the sound switched off; each run ended as a closed app would be.
+    const std::string store = dir_.file("player.db");
+    std::string days = "wait 1\n";
+    for (int run = 1; run <= 6; ++run) {
+        days += "click btn_Play\nautoplay on 0.95\nuntil 900 screen == \"over\"\nwait 2\nrestart\nwait 1\n";
+        if (run == 3)
+            days += "clock add 1d1h\nrestart\nwait 1\nlevel 1\nwait 1\nautoplay on 1\nwait 30\nrestart\nwait 1\n";
+    }
+    days += "click btn_Sound\nwait 1\n";
+    testkit::Command play = testkit::command(
+        RIMSHOT_BINARY, {"--headless", "--no-draw", "--screen", "270x480", "--store", store, "--seed", "5", "--clock",
+                         "2026-11-01T10:00:00", "--script", dir_.write("days.txt", days)});
+    play.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    ASSERT_EQ(testkit::run(play).code, 0);
+
+    // Then one more run, recorded from that store; its score as the game shows it.
+    const Recorded run = record(dir_, std::string(kOneRun) + "print game.score\n", 3, store);
+    ASSERT_EQ(run.digest.size(), 16u);
+    ASSERT_NE(run.text.find("store int \"gameplay.tapZoneUpdateState\" 0\n"), std::string::npos)
+        << "the narrowing is over in a long-played store";
+    ASSERT_NE(run.text.find("store int \"skins.skin"), std::string::npos);
+    testkit::Command again = testkit::command(RIMSHOT_BINARY, {"--replay", dir_.write("again.rec", run.text),
+                                                               "--no-draw", "--end-state", dir_.file("end.json")});
+    again.env = play.env;
+    ASSERT_EQ(testkit::run(again).code, 0);
+    const json end = json::parse(read_file(dir_.file("end.json")), nullptr, false);
+    ASSERT_TRUE(end.is_object() && end["game"]["score"].is_number_integer()) << end;
+    const int64_t score = end["game"]["score"].get<int64_t>();
+
+    Board board("sqlite:" + dir_.file("board.db"), {"--verifiers", "1"});
+    httplib::Client c = board.client();
+    int status = 0;
+    const json mine = post(c, submission(run, score, kAlice), status);
+    ASSERT_EQ(status, 202) << mine;
+    const json proven = settled(c, mine["id"].get<int64_t>());
+    EXPECT_EQ(proven["state"], "verified") << proven;
+
+    // The same run from a doctored start: refused at once, with the reason.
+    const std::vector<std::pair<std::string, std::string>> doctored = {
+        {with(run.text, "store float \"gameplay.tapRadius\" 1\n", "store float \"gameplay.tapRadius\" 1.5\n"),
+         "tap radius"},
+        {with(run.text, "store int \"slow_motion\" ", "store int \"slow_motion\" 900"), "slowed zone"},
+        {with(run.text, "store int \"best\" ", "store float \"best\" 0.5\nstore int \"best2\" "), "an int"},
+    };
+    for (const auto& [text, why] : doctored) {
+        const json r = post(c, submission({text, run.digest}, score, "bob-0123456789abcdef"), status);
+        EXPECT_EQ(status, 422) << why << ": " << r;
+        EXPECT_NE(r.value("error", "").find(why), std::string::npos) << r;
+    }
+}
+
 TEST_F(BoardLoopback, AReplayPastItsTimeBoundIsRefused) {
     const Recorded run = record(dir_, kOneRun);
     // The same run, left standing on the game-over screen for most of an hour: its replay
@@ -347,7 +403,9 @@ TEST_F(BoardLoopback, AFewThousandRandomAndMutatedRequestsDoNotBringItDown) {
     };
     httplib::Client c = board.client();
     int answered = 0;
-    const int kRequests = 3000;
+    // RIMSHOT_BOARD_FUZZ_REQUESTS sends more, for a longer soak.
+    const char* asked = std::getenv("RIMSHOT_BOARD_FUZZ_REQUESTS");
+    const int kRequests = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 3000;
     for (int i = 0; i < kRequests; ++i) {
         auto send = [&]() -> httplib::Result {
             switch (i % 4) {
@@ -374,6 +432,7 @@ TEST_F(BoardLoopback, AFewThousandRandomAndMutatedRequestsDoNotBringItDown) {
         }
     }
     EXPECT_GT(answered, kRequests / 2);
+    std::printf("%d requests, %d answered, none with a 5xx\n", kRequests, answered);
     ASSERT_TRUE(board.alive());
     int status = 0;
     get(c, "/v1/top?period=all", status);

@@ -4,8 +4,18 @@
 // shows each player's best verified run of the period, with the player's rank.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "board/postgres_cluster.h"
 #include "board/store.h"
@@ -15,20 +25,131 @@ using namespace rimshot::board;
 
 namespace {
 
+// A stored run as the brute-force count sees it.
+struct StoredRun {
+    std::string player;
+    int64_t score = 0;
+    int64_t at = 0;
+    bool verified = false;
+};
+
+// The rank as the board defines it, counted over every stored run: one more than the players
+// with a verified run of the period better than the player's best of the period.
+std::optional<int64_t> brute_rank(const std::vector<StoredRun>& runs, int64_t since, const std::string& player) {
+    std::map<std::string, int64_t> best;
+    for (const StoredRun& r : runs)
+        if (r.verified && r.at >= since) best[r.player] = std::max(best.count(r.player) ? best[r.player] : -1, r.score);
+    if (!best.count(player)) return std::nullopt;
+    int64_t above = 0;
+    for (const auto& [p, score] : best) above += score > best[player];
+    return above + 1;
+}
+
+// A board made before each player's best runs were kept apart: its one table and indexes, as
+// that store made them (`{ID}` as in store_sql.h).
+constexpr const char* kOldSchema =
+    "CREATE TABLE board_runs (id {ID}, player TEXT NOT NULL, name TEXT NOT NULL, address TEXT NOT NULL,"
+    " recording TEXT NOT NULL, digest TEXT NOT NULL, claimed_score BIGINT NOT NULL, score BIGINT,"
+    " state TEXT NOT NULL, reason TEXT NOT NULL, attempts INTEGER NOT NULL, submitted_at BIGINT NOT NULL,"
+    " claimed_at BIGINT, finished_at BIGINT);"
+    "CREATE INDEX board_runs_queue ON board_runs (state, id);"
+    "CREATE INDEX board_runs_board ON board_runs (state, submitted_at, score);"
+    "CREATE INDEX board_runs_player ON board_runs (player, state, score);"
+    "CREATE INDEX board_runs_rank ON board_runs (state, score DESC, id ASC);";
+
+// A board of a few players over two weeks, ties and all: scores from a narrow range, many runs
+// in the same second, pending and refused runs among them (which never count).
+std::vector<StoredRun> random_runs(unsigned seed, int count, int64_t now) {
+    std::mt19937 rng(seed);
+    std::vector<StoredRun> runs;
+    for (int i = 0; i < count; ++i) {
+        StoredRun r;
+        r.player = "player-" + std::to_string(rng() % 12);
+        r.score = int64_t(rng() % 15);
+        r.at = rng() % 4 == 0 ? now - int64_t(rng() % 4) * 86400 : now - int64_t(rng() % (14 * 86400));
+        r.verified = rng() % 5 != 0;
+        runs.push_back(r);
+    }
+    return runs;
+}
+
+std::string sql_text(const std::string& t) {
+    std::string out = "'";
+    for (char c : t) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+// The runs as the old store kept them: verified ones settled, the others still pending.
+std::string old_rows(const std::vector<StoredRun>& runs) {
+    std::string sql;
+    for (const StoredRun& r : runs)
+        sql +=
+            "INSERT INTO board_runs (player, name, address, recording, digest, claimed_score, score, state, reason,"
+            " attempts, submitted_at, claimed_at, finished_at) VALUES (" +
+            sql_text(r.player) + ", 'N', '10.0.0.1', 'rec', '0123456789abcdef', " + std::to_string(r.score) + ", " +
+            (r.verified ? std::to_string(r.score) : "NULL") + ", " + (r.verified ? "'verified'" : "'pending'") +
+            ", '', " + (r.verified ? "1" : "0") + ", " + std::to_string(r.at) + ", NULL, NULL);";
+    return sql;
+}
+
+std::string with_id(std::string text, const std::string& id) {
+    for (size_t at = text.find("{ID}"); at != std::string::npos; at = text.find("{ID}")) text.replace(at, 4, id);
+    return text;
+}
+
 class BoardStoreContract : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        std::string url;
-        if (GetParam() == "sqlite") url = "sqlite:" + scratch_.file("board.db");
+        if (GetParam() == "sqlite") url_ = "sqlite:" + scratch_.file("board.db");
         else {
             std::string why;
-            auto* cluster = boardtest::PostgresCluster::shared(why);
-            if (!cluster) GTEST_SKIP() << "no PostgreSQL here: " << why;
-            url = cluster->fresh_database();
+            cluster_ = boardtest::PostgresCluster::shared(why);
+            if (!cluster_) GTEST_SKIP() << "no PostgreSQL here: " << why;
+            url_ = cluster_->fresh_database();
         }
+        open();
+    }
+
+    void open() {
         std::string error;
-        store_ = open_store(url, error);
+        store_.reset();
+        store_ = open_store(url_, error);
         ASSERT_TRUE(store_) << error;
+    }
+
+    /// Fills the place with the old board's table and rows before the store ever opens it.
+    void make_old_board(const std::vector<StoredRun>& runs) {
+        store_.reset();
+        const std::string script = old_rows(runs);
+        if (GetParam() == "sqlite") {
+            std::filesystem::remove(scratch_.file("board.db"));
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(scratch_.file("board.db").c_str(), &db), SQLITE_OK);
+            char* why = nullptr;
+            const std::string all =
+                "BEGIN;" + with_id(kOldSchema, "INTEGER PRIMARY KEY AUTOINCREMENT") + script + "COMMIT;";
+            const int rc = sqlite3_exec(db, all.c_str(), nullptr, nullptr, &why);
+            EXPECT_EQ(rc, SQLITE_OK) << (why ? why : "");
+            sqlite3_free(why);
+            sqlite3_close(db);
+        } else {
+            url_ = cluster_->fresh_database();
+            std::string why;
+            ASSERT_TRUE(cluster_->run_sql(
+                url_, with_id(kOldSchema, "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY") + script, why))
+                << why;
+        }
+    }
+
+    /// Every player's rank for each period against the brute-force count.
+    void expect_ranks(const std::vector<StoredRun>& runs, int64_t now, const std::string& when) {
+        std::set<std::string> players;
+        for (const StoredRun& r : runs) players.insert(r.player);
+        players.insert("nobody");
+        for (const int64_t since : {int64_t(0), now - 7 * 86400, now - 86400, now - 3 * 86400 + 1, now - 2 * 86400})
+            for (const std::string& p : players)
+                EXPECT_EQ(store_->rank(since, p), brute_rank(runs, since, p))
+                    << when << ": " << p << " since " << since << " (now " << now << ")";
     }
 
     int64_t submit(const std::string& player, int64_t score, int64_t at, const std::string& name = "N") {
@@ -44,6 +165,8 @@ protected:
     }
 
     testkit::ScratchDir scratch_;
+    boardtest::PostgresCluster* cluster_ = nullptr;
+    std::string url_;
     std::unique_ptr<BoardStore> store_;
 };
 
@@ -123,6 +246,93 @@ TEST_P(BoardStoreContract, TheBoardShowsEachPlayersBestVerifiedRunOfThePeriod) {
 
     EXPECT_EQ(store_->recording(1), "rec alice");
     EXPECT_FALSE(store_->recording(refused)) << "a refused run's recording is not served";
+}
+
+TEST_P(BoardStoreContract, EveryRankIsTheCountOfBetterPlayersOverTheStoredRuns) {
+    const int64_t now = 2'000'000'000;
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        store_.reset();
+        if (GetParam() == "sqlite") std::filesystem::remove(scratch_.file("board.db"));
+        else url_ = cluster_->fresh_database();
+        open();
+        const std::vector<StoredRun> runs = random_runs(seed, 120, now);
+        std::vector<int64_t> ids;
+        for (const StoredRun& r : runs) ids.push_back(submit(r.player, r.score, r.at));
+        for (size_t i = 0; i < runs.size(); ++i) ASSERT_TRUE(store_->claim(now, now - 100));
+        // Settled in another order than the runs were made: a verifier may take long on an old
+        // run while a newer one of the same player is settled.
+        std::vector<size_t> order(runs.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+        std::vector<StoredRun> settled = runs;
+        for (StoredRun& r : settled) r.verified = false;
+        for (size_t n = 0; n < order.size(); ++n) {
+            const size_t i = order[n];
+            store_->finish(ids[i], runs[i].verified, runs[i].score, runs[i].verified ? "" : "forged", now);
+            settled[i].verified = runs[i].verified;
+            if (n % 30 == 29)
+                expect_ranks(settled, now, "seed " + std::to_string(seed) + " after " + std::to_string(n));
+        }
+        expect_ranks(settled, now, "seed " + std::to_string(seed));
+        // A verdict the store already has does not change a rank.
+        store_->finish(ids[order[0]], true, 1000, "", now);
+        expect_ranks(settled, now, "seed " + std::to_string(seed) + " settled twice");
+    }
+}
+
+TEST_P(BoardStoreContract, TwoVerifiersSettlingOnePlayersRunsAtOnceKeepItsRankRight) {
+    const int64_t now = 2'000'000'000;
+    std::string error;
+    auto other = open_store(url_, error);  // a second verifier's own connection
+    ASSERT_TRUE(other) << error;
+    std::vector<StoredRun> runs;
+    std::mt19937 rng(4);
+    for (int i = 0; i < 80; ++i)
+        runs.push_back({i % 4 == 0 ? "rival" : "ann", int64_t(rng() % 40), now - int64_t(rng() % (9 * 86400)), true});
+    std::vector<int64_t> ids;
+    for (const StoredRun& r : runs) ids.push_back(submit(r.player, r.score, r.at));
+    for (size_t i = 0; i < runs.size(); ++i) ASSERT_TRUE(store_->claim(now, now - 100));
+    std::atomic<int> failures{0};
+    auto settle = [&](BoardStore* by, size_t from) {
+        for (size_t i = from; i < runs.size(); i += 2) {
+            try {
+                by->finish(ids[i], true, runs[i].score, "", now);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+                ++failures;
+            }
+        }
+    };
+    std::thread a(settle, store_.get(), 0), b(settle, other.get(), 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    for (int64_t id : ids) EXPECT_EQ(store_->status(id)->state, "verified");
+    expect_ranks(runs, now, "settled by two at once");
+}
+
+TEST_P(BoardStoreContract, ABoardKeptBeforeTheBestRunsWereKeptApartKeepsItsRunsAndRanks) {
+    const int64_t now = 2'000'000'000;
+    std::vector<StoredRun> runs = random_runs(9, 150, now);
+    make_old_board(runs);
+    open();
+    expect_ranks(runs, now, "opened");
+    // The pending ones of the old board are still in its queue, and settle into the ranks.
+    int settled = 0;
+    while (auto job = store_->claim(now, now - 100)) {
+        StoredRun& r = runs.at(size_t(job->id - 1));
+        r.verified = true;
+        store_->finish(job->id, true, r.score, "", now);
+        ++settled;
+    }
+    EXPECT_GT(settled, 0);
+    expect_ranks(runs, now, "its queue settled");
+    open();  // a second opening makes nothing twice
+    expect_ranks(runs, now, "opened again");
+    std::set<std::string> shown;
+    for (const StoredRun& r : runs)
+        if (r.verified) shown.insert(r.player);
+    EXPECT_EQ(store_->top(0, 100).size(), shown.size()) << "every player with a verified run is on the board";
 }
 
 TEST_P(BoardStoreContract, TextsAreStoredAsTheyCameWithoutBeingRead) {

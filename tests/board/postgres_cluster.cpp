@@ -116,3 +116,21 @@ std::string PostgresCluster::fresh_database() {
 }
 
 }  // namespace boardtest
+
+namespace boardtest {
+
+bool PostgresCluster::run_sql(const std::string& url, const std::string& statements, std::string& why) {
+    const size_t from = url.find(":///"), to = url.find('?');
+    if (from == std::string::npos || to == std::string::npos) {
+        why = "not a database this cluster made: " + url;
+        return false;
+    }
+    const std::string name = url.substr(from + 4, to - from - 4);
+    testkit::Outcome r = s_->run("psql", {"-h", s_->socket_dir, "-p", std::to_string(s_->port), "-U", "board", "-d",
+                                          name, "-q", "-v", "ON_ERROR_STOP=1", "-c", statements});
+    if (r.code == 0) return true;
+    why = "psql: " + r.err.substr(0, 300);
+    return false;
+}
+
+}  // namespace boardtest

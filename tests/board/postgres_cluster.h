@@ -17,6 +17,9 @@ public:
 
     /// A fresh, empty database in the cluster; its connection URL.
     std::string fresh_database();
+    /// Runs SQL statements on the database `url` (one fresh_database made) with psql; false with
+    /// `why` when they fail.
+    bool run_sql(const std::string& url, const std::string& statements, std::string& why);
 
     struct State;
 
