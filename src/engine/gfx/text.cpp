@@ -317,7 +317,7 @@ const TextImage& TextCache::get(std::string_view text, const TextStyle& style) {
                 }
                 SDL_UnlockSurface(s);
             }
-            e.img.texture = impl_->r.create_texture(w, h, px_buf.data());
+            e.img.texture = impl_->r.create_texture(w, h, std::move(px_buf));
             e.img.w = w;
             e.img.h = h;
             e.bytes = size_t(w) * size_t(h) * 4;
