@@ -48,6 +48,8 @@ void stop_cleanly_on_signals() {
 // the user's cache folder; RIMSHOT_CACHE_DIR names another folder (empty: none), and headless
 // runs (scripts, tests) keep none unless it is set.
 void keep_painted_art(bool headless) {
+    // One application at a time: once its texture holds a picture, the process need not.
+    rimshot::scenes::art::keep_pictures_for_later_apps(false);
     const char* env = std::getenv("RIMSHOT_CACHE_DIR");
     if (headless && !env) return;
     const std::string dir = env ? std::string(env) : engine::user_cache_dir("rimshot");

@@ -422,7 +422,9 @@ TEST(GfxRenderer, ScaledTintedEdgesHaveNoDarkFringe) {
     std::vector<uint32_t> px(64, 0u);
     for (int y = 2; y < 6; ++y)
         for (int x = 2; x < 6; ++x) px[size_t(y * 8 + x)] = 0xffffffffu;
-    const TextureId tex = s.r.create_texture(8, 8, px.data());
+    // Handed over whole (no copy made), the pixels bleed the same; a wrong count makes nothing.
+    EXPECT_EQ(s.r.create_texture(8, 8, std::vector<uint32_t>(63, 0xffffffffu)), 0u);
+    const TextureId tex = s.r.create_texture(8, 8, std::vector<uint32_t>(px));
     Object* o = s.app.create_object("dot");
     auto* sr = o->add_component<SpriteRenderer>();
     sr->sprite = Sprite::from_texture(s.r, tex, 4);  // 2 × 2 units: the whole screen
@@ -538,9 +540,14 @@ TEST(GfxRenderer, APictureMadeOnUseCanBeUploadedAheadOfItsFirstDraw) {
     const TextureId tex = s.r.create_texture_on_use(2, 2, green_picture);
     EXPECT_FALSE(s.r.prepare_texture(0));
     EXPECT_FALSE(s.r.prepare_texture(tex + 100));
+    EXPECT_FALSE(s.r.texture_uploaded(tex)) << "asking whether it is made paints nothing";
+    EXPECT_EQ(painted, 0);
     EXPECT_TRUE(s.r.prepare_texture(tex));
     EXPECT_TRUE(s.r.prepare_texture(tex));
     EXPECT_EQ(painted, 1);
+    EXPECT_TRUE(s.r.texture_uploaded(tex));
+    EXPECT_FALSE(s.r.texture_uploaded(0));
+    EXPECT_FALSE(s.r.texture_uploaded(tex + 100));
     // Its first draw finds it made.
     s.r.set_overlay_pass([&](Renderer& rr) { rr.draw_rect(tex, {0, 0, 16, 16}, {0, 0, 1, 1}, Color(1, 1, 1)); });
     s.draw();

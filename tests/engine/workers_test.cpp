@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -203,4 +204,39 @@ TEST(WorkersThreadless, AValueAskedForBeforeItsTurnIsMadeByTheAskerOnce) {
     EXPECT_FALSE(w.post([] {}));
     EXPECT_FALSE(late.ready());
     EXPECT_EQ(late.get([] { return 9; }), 9);
+}
+
+TEST(WorkersOnce, ATakenValueIsMadeAgainAndAWaiterNeverWakesToAnEmptyOnce) {
+    Once<int> value;
+    int makes = 0;
+    auto make = [&makes] { return ++makes * 10; };
+    EXPECT_EQ(value.copy(make), 10);
+    EXPECT_TRUE(value.ready());
+    EXPECT_EQ(value.take(make), 10);  // moved out: the Once is empty
+    EXPECT_FALSE(value.ready());
+    EXPECT_EQ(value.take(make), 20);  // made again by the asker
+    EXPECT_EQ(makes, 2);
+
+    // A making under way on a worker, one asker waiting for a copy and another taking it: both
+    // get the value, the taker a copy since the other still waits for it.
+    App app;
+    Workers& w = app.module<Workers>();
+    Gate start, made;
+    Once<int> slow;
+    slow.make_soon(w, [&] {
+        start.wait();
+        return 7;
+    });
+    int copied = 0;
+    std::thread waiter([&] {
+        copied = slow.copy([] { return 7; });  // the same value, should it come too late
+        made.raise();
+    });
+    // Give the waiter a moment to be waiting before the making ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    start.raise();
+    EXPECT_EQ(slow.take(nullptr), 7);
+    made.wait();
+    waiter.join();
+    EXPECT_EQ(copied, 7);
 }

@@ -79,18 +79,29 @@ public:
     /// made or under way elsewhere, then once that is done. Any thread.
     const T& get(const std::function<T()>& make) {
         std::unique_lock g(lock_);
-        if (state_ == State::Empty || state_ == State::Queued) {
-            // Nobody makes it yet: do it here rather than wait for a worker to get round to it.
-            std::function<T()> fn = make ? make : std::move(queued_);
-            queued_ = nullptr;
-            state_ = State::Making;
-            g.unlock();
-            T v = fn ? fn() : T{};
-            g.lock();
-            finish(std::move(v));
-        }
-        done_.wait(g, [this] { return state_ == State::Done; });
+        wait_made(g, make);
         return value_;
+    }
+
+    /// The same value as a copy, taken under the lock: safe beside a take() on another thread.
+    T copy(const std::function<T()>& make) {
+        std::unique_lock g(lock_);
+        wait_made(g, make);
+        return value_;
+    }
+
+    /// The value moved out for a user that keeps it elsewhere from now on (a picture whose
+    /// texture holds its pixels): the Once is empty again, and the next asker makes it anew.
+    /// While another thread waits for the same value it is copied instead, so no waiter ever
+    /// wakes to an empty Once. Never while a reference get() returned may still be read.
+    T take(const std::function<T()>& make) {
+        std::unique_lock g(lock_);
+        wait_made(g, make);
+        if (waiting_ > 0) return value_;
+        T v = std::move(value_);
+        value_ = T{};
+        state_ = State::Empty;
+        return v;
     }
 
     /// Whether the value is made (never waits; any thread).
@@ -144,6 +155,24 @@ private:
         Once& once_;
     };
 
+    // With lock_ held: makes the value here unless it is made or under way, then waits for it.
+    void wait_made(std::unique_lock<std::mutex>& g, const std::function<T()>& make) {
+        if (state_ == State::Empty || state_ == State::Queued) {
+            // Nobody makes it yet: do it here rather than wait for a worker to get round to it.
+            std::function<T()> fn = make ? make : std::move(queued_);
+            queued_ = nullptr;
+            state_ = State::Making;
+            g.unlock();
+            T v = fn ? fn() : T{};
+            g.lock();
+            finish(std::move(v));
+            return;
+        }
+        ++waiting_;
+        done_.wait(g, [this] { return state_ == State::Done; });
+        --waiting_;
+    }
+
     void finish(T v) {  // with lock_ held
         value_ = std::move(v);
         state_ = State::Done;
@@ -154,6 +183,7 @@ private:
     std::condition_variable done_;
     State state_ = State::Empty;
     std::function<T()> queued_;
+    int waiting_ = 0;  // askers waiting for a making under way
     T value_{};
 };
 

@@ -88,8 +88,10 @@ SDL_BlendMode to_sdl(Blend b) { return b == Blend::Add ? SDL_BLENDMODE_ADD : SDL
 // Transparent black texels take the average colour of their visible neighbours. Linear filtering
 // mixes a transparent texel's colour into the edge; with straight alpha a black one would
 // darken every anti-aliased rim. Transparent texels that carry a colour were chosen so and stay.
-std::vector<uint32_t> bleed_colour(int w, int h, const uint32_t* src) {
-    std::vector<uint32_t> out(src, src + size_t(w) * size_t(h));
+// Done in place: a texel it colours keeps alpha 0, so its neighbours still read only the
+// picture's own visible texels, and the result is the one a separate copy would give.
+void bleed_colour(int w, int h, std::vector<uint32_t>& out) {
+    const uint32_t* src = out.data();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const size_t i = size_t(y) * size_t(w) + size_t(x);
@@ -116,6 +118,11 @@ std::vector<uint32_t> bleed_colour(int w, int h, const uint32_t* src) {
     // Uploaded in the renderer's own byte order (SDL_PIXELFORMAT_RGBA32): a packed format the
     // GL renderer lacks is converted pixel by pixel inside SDL, many times slower than this.
     for (uint32_t& p : out) p = SDL_SwapBE32(p);
+}
+
+std::vector<uint32_t> bleed_colour(int w, int h, const uint32_t* src) {
+    std::vector<uint32_t> out(src, src + size_t(w) * size_t(h));
+    bleed_colour(w, h, out);
     return out;
 }
 
@@ -256,7 +263,8 @@ struct Renderer::Impl {
                 app.log().debug("texture: a picture painted on use came out at the wrong size");
                 px.assign(size_t(t.w) * size_t(t.h), 0);
             }
-            t.pending = bleed_colour(t.w, t.h, px.data());
+            bleed_colour(t.w, t.h, px);
+            t.pending = std::move(px);
             if (!upload(t)) app.log().debug(std::string("texture: ") + SDL_GetError());
         }
         return t.tex;
@@ -856,11 +864,17 @@ bool Renderer::screenshot(const std::string& path) {
 
 TextureId Renderer::create_texture(int w, int h, const uint32_t* rgba) {
     if (w <= 0 || h <= 0 || !rgba) return 0;
+    return create_texture(w, h, std::vector<uint32_t>(rgba, rgba + size_t(w) * size_t(h)));
+}
+
+TextureId Renderer::create_texture(int w, int h, std::vector<uint32_t>&& rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h)) return 0;
     Impl::Tex t;
     t.w = w;
     t.h = h;
     t.alive = true;
-    t.pending = bleed_colour(w, h, rgba);
+    bleed_colour(w, h, rgba);
+    t.pending = std::move(rgba);
     if (impl_->sdl && !impl_->upload(t)) {
         app_.log().debug(std::string("texture: ") + SDL_GetError());
         return 0;
@@ -930,6 +944,10 @@ TextureId Renderer::soft_dot_texture() {
         soft_dot_ = create_texture(kSize, kSize, px.data());
     }
     return soft_dot_;
+}
+
+bool Renderer::texture_uploaded(TextureId id) const {
+    return id != 0 && id < impl_->textures.size() && impl_->textures[id].tex != nullptr;
 }
 
 Vec2 Renderer::texture_size(TextureId id) const {

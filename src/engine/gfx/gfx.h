@@ -203,6 +203,8 @@ public:
     /// Makes a w×h texture from packed straight-alpha pixels (copied), linear filtering. May be
     /// called before init: the upload then waits for the window. The renderer owns it.
     TextureId create_texture(int w, int h, const uint32_t* rgba);
+    /// The same from pixels handed over (w*h of them, else no texture): no copy is made of them.
+    TextureId create_texture(int w, int h, std::vector<uint32_t>&& rgba);
     /// A w×h texture whose pixels are made by `paint` the first time a draw uses it (or its
     /// pixels are replaced first): pictures that may never be shown cost nothing until they are.
     /// `paint` returns w*h packed pixels; any other count leaves the texture transparent.
@@ -211,6 +213,8 @@ public:
     /// is still to do): for spreading the uploads of pictures soon drawn over quiet frames. True
     /// when the texture is ready to draw; false for an unknown id or before the renderer is open.
     bool prepare_texture(TextureId id);
+    /// Whether the texture is made on the renderer (never paints or uploads anything).
+    bool texture_uploaded(TextureId id) const;
     /// Replaces the pixels of an existing texture (same size).
     void update_texture(TextureId id, const uint32_t* rgba);
     /// Frees a texture; its id is never handed out again.

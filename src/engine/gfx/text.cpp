@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -140,6 +141,7 @@ struct TextCache::Impl {
     // that draw nothing. Forgotten with the fonts, and all at once when it holds kMaxMeasured.
     std::unordered_map<std::string, std::pair<int, int>> measured;
     static constexpr size_t kMaxMeasured = 4096;
+    std::string last_key;  // the key of the last lookup (see cache_key)
     size_t total_bytes = 0;
     uint64_t frame = 0;
     // What the cached texts may hold at once: the steps of a few texts growing and shrinking
@@ -227,13 +229,15 @@ int TextCache::raster_size(float size_px) {
 
 namespace {
 
-std::string cache_key(int px, const TextStyle& st, int wrap_px, std::string_view text) {
-    std::string k;
-    k.reserve(text.size() + 24);
-    k += std::to_string(px);
+// Written into `k`, whose storage is reused from call to call: texts are looked up many times a
+// frame (the floating texts measure their candidates' places), and a hit then allocates nothing.
+const std::string& cache_key(std::string& k, int px, const TextStyle& st, int wrap_px, std::string_view text) {
+    char num[16];
+    k.clear();
+    k.append(num, size_t(std::to_chars(num, num + sizeof num, px).ptr - num));
     k += st.bold ? 'b' : 'r';
     k += char('0' + int(st.align));
-    k += std::to_string(wrap_px);
+    k.append(num, size_t(std::to_chars(num, num + sizeof num, wrap_px).ptr - num));
     k += '|';
     k += text;
     return k;
@@ -246,7 +250,7 @@ Vec2 TextCache::measure(std::string_view text, const TextStyle& style) {
     const float scale = style.size_px > 0 ? style.size_px / float(px) : 1.f;
     if (text.empty()) return {};
     const int wrap_px = style.wrap_width > 0 ? int(std::floor(style.wrap_width / scale)) : 0;
-    std::string key = cache_key(px, style, wrap_px, text);
+    const std::string& key = cache_key(impl_->last_key, px, style, wrap_px, text);
     if (const auto it = impl_->measured.find(key); it != impl_->measured.end())
         return {float(it->second.first) * scale, float(it->second.second) * scale};
     TTF_Font* f = impl_->font(px, style.bold);
@@ -256,7 +260,7 @@ Vec2 TextCache::measure(std::string_view text, const TextStyle& style) {
     for (const auto& l : lines) w = std::max(w, line_width(f, l));
     const int h = int(lines.size() - 1) * TTF_FontLineSkip(f) + TTF_FontHeight(f);
     if (impl_->measured.size() >= Impl::kMaxMeasured) impl_->measured.clear();
-    impl_->measured.emplace(std::move(key), std::pair{w, h});
+    impl_->measured.emplace(key, std::pair{w, h});
     return {float(w) * scale, float(h) * scale};
 }
 
@@ -265,7 +269,7 @@ const TextImage& TextCache::get(std::string_view text, const TextStyle& style) {
     const int px = raster_size(style.size_px);
     const float scale = style.size_px > 0 ? style.size_px / float(px) : 1.f;
     const int wrap_px = style.wrap_width > 0 ? int(std::floor(style.wrap_width / scale)) : 0;
-    const std::string key = cache_key(px, style, wrap_px, text);
+    const std::string& key = cache_key(impl_->last_key, px, style, wrap_px, text);
     if (auto it = impl_->entries.find(key); it != impl_->entries.end()) {
         ++hits_;
         it->second.last_used = impl_->frame;
@@ -317,7 +321,7 @@ const TextImage& TextCache::get(std::string_view text, const TextStyle& style) {
                 }
                 SDL_UnlockSurface(s);
             }
-            e.img.texture = impl_->r.create_texture(w, h, px_buf.data());
+            e.img.texture = impl_->r.create_texture(w, h, std::move(px_buf));
             e.img.w = w;
             e.img.h = h;
             e.bytes = size_t(w) * size_t(h) * 4;

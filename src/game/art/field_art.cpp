@@ -1,6 +1,7 @@
 #include "game/art/field_art.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -66,15 +67,36 @@ void keep_pictures_in(engine::PictureCache cache) {
     g_disk = std::move(cache);
 }
 
-const Bitmap& picture(const std::string& key, const std::function<Bitmap()>& paint) {
+namespace {
+
+std::atomic<bool> g_keep_for_later_apps{true};
+
+std::function<Bitmap()> painter_of(const std::string& key, const std::function<Bitmap()>& paint) {
     // No painter: whatever paint_soon() queued paints it (through the disk cache already).
-    if (!paint) return pictures().entry(key).get(paint);
-    return pictures().entry(key).get([&key, &paint] { return from_disk_or_paint(key, paint); });
+    if (!paint) return nullptr;
+    return [&key, &paint] { return from_disk_or_paint(key, paint); };
+}
+
+// The pixels a texture is made of: the process's picture handed over whole when no later
+// application will ask for it, else a copy of it.
+std::vector<uint32_t> pixels_for_texture(const std::string& key, const std::function<Bitmap()>& paint) {
+    engine::Once<Bitmap>& e = pictures().entry(key);
+    return (g_keep_for_later_apps ? e.copy(painter_of(key, paint)) : e.take(painter_of(key, paint))).pixels;
+}
+
+}  // namespace
+
+void keep_pictures_for_later_apps(bool keep) { g_keep_for_later_apps = keep; }
+
+Bitmap picture(const std::string& key, const std::function<Bitmap()>& paint) {
+    return pictures().entry(key).copy(painter_of(key, paint));
 }
 
 bool picture_ready(const std::string& key) { return pictures().entry(key).ready(); }
 
 void paint_soon(engine::App& app, const std::string& key, std::function<Bitmap()> paint) {
+    // A texture made already holds the picture: painting it again would only be kept twice.
+    if (cache(app).uploaded(key)) return;
     app.module<engine::Renderer>().when_drawing([&app, key, paint = std::move(paint)] {
         pictures().entry(key).make_soon(app.module<engine::Workers>(),
                                         [key, paint] { return from_disk_or_paint(key, paint); });
@@ -88,8 +110,8 @@ const engine::Sprite& Art_Cache::get(const std::string& key, float pixels_per_un
     auto it = sprites_.find(key);
     if (it != sprites_.end()) return it->second;
     auto& renderer = app_.module<engine::Renderer>();
-    const engine::TextureId tex =
-        renderer.create_texture_on_use(w, h, [key, paint = std::move(paint)] { return picture(key, paint).pixels; });
+    const engine::TextureId tex = renderer.create_texture_on_use(
+        w, h, [key, paint = std::move(paint)] { return pixels_for_texture(key, paint); });
     return sprites_[key] = engine::Sprite::from_texture(renderer, tex, pixels_per_unit, pivot);
 }
 
@@ -103,8 +125,18 @@ const engine::Sprite& Art_Cache::get_in_background(const std::string& key, float
 
 bool Art_Cache::upload_if_painted(const std::string& key) {
     auto it = sprites_.find(key);
-    if (it == sprites_.end() || !picture_ready(key)) return false;
-    return app_.module<engine::Renderer>().prepare_texture(it->second.texture);
+    if (it == sprites_.end()) return false;
+    auto& renderer = app_.module<engine::Renderer>();
+    if (renderer.texture_uploaded(it->second.texture)) return true;
+    if (!picture_ready(key)) return false;
+    return renderer.prepare_texture(it->second.texture);
+}
+
+bool Art_Cache::uploaded(const std::string& key) const {
+    auto it = sprites_.find(key);
+    if (it == sprites_.end()) return false;
+    const auto* renderer = app_.find_module<engine::Renderer>();
+    return renderer && renderer->texture_uploaded(it->second.texture);
 }
 
 Art_Cache& cache(engine::App& app) { return app.module<Art_Cache>(); }

@@ -20,8 +20,14 @@ namespace rimshot::scenes::art {
 
 /// The picture called `key`, painted by `paint` the first time any application of this process
 /// asks for it (the key must name the picture: the same key always paints the same pixels).
-/// Any thread; one painter per key, a second asker waits for the first. The process keeps it.
-const engine::Bitmap& picture(const std::string& key, const std::function<engine::Bitmap()>& paint);
+/// Any thread; one painter per key, a second asker waits for the first. The process keeps it
+/// (see keep_pictures_for_later_apps); this is a copy.
+engine::Bitmap picture(const std::string& key, const std::function<engine::Bitmap()>& paint);
+/// Whether the process keeps a picture once an application's texture holds it, for the next
+/// application to upload without painting it again (on: the tests start hundreds one after
+/// another). Off, the texture is the picture's only copy, and a later application (a
+/// relaunch) paints it again, or loads it from the disk cache. On unless set.
+void keep_pictures_for_later_apps(bool keep);
 /// Starts painting `key` on the application's workers unless it is painted or under way
 /// already; a later picture(key, ...) waits for it, or paints it itself if no worker has taken
 /// it up yet. Painting ahead only pays for pictures that may be drawn: until the application's
@@ -58,6 +64,8 @@ public:
     /// first draw would, if its picture is painted. True when it is ready to draw; false while
     /// its picture is still being painted, for an unknown key, or before the renderer is open.
     bool upload_if_painted(const std::string& key);
+    /// Whether the sprite called `key` has its texture made (its picture uploaded).
+    bool uploaded(const std::string& key) const;
     size_t size() const { return sprites_.size(); }
 
 private:
