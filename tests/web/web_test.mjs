@@ -160,12 +160,26 @@ async function firstVisit(browser, url) {
     await page.waitForFunction(() => { try { const s = Module.rimshotState(); return s.screen === 'menu' && s.menu_visible; } catch (e) { return false; } },
       { polling: 'raf', timeout: kLoadSeconds * 1000 });
     const ms = await page.evaluate(() => performance.now());
+    // Where the time went: each file's arrival (its response's end) and main()'s start and end
+    // (the page's marks), in ms after navigation.
+    const steps = await page.evaluate(() => {
+      const at = {};
+      for (const e of performance.getEntriesByType('resource')) {
+        const name = new URL(e.name).pathname.split('/').pop();
+        if (['rimshot.js', 'rimshot.wasm', 'rimshot.data'].includes(name)) at[name] = e.responseEnd;
+      }
+      for (const m of ['rimshot-main-start', 'rimshot-main-end']) {
+        const e = performance.getEntriesByName(m)[0];
+        if (e) at[m.replace('rimshot-', '')] = e.startTime;
+      }
+      return at;
+    });
     const files = {};
     for (const r of requests.values()) {
       const name = new URL(r.url).pathname.replace(/^\//, '') || 'index.html';
       files[name] = { bytes: (files[name]?.bytes || 0) + r.bytes, encoding: r.encoding };
     }
-    return { ms, files, total: Object.values(files).reduce((n, f) => n + f.bytes, 0) };
+    return { ms, steps, files, total: Object.values(files).reduce((n, f) => n + f.bytes, 0) };
   } finally {
     await context.close();
   }
@@ -487,6 +501,9 @@ async function main() {
     console.log(`    ${f}: ${(first.files[f].bytes / 1024).toFixed(1)} KiB${raw}${first.files[f].encoding ? ` (${first.files[f].encoding})` : ''}`);
   }
   console.log(`  navigation to menu, first visits: median ${figures.firstMenuMs.toFixed(0)} ms (budget ${kMenuBudgetMs}, aim ${kMenuAimMs}; ${figures.visits.map((v) => v.ms.toFixed(0)).join(', ')})`);
+  const step = (k) => median(figures.visits.map((v) => v.steps[k] ?? NaN)).toFixed(0);
+  console.log(`  the way to the menu (medians, ms after navigation): script ${step('rimshot.js')}, data ${step('rimshot.data')}, ` +
+              `wasm ${step('rimshot.wasm')} in; main() from ${step('main-start')} to ${step('main-end')}; the menu at ${figures.firstMenuMs.toFixed(0)}`);
   console.log(`  navigation to menu, the test's own first visit: ${figures.menuMs.toFixed(0)} ms`);
   console.log(`  frame time during play: median ${figures.frameMs.toFixed(1)} ms between frames, ${figures.workMs.toFixed(1)} ms of work each (${figures.frames} frames)`);
   return failed ? 1 : 0;
