@@ -35,12 +35,13 @@ const kDownloadBudget = 1.5 * 1048576;
 // The menu's time after navigation. The aim is 800 ms, which the page meets at the median here
 // (about 400 ms on a quiet machine, 500 to 800 ms under a load of 50 to 130 from other builds,
 // pinned to two cores too: the files fetched from the start, main() done by about 400 ms, the
-// splash handing over at the first frame). The test fails past a bound it meets under the
-// heaviest load seen here (medians up to about 1.35 s), and prints the aim beside the figure;
-// under load the page of before (about 1.15 s at a load of 100) passes that bound too, so the
-// splash's hold is checked on the game's own clock as well (kMenuGameSeconds).
+// splash handing over at the first frame; its two first frames take up to 600 ms under a load of
+// 180 to 200, the median then up to about 1.35 s). The test fails past a bound it meets under
+// the heaviest load seen here, and prints the aim beside the figure; under load the page of
+// before (about 1.15 s at a load of 100) passes that bound too, so the splash's hold is checked
+// on the game's own clock as well (kMenuGameSeconds).
 const kMenuAimMs = 800;
-const kMenuBudgetDefaultMs = 1500;
+const kMenuBudgetDefaultMs = 2000;
 // RIMSHOT_MENU_BUDGET_MS sets another bound: a positive number of milliseconds, else one line and the default.
 const kMenuBudgetMs = (() => {
   const given = process.env.RIMSHOT_MENU_BUDGET_MS;
