@@ -110,8 +110,15 @@
       });
     }],
     // After main(): the game has started and takes the page's insets.
-    postRun: [function () { passSafeArea(); }],
+    postRun: [function () {
+      performance.mark('rimshot-main-end');
+      passSafeArea();
+    }],
+    // The start-up's steps on the page's timeline (performance.getEntriesByName), for the
+    // browser test's breakdown of the time to the menu: the code compiled and ready, main()
+    // under way, main() done.
     onRuntimeInitialized: function () {
+      performance.mark('rimshot-main-start');
       running = true;
       show('');
       canvas.focus();

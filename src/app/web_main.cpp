@@ -23,6 +23,7 @@
 #include "engine/gfx/gfx.h"
 #include "game/game_hooks.h"
 #include "modes/levels/level_files.h"
+#include "screens/UI_Controller.h"
 
 namespace {
 
@@ -122,6 +123,9 @@ int main() {
     Options o;
     o.store = std::string(kStoreFolder) + "/settings.db";
     scenes::set_level_dir(kLevelFolder);
+    // The page's loading line stood in for the splash while the game downloaded and started:
+    // the splash hands over to the menu at the first frame.
+    UI_Controller::Set_Splash_Hold(0);
     std::string error;
     int code = kExitOk;
     o.record_runs = true;

@@ -2,6 +2,7 @@
 #include "engine/store/store.h"
 #include "screens/UI_Controller.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -116,9 +117,17 @@ void UI_Controller::on_start() {
     Hide_OVER();
     if (_Game_Controller_* gc = controller()) gc->Hide_inGameUI();
 
-    // Due together with the end of the start-up hide; delayed calls run after the frame's
-    // animation step, so the hide has switched the menu off before the late start shows it.
-    invoke("Late_Start", kLateStart, [this] { Late_Start(); });
+    // At the usual hold, due together with the end of the start-up hide; delayed calls run
+    // after the frame's animation step, so the hide has switched the menu off before the late
+    // start shows it. A sooner hand-over (the browser's) stops the hide's slides where they
+    // stand, and the menu's own slide in takes over from there.
+    invoke("Late_Start", splash_hold_, [this] { Late_Start(); });
+}
+
+bool UI_Controller::Set_Splash_Hold(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) return false;
+    splash_hold_ = seconds;
+    return true;
 }
 
 void UI_Controller::wire(engine::Ref<engine::Button>& b, const char* command) {

@@ -93,6 +93,13 @@ public:
 
     // ---- what the screens do (the positions are those of the reference layout) -------------
     static constexpr float kLateStart = 0.5f;
+    /// How long the splash holds the menu back at launch, in seconds of game time after the
+    /// first frame: kLateStart unless the runner hands over sooner. The browser's page has
+    /// shown its own loading line while the game downloaded and started, so its splash hands
+    /// over at the first frame, fading out over the arriving menu as ever. Process-wide, read
+    /// by each launch's flow; a value below 0 or not finite is refused (false, the hold kept).
+    static bool Set_Splash_Hold(float seconds);
+    static float Splash_Hold() { return splash_hold_; }
     static constexpr float kScreenTime = screen_slide::kScreenTime;
     static constexpr float kSideStagger = 0.07f;  ///< between the side buttons sliding in
     static constexpr float kPromoShowTime = 0.4f;
@@ -189,6 +196,7 @@ private:
     void wire(engine::Ref<engine::Button>& b, const char* command);
 
     std::string screen_ = "splash";
+    static inline float splash_hold_ = kLateStart;
     bool subscribed_ = false;
 };
 

@@ -232,6 +232,63 @@ TEST(UiFlow, TheSplashNameHandsOverToTheMenusWithoutAFrameShowingBoth) {
     }
 }
 
+// The runner may hand over sooner than the usual half second (the browser's page does at the
+// first frame): the splash still shows in the first frame, then fades over the arriving menu,
+// whose name waits for the splash's and whose buttons slide in as at the usual hold.
+TEST(UiFlow, ASoonerSplashHoldBringsTheMenuThenWithTheSameHandOver) {
+    struct Hold {
+        const char* what;
+        float seconds;
+    };
+    const Hold holds[] = {{"the browser's, at the first frame", 0.f}, {"a fifth of a second", 0.2f}};
+    constexpr float kVisible = 0.5f / 255.f;
+    for (const Hold& h : holds) {
+        SCOPED_TRACE(h.what);
+        struct Restore {
+            ~Restore() { UI_Controller::Set_Splash_Hold(UI_Controller::kLateStart); }
+        } restore;
+        ASSERT_TRUE(UI_Controller::Set_Splash_Hold(h.seconds));
+        Game g;
+        boot(g);
+        UI_Controller& ui = flow();
+        ASSERT_TRUE(ui.sRend_Splash);
+        EXPECT_GT(ui.sRend_Splash->color.a, 0.9f) << "the first frame shows the splash";
+        const engine::SpriteRenderer& splash_name =
+            *need(need(ui.sRend_Splash->object().find_child("mark"))->get_component<engine::SpriteRenderer>());
+        const engine::Image& menu_name = *need(need(g.app->find("img_wordmark"))->get_component<engine::Image>());
+        auto splash_shows = [&] { return splash_name.is_active_and_enabled() && splash_name.color.a > kVisible; };
+        auto menu_shows = [&] { return on(ui.canvas_Main) && ui.cg_header->alpha * menu_name.color.a > kVisible; };
+
+        const float waited = run_until_screen(g, "menu", 2.f);
+        EXPECT_NEAR(waited, h.seconds, 1.5f * g.kDt) << "the menu comes at the hold";
+        EXPECT_EQ(ui.Current_Screen(), "menu");
+        EXPECT_TRUE(input_on(g));
+        EXPECT_TRUE(on(ui.canvas_Main));
+        // The side switches still slide in from out of view.
+        g.frames(1);
+        EXPECT_GT(content_x(ui.btn_Privacy), UI_Controller::kShownX + 10 * kPosTol) << "slides in, not set in place";
+
+        int both = 0;
+        for (int f = 0; f < 90; ++f) {
+            g.frames(1);
+            both += splash_shows() && menu_shows() ? 1 : 0;
+        }
+        EXPECT_EQ(both, 0) << "frames with both names";
+        std::vector<engine::SpriteRenderer*> on_splash;
+        ui.sRend_Splash->object().get_components_in_children(on_splash);
+        for (engine::SpriteRenderer* r : on_splash) EXPECT_FALSE(r->enabled()) << r->object().name();
+        expect_menu_shown(ui);
+    }
+    EXPECT_EQ(UI_Controller::Splash_Hold(), UI_Controller::kLateStart);
+}
+
+TEST(UiFlow, ASplashHoldBelowZeroOrNotANumberIsRefused) {
+    for (const float bad : {-0.1f, std::nanf(""), INFINITY}) {
+        EXPECT_FALSE(UI_Controller::Set_Splash_Hold(bad)) << bad;
+        EXPECT_EQ(UI_Controller::Splash_Hold(), UI_Controller::kLateStart) << bad;
+    }
+}
+
 TEST(UiFlow, PlayPressedWhileTheMenusNameWaitsForTheSplashKeepsItOutOfTheGame) {
     Game g;
     boot(g);

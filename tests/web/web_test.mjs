@@ -32,13 +32,28 @@ const kRunSeconds = 120;
 const kPlaySeconds = 5;
 // The budgets: a first visit's bytes over the wire, the menu's time after navigation (median).
 const kDownloadBudget = 1.5 * 1048576;
-// The menu's time after navigation. The aim is 800 ms; the page does not reach it yet (about
-// 1.2-1.5 s here: the scene's build and painting in main(), then the splash's own half second
-// of game time), so the test fails past a bound it meets on a loaded machine, which catches a
-// start that gets slower, and prints the aim beside the figure.
+// The menu's time after navigation. The aim is 800 ms, which the page meets at the median here
+// (about 400 ms on a quiet machine, 500 to 800 ms under a load of 50 to 130 from other builds,
+// pinned to two cores too: the files fetched from the start, main() done by about 400 ms, the
+// splash handing over at the first frame; its two first frames take up to 600 ms under a load of
+// 180 to 200, the median then up to about 1.35 s). The test fails past a bound it meets under
+// the heaviest load seen here, and prints the aim beside the figure; under load the page of
+// before (about 1.15 s at a load of 100) passes that bound too, so the splash's hold is checked
+// on the game's own clock as well (kMenuGameSeconds).
 const kMenuAimMs = 800;
-const kMenuBudgetMs = Number(process.env.RIMSHOT_MENU_BUDGET_MS || 2500);
+const kMenuBudgetDefaultMs = 2000;
+// RIMSHOT_MENU_BUDGET_MS sets another bound: a positive number of milliseconds, else one line and the default.
+const kMenuBudgetMs = (() => {
+  const given = process.env.RIMSHOT_MENU_BUDGET_MS;
+  if (given === undefined || given === '') return kMenuBudgetDefaultMs;
+  const ms = Number(given);
+  if (Number.isFinite(ms) && ms > 0) return ms;
+  console.log(`RIMSHOT_MENU_BUDGET_MS="${given}" is not a positive number of milliseconds; the bound is ${kMenuBudgetDefaultMs} ms`);
+  return kMenuBudgetDefaultMs;
+})();
 const kFirstVisits = 5;
+// The splash's hold in the browser, in the game's own seconds, at most (the desktop's is 0.5).
+const kMenuGameSeconds = 0.35;
 
 let passed = 0;
 let failed = 0;
@@ -157,15 +172,37 @@ async function firstVisit(browser, url) {
     });
     cdp.on('Network.loadingFinished', (e) => { const r = requests.get(e.requestId); if (r) r.bytes = e.encodedDataLength; });
     await page.goto(url, { waitUntil: 'load' });
-    await page.waitForFunction(() => { try { const s = Module.rimshotState(); return s.screen === 'menu' && s.menu_visible; } catch (e) { return false; } },
-      { polling: 'raf', timeout: kLoadSeconds * 1000 });
+    await page.waitForFunction(() => {
+      try {
+        const s = Module.rimshotState();
+        if (s.screen !== 'menu' || !s.menu_visible) return false;
+        window.menuGameTime = s.time.game;
+        return true;
+      } catch (e) { return false; }
+    }, { polling: 'raf', timeout: kLoadSeconds * 1000 });
     const ms = await page.evaluate(() => performance.now());
+    // The game's own clock when the menu was seen: the splash's hold, whatever the load.
+    const gameTime = await page.evaluate(() => window.menuGameTime);
+    // Where the time went: each file's arrival (its response's end) and main()'s start and end
+    // (the page's marks), in ms after navigation.
+    const steps = await page.evaluate(() => {
+      const at = {};
+      for (const e of performance.getEntriesByType('resource')) {
+        const name = new URL(e.name).pathname.split('/').pop();
+        if (['rimshot.js', 'rimshot.wasm', 'rimshot.data'].includes(name)) at[name] = e.responseEnd;
+      }
+      for (const m of ['rimshot-main-start', 'rimshot-main-end']) {
+        const e = performance.getEntriesByName(m)[0];
+        if (e) at[m.replace('rimshot-', '')] = e.startTime;
+      }
+      return at;
+    });
     const files = {};
     for (const r of requests.values()) {
       const name = new URL(r.url).pathname.replace(/^\//, '') || 'index.html';
       files[name] = { bytes: (files[name]?.bytes || 0) + r.bytes, encoding: r.encoding };
     }
-    return { ms, files, total: Object.values(files).reduce((n, f) => n + f.bytes, 0) };
+    return { ms, gameTime, steps, files, total: Object.values(files).reduce((n, f) => n + f.bytes, 0) };
   } finally {
     await context.close();
   }
@@ -209,6 +246,12 @@ async function main() {
           `${(first.total / 1048576).toFixed(2)} MiB`);
     check(['rimshot.wasm', 'rimshot.data', 'rimshot.js'].every((f) => ['br', 'gzip'].includes(first.files[f]?.encoding)),
           'the wasm, the data and the script arrive compressed', JSON.stringify(first.files));
+    // In the browser the splash hands over at the first frame (the page's loading line stood in
+    // for it): the menu is seen within a few frames of game time (each at most 0.1 s), well
+    // before the desktop's half-second hold, however slow the machine.
+    const lateMenu = visits.map((v) => v.gameTime).filter((t) => !(t < kMenuGameSeconds));
+    check(lateMenu.length === 0, `the splash hands over to the menu within ${kMenuGameSeconds} s of game time`,
+          `menu seen at ${visits.map((v) => v.gameTime).join(', ')} s of game time`);
     check(figures.firstMenuMs <= kMenuBudgetMs, `the menu shows within ${kMenuBudgetMs} ms of navigation (median of ${kFirstVisits})`,
           `${figures.firstMenuMs.toFixed(0)} ms`);
 
@@ -487,6 +530,10 @@ async function main() {
     console.log(`    ${f}: ${(first.files[f].bytes / 1024).toFixed(1)} KiB${raw}${first.files[f].encoding ? ` (${first.files[f].encoding})` : ''}`);
   }
   console.log(`  navigation to menu, first visits: median ${figures.firstMenuMs.toFixed(0)} ms (budget ${kMenuBudgetMs}, aim ${kMenuAimMs}; ${figures.visits.map((v) => v.ms.toFixed(0)).join(', ')})`);
+  const step = (k) => median(figures.visits.map((v) => v.steps[k] ?? NaN)).toFixed(0);
+  console.log(`  the way to the menu (medians, ms after navigation): script ${step('rimshot.js')}, data ${step('rimshot.data')}, ` +
+              `wasm ${step('rimshot.wasm')} in; main() from ${step('main-start')} to ${step('main-end')}; the menu at ${figures.firstMenuMs.toFixed(0)}, ` +
+              `${median(figures.visits.map((v) => v.gameTime)).toFixed(2)} s into the game's own time`);
   console.log(`  navigation to menu, the test's own first visit: ${figures.menuMs.toFixed(0)} ms`);
   console.log(`  frame time during play: median ${figures.frameMs.toFixed(1)} ms between frames, ${figures.workMs.toFixed(1)} ms of work each (${figures.frames} frames)`);
   return failed ? 1 : 0;
