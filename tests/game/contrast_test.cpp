@@ -374,4 +374,57 @@ TEST(LegibleLook, SecondChanceOfferHasTheLightLookOnItsFirstFrame) {
     EXPECT_GT(diff(card, night_card), 64);
 }
 
+// The starting ball's rim is the court's own: a light edge at night, a deep brown one by day. A
+// switch of the look repaints it on the very next picture, and switching back brings the night's
+// edge back unchanged.
+TEST(LegibleLook, TheStartingBallsRimFollowsTheLookAtOnce) {
+    testkit::ScratchDir dir;
+    const std::string night = (dir.path / "night.png").string(), day = (dir.path / "day.png").string(),
+                      again = (dir.path / "again.png").string();
+    const std::string script =
+        "launch\nset Launch_Count int 1\nset tutorial_passed int 1\nset theme int 1\nrestart\n"
+        "wait 1.5\nexpect screen == \"menu\"\nphysics pause\nscreenshot " +
+        night + "\ndrawn Ball\nlook switch\nscreenshot " + day + "\ndrawn Ball\nlook switch\nscreenshot " + again +
+        "\ndrawn Ball\n";
+    testkit::Command cmd = testkit::command(RIMSHOT_BINARY, {"--headless", "--store", ":memory:", "--screen",
+                                                             "1080x1920", "--script", dir.write("rim.txt", script)});
+    cmd.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    const testkit::Outcome o = testkit::Process(cmd).wait();
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::vector<json> listed;
+    for (const std::string& line : o.lines())
+        if (line.rfind("{\"objects\"", 0) == 0) listed.push_back(json::parse(line));
+    ASSERT_EQ(listed.size(), 3u);
+
+    struct Sample {
+        uint8_t rim[3], field[3];
+    };
+    // The rim at the ball's left end, half-way down (where no seam or shine reaches), and the
+    // field just beside it.
+    auto sample = [&](const std::string& file, const json& drawn, Sample& out) {
+        Picture pic;
+        ASSERT_TRUE(load(file, pic)) << file;
+        const json* ball = nullptr;
+        for (const json& ob : drawn["objects"])
+            if (std::string(ob["name"]).ends_with("Ball")) ball = &ob;
+        ASSERT_NE(ball, nullptr) << "no ball listed in " << file;
+        const Box b = pixels_of((*ball)["screen"], pic);
+        const int w = b.x1 - b.x0, y = (b.y0 + b.y1) / 2;
+        ASSERT_GT(w, 40) << "the ball is too small to read its rim";
+        std::copy_n(pic.at(b.x0 + w * 3 / 100, y), 3, out.rim);
+        std::copy_n(pic.at(b.x0 - w / 8, y), 3, out.field);
+    };
+    Sample n{}, d{}, a{};
+    sample(night, listed[0], n);
+    sample(day, listed[1], d);
+    sample(again, listed[2], a);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(luminance(n.rim), luminance(n.field)) << "the night's edge is lighter than the court";
+    EXPECT_GE(contrast(n.rim, n.field), 3.0);
+    EXPECT_LT(luminance(d.rim), luminance(d.field)) << "the day's rim is darker than the court";
+    EXPECT_GE(contrast(d.rim, d.field), 3.0);
+    EXPECT_GT(diff(n.rim, d.rim), 96) << "the rim kept the night's colour after the switch";
+    EXPECT_LE(diff(n.rim, a.rim), 6) << "switching back brings the night's edge back";
+}
+
 }  // namespace
