@@ -23,8 +23,10 @@ Look make_dark() {
     l.tap_ring = Color::hex(0xbfb6ff, 0.9f);
     l.tap_spark = Color::hex(0xffd36b);
 
-    l.score_faint = Color::hex(0xffffff);
-    l.score_faint_alpha = 0.16f;
+    // The running score: a pale lavender of the court's own light, thin and not too large, so it
+    // reads at a glance without calling for the eye.
+    l.score_faint = Color::hex(0xc8c0ff);
+    l.score_faint_alpha = 0.65f;
     l.score_plus = kScoreWhite;
     l.score_plus_perfect = kPerfectYellow;
     l.score_outline = Color::hex(0x07060f, 0.35f);
@@ -79,9 +81,10 @@ Look make_light() {
     l.tap_ring = Color::hex(0xe8674a, 0.85f);
     l.tap_spark = Color::hex(0x2bb3a3);
 
-    // A warm brown well under the night's alpha: on the pale court the number stays a watermark.
-    l.score_faint = Color::hex(0x6b3a2c);
-    l.score_faint_alpha = 0.085f;
+    // The running score in a terracotta of the court's own coral, thin and not too large: it
+    // reads on the cream without the weight a dark number would lay over the play.
+    l.score_faint = Color::hex(0x8c412e);
+    l.score_faint_alpha = 0.9f;
     // Deep ink and amber with a pale rim: white and yellow would melt into the court.
     l.score_plus = Color::hex(0x3a2548);
     l.score_plus_perfect = Color::hex(0xe88600);
