@@ -109,8 +109,9 @@ Box pixels_of(const json& r, const Picture& p) {
             std::clamp(int(std::ceil(x + w)), 0, p.w), std::clamp(int(std::ceil(y + h)), 0, p.h)};
 }
 
-// The text's ratio, or a negative number when no glyph of it shows.
-double text_ratio(const json& t, const Picture& shot, const Picture& back) {
+// The text's ratio, or a negative number when no glyph of it shows. `at_rest`: the ink at full
+// opacity against the backdrop at the glyph's pixels, for a text caught while it fades.
+double text_ratio(const json& t, const Picture& shot, const Picture& back, bool at_rest = false) {
     const Box b = pixels_of(t["screen"], shot);
     const double cr = t["color"]["r"], cg = t["color"]["g"], cb = t["color"]["b"];
     const double a = std::clamp(double(t["color"]["a"]), 0.0, 1.0);
@@ -125,7 +126,10 @@ double text_ratio(const json& t, const Picture& shot, const Picture& back) {
                                     255 * std::clamp(cb, 0.0, 1.0) * a + k[2] * (1 - a)};
             bool full = true;
             for (int i = 0; i < 3; ++i) full = full && std::abs(s[i] - want[i]) <= 10;
-            if (full) core.push_back(contrast(s, k));
+            const uint8_t ink[3] = {uint8_t(std::lround(255 * std::clamp(cr, 0.0, 1.0))),
+                                    uint8_t(std::lround(255 * std::clamp(cg, 0.0, 1.0))),
+                                    uint8_t(std::lround(255 * std::clamp(cb, 0.0, 1.0)))};
+            if (full) core.push_back(at_rest ? contrast(ink, k) : contrast(s, k));
         }
     // A few stray matches are not a text one can see.
     if (core.size() < 8) return -1;
@@ -156,6 +160,16 @@ const Look_Run kRuns[] = {{"1080x1920", "dark"}, {"1080x1920", "light"}};
 bool dimmed_on_purpose(const json& drawn) {
     return drawn.value("disabled", false) || drawn.value("under_popup", false) || drawn.value("alpha", 1.0) <= 0.5;
 }
+
+// A text caught in the middle of a fade (the listing marks what a tween is running on: its
+// colour, its group's alpha, its place) is judged by its ink, at full opacity, against what lies
+// behind it: a plus-score leaving, NEW BEST as its ribbon fades, the hint card and the callout
+// coming in, the menu's words while the splash hands over. Each of them rests at full ink; the
+// moment of the fade is the picture, the ink is what the player reads. A text whose own colour
+// rests below full (the field's running score) is caught at rest in the other shots and measured
+// there as drawn; only its pulse and its leaving are judged by the ink. Shapes are not: the
+// baskets slide in at full ink, and the shots catch the ball at rest.
+bool caught_fading(const json& drawn) { return drawn.value("fading", false) && double(drawn["color"]["a"]) < 1.0; }
 
 // What the backdrop leaves out besides the texts: the ball and the baskets' rims and nets.
 constexpr const char* kShapes = "Ball rim net";
@@ -211,7 +225,7 @@ void measure(const std::string& script, const std::vector<Shot>& shots, const Lo
         const std::string where = std::filesystem::path(s.file).filename().string();
         for (const json& t : s.drawn["texts"]) {
             if (dimmed_on_purpose(t)) continue;
-            const double ratio = text_ratio(t, shot, back);
+            const double ratio = text_ratio(t, shot, back, caught_fading(t));
             if (ratio < 0) continue;
             const double px = double(t["size_px"]) / scale;
             const bool large = px >= 24 || (t["bold"] && px >= 19);
