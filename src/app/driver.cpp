@@ -21,6 +21,7 @@
 #include "engine/gfx/gfx.h"
 #include "engine/platform/platform.h"
 #include "engine/gfx/sprite.h"
+#include "engine/core/tween.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_button.h"
@@ -726,12 +727,24 @@ ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
                 return ui && b->enabled() && !ui->is_interactable(*b);
         return false;
     };
+    // A text or picture caught while a tween runs on it or on what holds it (a fade, a slide, a
+    // group's alpha) is marked, so that legibility tools can judge its ink rather than the moment.
+    const engine::TweenManager& tweens = a.tweens();
+    auto moving = [&](const engine::Object& o) {
+        for (const engine::Object* p = &o; p; p = p->parent()) {
+            if (tweens.is_tweening(engine::key_of(p))) return true;
+            for (const auto& c : p->components())
+                if (tweens.is_tweening(engine::key_of(c.get()))) return true;
+        }
+        return false;
+    };
     json texts = json::array();
     for (const engine::DrawnText& t : probe.texts) {
         const engine::Color c = t.color;
         texts.push_back({{"name", object_path(*t.object)},
                          {"disabled", disabled(*t.object)},
                          {"under_popup", under_popup(*t.object)},
+                         {"fading", moving(*t.object)},
                          {"text", t.text},
                          {"screen", rect_json(t.screen)},
                          {"color", {{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}}},
@@ -765,7 +778,8 @@ ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
             objects.push_back({{"name", object_path(*o)},
                                {"screen", rect_json({x0, y0, x1 - x0, y1 - y0})},
                                {"alpha", alpha},
-                               {"under_popup", under_popup(*o)}});
+                               {"under_popup", under_popup(*o)},
+                               {"fading", moving(*o)}});
     }
     out_ << json_text(json{{"texts", texts}, {"objects", objects}}) << std::endl;
     return Result::ok();

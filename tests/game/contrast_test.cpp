@@ -109,8 +109,9 @@ Box pixels_of(const json& r, const Picture& p) {
             std::clamp(int(std::ceil(x + w)), 0, p.w), std::clamp(int(std::ceil(y + h)), 0, p.h)};
 }
 
-// The text's ratio, or a negative number when no glyph of it shows.
-double text_ratio(const json& t, const Picture& shot, const Picture& back) {
+// The text's ratio, or a negative number when no glyph of it shows. `at_rest`: the ink at full
+// opacity against the backdrop at the glyph's pixels, for a text caught while it fades.
+double text_ratio(const json& t, const Picture& shot, const Picture& back, bool at_rest = false) {
     const Box b = pixels_of(t["screen"], shot);
     const double cr = t["color"]["r"], cg = t["color"]["g"], cb = t["color"]["b"];
     const double a = std::clamp(double(t["color"]["a"]), 0.0, 1.0);
@@ -125,7 +126,10 @@ double text_ratio(const json& t, const Picture& shot, const Picture& back) {
                                     255 * std::clamp(cb, 0.0, 1.0) * a + k[2] * (1 - a)};
             bool full = true;
             for (int i = 0; i < 3; ++i) full = full && std::abs(s[i] - want[i]) <= 10;
-            if (full) core.push_back(contrast(s, k));
+            const uint8_t ink[3] = {uint8_t(std::lround(255 * std::clamp(cr, 0.0, 1.0))),
+                                    uint8_t(std::lround(255 * std::clamp(cg, 0.0, 1.0))),
+                                    uint8_t(std::lround(255 * std::clamp(cb, 0.0, 1.0)))};
+            if (full) core.push_back(at_rest ? contrast(ink, k) : contrast(s, k));
         }
     // A few stray matches are not a text one can see.
     if (core.size() < 8) return -1;
@@ -156,6 +160,16 @@ const Look_Run kRuns[] = {{"1080x1920", "dark"}, {"1080x1920", "light"}};
 bool dimmed_on_purpose(const json& drawn) {
     return drawn.value("disabled", false) || drawn.value("under_popup", false) || drawn.value("alpha", 1.0) <= 0.5;
 }
+
+// A text caught in the middle of a fade (the listing marks what a tween is running on: its
+// colour, its group's alpha, its place) is judged by its ink, at full opacity, against what lies
+// behind it: a plus-score leaving, NEW BEST as its ribbon fades, the hint card and the callout
+// coming in, the menu's words while the splash hands over. Each of them rests at full ink; the
+// moment of the fade is the picture, the ink is what the player reads. A text whose own colour
+// rests below full (the field's running score) is caught at rest in the other shots and measured
+// there as drawn; only its pulse and its leaving are judged by the ink. Shapes are not: the
+// baskets slide in at full ink, and the shots catch the ball at rest.
+bool caught_fading(const json& drawn) { return drawn.value("fading", false) && double(drawn["color"]["a"]) < 1.0; }
 
 // What the backdrop leaves out besides the texts: the ball and the baskets' rims and nets.
 constexpr const char* kShapes = "Ball rim net";
@@ -211,7 +225,7 @@ void measure(const std::string& script, const std::vector<Shot>& shots, const Lo
         const std::string where = std::filesystem::path(s.file).filename().string();
         for (const json& t : s.drawn["texts"]) {
             if (dimmed_on_purpose(t)) continue;
-            const double ratio = text_ratio(t, shot, back);
+            const double ratio = text_ratio(t, shot, back, caught_fading(t));
             if (ratio < 0) continue;
             const double px = double(t["size_px"]) / scale;
             const bool large = px >= 24 || (t["bold"] && px >= 19);
@@ -372,6 +386,59 @@ TEST(LegibleLook, SecondChanceOfferHasTheLightLookOnItsFirstFrame) {
     EXPECT_LE(diff(card, want), 16) << "the card is rgb(" << int(card[0]) << "," << int(card[1]) << "," << int(card[2])
                                     << "), not the day's panel";
     EXPECT_GT(diff(card, night_card), 64);
+}
+
+// The starting ball's rim is the court's own: a light edge at night, a deep brown one by day. A
+// switch of the look repaints it on the very next picture, and switching back brings the night's
+// edge back unchanged.
+TEST(LegibleLook, TheStartingBallsRimFollowsTheLookAtOnce) {
+    testkit::ScratchDir dir;
+    const std::string night = (dir.path / "night.png").string(), day = (dir.path / "day.png").string(),
+                      again = (dir.path / "again.png").string();
+    const std::string script =
+        "launch\nset Launch_Count int 1\nset tutorial_passed int 1\nset theme int 1\nrestart\n"
+        "wait 1.5\nexpect screen == \"menu\"\nphysics pause\nscreenshot " +
+        night + "\ndrawn Ball\nlook switch\nscreenshot " + day + "\ndrawn Ball\nlook switch\nscreenshot " + again +
+        "\ndrawn Ball\n";
+    testkit::Command cmd = testkit::command(RIMSHOT_BINARY, {"--headless", "--store", ":memory:", "--screen",
+                                                             "1080x1920", "--script", dir.write("rim.txt", script)});
+    cmd.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    const testkit::Outcome o = testkit::Process(cmd).wait();
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::vector<json> listed;
+    for (const std::string& line : o.lines())
+        if (line.rfind("{\"objects\"", 0) == 0) listed.push_back(json::parse(line));
+    ASSERT_EQ(listed.size(), 3u);
+
+    struct Sample {
+        uint8_t rim[3], field[3];
+    };
+    // The rim at the ball's left end, half-way down (where no seam or shine reaches), and the
+    // field just beside it.
+    auto sample = [&](const std::string& file, const json& drawn, Sample& out) {
+        Picture pic;
+        ASSERT_TRUE(load(file, pic)) << file;
+        const json* ball = nullptr;
+        for (const json& ob : drawn["objects"])
+            if (std::string(ob["name"]).ends_with("Ball")) ball = &ob;
+        ASSERT_NE(ball, nullptr) << "no ball listed in " << file;
+        const Box b = pixels_of((*ball)["screen"], pic);
+        const int w = b.x1 - b.x0, y = (b.y0 + b.y1) / 2;
+        ASSERT_GT(w, 40) << "the ball is too small to read its rim";
+        std::copy_n(pic.at(b.x0 + w * 3 / 100, y), 3, out.rim);
+        std::copy_n(pic.at(b.x0 - w / 8, y), 3, out.field);
+    };
+    Sample n{}, d{}, a{};
+    sample(night, listed[0], n);
+    sample(day, listed[1], d);
+    sample(again, listed[2], a);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(luminance(n.rim), luminance(n.field)) << "the night's edge is lighter than the court";
+    EXPECT_GE(contrast(n.rim, n.field), 3.0);
+    EXPECT_LT(luminance(d.rim), luminance(d.field)) << "the day's rim is darker than the court";
+    EXPECT_GE(contrast(d.rim, d.field), 3.0);
+    EXPECT_GT(diff(n.rim, d.rim), 96) << "the rim kept the night's colour after the switch";
+    EXPECT_LE(diff(n.rim, a.rim), 6) << "switching back brings the night's edge back";
 }
 
 }  // namespace

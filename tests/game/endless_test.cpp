@@ -101,8 +101,8 @@ TEST(Endless, PlayStartsTheRunInItsOrder) {
     EXPECT_NEAR(ice->position().y, 2.01f, kTol);
     EXPECT_EQ(ice->parent(), nullptr);
 
-    // The score fades to a faint 0.1 over a second; the line to 0.5; the background takes the
-    // skin's tint.
+    // The score fades in to its resting colour over a second (the only running score, it reads
+    // from the first throw); the line to 0.5; the background takes the skin's tint.
     g.run_for(1.1f);
     const engine::Color tint = rimshot::Skin_Controller::instance->currentSkin.color_Blur;
     const engine::Color blur = g.fx().sRend_Blur->color;
@@ -110,7 +110,7 @@ TEST(Endless, PlayStartsTheRunInItsOrder) {
     EXPECT_NEAR(blur.g, tint.g, 0.01f);
     EXPECT_NEAR(blur.b, tint.b, 0.01f);
     EXPECT_NEAR(blur.a, tint.a, 0.01f);
-    EXPECT_NEAR(gc.tmesh_score->color.a, 0.1f, 0.01f);
+    EXPECT_NEAR(gc.tmesh_score->color.a, gc.color_ScoreDark.a, 0.01f);
     EXPECT_NEAR(gc.score_line->sRend_Line->color.a, 0.5f, 0.01f);
 }
 

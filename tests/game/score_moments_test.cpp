@@ -20,6 +20,7 @@
 #include "game/feedback/Text_Outline.h"
 #include "game/playfield/TapBall.h"
 #include "game/field_layout.h"
+#include "game/art/palette.h"
 #include "game/feedback/sounds.h"
 #include "game/themes/Theme_Controller.h"
 
@@ -159,27 +160,53 @@ TEST(ScoreMoments, TheScoreNumberStaysBetweenTheWallsAndLeavesWithTheGameOver) {
         if (target == 88) {
             EXPECT_FLOAT_EQ(px, one_digit) << "two digits keep the full size";
         } else if (target == 1000) {
-            EXPECT_LT(px, one_digit) << "four digits shrink";
+            EXPECT_FLOAT_EQ(px, one_digit) << "four digits still fit at the full size";
         }
     }
+    // A number wider than the field between its walls (no run reaches it, but nothing bounds a
+    // run's score) shrinks to stay between them.
+    g.gc().tmesh_score->text = "88888888";
+    g.run_for(0.1f);
+    const Box wide = drawn_box(g, t);
+    EXPECT_GT(wide.x0, left);
+    EXPECT_LT(wide.x1, right);
+    EXPECT_LT(t.drawn_size_px(g.app->module<engine::Renderer>(), g.camera()), one_digit) << "eight digits shrink";
     g.land(*g.gc().ball);
     g.run_for(1.2f);
     EXPECT_FLOAT_EQ(t.color.a, 0.f) << "the game-over card shows the score; the field's number has gone";
 }
 
-TEST(ScoreMoments, TheScoreNumberIsQuieterByDayThanAtNight) {
-    float rest[2] = {0, 0};
+// The number is the run's only running score: at rest it reads on its court (3:1, large text) from
+// the top of the field to the floor, in both looks, yet stays well below the interface's words, so
+// it never outshouts the play. Before the first point it already shows at that colour.
+TEST(ScoreMoments, TheScoreNumberReadsOnBothCourtsAndStaysBelowTheirWords) {
+    namespace palette = rimshot::scenes::palette;
+    auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    auto luminance = [&](engine::Color c) {
+        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+    };
+    auto contrast = [&](engine::Color a, engine::Color b) {
+        const float la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    };
     for (int look : {1, -1}) {
+        SCOPED_TRACE(look == 1 ? "night" : "day");
+        const palette::Look& p = look == 1 ? palette::dark() : palette::light();
         Endless g;
         start_in_look(g, look);
         g.run_for(1.2f);  // the number has faded in for play
+        const engine::Color before = g.gc().tmesh_score->color;
         g.cross(3);
         g.run_for(1.f);
-        rest[look == 1 ? 0 : 1] = g.gc().tmesh_score->color.a;
+        const engine::Color rest = g.gc().tmesh_score->color;
+        EXPECT_NEAR(before.a, rest.a, 0.01f) << "the 0 before the first point is as legible as the rest";
+        for (engine::Color sky : {p.sky_top, p.sky_bottom}) {
+            const engine::Color drawn = engine::lerp(sky, rest, rest.a);
+            const float ratio = contrast(drawn, sky);
+            EXPECT_GE(ratio, 3.f) << "the resting number on the court";
+            EXPECT_LT(ratio, 0.5f * contrast(p.text, sky)) << "the number is quieter than the court's words";
+        }
     }
-    EXPECT_NEAR(rest[0], 0.16f, 0.01f);
-    EXPECT_GT(rest[1], 0.f);
-    EXPECT_LT(rest[1], rest[0] * 0.7f);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,15 +23,17 @@ Look make_dark() {
     l.tap_ring = Color::hex(0xbfb6ff, 0.9f);
     l.tap_spark = Color::hex(0xffd36b);
 
-    l.score_faint = Color::hex(0xffffff);
-    l.score_faint_alpha = 0.16f;
+    // The running score: a pale lavender of the court's own light, thin and not too large, so it
+    // reads at a glance without calling for the eye.
+    l.score_faint = Color::hex(0xc8c0ff);
+    l.score_faint_alpha = 0.65f;
     l.score_plus = kScoreWhite;
     l.score_plus_perfect = kPerfectYellow;
     l.score_outline = Color::hex(0x07060f, 0.35f);
     l.line = Color::hex(0xffffff);
     l.line_perfect = kPerfectYellow;
-    l.tap_area = Color::hex(0xb4aee0);
-    l.tap_wrong = Color::hex(0xff7088);
+    l.tap_area = Color::hex(0xc4bff0);
+    l.tap_wrong = Color::hex(0xff9aaa);
     l.basket_rim = Color::hex(0xff8a3d);
     l.basket_net = Color::hex(0xf4f1ff, 0.85f);
     l.basket_board = Color::hex(0xf4f1ff, 0.9f);
@@ -79,17 +81,18 @@ Look make_light() {
     l.tap_ring = Color::hex(0xe8674a, 0.85f);
     l.tap_spark = Color::hex(0x2bb3a3);
 
-    // A warm brown well under the night's alpha: on the pale court the number stays a watermark.
-    l.score_faint = Color::hex(0x6b3a2c);
-    l.score_faint_alpha = 0.085f;
+    // The running score in a terracotta of the court's own coral, thin and not too large: it
+    // reads on the cream without the weight a dark number would lay over the play.
+    l.score_faint = Color::hex(0x823a28);
+    l.score_faint_alpha = 0.9f;
     // Deep ink and amber with a pale rim: white and yellow would melt into the court.
     l.score_plus = Color::hex(0x3a2548);
-    l.score_plus_perfect = Color::hex(0xe88600);
+    l.score_plus_perfect = Color::hex(0xb25a00);  // a deep amber: the bright one melted into the cream
     l.score_outline = Color::hex(0xfff8f0, 0.75f);
     l.line = Color::hex(0x000000);
     l.line_perfect = kPerfectYellow;
-    l.tap_area = Color::hex(0x5e4656);
-    l.tap_wrong = Color::hex(0xa8182e);
+    l.tap_area = Color::hex(0x4e3646);
+    l.tap_wrong = Color::hex(0x8a0e22);
     // A deeper coral than the accent: the bright one melted into the peach court.
     l.basket_rim = Color::hex(0xc8492e);
     l.basket_net = Color::hex(0x3a2f4a, 0.8f);
@@ -108,7 +111,7 @@ Look make_light() {
     l.text_quiet = Color::hex(0x5f5073);
     l.accent = Color::hex(0xff6b4a);
     l.accent_text = Color::hex(0x2b1a14);  // white on the coral stayed under 3:1
-    l.accent_ink = Color::hex(0xa83a1c);   // the coral as a word: a brick red that reads on cream
+    l.accent_ink = Color::hex(0x86280e);   // the coral as a word: a brick red that reads on cream
     l.accent2 = Color::hex(0x2bb3a3);
     l.button = Color::hex(0xffffff);
     l.button_edge = Color::hex(0xf3c3a8);

@@ -10,6 +10,8 @@
 #include "engine/core/rigidbody.h"
 #include "engine/gfx/sprite.h"
 #include "game/playfield/TapBall.h"
+#include "game/themes/Theme_Controller.h"
+#include "game/themes/Theme_Helper_SPRITE.h"
 #include "game/art/field_art.h"
 #include "game/art/scene_kit.h"
 #include "game/field_layout.h"
@@ -104,7 +106,7 @@ Bitmap paint_body(const BodyLook& look, int size = kBodyPx) {
         const float dark = look.shading * std::pow(engine::clamp01(0.55f - 0.55f * s), 1.4f);
         col = {col.r * (1 - dark), col.g * (1 - dark), col.b * (1 - dark), 1};
         // Outline just inside the rim.
-        const float rim = art::coverage((1 - r) * R - 0.06f * R);
+        const float rim = art::coverage((1 - r) * R - look.outline_width * R);
         col = engine::lerp(col, look.outline.with_alpha(1), rim * look.outline.a);
         return col.with_alpha(disc);
     });
@@ -212,7 +214,10 @@ std::string hex_of(Color c) {
 // Keys name the picture by its content, so skins that share a look share its texture.
 std::string body_key(const BodyLook& b) {
     return "ball.body." + std::to_string(int(b.pattern)) + "." + hex_of(b.base) + hex_of(b.accent) + hex_of(b.outline) +
-           "." + std::to_string(int(std::lround(b.shading * 100)));
+           "." + std::to_string(int(std::lround(b.shading * 100))) +
+           (b.outline_width == BodyLook{}.outline_width
+                ? ""
+                : ".w" + std::to_string(int(std::lround(b.outline_width * 1000))));
 }
 std::string overlay_key(const OverlayLook& o) {
     return "ball.overlay." + std::to_string(int(o.shape)) + "." + hex_of(o.color) + hex_of(o.accent);
@@ -395,8 +400,20 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
     auto* glow = kit::add_sprite(app, visual, "light", white_glow(app, kGlowSize * diameter), {}, BallLayers::kGlow);
     glow->color = look.glow.with_alpha(0);
     glow->material = engine::make_material({1, 1, 1, 1}, engine::Blend::Add);
+    // A body with a picture per court takes the current one now and follows every switch.
+    const bool by_day = Theme_Controller::Current_Look() == Theme::Light;
+    auto per_court = [&](engine::SpriteRenderer& r, const BodyLook& night, const std::optional<BodyLook>& day,
+                         auto sprite_of) {
+        if (!day) return;
+        if (by_day) r.sprite = sprite_of(*day);
+        auto* themed = r.object().add_component<Theme_Helper_SPRITE>();
+        themed->sp_Dark = sprite_of(night);
+        themed->sp_Light = sprite_of(*day);
+    };
     auto* normal_main = kit::add_sprite(app, visual, "normal", body_sprite(look.normal), {}, BallLayers::kBody);
+    per_court(*normal_main, look.normal, look.normal_light, body_sprite);
     auto* horn_main = kit::add_sprite(app, visual, "horn", later_body_sprite(look.perfect), {}, BallLayers::kBody);
+    per_court(*horn_main, look.perfect, look.perfect_light, later_body_sprite);
 
     engine::Object* other = app.create_object(TapBall::kOtherName, visual);
     auto* normal_other =
@@ -457,7 +474,27 @@ void build_ball(engine::App& app, engine::Object& root, const BallLook& look) {
 
 }  // namespace
 
-BallLook starting_ball_look() { return BallLook{}; }
+BallLook starting_ball_look() {
+    BallLook b;
+    // At night a warm light edge and a softer shade lift the ball off the violet court and the
+    // menu's tint; by day a deep brown rim and a deeper shade set it off the cream.
+    b.normal.outline = Color::hex(0xffe2b8, 0.85f);
+    b.normal.outline_width = 0.1f;
+    b.normal.shading = 0.18f;
+    BodyLook day = b.normal;
+    day.base = Color::hex(0xf07a22);
+    day.outline = Color::hex(0x4a1a08, 0.9f);
+    day.outline_width = 0.1f;
+    day.shading = 0.42f;
+    b.normal_light = day;
+    BodyLook day_perfect = b.perfect;
+    day_perfect.base = Color::hex(0xe03a12);
+    day_perfect.outline = Color::hex(0x4a1006, 0.9f);
+    day_perfect.outline_width = 0.1f;
+    day_perfect.shading = 0.4f;
+    b.perfect_light = day_perfect;
+    return b;
+}
 
 static_assert(kBallPicturePx == kBodyPx && kBallOverlayScale == kOverlayScale);
 engine::Bitmap paint_ball_body(const BodyLook& look, int size) { return paint_body(look, size); }

@@ -3,6 +3,7 @@
 // collider and ball; its first child; "visual" below it holding the spinning body looks; and
 // "other" below that, the overlay that stays upright), its glow and flash, its shadow template
 // and its five particle effects, all painted from a BallLook.
+#include <optional>
 #include <string>
 
 #include "engine/core/app.h"
@@ -47,6 +48,8 @@ struct BodyLook {
     engine::Color outline = engine::Color::hex(0x000000, 0.35f);
     /// Darkening towards the lower right, 0..1, for a round look.
     float shading = 0.35f;
+    /// The outline's width, in ball radii, inward from the rim.
+    float outline_width = 0.06f;
 };
 
 /// The upright overlay of one look.
@@ -65,9 +68,15 @@ struct ParticleLook {
 
 /// Everything a skin changes about the ball.
 struct BallLook {
+    /// The plain body; on the night court always, and by day too unless `normal_light` is set.
     BodyLook normal;
+    /// The plain body on the day court, where one picture cannot stand out on both courts: the
+    /// themes swap it in and out with the look. Unset: `normal` in both looks.
+    std::optional<BodyLook> normal_light;
     BodyLook perfect{engine::Color::hex(0xff4a1c), engine::Color::hex(0xffe07a), BallPattern::Seams,
                      engine::Color::hex(0x5a0c00, 0.5f), 0.3f};
+    /// The perfect-mode body on the day court, as `normal_light` is the plain one's.
+    std::optional<BodyLook> perfect_light;
     OverlayLook normal_overlay;
     OverlayLook perfect_overlay{OverlayShape::Flame, engine::Color::hex(0xff6a1a, 0.9f), engine::Color::hex(0xffe27a)};
     /// Perfect-mode glow around the ball (its alpha is animated by the ball).

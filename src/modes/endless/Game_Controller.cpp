@@ -182,7 +182,7 @@ void Game_Controller::Start_Game() {
                 [ref](engine::Color c) {
                     if (auto* x = ref.get()) x->color = c;
                 },
-                t->color.with_alpha(Score_Rest().a * (kScoreAlphaInGame / kPulseRestAlpha)), kScoreFadeTime)
+                t->color.with_alpha(Score_Rest().a), kScoreFadeTime)
             .ease(engine::Ease::OutCubic);
     }
     if (Slow_Motion* zone = slow_motion.get()) zone->Activate();
@@ -486,8 +486,8 @@ void Game_Controller::Do_Score_Effect() {
     auto set = [ref](engine::Color c) {
         if (auto* x = ref.get()) x->color = c;
     };
-    tw.to_color(engine::key_of(t), get, set, t->color.with_alpha(rest.a * (kPulseFlashAlpha / kPulseRestAlpha)),
-                kPulseUpTime);
+    tw.to_color(engine::key_of(t), get, set,
+                t->color.with_alpha(std::min(1.f, rest.a * (kPulseFlashAlpha / kPulseRestAlpha))), kPulseUpTime);
     tw.to_color(engine::key_of(t), get, set, rest, kPulseDownTime).delay(kPulseUpTime).ease(engine::Ease::OutQuint);
 }
 

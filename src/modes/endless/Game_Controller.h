@@ -117,7 +117,6 @@ public:
     static constexpr float kMultiplySlowTime = 1.f;
     static constexpr engine::Vec3 kIcePos{0, 2.01f, 0};
     static constexpr float kInputDelay = 0.5f;
-    static constexpr float kScoreAlphaInGame = 0.1f;
     static constexpr float kScoreFadeTime = 1.f;
     static constexpr float kOverlayFadeTime = 0.3f;
     static constexpr float kLineHideTime = 1.f;

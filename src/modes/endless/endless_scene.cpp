@@ -79,7 +79,7 @@ struct Field {
     // the baskets' band, where it would sit behind a basket, and clear of the callouts and
     // the "NEW BEST" above.
     static constexpr Vec3 kScoreTextPos{0, 3.75f, 0};
-    static constexpr float kScoreTextSize = 3.2f;
+    static constexpr float kScoreTextSize = 1.4f;
     static constexpr float kScoreTextMargin = 0.45f;  // clear of each wall
     // The flash of a new best on its ribbon: over the baskets' band first, else just over
     // the score line, else the middle of the band (where it waits out of sight while a
@@ -468,7 +468,7 @@ void build_endless_scene(MainScene& s) {
     engine::WorldText* score_text = nullptr;
     if (!s.level) {
         score_text = kit::add_world_text(app, nullptr, "tmesh_score", "0", Field::kScoreTextPos, Field::kScoreTextSize,
-                                         Order::kScoreText, Color{1, 1, 1, 0});
+                                         Order::kScoreText, Color{1, 1, 1, 0}, false);
         theme_text(*score_text, palette::dark().score_faint, palette::light().score_faint, look);
         // Three digits and more shrink to stay between the walls.
         score_text->max_width = field::kWidth - 2 * Field::kScoreTextMargin;
