@@ -61,6 +61,8 @@ public:
     /// A local point of this object in world space, and back.
     Vec3 transform_point(Vec3 local) const;
     Vec3 inverse_transform_point(Vec3 world) const;
+    /// Its place in the application's creation order (increasing, never reused).
+    uint64_t sequence() const { return seq_; }
     /// Bumped whenever this object's local transform changes (not its parent's).
     uint64_t transform_version() const { return version_; }
 
@@ -157,6 +159,7 @@ private:
     float local_rot_ = 0;
     Vec3 local_scale_{1, 1, 1};
     uint64_t version_ = 0;
+    uint64_t seq_ = 0;  // creation order, set by App::create_object
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;

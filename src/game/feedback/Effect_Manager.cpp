@@ -337,7 +337,7 @@ bool meet(const engine::Rect& a, const engine::Rect& b, float gap) {
 
 // The offsets a plus-score tries around where it was scored, nearest first: above the spot
 // before beside it (beside it first at a rim, towards the field's middle), below it last.
-std::vector<engine::Vec2> place_offsets(float anchor_x, bool sideways) {
+std::vector<engine::Vec2> make_offsets(float anchor_x, bool sideways) {
     constexpr float kStep = 0.2f;
     constexpr int kAcross = 18, kUp = 26, kDown = 6;
     struct Try {
@@ -360,20 +360,44 @@ std::vector<engine::Vec2> place_offsets(float anchor_x, bool sideways) {
     return out;
 }
 
+// The same, made once: the order above the spot does not depend on where it is, and beside a
+// rim only on where the rim is (a few places a run), so the last few orders are kept.
+const std::vector<engine::Vec2>& place_offsets(float anchor_x, bool sideways) {
+    if (!sideways) {
+        static const std::vector<engine::Vec2> above = make_offsets(0, false);
+        return above;
+    }
+    struct Kept {
+        float x;
+        std::vector<engine::Vec2> order;
+    };
+    static std::vector<Kept> kept;
+    for (const Kept& k : kept)
+        if (k.x == anchor_x) return k.order;
+    constexpr size_t kKeep = 8;
+    if (kept.size() >= kKeep) kept.erase(kept.begin());
+    kept.push_back({anchor_x, make_offsets(anchor_x, true)});
+    return kept.back().order;
+}
+
 }  // namespace
 
 engine::Rect Effect_Manager::Score_Rect(size_t i, engine::Vec3 pos, float scale) const {
     const engine::WorldText* t = i < arr_text.size() ? arr_text[i].get() : nullptr;
     if (!t) return {};
-    engine::Vec2 size = Drawn_Size(*t);
+    // The text stands at its position plus its offset, which its scale leaves as it is.
+    return around(engine::Vec2{pos.x, pos.y} + t->offset, Score_Size(*t, scale));
+}
+
+engine::Vec2 Effect_Manager::Score_Size(const engine::WorldText& t, float scale) const {
+    engine::Vec2 size = Drawn_Size(t);
     float rim = 0;
-    if (const auto* outline = t->object().get_component<Text_Outline>()) rim = outline->width;
+    if (const auto* outline = t.object().get_component<Text_Outline>()) rim = outline->width;
     size -= engine::Vec2{1, 1} * (2 * rim);
-    const float own = std::fabs(t->object().lossy_scale().y);
+    const float own = std::fabs(t.object().lossy_scale().y);
     if (own > 1e-6f) size = size * (scale / own);
     size += engine::Vec2{1, 1} * (2 * rim * scale);
-    // The text stands at its position plus its offset, which its scale leaves as it is.
-    return around(engine::Vec2{pos.x, pos.y} + t->offset, size);
+    return size;
 }
 
 engine::Rect Effect_Manager::Score_Reserve(size_t i) const {
@@ -399,16 +423,40 @@ bool Effect_Manager::Free_Place(size_t self, engine::Vec3 anchor, bool sideways,
         taken.push_back(
             NewBest_Rect_At(txt_newBest ? txt_newBest->object().position().xy() : engine::Vec2{}, newBest_pop_));
     const float lead = std::max(score_text_lead, 0.f);
+    // The text's size is the same wherever it is tried: measured once.
+    const engine::WorldText& text = *arr_text[self];
+    const engine::Vec2 size = Score_Size(text, pop);
+    const auto rect_at = [&](engine::Vec3 p) { return around(engine::Vec2{p.x, p.y} + text.offset, size); };
+    // Only what can meet a spot on the field matters: what lies wholly off it (by more than its
+    // clearance) is left out of the tries, and a rectangle of no size never meets one.
+    const float reach = std::max(text_clearance, lead) + 1e-3f;
+    const engine::Rect field_box{-scenes::field::kWallInner - reach, scenes::field::kFloorTop - reach,
+                                 2 * (scenes::field::kWallInner + reach),
+                                 scenes::field::kViewTop - scenes::field::kFloorTop + 2 * reach};
+    struct Keep {
+        engine::Rect r;
+        float gap;
+    };
+    std::vector<Keep> keep;
+    keep.reserve(taken.size());
+    for (size_t k = 0; k < taken.size(); ++k)
+        if (meet(taken[k], field_box, 0)) keep.push_back({taken[k], k < play ? text_clearance : lead});
+    // Neighbouring tries are mostly refused by the same rectangle: it is asked first.
+    size_t last = 0;
     for (const engine::Vec2 d : place_offsets(anchor.x, sideways)) {
         const engine::Vec3 at = anchor + engine::Vec3{d.x, d.y, 0};
-        const engine::Rect life =
-            join(Score_Rect(self, at, pop), Score_Rect(self, at + engine::Vec3{0, kScoreTextRise, 0}, pop));
+        const engine::Rect life = join(rect_at(at), rect_at(at + engine::Vec3{0, kScoreTextRise, 0}));
         // On the field, between the walls, above the floor and under the view's top.
         if (life.x < -scenes::field::kWallInner || life.x + life.w > scenes::field::kWallInner) continue;
         if (life.y < scenes::field::kFloorTop || life.y + life.h > scenes::field::kViewTop) continue;
+        if (last < keep.size() && meet(life, keep[last].r, keep[last].gap)) continue;
         bool clear = true;
-        for (size_t k = 0; k < taken.size() && clear; ++k)
-            clear = !meet(life, taken[k], k < play ? text_clearance : lead);
+        for (size_t k = 0; k < keep.size(); ++k)
+            if (meet(life, keep[k].r, keep[k].gap)) {
+                clear = false;
+                last = k;
+                break;
+            }
         if (!clear) continue;
         out = at;
         return true;

@@ -206,6 +206,8 @@ private:
     bool Free_Place(size_t self, engine::Vec3 anchor, bool sideways, engine::Vec3& out) const;
     /// The world rectangle plus-score `i` draws in with its object at `pos` and `scale`.
     engine::Rect Score_Rect(size_t i, engine::Vec3 pos, float scale) const;
+    /// The size a plus-score draws at with its object at `scale`, its outline included.
+    engine::Vec2 Score_Size(const engine::WorldText& t, float scale) const;
     /// The rectangle a showing plus-score keeps for the rest of its life.
     engine::Rect Score_Reserve(size_t i) const;
     void Put_Out_Score(size_t i);
