@@ -361,7 +361,7 @@ void BM_EndlessFrame(benchmark::State& state) {
     state.counters["floor_frame_us"] = n ? bare_s / n * 1e6 : 0;
     state.counters["ratio_to_floor"] = bare_s > 0 ? engine_s / bare_s : 0;
 }
-BENCHMARK(BM_EndlessFrame)->Arg(1)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndlessFrame)->Arg(1)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // What bringing in the 200th ball costs: its set-up and its joining the balls that ignore each
 // other (the same with 1 or 200 in play).
