@@ -169,32 +169,46 @@ void BM_EndlessTenMinuteProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_EndlessTenMinuteProcess)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The floor the frames are measured against: the game's own field in a bare Box2D world,
-// stepped with the game's step. Every fixture of the game's world is copied as it is (shape,
-// friction, restitution, density, sensor, layer and ignore group as Box2D's own filter bits, so
-// the same pairs touch: balls pass through each other and meet the walls, the floor, the rims and
-// the sensors); the field's bodies are copied once, static where the game's are not dynamic.
-// Before each frame the balls are matched with the game's: a ball the game has brought in joins
-// at its place and velocity, a ball the game has taken out (landed, burnt out) leaves, so the
-// bare world holds the same bodies at the same moments and does only the stepping. The matching
-// is outside the timing; each frame's steps are timed.
+// The floor the frames are measured against: the game's own world in a bare Box2D world,
+// stepped with the game's step. Every body of the game's world that takes part in the
+// simulation is copied with its type (static, kinematic, dynamic), its mass and every fixture as
+// it is (shape, friction, restitution, density, sensor, layer and ignore group as Box2D's own
+// filter bits, so the same pairs touch: balls pass through each other and meet the walls, the
+// floor, the rims and the sensors). Before each frame the bare world is matched with the game's:
+// a body the game has made (a ball brought in, a zone switched on) joins, one it has taken out
+// (a ball landed or burnt out, a zone switched off) leaves, one whose fixtures changed is made
+// again, and every moving body starts the frame as the game's does (place, velocity, sleep): the
+// game's taps and kicks do not leave bare balls resting on the floor while the game's fly. So
+// the bare world holds the same bodies in the same state at the same moments and does only the
+// stepping. The matching is outside the timing; each frame's steps are timed.
 struct BareField {
+    struct Copy {
+        b2Body* body = nullptr;
+        uint64_t shapes = 0;  // the game body's fixtures when it was copied
+    };
     b2World world{b2Vec2(0, -9.81f)};
-    std::unordered_map<uint64_t, b2Body*> balls;  // by the game collider's key
+    std::unordered_map<uintptr_t, Copy> bodies;  // by the game body's user data (its component's key)
+    int balls = 0;                               // dynamic bodies with fixtures
     const engine::PhysicsWorld& game;
 
-    explicit BareField(engine::App& app) : game(app.physics()) {
-        const b2World& from = app.physics().box2d_world();
-        world.SetGravity(from.GetGravity());
-        for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext())
-            if (b->IsEnabled() && b->GetType() != b2_dynamicBody) copy(*b, b2_staticBody);
-        match(app);
+    explicit BareField(engine::App& app) : game(app.physics()) { match(app); }
+
+    static uintptr_t key_of(const b2Body& b) {
+        // Box2D reads user data only through a non-const body; nothing is changed here.
+        return const_cast<b2Body&>(b).GetUserData().pointer;
     }
 
-    static uint64_t key_of(const b2Body& b) {
-        const b2Fixture* f = b.GetFixtureList();
-        // Box2D reads user data only through a non-const fixture; nothing is changed here.
-        return f ? uint64_t(const_cast<b2Fixture*>(f)->GetUserData().pointer) : 0;
+    /// What the body's fixtures are: their keys, filters and sensor flags.
+    static uint64_t shapes_of(const b2Body& b) {
+        uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) {
+            const b2Filter fl = f->GetFilterData();
+            const uint64_t k = uint64_t(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+            h = (h ^ (k + (uint64_t(fl.categoryBits) << 48) + (uint64_t(uint16_t(fl.groupIndex)) << 32) +
+                      (f->IsSensor() ? 1 : 0))) *
+                0xff51afd7ed558ccdull;
+        }
+        return h;
     }
 
     b2Filter filter_of(const b2Fixture& f) const {
@@ -210,9 +224,9 @@ struct BareField {
         return out;
     }
 
-    b2Body* copy(const b2Body& b, b2BodyType type) {
+    b2Body* copy(const b2Body& b) {
         b2BodyDef d;
-        d.type = type;
+        d.type = b.GetType();
         d.position = b.GetPosition();
         d.angle = b.GetAngle();
         d.linearVelocity = b.GetLinearVelocity();
@@ -222,6 +236,8 @@ struct BareField {
         d.gravityScale = b.GetGravityScale();
         d.fixedRotation = b.IsFixedRotation();
         d.bullet = b.IsBullet();
+        d.awake = b.IsAwake();
+        d.allowSleep = b.IsSleepingAllowed();
         b2Body* out = world.CreateBody(&d);
         for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) {
             b2FixtureDef fd;
@@ -233,29 +249,55 @@ struct BareField {
             fd.filter = filter_of(*f);
             out->CreateFixture(&fd);
         }
-        if (type == b2_dynamicBody) {
+        if (d.type == b2_dynamicBody) {
             b2MassData md;
             b.GetMassData(&md);
             out->SetMassData(&md);
         }
+        if (!d.awake) out->SetAwake(false);  // a fixture made wakes its body
         return out;
     }
 
-    /// Brings the bare balls to the game's: joins the new, drops the gone.
+    /// The same start as the game's body: where it stands, how it moves, whether it sleeps. A
+    /// body that already stands where the game's does is not moved (a move is work of its own
+    /// in the next step, which the game's body has only when the game has moved it).
+    static void start_as(b2Body& bare, const b2Body& b) {
+        if (bare.GetType() != b.GetType()) bare.SetType(b.GetType());
+        if (bare.GetPosition() != b.GetPosition() || bare.GetAngle() != b.GetAngle())
+            bare.SetTransform(b.GetPosition(), b.GetAngle());
+        if (b.GetType() == b2_staticBody) return;
+        bare.SetGravityScale(b.GetGravityScale());
+        bare.SetLinearDamping(b.GetLinearDamping());
+        bare.SetAngularDamping(b.GetAngularDamping());
+        bare.SetLinearVelocity(b.GetLinearVelocity());
+        bare.SetAngularVelocity(b.GetAngularVelocity());
+        if (bare.IsAwake() != b.IsAwake()) bare.SetAwake(b.IsAwake());
+    }
+
+    /// Brings the bare world to the game's: joins the new, drops the gone, starts the rest as
+    /// the game's.
     void match(engine::App& app) {
-        std::unordered_map<uint64_t, const b2Body*> now;
-        for (const b2Body* b = app.physics().box2d_world().GetBodyList(); b; b = b->GetNext())
-            if (b->GetType() == b2_dynamicBody && b->IsEnabled() && b->GetFixtureList()) now.emplace(key_of(*b), b);
-        for (auto it = balls.begin(); it != balls.end();) {
-            if (now.count(it->first)) {
+        const b2World& from = app.physics().box2d_world();
+        world.SetGravity(from.GetGravity());
+        std::unordered_map<uintptr_t, const b2Body*> now;
+        for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext())
+            if (b->IsEnabled()) now.emplace(key_of(*b), b);
+        for (auto it = bodies.begin(); it != bodies.end();) {
+            const auto at = now.find(it->first);
+            if (at != now.end() && shapes_of(*at->second) == it->second.shapes) {
                 ++it;
             } else {
-                world.DestroyBody(it->second);
-                it = balls.erase(it);
+                world.DestroyBody(it->second.body);
+                it = bodies.erase(it);
             }
         }
-        for (const auto& [key, b] : now)
-            if (!balls.count(key)) balls.emplace(key, copy(*b, b2_dynamicBody));
+        balls = 0;
+        for (const auto& [key, b] : now) {
+            auto [it, added] = bodies.try_emplace(key);
+            if (added) it->second = {copy(*b), shapes_of(*b)};
+            else start_as(*it->second.body, *b);
+            balls += b->GetType() == b2_dynamicBody && b->GetFixtureList() != nullptr;
+        }
     }
 
     /// CPU seconds taken by `steps` steps of `dt`.
@@ -308,7 +350,7 @@ void BM_EndlessFrame(benchmark::State& state) {
         state.ResumeTiming();
         steps += frame_steps;
         sum_balls += g.balls();
-        sum_bodies += int(bare.balls.size());
+        sum_bodies += bare.balls;
         ++n;
         if (gc.session_end) state.SkipWithError("the run ended");
     }
@@ -319,7 +361,7 @@ void BM_EndlessFrame(benchmark::State& state) {
     state.counters["floor_frame_us"] = n ? bare_s / n * 1e6 : 0;
     state.counters["ratio_to_floor"] = bare_s > 0 ? engine_s / bare_s : 0;
 }
-BENCHMARK(BM_EndlessFrame)->Arg(1)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndlessFrame)->Arg(1)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // What bringing in the 200th ball costs: its set-up and its joining the balls that ignore each
 // other (the same with 1 or 200 in play).

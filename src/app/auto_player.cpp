@@ -1,6 +1,7 @@
 #include "app/auto_player.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <cmath>
 #include <vector>
@@ -144,12 +145,19 @@ void Auto_Player::after_input() {
     TapBall* pick = nullptr;
     Vec2 pick_pos{}, pick_vel{};
     seen_.clear();
+    // The balls come in the order they were made, as their keys do: the list of those decided is
+    // read along with them, and searched only where a ball comes out of that order.
+    auto cursor = decided_.begin();
     for (engine::Object* ch : container->children()) {
         TapBall* b = ch->get_component<TapBall>();
         const engine::Rigidbody* rb = b ? b->rb_ball.get() : nullptr;
         if (!b || !rb || !b->Is_Ready() || ch->is_destroying()) continue;
         const uint64_t key = engine::key_of(b);
-        const auto was = std::lower_bound(decided_.begin(), decided_.end(), std::pair<uint64_t, bool>{key, false});
+        if (cursor != decided_.begin() && std::prev(cursor)->first >= key)
+            cursor = std::lower_bound(decided_.begin(), decided_.end(), std::pair<uint64_t, bool>{key, false});
+        else
+            while (cursor != decided_.end() && cursor->first < key) ++cursor;
+        const auto was = cursor;
         bool done = was != decided_.end() && was->first == key ? was->second : false;
         const Vec2 v = rb->velocity();
         if (v.y > 0.5f) done = false;  // rising again: its next fall is a new chance
@@ -165,7 +173,7 @@ void Auto_Player::after_input() {
             pick_vel = {v.x, v.y + g * dt};
         }
     }
-    std::sort(seen_.begin(), seen_.end());
+    if (!std::is_sorted(seen_.begin(), seen_.end())) std::sort(seen_.begin(), seen_.end());
     decided_.swap(seen_);
     if (!pick) return;
     // Every ball looked at is in the list, the one picked too.

@@ -236,3 +236,112 @@ TEST(EndOfLife, CallbacksThatNeverStopMarkingTripTheBoundLoudly) {
         run();
     }
 }
+
+namespace {
+
+// Writes its name into the frame's log on every update and physics step.
+struct Ticker : Component {
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    void update() override { log->push_back(name + ".update"); }
+    void fixed_update() override { log->push_back(name + ".fixed"); }
+};
+
+struct Mark : Component {};
+
+}  // namespace
+
+// The flush leaves untouched what was made before the first thing it frees: whichever objects and
+// components go together (early ones, late ones, a lone component), those that stay keep their
+// creation order in every list of the frame, and what is made afterwards comes after them.
+TEST(EndOfLife, WhatStaysKeepsItsOrderWhateverGoesTogether) {
+    struct Case {
+        const char* name;
+        std::vector<int> objects_gone;     // by creation index
+        std::vector<int> components_gone;  // a Ticker removed alone, its object kept
+    };
+    const std::vector<Case> cases = {
+        {"the last object", {5}, {}},
+        {"the first object", {0}, {}},
+        {"early and late objects", {1, 4}, {}},
+        {"a lone early component and a late object", {4}, {0}},
+        {"every object", {0, 1, 2, 3, 4, 5}, {}},
+        {"lone components only", {}, {2, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        App app(5);
+        std::vector<Object*> objects;
+        std::vector<Ticker*> tickers;
+        for (int i = 0; i < 6; ++i) {
+            Object* o = app.create_object("o" + std::to_string(i));
+            auto* t = o->add_component<Ticker>();
+            t->log = &log;
+            t->name = o->name();
+            objects.push_back(o);
+            tickers.push_back(t);
+        }
+        app.frame(kDt);
+        for (int i : c.objects_gone) app.destroy(objects[size_t(i)]);
+        for (int i : c.components_gone) app.destroy(tickers[size_t(i)]);
+        app.frame(kDt);
+        Object* late = app.create_object("late");
+        auto* lt = late->add_component<Ticker>();
+        lt->log = &log;
+        lt->name = "late";
+        app.frame(kDt);
+        log.clear();
+        app.set_fixed_step(kDt);
+        app.frame(kDt);
+
+        std::vector<std::string> names, want_names, want_log;
+        for (const Object* o : app.objects()) names.push_back(o->name());
+        for (int i = 0; i < 6; ++i) {
+            const bool object_gone = std::count(c.objects_gone.begin(), c.objects_gone.end(), i) > 0;
+            const bool ticker_gone = std::count(c.components_gone.begin(), c.components_gone.end(), i) > 0;
+            if (object_gone) continue;
+            want_names.push_back("o" + std::to_string(i));
+            if (!ticker_gone) want_log.push_back("o" + std::to_string(i));
+        }
+        want_names.push_back("late");
+        want_log.push_back("late");
+        EXPECT_EQ(names, want_names);
+        std::vector<std::string> fixed, updated;
+        for (const std::string& line : log) {
+            const size_t dot = line.find('.');
+            (line.substr(dot + 1) == "fixed" ? fixed : updated).push_back(line.substr(0, dot));
+        }
+        EXPECT_EQ(updated, want_log);
+        EXPECT_EQ(fixed, want_log);
+    }
+}
+
+// The components of a type below an object, as asked again and again every frame: a component
+// added since the last asking is in the answer, one that has gone is not, in their order.
+TEST(EndOfLife, ComponentsBelowAnObjectFollowAddsAndRemovals) {
+    App app(6);
+    Object* root = app.create_object("root");
+    Object* child = app.create_object("child", root);
+    auto* a = root->add_component<Mark>();
+    auto* b = child->add_component<Mark>();
+    auto below = [&] {
+        std::vector<Mark*> out;
+        root->get_components_in_children(out);
+        return out;
+    };
+    EXPECT_EQ(below(), (std::vector<Mark*>{a, b}));
+    auto* c = child->add_component<Mark>();
+    auto* d = root->add_component<Mark>();
+    EXPECT_EQ(below(), (std::vector<Mark*>{a, d, b, c}));
+    app.destroy(b);
+    app.frame(kDt);
+    EXPECT_EQ(below(), (std::vector<Mark*>{a, d, c}));
+    child->set_active(false);
+    std::vector<Mark*> active;
+    root->get_components_in_children(active, false);
+    EXPECT_EQ(active, (std::vector<Mark*>{a, d}));
+    app.destroy(child);
+    app.frame(kDt);
+    EXPECT_EQ(below(), (std::vector<Mark*>{a, d}));
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 
@@ -74,6 +75,7 @@ void App::shutdown() {
 Object* App::create_object(std::string name, Object* parent) {
     auto o = std::unique_ptr<Object>(new Object(*this, std::move(name)));
     Object* raw = o.get();
+    raw->seq_ = next_object_seq_++;
     owned_.push_back(std::move(o));
     objects_.push_back(raw);
     if (parent) {
@@ -187,6 +189,21 @@ constexpr int kMaxEndOfLifeWaves = 1000;
 
 // Whether a marked object and everything below it have had their end of life, so that the
 // whole subtree can be freed now.
+// The creation-order key of a list's entry: a component's order, an object's sequence number.
+uint64_t order_key(const Component* c, const Object*) { return c->order(); }
+uint64_t order_key(const Object* o, const Object*) { return o->sequence(); }
+uint64_t order_key(const std::unique_ptr<Object>& o, const Object*) { return o->sequence(); }
+
+// Removes what `gone` picks from a list kept in creation order, looking only from the first
+// entry at or after creation key `from` (nothing earlier goes).
+template <class List, class Gone>
+void erase_from(List& list, uint64_t from, Gone gone) {
+    if (from == UINT64_MAX) return;
+    const auto start = std::lower_bound(list.begin(), list.end(), from,
+                                        [](const auto& x, uint64_t key) { return order_key(x, nullptr) < key; });
+    list.erase(std::remove_if(start, list.end(), gone), list.end());
+}
+
 bool subtree_ended(const Object* o) {
     for (const auto& c : o->components())
         if (!c->ended()) return false;
@@ -207,6 +224,9 @@ void App::flush_destroyed() {
     //    grow while the callbacks run), not a search through every component.
     bool bound_hit = false;
     std::vector<Object*> owners;  // objects that lose components and may stay
+    // The earliest component that ends here: the frame's lists are in creation order, so
+    // everything before it stays where it is and is not looked at.
+    uint64_t first_order = UINT64_MAX;
     for (int wave = 0;; ++wave) {
         std::vector<Component*> dying;
         for (size_t i = 0; i < marked_objects_.size(); ++i)
@@ -229,6 +249,7 @@ void App::flush_destroyed() {
             break;
         }
         for (Component* c : dying) c->ended_ = true;
+        first_order = std::min(first_order, dying.front()->order_);
         for (Component* c : dying) {
             if (c->live_enabled_) {
                 c->live_enabled_ = false;
@@ -242,19 +263,21 @@ void App::flush_destroyed() {
     // 2. Which marked objects go now: those whose whole subtree has ended (all of them, unless the
     //    bound above was hit).
     bool any_left = false;
+    uint64_t first_seq = UINT64_MAX;  // the earliest object freed, likewise
     for (Object* o : marked_objects_) {
-        if (subtree_ended(o)) o->freeing_ = true;
-        else any_left = true;
+        if (subtree_ended(o)) {
+            o->freeing_ = true;
+            first_seq = std::min(first_seq, o->seq_);
+        } else {
+            any_left = true;
+        }
     }
     // Those that ended are freed below; one marked again meanwhile waits for the next flush.
     std::erase_if(marked_components_, [](const Component* c) { return c->ended_; });
     // 3. Detach: ended components, then whole objects.
     const auto ended = [](Component* c) { return c->ended_; };
-    std::erase_if(components_, ended);
-    std::erase_if(to_start_, ended);
-    std::erase_if(updating_, ended);
-    std::erase_if(stepping_, ended);
-    std::erase_if(pending_create_, ended);
+    for (std::vector<Component*>* list : {&components_, &to_start_, &updating_, &stepping_, &pending_create_})
+        erase_from(*list, first_order, ended);
     for (Object* o : marked_objects_)
         if (!o->freeing_) owners.push_back(o);
     std::sort(owners.begin(), owners.end());
@@ -267,11 +290,11 @@ void App::flush_destroyed() {
     for (Object* o : marked_objects_) {
         if (o->freeing_ && o->parent_ && !o->parent_->freeing_) std::erase(o->parent_->children_, o);
     }
-    std::erase_if(objects_, [](Object* o) { return o->freeing_; });
+    erase_from(objects_, first_seq, [](const Object* o) { return o->freeing_; });
     // What is still marked (a subtree that has not ended) waits for the next flush.
     std::erase_if(marked_objects_, [](const Object* o) { return o->freeing_; });
     // 4. Free. Nothing points at these any more; handles to them read empty from here on.
-    std::erase_if(owned_, [](const std::unique_ptr<Object>& o) { return o->freeing_; });
+    erase_from(owned_, first_seq, [](const std::unique_ptr<Object>& o) { return o->freeing_; });
     if (bound_hit || any_left) has_marked_ = true;
 }
 

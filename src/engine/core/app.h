@@ -241,6 +241,7 @@ private:
     bool shut_down_ = false;
     double physics_acc_ = 0;
     uint64_t next_order_ = 1;
+    uint64_t next_object_seq_ = 1;
     int screen_w_ = 1080, screen_h_ = 1920;
     Insets safe_area_;
 };

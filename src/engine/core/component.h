@@ -31,6 +31,8 @@ public:
     bool is_destroying() const;
     /// True once its end of life (on_disable, on_destroy) has been called by the flush.
     bool ended() const { return ended_; }
+    /// Its place in the application's creation order (increasing, never reused).
+    uint64_t order() const { return order_; }
 
     // Callbacks. `created` runs once, when the object's tree has been built (or at once when the
     // component is added to a live object); `enable`/`disable` follow the effective state;

@@ -61,6 +61,8 @@ public:
     /// A local point of this object in world space, and back.
     Vec3 transform_point(Vec3 local) const;
     Vec3 inverse_transform_point(Vec3 world) const;
+    /// Its place in the application's creation order (increasing, never reused).
+    uint64_t sequence() const { return seq_; }
     /// Bumped whenever this object's local transform changes (not its parent's).
     uint64_t transform_version() const { return version_; }
 
@@ -119,8 +121,7 @@ public:
     template <class T>
     void get_components_in_children(std::vector<T*>& out, bool include_inactive = true) const {
         if (!include_inactive && !active_in_hierarchy()) return;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (void* t : all_of<T>()) out.push_back(static_cast<T*>(t));
         for (Object* ch : children_) ch->get_components_in_children(out, include_inactive);
     }
     /// The first T on this object or an ancestor.
@@ -138,7 +139,23 @@ private:
     explicit Object(App& app, std::string name);
     void attach(std::unique_ptr<Component> c);
     void touch() { ++version_; }
-    void components_changed() { found_.clear(); }
+    void components_changed() {
+        found_.clear();
+        found_all_.clear();
+    }
+    /// Every component of type T (or derived) on this object, in order, kept like get_component's
+    /// answers (as void*, each a T*).
+    template <class T>
+    const std::vector<void*>& all_of() const {
+        const void* key = &type_key<T>;
+        for (const auto& [k, found] : found_all_)
+            if (k == key) return found;
+        std::vector<void*> all;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) all.push_back(static_cast<void*>(t));
+        found_all_.emplace_back(key, std::move(all));
+        return found_all_.back().second;
+    }
     template <class T>
     static inline const char type_key = 0;
     void refresh_enabled_state();
@@ -157,10 +174,12 @@ private:
     float local_rot_ = 0;
     Vec3 local_scale_{1, 1, 1};
     uint64_t version_ = 0;
+    uint64_t seq_ = 0;  // creation order, set by App::create_object
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    mutable std::vector<std::pair<const void*, void*>> found_;  // get_component's answers by type
+    mutable std::vector<std::pair<const void*, void*>> found_;                   // get_component's answers by type
+    mutable std::vector<std::pair<const void*, std::vector<void*>>> found_all_;  // all_of's, likewise
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "game/feedback/Effect_Manager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -337,7 +338,7 @@ bool meet(const engine::Rect& a, const engine::Rect& b, float gap) {
 
 // The offsets a plus-score tries around where it was scored, nearest first: above the spot
 // before beside it (beside it first at a rim, towards the field's middle), below it last.
-std::vector<engine::Vec2> place_offsets(float anchor_x, bool sideways) {
+std::vector<engine::Vec2> make_offsets(float anchor_x, bool sideways) {
     constexpr float kStep = 0.2f;
     constexpr int kAcross = 18, kUp = 26, kDown = 6;
     struct Try {
@@ -360,20 +361,48 @@ std::vector<engine::Vec2> place_offsets(float anchor_x, bool sideways) {
     return out;
 }
 
+// The same, made once: the order above the spot does not depend on where it is, and beside a
+// rim only on where the rim is (a few places a run), so the last few orders are kept.
+const std::vector<engine::Vec2>& place_offsets(float anchor_x, bool sideways) {
+    if (!sideways) {
+        static const std::vector<engine::Vec2> above = make_offsets(0, false);
+        return above;
+    }
+    struct Kept {
+        float x;
+        std::vector<engine::Vec2> order;
+    };
+    static std::vector<Kept> kept;
+    for (const Kept& k : kept)
+        if (k.x == anchor_x) return k.order;
+    constexpr size_t kKeep = 8;
+    if (kept.size() >= kKeep) kept.erase(kept.begin());
+    kept.push_back({anchor_x, make_offsets(anchor_x, true)});
+    return kept.back().order;
+}
+
 }  // namespace
 
 engine::Rect Effect_Manager::Score_Rect(size_t i, engine::Vec3 pos, float scale) const {
     const engine::WorldText* t = i < arr_text.size() ? arr_text[i].get() : nullptr;
     if (!t) return {};
-    engine::Vec2 size = Drawn_Size(*t);
+    // The text stands at its position plus its offset, which its scale leaves as it is.
+    return around(engine::Vec2{pos.x, pos.y} + t->offset, Score_Size(*t, scale));
+}
+
+engine::Vec2 Effect_Manager::Score_Size(const engine::WorldText& t, float scale) const {
+    return Score_Size(t, scale, Drawn_Size(t));
+}
+
+engine::Vec2 Effect_Manager::Score_Size(const engine::WorldText& t, float scale, engine::Vec2 drawn) const {
+    engine::Vec2 size = drawn;
     float rim = 0;
-    if (const auto* outline = t->object().get_component<Text_Outline>()) rim = outline->width;
+    if (const auto* outline = t.object().get_component<Text_Outline>()) rim = outline->width;
     size -= engine::Vec2{1, 1} * (2 * rim);
-    const float own = std::fabs(t->object().lossy_scale().y);
+    const float own = std::fabs(t.object().lossy_scale().y);
     if (own > 1e-6f) size = size * (scale / own);
     size += engine::Vec2{1, 1} * (2 * rim * scale);
-    // The text stands at its position plus its offset, which its scale leaves as it is.
-    return around(engine::Vec2{pos.x, pos.y} + t->offset, size);
+    return size;
 }
 
 engine::Rect Effect_Manager::Score_Reserve(size_t i) const {
@@ -381,7 +410,12 @@ engine::Rect Effect_Manager::Score_Reserve(size_t i) const {
     const engine::Vec3 p = score_start_[i];
     const float s = i < score_scale_.size() ? score_scale_[i] : 1.f;
     // Its pop is over before it has risen far: big where it starts, at its size where it ends.
-    return join(Score_Rect(i, p, s), Score_Rect(i, p + engine::Vec3{0, kScoreTextRise, 0}, 1.f));
+    const engine::WorldText* t = i < arr_text.size() ? arr_text[i].get() : nullptr;
+    if (!t) return {};
+    const engine::Vec2 drawn = Drawn_Size(*t);
+    const engine::Vec3 end = p + engine::Vec3{0, kScoreTextRise, 0};
+    return join(around(engine::Vec2{p.x, p.y} + t->offset, Score_Size(*t, s, drawn)),
+                around(engine::Vec2{end.x, end.y} + t->offset, Score_Size(*t, 1.f, drawn)));
 }
 
 bool Effect_Manager::Free_Place(size_t self, engine::Vec3 anchor, bool sideways, engine::Vec3& out) const {
@@ -399,16 +433,91 @@ bool Effect_Manager::Free_Place(size_t self, engine::Vec3 anchor, bool sideways,
         taken.push_back(
             NewBest_Rect_At(txt_newBest ? txt_newBest->object().position().xy() : engine::Vec2{}, newBest_pop_));
     const float lead = std::max(score_text_lead, 0.f);
+    // The text's size is the same wherever it is tried: measured once.
+    const engine::WorldText& text = *arr_text[self];
+    const engine::Vec2 size = Score_Size(text, pop);
+    const auto rect_at = [&](engine::Vec3 p) { return around(engine::Vec2{p.x, p.y} + text.offset, size); };
+    // Only what can meet a spot on the field matters: what lies wholly off it (by more than its
+    // clearance) is left out of the tries, and a rectangle of no size never meets one.
+    const float reach = std::max(text_clearance, lead) + 1e-3f;
+    const engine::Rect field_box{-scenes::field::kWallInner - reach, scenes::field::kFloorTop - reach,
+                                 2 * (scenes::field::kWallInner + reach),
+                                 scenes::field::kViewTop - scenes::field::kFloorTop + 2 * reach};
+    struct Keep {
+        engine::Rect r;
+        float gap;
+    };
+    std::vector<Keep> keep;
+    keep.reserve(taken.size());
+    for (size_t k = 0; k < taken.size(); ++k)
+        if (meet(taken[k], field_box, 0)) keep.push_back({taken[k], k < play ? text_clearance : lead});
+    // A coarse grid over the field: each cell lists what reaches into it (its clearance
+    // included), so a try asks only what stands where it would stand. The rectangles that
+    // refused the last few tries are asked first.
+    namespace field = scenes::field;
+    constexpr float kCell = 0.5f;
+    const int nx = std::max(1, int(std::ceil(2 * field::kWallInner / kCell)));
+    const int ny = std::max(1, int(std::ceil((field::kViewTop - field::kFloorTop) / kCell)));
+    // Held in the grid before the conversion: a rectangle reaching out without end stays in it.
+    const auto cell_x = [&](float x) {
+        return int(std::clamp(std::floor((x + field::kWallInner) / kCell), 0.f, float(nx - 1)));
+    };
+    const auto cell_y = [&](float y) {
+        return int(std::clamp(std::floor((y - field::kFloorTop) / kCell), 0.f, float(ny - 1)));
+    };
+    std::vector<uint32_t> first(size_t(nx * ny) + 1, 0), listed;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t k = 0; k < keep.size(); ++k) {
+            const engine::Rect& r = keep[k].r;
+            const float g = std::max(keep[k].gap, 0.f) + 1e-3f;
+            const int x0 = cell_x(r.x - g), x1 = cell_x(r.x + r.w + g);
+            const int y0 = cell_y(r.y - g), y1 = cell_y(r.y + r.h + g);
+            for (int cy = y0; cy <= y1; ++cy)
+                for (int cx = x0; cx <= x1; ++cx) {
+                    const size_t c = size_t(cy * nx + cx);
+                    if (pass == 0) ++first[c + 1];
+                    else listed[first[c]++] = uint32_t(k);
+                }
+        }
+        if (pass == 0) {
+            for (size_t c = 1; c < first.size(); ++c) first[c] += first[c - 1];
+            listed.resize(first.back());
+        } else {
+            // Filling moved every start on to the next cell's: back by one cell.
+            for (size_t c = first.size() - 1; c > 0; --c) first[c] = first[c - 1];
+            first[0] = 0;
+        }
+    }
+    constexpr size_t kRecent = 4;
+    std::array<size_t, kRecent> recent{};
+    size_t recent_n = 0;
     for (const engine::Vec2 d : place_offsets(anchor.x, sideways)) {
         const engine::Vec3 at = anchor + engine::Vec3{d.x, d.y, 0};
-        const engine::Rect life =
-            join(Score_Rect(self, at, pop), Score_Rect(self, at + engine::Vec3{0, kScoreTextRise, 0}, pop));
+        const engine::Rect life = join(rect_at(at), rect_at(at + engine::Vec3{0, kScoreTextRise, 0}));
         // On the field, between the walls, above the floor and under the view's top.
-        if (life.x < -scenes::field::kWallInner || life.x + life.w > scenes::field::kWallInner) continue;
-        if (life.y < scenes::field::kFloorTop || life.y + life.h > scenes::field::kViewTop) continue;
+        if (life.x < -field::kWallInner || life.x + life.w > field::kWallInner) continue;
+        if (life.y < field::kFloorTop || life.y + life.h > field::kViewTop) continue;
         bool clear = true;
-        for (size_t k = 0; k < taken.size() && clear; ++k)
-            clear = !meet(life, taken[k], k < play ? text_clearance : lead);
+        for (size_t j = 0; j < recent_n && clear; ++j)
+            if (meet(life, keep[recent[j]].r, keep[recent[j]].gap)) {
+                clear = false;
+                std::rotate(recent.begin(), recent.begin() + long(j), recent.begin() + long(j) + 1);
+            }
+        const int x0 = cell_x(life.x), x1 = cell_x(life.x + life.w);
+        const int y0 = cell_y(life.y), y1 = cell_y(life.y + life.h);
+        for (int cy = y0; cy <= y1 && clear; ++cy)
+            for (int cx = x0; cx <= x1 && clear; ++cx) {
+                const size_t c = size_t(cy * nx + cx);
+                for (uint32_t i = first[c]; i < first[c + 1] && clear; ++i) {
+                    const size_t k = listed[i];
+                    if (!meet(life, keep[k].r, keep[k].gap)) continue;
+                    clear = false;
+                    recent_n = std::min(recent_n + 1, kRecent);
+                    std::copy_backward(recent.begin(), recent.begin() + long(recent_n) - 1,
+                                       recent.begin() + long(recent_n));
+                    recent[0] = k;
+                }
+            }
         if (!clear) continue;
         out = at;
         return true;
@@ -432,6 +541,13 @@ void Effect_Manager::Put_Out_Score(size_t i) {
 }
 
 void Effect_Manager::Update_Texts() {
+    // The play's rectangles are asked only when something shows that must give way to them.
+    bool any_shown = newBest_running_ && txt_newBest;
+    for (size_t i = 0; i < arr_text.size() && !any_shown; ++i) {
+        const engine::WorldText* t = arr_text[i].get();
+        any_shown = t && t->color.a > 0 && i < arr_state_text.size() && !arr_state_text[i];
+    }
+    if (!any_shown) return;
     const std::vector<engine::Rect> play = play_rects ? play_rects() : std::vector<engine::Rect>{};
     // A ball or a basket that comes over a plus-score puts it out at once: the play stays seen.
     for (size_t i = 0; i < arr_text.size(); ++i) {

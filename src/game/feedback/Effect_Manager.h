@@ -206,6 +206,10 @@ private:
     bool Free_Place(size_t self, engine::Vec3 anchor, bool sideways, engine::Vec3& out) const;
     /// The world rectangle plus-score `i` draws in with its object at `pos` and `scale`.
     engine::Rect Score_Rect(size_t i, engine::Vec3 pos, float scale) const;
+    /// The size a plus-score draws at with its object at `scale`, its outline included.
+    engine::Vec2 Score_Size(const engine::WorldText& t, float scale) const;
+    /// The same from the size it draws at now (Drawn_Size), measured once for several scales.
+    engine::Vec2 Score_Size(const engine::WorldText& t, float scale, engine::Vec2 drawn) const;
     /// The rectangle a showing plus-score keeps for the rest of its life.
     engine::Rect Score_Reserve(size_t i) const;
     void Put_Out_Score(size_t i);

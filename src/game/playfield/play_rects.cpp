@@ -40,14 +40,15 @@ std::vector<engine::Rect> play_paths(engine::App& app, float seconds) {
     std::vector<engine::Rect> out;
     engine::Object* container = find_container(app);
     if (!container) return out;
+    out.reserve(container->children().size());
     for (engine::Object* o : container->children()) {
         if (!o || !o->active_in_hierarchy()) continue;
-        if (o->get_component<TapBall>()) {
+        if (const auto* ball = o->get_component<TapBall>()) {
             const engine::Vec3 p = o->position();
             const float r = field::kBallRadius * std::fabs(o->lossy_scale().x);
             engine::Rect box = around({p.x, p.y}, {2 * r, 2 * r});
             if (seconds > 0)
-                if (const auto* ball = o->get_component<TapBall>(); ball && ball->rb_ball) {
+                if (ball->rb_ball) {
                     const engine::Vec2 v = ball->rb_ball->velocity();
                     if (std::isfinite(v.x) && std::isfinite(v.y))
                         grow(box, around({p.x + v.x * seconds, p.y + v.y * seconds}, {2 * r, 2 * r}));
