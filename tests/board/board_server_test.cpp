@@ -1,7 +1,8 @@
 // The board's server as a process on loopback, with its verifiers replaying runs the real game
 // recorded: a run is shown once it is proven, forged ones are refused with their reason and
-// never shown, a launch of two runs is scored by its last, malformed requests get a 4xx with a reason while the server keeps serving, and a
-// few thousand random and mutated requests do not bring it down.
+// never shown, a launch of two runs is scored by its last, malformed requests get a 4xx with a
+// reason while the server keeps serving, and a few thousand random and mutated requests do not
+// bring it down.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
