@@ -39,7 +39,7 @@ struct Options {
     std::optional<std::array<int, 4>> safe_area;
     /// The world board's address as given (checked when the game starts); empty: the stored one.
     std::string board_url;
-    /// Keep the launch's first endless run recorded in memory, for the world board.
+    /// Keep the launch's endless runs recorded in memory for the world board (when it is on at the launch).
     bool record_runs = false;
 };
 

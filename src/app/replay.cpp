@@ -20,6 +20,7 @@
 #include "engine/platform/window_events.h"
 #include "app/games.h"
 #include "game/Game_Events.h"
+#include "game/board_keys.h"
 #include "game/game_hooks.h"
 #include "modes/levels/level_files.h"
 
@@ -538,7 +539,7 @@ SessionRecorder::SessionRecorder(std::string path, Session& session) : path_(std
 }
 
 std::unique_ptr<SessionRecorder> SessionRecorder::start(const std::string& path, Session& session, std::string& error,
-                                                        bool keep_first_run) {
+                                                        bool keep_runs) {
     std::unique_ptr<SessionRecorder> r(new SessionRecorder(path, session));
     if (!path.empty()) {
         r->file_.open(path, std::ios::binary | std::ios::trunc);
@@ -549,7 +550,7 @@ std::unique_ptr<SessionRecorder> SessionRecorder::start(const std::string& path,
     }
     for (engine::StoreEntry& e : session.store().keys())
         if (!board_key(e.key)) r->snapshot_.push_back(std::move(e));
-    r->keeping_ = keep_first_run;
+    r->keep_runs_ = keep_runs;
     return r;
 }
 
@@ -560,40 +561,68 @@ void SessionRecorder::emit(const std::string& text) {
     }
     if (keeping_) {
         kept_ += text;
-        // Past what the board takes the run could never be sent: keep nothing more.
-        if (kept_.size() > kMaxKeptRun) {
-            keeping_ = false;
-            kept_.clear();
+        // Past what the board takes no later run could be sent: keep nothing more (with room
+        // for the two lines that end a run's recording).
+        if (kept_.size() + kEndLinesRoom > kMaxKeptRun) {
+            outgrown_ = true;
+            stop_keeping();
         }
     }
 }
 
+void SessionRecorder::stop_keeping() {
+    keeping_ = false;
+    std::string().swap(kept_);  // its memory too
+}
+
 void SessionRecorder::hear_runs(Session& session) {
-    if (!keeping_) return;
+    if (!keep_runs_) return;
     Game_Events& events = session.app().module<Game_Events>();
     events.OnRunStart.add([this] { ++runs_started_; });
     events.OnRunRecord.add([this](int32_t score, int32_t, const std::string&) {
-        if (runs_started_ == 1) ended_run_ = score;
+        if (runs_started_ > 0) ended_run_ = score;
     });
 }
 
 void SessionRecorder::hand_over_run(Session& session) {
-    if (!ended_run_ || !keeping_) return;
-    Recorded_Run run;
-    run.score = *ended_run_;
+    if (!ended_run_) return;
+    const int32_t score = *ended_run_;
     ended_run_.reset();
-    keeping_ = false;
-    // Ended here as a killed game ends: the replay stops at this very frame's end, whose state
-    // and store the digest is taken of (nothing the shutdown would write is in it).
-    run.recording = std::move(kept_) + "kill\nend " + std::to_string(frames_) + "\n";
-    kept_.clear();
-    run.digest = end_digest(game_state(session), session.store());
+    // A switched-off board takes nothing: no copy of the recording is made for it.
+    if (session.store().get_int(board::kEnabledKey) != 1) return;
+    engine::Log& log = session.app().log();
+    if (!keeping_) {
+        // Said once a launch, when the player would expect the run to go.
+        if (off_said_ || launches_ > 1) return;
+        off_said_ = true;
+        if (outgrown_)
+            log.error(
+                "board: this launch's recording has grown past what the board takes (4 MiB or an hour of "
+                "play); its runs from here on are not sent");
+        else
+            log.error(
+                "board: the board was switched off when the game started, so this launch is not recorded "
+                "for it; runs are sent from the next start of the game");
+        return;
+    }
     if (!session.manual_clock()) {
-        session.app().log().error(
+        stop_keeping();
+        off_said_ = true;
+        log.error(
             "board: this run was played on the machine's clock, which a replay cannot follow; runs are "
             "recorded for the board from the next start of the game");
         return;
     }
+    Recorded_Run run;
+    run.score = score;
+    // The launch's recording so far, ended here as a killed game ends: the replay plays every
+    // run of the launch up to this one and stops at this very frame's end, whose state and store
+    // the digest is taken of (nothing the shutdown would write is in it). The kept recording
+    // goes on for the launch's later runs.
+    const std::string end = "kill\nend " + std::to_string(frames_) + "\n";
+    run.recording.reserve(kept_.size() + end.size());
+    run.recording.append(kept_).append(end);
+    run.digest = end_digest(game_state(session), session.store());
     session.app().module<Game_Events>().OnRunRecorded.announce(run);
 }
 
@@ -640,13 +669,12 @@ void SessionRecorder::launched(Session& session) {
     session.app().input().set_feed_listener([this](const engine::PointerEvent& e) { pointer(e); });
     // The window and the driver both have the console; it opens on their word.
     session.app().module<engine::Console>().set_open_listener([this](bool open) { console_toggled(open); });
+    // The board's runs are kept from the first launch only, and only when the board is on then
+    // (a window's clock follows its frames only then): a later launch would need the store as
+    // it was at its start.
+    if (++launches_ == 1) keeping_ = keep_runs_ && session.store().get_int(board::kEnabledKey) == 1;
+    else stop_keeping();
     if (!header_written_) write_header(session);
-    // A run is handed over whole from the first launch only: a later one would need the
-    // store as it was then.
-    if (++launches_ > 1) {
-        keeping_ = false;
-        kept_.clear();
-    }
     hear_runs(session);
     if (!inside_command_) line("launch");
 }
@@ -656,6 +684,10 @@ void SessionRecorder::stepping(Session& session, float real_dt) {
     if (inside_command_) return;
     line("frame " + number(real_dt));
     ++frames_;
+    if (keeping_ && frames_ > kMaxKeptFrames) {
+        outgrown_ = true;
+        stop_keeping();
+    }
 }
 
 void SessionRecorder::ending(Session& session, bool clean) {
@@ -691,7 +723,7 @@ void SessionRecorder::console_toggled(bool open) {
 }
 
 bool SessionRecorder::finish(Session& session, std::string& error) {
-    keeping_ = false;
+    stop_keeping();
     if (!header_written_) write_header(session);
     if (path_.empty()) return true;
     file_ << "end " << frames_ << '\n';

@@ -131,11 +131,13 @@ class SessionRecorder final : public EndStateKeeper {
 public:
     /// Opens `path` for writing and takes the snapshot of the session's store (call after
     /// Session::open, before the first launch). nullptr with one line in `error`.
-    /// With `keep_first_run` it also keeps the recording in memory until the launch's first
-    /// endless run is over, and hands that run over (Game_Events::OnRunRecorded) at the start of
-    /// the next frame, ended there as a killed session ends. An empty `path` writes no file.
+    /// With `keep_runs`, and the world board switched on at the first launch, it also keeps the
+    /// recording in memory through that launch, and at the start of the frame after each of its
+    /// endless game overs hands the recording so far over (Game_Events::OnRunRecorded), ended
+    /// there as a killed session ends: a later run's recording holds the runs before it too.
+    /// An empty `path` writes no file.
     static std::unique_ptr<SessionRecorder> start(const std::string& path, Session& session, std::string& error,
-                                                  bool keep_first_run = false);
+                                                  bool keep_runs = false);
 
     void launched(Session& session) override;
     void stepping(Session& session, float real_dt) override;
@@ -158,8 +160,12 @@ private:
     void emit(const std::string& text);
     void hear_runs(Session& session);
     void hand_over_run(Session& session);
-    /// What the board takes, and so the most a run's recording is kept to.
+    void stop_keeping();
+    /// What the board takes, and so the most a recording is kept to: its bytes, with the two
+    /// lines that end it, and its frames (an hour at 60 frames a second).
     static constexpr size_t kMaxKeptRun = size_t(4) << 20;
+    static constexpr uint64_t kMaxKeptFrames = 60 * 60 * 60;
+    static constexpr size_t kEndLinesRoom = 32;  // "kill", "end N"
 
     std::string path_;
     std::ofstream file_;
@@ -170,8 +176,11 @@ private:
     int inside_command_ = 0;  // what a recorded command does is not recorded again
     uint64_t frames_ = 0;
     std::string digest_;
-    bool keeping_ = false;
-    std::string kept_;  // the recording so far, while the first run may still be handed over
+    bool keep_runs_ = false;  // the runs are wanted, if the board is on at the first launch
+    bool keeping_ = false;    // the launch's recording is kept in kept_
+    bool outgrown_ = false;   // it was, until it grew past what the board takes
+    bool off_said_ = false;   // the line on a board switched on after the start was said
+    std::string kept_;        // the launch's recording so far, while its runs may be handed over
     int launches_ = 0, runs_started_ = 0;
     std::optional<int32_t> ended_run_;
 };

@@ -96,7 +96,7 @@ bool Session::open(std::string& error, int& code) {
             return false;
         }
     }
-    // With the world board on, the launch's first run is recorded for it: its clock too.
+    // With the world board on, the launch's runs are recorded for it: its clock too.
     const bool board_on = options_.record_runs && store_->get_int("board.enabled") == 1;
     if (options_.headless || start || !options_.record.empty() || board_on) {
         auto m = std::make_unique<engine::ManualClock>(start ? *start : engine::RealClock().now());

@@ -40,7 +40,7 @@ struct WebGame {
     std::ostringstream page_out;  // what a driver line run from the page prints
     ScenarioDriver driver;
     std::unique_ptr<WindowedLoop> loop;
-    std::unique_ptr<SessionRecorder> recorder;  // keeps the first run for the world board
+    std::unique_ptr<SessionRecorder> recorder;  // keeps the launch's runs for the world board
     std::string reply;                          // the last text handed to the page (valid until the next call)
 };
 

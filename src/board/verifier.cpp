@@ -170,8 +170,10 @@ Verdict verify(const VerifierConfig& config, const Job& job) {
         v.reason = "the replay did not reach a run of the game";
     } else if (*mode != "endless" || (end.contains("level") && !end["level"].is_null())) {
         v.reason = "a level run, not an endless one";
-    } else if (!runs->is_number_integer() || runs->get<int64_t>() != 1) {
-        v.reason = "the recording holds " + runs->dump() + " runs, not one";
+    } else if (!runs->is_number_integer() || runs->get<int64_t>() < 1) {
+        // A launch's later run is recorded with the runs before it: the run it claims is the
+        // last one, the one that has just ended here, and its score is that run's alone.
+        v.reason = "the recording holds " + runs->dump() + " runs, not one or more";
     } else if (*ended != true) {
         v.reason = "the run had not ended when the recording stops";
     } else if (!score->is_number_integer()) {

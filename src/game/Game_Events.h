@@ -48,7 +48,8 @@ public:
     /// played with.
     engine::Signal<int32_t, int32_t, const std::string&> OnRunRecord;
     /// After the frame of an endless run's game over: the run's recording, when the game recorded
-    /// it whole from the launch (the first run of a launch; the runner announces it).
+    /// the launch whole from its start (the world board on at the launch; the runner announces
+    /// it). A later run's recording holds the launch's runs before it too.
     engine::Signal<const Recorded_Run&> OnRunRecorded;
     /// The endless controller's day check found a new day of play: `next_day` when it is the
     /// day after the last one (the streak goes on), false after a longer break.

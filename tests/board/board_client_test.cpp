@@ -1,9 +1,11 @@
 // The game's side of the world board, whole: the real server with its verifiers on loopback,
 // and the real game headless with its store in a file, playing a seeded endless run from the
 // menu to its game over. Between them stands a counting relay of the test's own, so each case
-// knows every request the game made: a run sent once and shown with the player's place, forged
-// runs from the queue refused and dropped, a run that waits in the store while no server answers
-// and goes, once, at a later launch, and a switched-off board that never sends anything.
+// knows every request the game made: a run sent once and shown with the player's place, every
+// run of a launch sent once and checked with its own score, forged runs from the queue (a later
+// run's among them) refused and dropped, a launch past what the board takes, a run that waits in
+// the store while no server answers and goes, once, at a later launch, and a switched-off board
+// that never sends anything.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -132,11 +134,22 @@ int free_port() {
 }
 
 // One endless run from the menu: one knock, then the ball falls; the game is over with a score
-// of 2. The board's switch is set by the script before the launch: a board key is no part of
-// the run's recording.
+// of 2. The board's switch is set by the script before the launch (the board takes the runs
+// of a launch that starts with it on): a board key is no part of the run's recording.
 const char* const kSwitchOn = "set board.enabled int 1\n";
 const char* const kOneRun = "wait 1\nclick btn_Play\nwait 1\ntap 34 100\nwait 8\n";
 constexpr int kOneRunScore = 2;
+// From the game-over screen, another endless run of the same launch: three knocks as the ball
+// falls into the tap area, then it falls past them; that run is over with a score of 5.
+const char* const kLaterRun =
+    "wait 3\nclick btn_Replay\nwait 2\nclick btn_Play\nwait 1\n"
+    "until 6 balls[0].y < 4\ntapw 0.30 3.49\nwait 0.5\n"
+    "until 6 balls[0].y < 4\ntapw 0.88 3.45\nwait 0.5\n"
+    "until 6 balls[0].y < 4\ntapw -2.09 3.50\nwait 0.5\n"
+    "until 30 game.session_end == true\nwait 1\n";
+constexpr int kLaterRunScore = 5;
+// And a third, played as the first: it scores 2 again.
+const char* const kThirdRun = "wait 3\nclick btn_Replay\nwait 2\nclick btn_Play\nwait 1\ntap 34 100\nwait 8\n";
 // From the game-over screen to the records screen's world tab.
 const char* const kToWorldTab = "wait 3\nclick btn_Replay\nwait 2\nclick btn_Leader\nwait 1\nclick btn_BoardWorld\n";
 
@@ -167,6 +180,17 @@ protected:
             r.records = json::parse(lines.back(), nullptr, false);
         }
         return r;
+    }
+    /// The runs waiting in the store the game keeps, as the game wrote them.
+    json stored_queue() {
+        testkit::Command dump =
+            testkit::command(RIMSHOT_BINARY, {"--headless", "--no-draw", "--store", dir_.file("store.db"), "--script",
+                                              dir_.write("dump.txt", "print store[\"board.queue\"]\n")});
+        dump.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+        const auto dumped = testkit::run(dump).lines();
+        if (dumped.empty()) return nullptr;
+        const json text = json::parse(dumped.back(), nullptr, false);
+        return text.is_string() ? json::parse(text.get<std::string>(), nullptr, false) : json();
     }
     testkit::ScratchDir dir_;
 };
@@ -218,15 +242,8 @@ TEST_F(WorldBoardClient, ForgedRunsInTheQueueAreRefusedAndDroppedNeverSentAgain)
 
     // Forged from it, through the store the game keeps: a raised score (the server takes it, its
     // check refuses it) and a driver command slipped into the recording (refused when sent).
-    const std::string store = dir_.file("store.db");
-    testkit::Command dump =
-        testkit::command(RIMSHOT_BINARY, {"--headless", "--no-draw", "--store", store, "--script",
-                                          dir_.write("dump.txt", "print store[\"board.queue\"]\n")});
-    dump.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-    const auto dumped = testkit::run(dump).lines();
-    ASSERT_FALSE(dumped.empty());
-    json queue = json::parse(json::parse(dumped.back(), nullptr, false).get<std::string>(), nullptr, false);
-    ASSERT_TRUE(queue.is_array() && queue.size() == 1) << dumped.back();
+    json queue = stored_queue();
+    ASSERT_TRUE(queue.is_array() && queue.size() == 1) << queue;
     json raised = queue[0], commanded = queue[0];
     raised["score"] = kOneRunScore + 40;
     std::string rec = commanded["recording"].get<std::string>();
@@ -250,6 +267,129 @@ TEST_F(WorldBoardClient, ForgedRunsInTheQueueAreRefusedAndDroppedNeverSentAgain)
     auto top = c.Get("/v1/top?period=all");
     ASSERT_TRUE(top);
     EXPECT_EQ(json::parse(top->body)["runs"].size(), 0u) << "no forged run is shown: " << top->body;
+}
+
+// Three endless runs of one launch: each goes to the board once, as the launch's recording up to
+// its own game over, and each is checked with its own score (the second's is not the first's
+// plus its own); the board shows the player's best.
+TEST_F(WorldBoardClient, EveryRunOfALaunchIsSentOnceAndCheckedWithItsOwnScore) {
+    BoardProcess board("sqlite:" + dir_.file("board.db"));
+    ASSERT_GT(board.port(), 0);
+    CountingRelay relay(0, board.port());
+    ASSERT_GT(relay.port(), 0);
+
+    const Run r = play(relay.url(), std::string(kSwitchOn) + kOneRun + kLaterRun + kThirdRun + "board wait 120\n" +
+                                        kToWorldTab + "board wait 20\n");
+    ASSERT_EQ(r.outcome.code, 0) << r.outcome.err;
+    EXPECT_EQ(r.board["queue"], 0) << r.board;
+    EXPECT_EQ(r.board["sent"], 0) << "every run's check is done: " << r.board;
+    EXPECT_EQ(r.board["last_error"], "") << r.board;
+    EXPECT_EQ(relay.count("POST /v1/runs"), 3) << "each run sent exactly once";
+
+    httplib::Client c("127.0.0.1", board.port());
+    const int scores[] = {kOneRunScore, kLaterRunScore, kOneRunScore};
+    std::string before;  // the previous run's recording
+    for (int id = 1; id <= 3; ++id) {
+        auto state = c.Get(("/v1/runs/" + std::to_string(id)).c_str());
+        ASSERT_TRUE(state) << id;
+        const json s = json::parse(state->body, nullptr, false);
+        EXPECT_EQ(s["state"], "verified") << "run " << id << ": " << s;
+        EXPECT_EQ(s["score"], scores[id - 1]) << "run " << id << ": " << s;
+        auto rec = c.Get(("/v1/runs/" + std::to_string(id) + "/recording").c_str());
+        ASSERT_TRUE(rec) << id;
+        ASSERT_EQ(rec->status, 200) << id;
+        // One launch, from its start: a later run's recording goes on from the earlier one's,
+        // which ended in its two closing lines ("kill", "end N").
+        const std::string& text = rec->body;
+        EXPECT_EQ(text.find("launch\n"), text.rfind("launch\n")) << "run " << id << " holds one launch";
+        if (!before.empty()) {
+            const size_t kept = before.rfind("kill\nend ");
+            ASSERT_NE(kept, std::string::npos);
+            EXPECT_EQ(text.compare(0, kept, before, 0, kept), 0) << "run " << id << " starts with the run before it";
+            EXPECT_GT(text.size(), before.size());
+        }
+        before = text;
+    }
+    // The world tab shows the player once, with the best of the three.
+    EXPECT_EQ(r.board["view"], "shown") << r.board;
+    const json runs = r.board["shown"]["runs"];
+    ASSERT_EQ(runs.size(), 1u) << r.board;
+    EXPECT_EQ(runs[0]["score"], kLaterRunScore);
+    EXPECT_EQ(r.board["status"], "YOUR PLACE: 1");
+    EXPECT_EQ(r.records["runs"].size(), 3u) << r.records;
+}
+
+// A later run forged in the queue, its score raised: the board's replay of the whole launch
+// reaches the run's real score and refuses it; the launch's first run is taken as it was.
+TEST_F(WorldBoardClient, ALaterRunWithARaisedScoreIsRefused) {
+    BoardProcess board("sqlite:" + dir_.file("board.db"));
+    ASSERT_GT(board.port(), 0);
+    CountingRelay relay(0, board.port());
+    const int nowhere = free_port();
+    const Run first = play("http://127.0.0.1:" + std::to_string(nowhere),
+                           std::string(kSwitchOn) + kOneRun + kLaterRun + "board wait 1\n");
+    ASSERT_EQ(first.outcome.code, 0) << first.outcome.err;
+    ASSERT_EQ(first.board["queue"], 2) << first.board;
+
+    json queue = stored_queue();
+    ASSERT_TRUE(queue.is_array() && queue.size() == 2) << queue;
+    EXPECT_EQ(queue[0]["score"], kOneRunScore);
+    ASSERT_EQ(queue[1]["score"], kLaterRunScore);
+    queue[1]["score"] = kLaterRunScore + 1;
+
+    const Run r = play(relay.url(), "set board.queue text " + json(queue.dump()).dump() + "\nboard wait 90\n");
+    ASSERT_EQ(r.outcome.code, 0) << r.outcome.err;
+    EXPECT_EQ(relay.count("POST /v1/runs"), 2) << "each sent once";
+    EXPECT_EQ(r.board["queue"], 0) << r.board;
+    EXPECT_EQ(r.board["sent"], 0) << r.board;
+    EXPECT_NE(r.outcome.err.find("was refused by the board's check"), std::string::npos) << r.outcome.err;
+
+    httplib::Client c("127.0.0.1", board.port());
+    auto raised = c.Get("/v1/runs/2");
+    ASSERT_TRUE(raised);
+    const json s = json::parse(raised->body, nullptr, false);
+    EXPECT_EQ(s["state"], "refused") << s;
+    EXPECT_NE(s.value("reason", "").find("scores 5, not the claimed 6"), std::string::npos) << s;
+    auto top = c.Get("/v1/top?period=all");
+    ASSERT_TRUE(top);
+    const json shown = json::parse(top->body);
+    ASSERT_EQ(shown["runs"].size(), 1u) << top->body;
+    EXPECT_EQ(shown["runs"][0]["score"], kOneRunScore) << "only the first run, as it was played";
+}
+
+// Past what the board takes (an hour of frames, or 4 MiB) the launch's recording is no longer
+// kept: the runs from there on are not sent, said in one line; the ones before still wait.
+TEST_F(WorldBoardClient, ALaunchPastAnHourOfPlayStopsSendingItsRunsWithOneLine) {
+    const int nowhere = free_port();
+    const std::string hour = "wait 3600\n";
+    const Run r = play("http://127.0.0.1:" + std::to_string(nowhere),
+                       std::string(kSwitchOn) + kOneRun + hour + kThirdRun + kThirdRun + "board wait 1\n");
+    ASSERT_EQ(r.outcome.code, 0) << r.outcome.err;
+    EXPECT_EQ(r.board["queue"], 1) << "the first run only: " << r.board;
+    const std::string line = "board: this launch's recording has grown past what the board takes";
+    const size_t at = r.outcome.err.find(line);
+    EXPECT_NE(at, std::string::npos) << r.outcome.err;
+    EXPECT_EQ(at, r.outcome.err.rfind(line)) << "said once: " << r.outcome.err;
+    EXPECT_EQ(r.records["runs"].size(), 3u) << "the player's own records keep every run: " << r.records;
+}
+
+// A board switched on after the game started takes that launch's runs from its next start (the
+// launch was not recorded for it): one line says so, once, and the next launch's run waits.
+TEST_F(WorldBoardClient, ABoardSwitchedOnDuringALaunchTakesRunsFromTheNextStart) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(free_port());
+    const Run during = play(url, std::string("wait 1\n") + kSwitchOn + kOneRun + kThirdRun + "board wait 1\n");
+    ASSERT_EQ(during.outcome.code, 0) << during.outcome.err;
+    EXPECT_EQ(during.board["enabled"], true) << during.board;
+    EXPECT_EQ(during.board["queue"], 0) << during.board;
+    const std::string line = "board: the board was switched off when the game started";
+    const size_t at = during.outcome.err.find(line);
+    EXPECT_NE(at, std::string::npos) << during.outcome.err;
+    EXPECT_EQ(at, during.outcome.err.rfind(line)) << "said once: " << during.outcome.err;
+
+    const Run next = play(url, std::string(kOneRun) + "board wait 1\n");
+    ASSERT_EQ(next.outcome.code, 0) << next.outcome.err;
+    EXPECT_EQ(next.board["queue"], 1) << next.board;
+    EXPECT_EQ(next.outcome.err.find(line), std::string::npos) << next.outcome.err;
 }
 
 TEST_F(WorldBoardClient, WithoutAServerTheRunWaitsInTheStoreAndGoesOnceAtALaterLaunch) {

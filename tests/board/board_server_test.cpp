@@ -1,7 +1,8 @@
 // The board's server as a process on loopback, with its verifiers replaying runs the real game
 // recorded: a run is shown once it is proven, forged ones are refused with their reason and
-// never shown, malformed requests get a 4xx with a reason while the server keeps serving, and a
-// few thousand random and mutated requests do not bring it down.
+// never shown, a launch of two runs is scored by its last, malformed requests get a 4xx with a
+// reason while the server keeps serving, and a few thousand random and mutated requests do not
+// bring it down.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -84,6 +85,15 @@ Recorded record(const testkit::ScratchDir& dir, const std::string& script, int s
 // with a score of 2.
 const char* const kOneRun = "wait 1\nclick btn_Play\nwait 1\ntap 34 100\nwait 8\n";
 constexpr int kOneRunScore = 2;
+// Then, in the same launch, another: three knocks as the ball falls into the tap area; it is
+// over with a score of 5.
+const char* const kLaterRun =
+    "wait 3\nclick btn_Replay\nwait 2\nclick btn_Play\nwait 1\n"
+    "until 6 balls[0].y < 4\ntapw 0.30 3.49\nwait 0.5\n"
+    "until 6 balls[0].y < 4\ntapw 0.88 3.45\nwait 0.5\n"
+    "until 6 balls[0].y < 4\ntapw -2.09 3.50\nwait 0.5\n"
+    "until 30 game.session_end == true\nwait 1\n";
+constexpr int kLaterRunScore = 5;
 
 json submission(const Recorded& r, int64_t score, const std::string& player, const std::string& name = "Ann") {
     return {{"recording", r.text}, {"digest", r.digest}, {"score", score}, {"name", name}, {"player", player}};
@@ -262,6 +272,44 @@ TEST_F(BoardLoopback, ARunFromALongPlayedStoreIsTakenAndADoctoredStartRefused) {
         EXPECT_EQ(status, 422) << why << ": " << r;
         EXPECT_NE(r.value("error", "").find(why), std::string::npos) << r;
     }
+}
+
+// A launch of two runs ends on the second's game over: the score it proves is the second run's
+// alone; the first run's score, or both added up, is refused.
+TEST_F(BoardLoopback, ALaunchOfTwoRunsIsScoredByItsLastRun) {
+    const Recorded run = record(dir_, std::string(kOneRun) + kLaterRun);
+    ASSERT_EQ(run.digest.size(), 16u);
+    Board board("sqlite:" + dir_.file("board.db"), {"--verifiers", "2"});
+    ASSERT_GT(board.port(), 0);
+    httplib::Client c = board.client();
+    struct Claim {
+        const char* what;
+        int64_t score;
+        const char* state;
+        const char* why;
+    };
+    const std::vector<Claim> claims = {
+        {"the last run's score", kLaterRunScore, "verified", ""},
+        {"the first run's score", kOneRunScore, "refused", "scores 5, not the claimed 2"},
+        {"both runs added up", kOneRunScore + kLaterRunScore, "refused", "scores 5, not the claimed 7"},
+    };
+    std::vector<int64_t> ids;
+    int n = 0;
+    for (const Claim& k : claims) {
+        int status = 0;
+        const json r = post(c, submission(run, k.score, "player" + std::to_string(++n) + "-0123456789abcdef"), status);
+        ASSERT_EQ(status, 202) << k.what << ": " << r;
+        ids.push_back(r["id"].get<int64_t>());
+    }
+    for (size_t i = 0; i < claims.size(); ++i) {
+        const json s = settled(c, ids[i]);
+        EXPECT_EQ(s["state"], claims[i].state) << claims[i].what << ": " << s;
+        EXPECT_NE(s.value("reason", "").find(claims[i].why), std::string::npos) << claims[i].what << ": " << s;
+    }
+    int status = 0;
+    const json top = get(c, "/v1/top?period=all", status);
+    ASSERT_EQ(top["runs"].size(), 1u) << top;
+    EXPECT_EQ(top["runs"][0]["score"], kLaterRunScore);
 }
 
 TEST_F(BoardLoopback, AReplayPastItsTimeBoundIsRefused) {

@@ -1,5 +1,5 @@
 // What the world board keeps in the store: the queue of runs waiting to be sent (a damaged
-// stored value reads as none, never as half a queue), its bound (the oldest go first), the
+// stored value reads as none, never as half a queue), its bounds (the oldest go first), the
 // sent ids, and the player's key and name as the board takes them.
 #include <gtest/gtest.h>
 
@@ -52,6 +52,38 @@ TEST(BoardQueue, IsBoundedDroppingTheOldest) {
     EXPECT_EQ(dropped, 3u);
     EXPECT_EQ(q.front().score, 3) << "the oldest went";
     EXPECT_EQ(q.back().score, int64_t(kMaxQueued) + 2);
+}
+
+// A launch's later runs each hold the runs before them: the queue is bounded by its bytes too,
+// the oldest going first, and a run just joined always stays.
+TEST(BoardQueue, IsBoundedByItsRecordingsBytes) {
+    struct Case {
+        const char* what;
+        std::vector<size_t> sizes;  // the recordings joined, in order
+        size_t kept;                // how many stay, the newest
+    };
+    const size_t mib = size_t(1) << 20;
+    const std::vector<Case> cases = {
+        {"under the bound", {4 * mib, 4 * mib, 4 * mib, 4 * mib}, 4},
+        {"a byte past it", {4 * mib, 4 * mib, 4 * mib, 4 * mib, 1}, 4},
+        {"growing recordings of one launch", {1 * mib, 2 * mib, 3 * mib, 4 * mib, 4 * mib, 4 * mib}, 4},
+        {"one run larger than the whole bound", {1 * mib, kMaxQueuedBytes + 1}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<Queued_Run> q;
+        size_t dropped = 0;
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            Queued_Run r = run(int64_t(i));
+            r.recording.assign(c.sizes[i], 'f');
+            dropped += enqueue(q, std::move(r));
+        }
+        ASSERT_EQ(q.size(), c.kept) << c.what;
+        EXPECT_EQ(dropped, c.sizes.size() - c.kept) << c.what;
+        EXPECT_EQ(q.back().score, int64_t(c.sizes.size()) - 1) << c.what << ": the run just joined stays";
+        size_t bytes = 0;
+        for (const Queued_Run& r : q) bytes += r.recording.size();
+        if (q.size() > 1) { EXPECT_LE(bytes, kMaxQueuedBytes) << c.what; }
+    }
 }
 
 TEST(BoardQueue, SentIdsAreShortListsOfWholeNumbers) {

@@ -157,8 +157,10 @@ void World_Board::Run_Recorded(const Recorded_Run& run) {
     std::vector<board::Queued_Run> q = Queue();
     const size_t dropped = board::enqueue(q, {run.recording, run.digest, run.score, Name(), Player()});
     if (dropped)
-        app().log().error("board: " + std::to_string(board::kMaxQueued) +
-                          " runs wait already; the oldest waiting run was dropped");
+        app().log().error(
+            "board: " + std::to_string(board::kMaxQueued) + " runs or " + std::to_string(board::kMaxQueuedBytes >> 20) +
+            " MiB of recordings wait already; the oldest waiting " +
+            (dropped == 1 ? std::string("run was") : std::to_string(dropped) + " runs were") + " dropped");
     save_queue(q);
     app().log().debug("board: a run of " + std::to_string(run.score) + " waits to be sent");
     next_send_ = 0;

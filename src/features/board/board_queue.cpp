@@ -99,8 +99,11 @@ std::optional<std::vector<int64_t>> parse_sent(std::string_view text, std::strin
 
 size_t enqueue(std::vector<Queued_Run>& queue, Queued_Run run) {
     queue.push_back(std::move(run));
+    size_t bytes = 0;
+    for (const Queued_Run& r : queue) bytes += r.recording.size();
     size_t dropped = 0;
-    while (queue.size() > kMaxQueued) {
+    while (queue.size() > 1 && (queue.size() > kMaxQueued || bytes > kMaxQueuedBytes)) {
+        bytes -= queue.front().recording.size();
         queue.erase(queue.begin());
         ++dropped;
     }

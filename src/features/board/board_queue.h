@@ -24,6 +24,9 @@ inline constexpr size_t kMaxQueued = 20;
 inline constexpr size_t kMaxSent = 10;
 /// What the board takes of a recording.
 inline constexpr size_t kMaxRecordingBytes = size_t(4) << 20;
+/// The most bytes of recordings that wait in all: a launch's later runs each hold the runs
+/// before them, and the whole queue is written to the store at every game over.
+inline constexpr size_t kMaxQueuedBytes = size_t(16) << 20;
 
 struct Queued_Run {
     std::string recording;
@@ -51,7 +54,8 @@ std::optional<std::vector<Queued_Run>> parse_queue(std::string_view text, std::s
 std::string sent_text(const std::vector<int64_t>& ids);
 std::optional<std::vector<int64_t>> parse_sent(std::string_view text, std::string& why);
 
-/// The run joins the back of the queue; past kMaxQueued the oldest go. Returns how many went.
+/// The run joins the back of the queue; past kMaxQueued runs or kMaxQueuedBytes of recordings
+/// the oldest go (never the run just joined). Returns how many went.
 size_t enqueue(std::vector<Queued_Run>& queue, Queued_Run run);
 
 }  // namespace rimshot::board

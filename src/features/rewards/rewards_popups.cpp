@@ -171,7 +171,8 @@ PopUp_Rate* build_rate(engine::App& app, engine::Object* content) {
 // What the game keeps, where, and how to delete it, in plain words.
 constexpr const char* kNotice =
     "Rimshot has no account and sends nothing anywhere unless you switch the world board on: then "
-    "it sends your score, the run's recording, your name and a random player key to the board. "
+    "it sends, for each run, your score, the recording of your play from the game's start to that run, "
+    "your name and a random player key to the board. "
     "It keeps a few settings on this device only:\n"
     "\u2022 your best score, how often you started and played, and when you last played\n"
     "\u2022 the sound, vibration and world board switches and the light or dark look\n"
