@@ -108,9 +108,9 @@ bool valid_player_key(std::string_view key) {
 
 namespace {
 
-// The header lines of a recording, each once.
-constexpr std::array<std::string_view, 9> kHeader = {"game",  "seed",     "clock",  "screen", "device",
-                                                     "model", "services", "videos", "levels"};
+// The header lines of a recording, each once (`splash` only where the runner changed its hold).
+constexpr std::array<std::string_view, 10> kHeader = {"game",  "seed",     "clock",  "screen", "device",
+                                                      "model", "services", "videos", "levels", "splash"};
 // What a player's own play records after the header and the store.
 constexpr std::array<std::string_view, 8> kPlay = {"launch", "press", "move", "release",
                                                    "wheel",  "frame", "kill", "close"};
