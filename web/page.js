@@ -97,8 +97,24 @@
   window.addEventListener('resize', safeAreaLater);
   window.addEventListener('orientationchange', safeAreaLater);
 
+  // The world board's server: a `?board=URL` query hands the address to the game as the
+  // desktop's `--board URL` does (the game checks it: http:// or https://, a host, at most 512
+  // bytes; a bad one is one line and the stored address stays). Nothing is sent until the
+  // player switches the board on.
+  const kBoardQueryBytes = 4096;  // past the game's own bound, so only the game says why
+  function pageArguments() {
+    const board = new URLSearchParams(location.search).get('board');
+    if (board === null) return [];
+    if (board.length > kBoardQueryBytes) {
+      console.warn('rimshot: the board query is ' + board.length + ' characters long; the stored address stays');
+      return [];
+    }
+    return ['--board', board];
+  }
+
   window.Module = {
     canvas: canvas,
+    arguments: pageArguments(),
     preRun: [function () {
       // The store's folder is the browser's storage, read in before the game starts.
       Module.FS.mkdir(storeFolder);

@@ -23,6 +23,7 @@
 #include "game/board_keys.h"
 #include "game/game_hooks.h"
 #include "modes/levels/level_files.h"
+#include "screens/UI_Controller.h"
 
 namespace rimshot {
 
@@ -234,6 +235,12 @@ struct Parser {
             if (!r.word(a) || (a != "window" && a != "headless"))
                 return fail(n, "services: 'window' or 'headless' expected");
             h.window = a == "window";
+        } else if (kind == "splash") {
+            float hold = 0;
+            if (!r.word(a) || !read_float(a, hold) || !(hold >= 0 && hold <= UI_Controller::kLateStart))
+                return fail(n, "splash: the splash's hold in seconds expected (0.." +
+                                   number(UI_Controller::kLateStart) + ")");
+            h.splash = hold;
         } else {  // videos
             if (!r.word(a) || (a != "on" && a != "off")) return fail(n, "videos: 'on' or 'off' expected");
             h.videos = a == "on";
@@ -419,8 +426,8 @@ bool read_replay(std::istream& in, ReplayFile& out, std::string& error) {
             return false;
         }
         bool ok = true;
-        if (std::find_if(std::begin(kHeaderKinds), std::end(kHeaderKinds), [&](const char* k) { return kind == k; }) !=
-            std::end(kHeaderKinds)) {
+        if (kind == "splash" || std::find_if(std::begin(kHeaderKinds), std::end(kHeaderKinds),
+                                             [&](const char* k) { return kind == k; }) != std::end(kHeaderKinds)) {
             ok = p.header_line(n, kind, r);
         } else if (kind == "store") {
             ok = p.store_line(n, r);
@@ -477,6 +484,14 @@ json game_state(Session& session) {
     // The console shows the log, which says how the input came (a window, a script): a tool's
     // view, not the game's.
     s.erase("console");
+    // Where the picture lies in the window is the machine's too (a browser's canvas in CSS
+    // pixels, a window's size): the digest keeps what a headless window of the game's own
+    // screen has, where every replay runs.
+    if (s.contains("window") && s["window"].is_object()) {
+        const engine::App& app = session.app();
+        s["window"]["viewport"] = {
+            {"x", 0.0f}, {"y", 0.0f}, {"w", float(app.screen_width())}, {"h", float(app.screen_height())}};
+    }
     if (s.contains("audio") && s["audio"].is_object()) s["audio"] = {{"master", s["audio"].value("master", 0.0)}};
     // How the knocks, the nets, the rims and the callouts move is for the eye, as the sounds
     // are for the ear: the digest keeps what the play did.
@@ -532,6 +547,7 @@ SessionRecorder::SessionRecorder(std::string path, Session& session) : path_(std
     header_.window = !o.headless;
     header_.videos = !o.no_videos;
     header_.levels = scenes::level_dir();
+    if (UI_Controller::Splash_Hold() != UI_Controller::kLateStart) header_.splash = UI_Controller::Splash_Hold();
     // Until a launch says better: what a launch of these options would have.
     header_.screen_w = header_.device_w = session.screen_w();
     header_.screen_h = header_.device_h = session.screen_h();
@@ -658,6 +674,7 @@ void SessionRecorder::write_header(Session& session) {
          << "services " << (h.window ? "window" : "headless") << '\n'
          << "videos " << (h.videos ? "on" : "off") << '\n'
          << "levels " << quote(h.levels) << '\n';
+    if (h.splash) head << "splash " << number(*h.splash) << '\n';
     for (const engine::StoreEntry& e : snapshot_) head << "store " << store_line(e) << '\n';
     head << early_.str();
     emit(head.str());
@@ -812,6 +829,12 @@ int run_replay(const Options& cli, std::ostream& out, std::ostream& err) {
         err << "rimshot: the recording's levels folder " << h.levels
             << " is not here; the game's own levels are read\n";
 
+    // The splash holds as it held where the run was played, for this replay only.
+    struct SplashHold {
+        float before = UI_Controller::Splash_Hold();
+        ~SplashHold() { UI_Controller::Set_Splash_Hold(before); }
+    } splash_hold;
+    UI_Controller::Set_Splash_Hold(h.splash.value_or(UI_Controller::kLateStart));
     EndStateKeeper keeper;  // outlives the session, which may still end on its way out
     Session session(o, find_game(h.demo ? "demo" : "game")->hooks());
     session.set_platform({h.device_w, h.device_h, h.model, h.window});

@@ -68,6 +68,9 @@ struct ReplayHeader {
     bool window = false;             ///< the window's stand-ins (the in-game video break)
     bool videos = true;              ///< false: rewarded videos failed at once
     std::string levels;              ///< the folder the levels were read from
+    /// The splash's hold at launch in seconds where the runner changed it (the browser's page
+    /// hands over at the first frame); none: the game's own. The line `splash S`, only then.
+    std::optional<float> splash;
 };
 
 /// One recorded happening, in order.

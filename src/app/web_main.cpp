@@ -21,6 +21,7 @@
 #include "app/windowed.h"
 #include "engine/core/app.h"
 #include "engine/gfx/gfx.h"
+#include "engine/net/http.h"
 #include "game/game_hooks.h"
 #include "modes/levels/level_files.h"
 #include "screens/UI_Controller.h"
@@ -67,6 +68,26 @@ void turn() {
     if (last_ms > 0 && now_ms - last_ms < kMinFrameSeconds * 1000.0) return;
     last_ms = now_ms;
     if (!g_game->loop->turn()) end_game();
+}
+
+// The page's own options, from its address (web/page.js): only `--board URL`, the world board's
+// server, taken as the desktop's `--board` takes it: a good address is the stored board.url from
+// now on, a bad one is one line and the stored one stays. The board's switch is the player's.
+void take_page_options(int argc, char** argv, engine::Store& store) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--board" && i + 1 < argc) {
+            const std::string given = argv[++i];
+            engine::HttpUrl url;
+            std::string why;
+            if (engine::parse_http_url(given, url, why)) store.set_text("board.url", given);
+            else
+                std::cerr << "rimshot: the page's board address is refused (" << why
+                          << "); the board keeps the stored one, if any\n";
+        } else {
+            std::cerr << "rimshot: the page's option " << a.substr(0, 64) << " is not known; it is left\n";
+        }
+    }
 }
 
 }  // namespace
@@ -119,7 +140,7 @@ EMSCRIPTEN_KEEPALIVE void rimshot_safe_area(double top, double right, double bot
 
 }  // extern "C"
 
-int main() {
+int main(int argc, char** argv) {
     Options o;
     o.store = std::string(kStoreFolder) + "/settings.db";
     scenes::set_level_dir(kLevelFolder);
@@ -132,6 +153,7 @@ int main() {
     g_game = new WebGame(o);
     const bool opened = g_game->session.open(error, code);
     if (opened) {
+        take_page_options(argc, argv, g_game->session.store());
         g_game->recorder = SessionRecorder::start("", g_game->session, error, true);
         if (g_game->recorder) g_game->session.set_observer(g_game->recorder.get());
     }

@@ -111,6 +111,8 @@ namespace {
 // The header lines of a recording, each once.
 constexpr std::array<std::string_view, 9> kHeader = {"game",  "seed",     "clock",  "screen", "device",
                                                      "model", "services", "videos", "levels"};
+// A header line only where the runner changed the splash's hold (the browser's page), once.
+constexpr std::string_view kSplashHeader = "splash";
 // What a player's own play records after the header and the store.
 constexpr std::array<std::string_view, 8> kPlay = {"launch", "press", "move", "release",
                                                    "wheel",  "frame", "kill", "close"};
@@ -300,6 +302,7 @@ std::optional<RecordingFacts> screen_recording(std::string_view text, std::strin
     if (text.back() != '\n') return refuse(0, "it does not end with a whole line");
     RecordingFacts facts;
     std::array<bool, kHeader.size()> seen{};
+    bool splash_seen = false;
     int launches = 0;
     bool ended = false, playing = false;
     int line = 0, last_store_line = 0;
@@ -318,6 +321,12 @@ std::optional<RecordingFacts> screen_recording(std::string_view text, std::strin
         const std::string_view rest = word.size() < l.size() ? l.substr(word.size() + 1) : std::string_view{};
         if (line == 1) {
             if (l != kRecordingFirstLine) return refuse(line, "not a recording of a version this board replays");
+            continue;
+        }
+        if (word == kSplashHeader) {
+            if (playing) return refuse(line, "a header line among the events");
+            if (splash_seen) return refuse(line, "a repeated header line");
+            splash_seen = true;
             continue;
         }
         if (const int h = index_of(kHeader, word); h >= 0) {

@@ -112,6 +112,10 @@ TEST(BoardRecordings, OnlyAPlayersOwnInputOfOneRunIsTaken) {
         {"never launched", replaced("launch\n", ""), "never launched"},
         {"a header line missing", replaced("seed 3\n", ""), "header is not whole"},
         {"a header line twice", recording(kPlay, "seed 4\n"), "repeated header"},
+        // The browser's page hands the splash over at once and says so.
+        {"the page's splash hold", recording(kPlay, "splash 0\n"), nullptr},
+        {"the splash's hold twice", recording(kPlay, "splash 0\nsplash 0\n"), "repeated header"},
+        {"the splash's hold among the events", replaced("close\n", "splash 0\nclose\n"), "among the events"},
         {"a store line among the events", replaced("close\n", "store int \"x\" 1\nclose\n"), "store line"},
         {"a line of another kind", replaced("close\n", "teleport 1 2\nclose\n"), "unknown kind"},
         {"a byte that is not ASCII", replaced("\"Desktop\"", "\"Desk\xC3\xA9\""), "printable ASCII"},

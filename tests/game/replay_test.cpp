@@ -262,6 +262,10 @@ TEST_F(Replay, DamagedFilesGiveOneLineNamingWhereAndExitTwo) {
         {"binary bytes", inserted(frame, "\x89PNG\r"), n(frame) + "unknown line kind \"\\x89PNG\\x0d\""},
         {"missing header", without(seed), "the header line 'seed' is missing"},
         {"a header line twice", inserted(seed, good[seed]), n(seed + 1) + "the header line 'seed' comes twice"},
+        {"a splash held longer than the game holds it", inserted(seed, "splash 0.75"),
+         n(seed) + "splash: the splash's hold in seconds expected (0..0.5)"},
+        {"a splash held for less than nothing", inserted(seed, "splash -0.1"), n(seed) + "splash: the splash's hold"},
+        {"a splash held for no number", inserted(seed, "splash soon"), n(seed) + "splash: the splash's hold"},
         {"a bad store type", with(store, "store blob \"a\" 1"), n(store) + "store: unknown type 'blob'"},
         {"a bad escape", with(store, "store text \"a\\q\" \"b\""),
          n(store) + "store: the key: a quoted text has a bad escape"},
@@ -334,6 +338,45 @@ TEST_F(Replay, WhatTheDriverTakesRecordsAndReplaysAndWhatItRefusesItSaysInOneLin
 
 // What the board's verifier reads of a replayed run: the state the digest was taken of, as the
 // game had it when the run ended, written whole to the file --end-state names.
+// The browser's page hands the splash over to the menu at the first frame, so a finger may press
+// Play long before the desktop's splash would let it: the page's recordings say so (`splash 0`)
+// and replay with that hold; a recording without the line keeps the game's own.
+TEST_F(Replay, ARecordingOfAnEarlyHandOverReplaysWithItsSplashHold) {
+    Outcome where = exec({"--headless", "--no-draw", "--screen", "270x480", "--store", ":memory:", "--script",
+                          write("find.txt", "wait 1\nfind btn_Play\n").string()});
+    ASSERT_EQ(where.code, 0) << where.err;
+    const json play = json::parse(where.lines().at(0), nullptr, false)["screen"];
+    ASSERT_TRUE(play.is_object()) << where.out;
+    const int x = int(play["x"].get<double>() + play["w"].get<double>() / 2);
+    const int y = int(play["y"].get<double>() + play["h"].get<double>() / 2);
+
+    // Played on the desktop, the press lands on the splash.
+    const fs::path rec = dir_ / "early.rec";
+    Outcome r = record("wait 0.05\ntap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 1\n", rec, {});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string text = read_file(rec);
+    EXPECT_EQ(text.find("\nsplash "), std::string::npos) << "the game's own hold is not written";
+    const size_t levels = text.find("\nlevels ");
+    ASSERT_NE(levels, std::string::npos);
+    const fs::path page_rec = write("page.rec", text.substr(0, text.find('\n', levels + 1) + 1) + "splash 0\n" +
+                                                    text.substr(text.find('\n', levels + 1) + 1));
+
+    struct Case {
+        const char* name;
+        fs::path recording;
+        int runs;  // the press started one, or it landed on the splash
+    };
+    for (const Case& c : {Case{"the game's own hold", rec, 0}, Case{"the page's hold of none", page_rec, 1}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path end = dir_ / "end.json";
+        Outcome p = replay(c.recording, {"--end-state", end.string()});
+        ASSERT_EQ(p.code, 0) << p.err;
+        const json state = json::parse(read_file(end), nullptr, false);
+        EXPECT_EQ(state["settings"]["session_count"], c.runs) << state["screen"];
+        if (c.runs == 0) { EXPECT_EQ(digest_of(p), digest_of(r)) << "replayed as it was played"; }
+    }
+}
+
 TEST_F(Replay, TheEndStateIsWrittenAsTheDigestTookIt) {
     const fs::path rec = dir_ / "run.rec";
     Outcome r = record("wait 1\nclick btn_Play\nwait 1\ntap 34 100\nwait 8\nprint game\n", rec, {"--seed", "3"});

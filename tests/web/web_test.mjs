@@ -7,11 +7,16 @@
 // then replaces the offline copy (the old cache gone, the new one holding the new files). Prints what it measured: the bytes
 // over the wire per file on a first visit (compressed as served), the time from navigation to
 // the menu (the median of several first visits), the frame times of the run; fails past the
-// download and menu budgets.
+// download and menu budgets. The world board's whole path: the page pointed at the real server
+// (`?board=URL`), switched on by a tap, a run posted, proven by the desktop game replaying the
+// browser's recording and shown on the world tab; with the server gone the run waits in the
+// browser's storage, and is sent once it is back.
 //
 //   node web_test.mjs [BUILD_DIR]     (default: ../../build-web; the page is BUILD_DIR/web)
 //
-// CHROMIUM names the browser (default: the first of chromium, chromium-browser on PATH).
+// CHROMIUM names the browser (default: the first of chromium, chromium-browser on PATH);
+// RIMSHOT_DESKTOP_BUILD the desktop build whose rimshot-board and rimshot the board's case runs
+// (default: ../../build; without them that case is skipped, saying why).
 import { spawn, spawnSync } from 'node:child_process';
 import { appendFileSync, cpSync, existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
@@ -208,6 +213,299 @@ async function firstVisit(browser, url) {
   }
 }
 
+// The page's game driven as the test drives it: its state, one driver line, waiting on the
+// state, and a finger's tap on an object of the screen.
+function driving(page) {
+  const state = () => page.evaluate(() => Module.rimshotState());
+  const run = (line) => page.evaluate((l) => Module.rimshotLine(l), line);
+  // Until the game's state satisfies `test` (a function of the state, run in the page).
+  const until = (test, seconds, arg = null) => page.waitForFunction(
+    new Function('arg', `try { const s = Module.rimshotState(); return (${test})(s, arg); } catch (e) { return false; }`),
+    { polling: 'raf', timeout: seconds * 1000 }, arg);
+  // The page point (CSS pixels) of a logical screen point, through the state's viewport.
+  const toPage = (s, p) => {
+    const v = s.window.viewport;
+    return { x: v.x + (p.x / s.screen_size.w) * v.w, y: v.y + (p.y / s.screen_size.h) * v.h };
+  };
+  const centreOf = async (name) => {
+    const found = JSON.parse(await run(`find ${name}`));
+    if (!found) throw new Error(`no ${name} on the screen`);
+    return { x: found.screen.x + found.screen.w / 2, y: found.screen.y + found.screen.h / 2 };
+  };
+  const tapObject = async (name) => {
+    const s = await state();
+    const p = toPage(s, await centreOf(name));
+    await page.touchscreen.tap(p.x, p.y);
+  };
+  const menuTime = async () => {
+    await until('s => s.screen === "menu" && s.menu_visible', kLoadSeconds);
+    return page.evaluate(() => performance.now());
+  };
+  return { state, run, until, toPage, centreOf, tapObject, menuTime };
+}
+
+// ---- the world board, its whole path: the page pointed at the real server, the board switched on
+// by a tap on the menu's globe, an endless run played to its end, posted by the page, proven by
+// the server's verifiers replaying the browser's recording with the DESKTOP game (the digests of
+// the two builds must agree), and shown on the records screen's world tab with the player's
+// place; then, with the server gone, a run waiting in the browser's storage and the tab saying
+// there is no answer, and sent once the server is back.
+
+// The desktop build beside the page's (RIMSHOT_DESKTOP_BUILD names another): its game replays
+// what the browser recorded, its rimshot-board is the server.
+const desktopDir = path.resolve(process.env.RIMSHOT_DESKTOP_BUILD || path.join(root, 'build'));
+const desktopGame = path.join(desktopDir, 'rimshot');
+const boardBinary = path.join(desktopDir, 'rimshot-board');
+const kBoardSeconds = 180;  // a posted run's check by a verifier, on a busy machine
+
+// The board's server on loopback with two verifiers; resolves with its address once it listens.
+function startBoard(db, port = 0) {
+  return new Promise((resolve, reject) => {
+    const proc = spawn(boardBinary, ['--port', String(port), '--db', 'sqlite:' + db, '--game', desktopGame, '--verifiers', '2'],
+                       { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' } });
+    const board = { proc, log: '', url: null };
+    const hear = (chunk) => {
+      board.log += chunk;
+      const m = board.log.match(/board: (http:\/\/127\.0\.0\.1:\d+)/);
+      if (m && !board.url) {
+        board.url = m[1];
+        resolve(board);
+      }
+    };
+    proc.stdout.on('data', hear);
+    proc.stderr.on('data', hear);
+    proc.on('exit', (code) => { board.exited = true; if (!board.url) reject(new Error(`rimshot-board ended with code ${code}: ${board.log}`)); });
+  });
+}
+function stopBoard(board) {
+  if (board.exited) return Promise.resolve();
+  return new Promise((resolve) => { board.proc.on('exit', () => resolve()); board.proc.kill('SIGTERM'); });
+}
+async function boardJson(board, what) {
+  const r = await fetch(board.url + what);
+  return { status: r.status, json: await r.json().catch(() => null) };
+}
+// Until the posted run's check has settled: its last answer.
+async function settled(board, id) {
+  const deadline = Date.now() + kBoardSeconds * 1000;
+  for (;;) {
+    const a = await boardJson(board, `/v1/runs/${id}`);
+    if (a.json && ['verified', 'refused'].includes(a.json.state)) return a.json;
+    if (Date.now() > deadline) return a.json || { state: `no answer (${a.status})` };
+    await new Promise((r) => setTimeout(r, 250));
+  }
+}
+// Until `test()` holds, for at most `seconds`.
+async function soon(test, seconds) {
+  const deadline = Date.now() + seconds * 1000;
+  while (!test() && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+  return test();
+}
+// The desktop game's replay of a recording: the digest it ends at.
+function desktopDigest(recording) {
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'rimshot-web-replay-'));
+  try {
+    const file = path.join(dir, 'run.rec');
+    writeFileSync(file, recording);
+    const r = spawnSync(desktopGame, ['--replay', file, '--no-draw'], {
+      encoding: 'utf8', timeout: 120000, env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' } });
+    const m = (r.stdout || '').match(/^digest ([0-9a-f]{16})$/m);
+    return { digest: m ? m[1] : null, detail: `exit ${r.status}: ${(r.stderr || '').trim().split('\n').slice(-3).join(' | ')}` };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// An endless run from the menu: a finger knocks the falling ball for `seconds`, then lets it fall
+// to the game's end.
+async function playRun(page, d, seconds) {
+  await d.tapObject('btn_Play');
+  await d.until('s => s.screen === "game" && s.game.ready', 20);
+  const start = Date.now();
+  while (Date.now() - start < seconds * 1000) {
+    const s = await d.state();
+    if (s.screen !== 'game') break;
+    const ball = s.balls.find((b) => b.ready);
+    if (ball && ball.vy < 0) {
+      const found = JSON.parse(await d.run('find Ball'));
+      if (found && found.screen.y + found.screen.h / 2 > s.screen_size.h * 0.35) {
+        const p = d.toPage(s, { x: found.screen.x + found.screen.w / 2, y: found.screen.y + found.screen.h / 2 });
+        await page.touchscreen.tap(p.x, p.y);
+      }
+    }
+    await new Promise((r) => setTimeout(r, 30));
+  }
+  await d.until('s => s.screen === "over"', kRunSeconds);
+}
+
+// The store copied into the browser's storage now, as a page sent away does (hidden, then shown).
+async function keepInStorage(page) {
+  const copies = await page.evaluate(() => Module.rimshotStorage.copies);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction((c) => Module.rimshotStorage.copies > c && !Module.rimshotStorage.copying, { timeout: 20000 }, copies);
+  await page.evaluate(() => { delete document.hidden; document.dispatchEvent(new Event('visibilitychange')); });
+}
+
+// The page opened again, as a player comes back to it: what the store holds is in the browser's
+// storage first (a page sent away copies it there).
+async function reopen(page, d, address) {
+  await keepInStorage(page);
+  await page.goto(address, { waitUntil: 'load' });
+  await d.menuTime();
+}
+
+// From the game-over screen to the records screen's world tab, by taps.
+async function toWorldTab(d) {
+  await d.until('s => s.screen === "over"', 10);
+  await new Promise((r) => setTimeout(r, 1500));  // the game-over screen's buttons slide in
+  await d.tapObject('btn_Replay');
+  await d.until('s => s.screen === "menu" && s.menu_visible', 20);
+  await new Promise((r) => setTimeout(r, 1500));
+  await d.tapObject('btn_Leader');
+  await new Promise((r) => setTimeout(r, 1500));
+  await d.tapObject('btn_BoardWorld');
+  await d.until('s => s.board.tab === "world"', 10);
+}
+
+async function worldBoard(browser, url) {
+  for (const f of [boardBinary, desktopGame]) {
+    if (!existsSync(f)) {
+      console.log(`skip the world board's path: no ${f} (build the desktop with scripts/build, or name its folder in RIMSHOT_DESKTOP_BUILD)`);
+      return;
+    }
+  }
+  const scratch = mkdtempSync(path.join(os.tmpdir(), 'rimshot-web-board-'));
+  const db = path.join(scratch, 'board.db');
+  let board = await startBoard(db);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.emulate({ viewport, userAgent: await browser.userAgent() });
+    const d = driving(page);
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(String(e)));
+    const consoleLines = [];
+    page.on('console', (m) => consoleLines.push(m.text()));
+    // Every request the page makes of the board, and what it posted.
+    const toBoard = [];
+    const posts = [];
+    page.on('request', (r) => {
+      if (!r.url().startsWith(board.url)) return;
+      toBoard.push(`${r.method()} ${r.url().slice(board.url.length)}`);
+      if (r.method() === 'POST') posts.push(JSON.parse(r.postData() || 'null'));
+    });
+    const postIds = [];
+    page.on('response', async (r) => {
+      if (!r.url().startsWith(board.url) || r.request().method() !== 'POST') return;
+      if (r.status() === 202) postIds.push((await r.json().catch(() => ({}))).id);
+      else postIds.push(`status ${r.status()}`);
+    });
+
+    // A bad address in the query is one line in the console and no board.
+    for (const [bad, why] of [['ftp://127.0.0.1/', 'another scheme'], ['http://' + 'a'.repeat(600) + '.org/', 'too long'],
+                              ['not an address', 'no address at all']]) {
+      consoleLines.length = 0;
+      await page.goto(url + '?board=' + encodeURIComponent(bad), { waitUntil: 'load' });
+      await d.menuTime();
+      const s = await d.state();
+      const said = consoleLines.filter((l) => /board address is refused/.test(l));
+      check(s.board.url === '' && !s.board.address_ok && said.length === 1,
+            `a board query of ${why} is one line in the console and no board`, `${JSON.stringify(s.board.url)}, ${JSON.stringify(said)}`);
+    }
+
+    // Pointed at the server: the address is kept, the board stays off and nothing is sent.
+    await page.goto(url + '?board=' + encodeURIComponent(board.url), { waitUntil: 'load' });
+    await d.menuTime();
+    let s = await d.state();
+    check(s.board.url === board.url && s.board.address_ok && !s.board.enabled,
+          'the page\'s board query points the game at the board, which stays off', JSON.stringify(s.board));
+    // A player's tap on the globe switches it on; the run is recorded from the next start.
+    await new Promise((r) => setTimeout(r, 1500));  // the menu's buttons slide in
+    await d.tapObject('btn_Board');
+    const on = await d.until('s => s.board.enabled && s.board.player_key_ok', 10).then(() => true, () => false);
+    check(on, 'a tap on the menu\'s globe switches the board on and makes the player\'s key', JSON.stringify((await d.state()).board));
+    check(toBoard.length === 0, 'nothing goes to the board before a run', toBoard.join(', '));
+    await reopen(page, d, url + '?board=' + encodeURIComponent(board.url));
+    s = await d.state();
+    check(s.board.enabled && s.board.url === board.url, 'the switch and the address survive a reload', JSON.stringify(s.board));
+
+    // ---- a run, posted and proven
+    await playRun(page, d, 3);
+    const sentOne = await d.until('s => s.board.queue === 0 && s.board.in_flight === 0 && s.board.sent > 0', 60)
+      .then(() => true, () => false);
+    check(sentOne && posts.length === 1, 'the page posts the run to the board once', `${toBoard.join(', ')}; ${JSON.stringify((await d.state()).board)}`);
+    const post = posts[0];
+    if (post) {
+      const over = await d.state();
+      check(post.score === over.game.score && post.name === over.board.name && /^[0-9a-f]{16}$/.test(post.digest),
+            'the post carries the run\'s score, the player\'s name and a digest', JSON.stringify({ ...post, recording: undefined }));
+      const replayed = desktopDigest(post.recording);
+      check(replayed.digest === post.digest, 'the desktop game replays the browser\'s recording to the browser\'s digest',
+            `browser ${post.digest}, desktop ${replayed.digest} (${replayed.detail})`);
+      await soon(() => postIds.length > 0, 5);
+      check(postIds.length === 1, 'the board takes the post (202 with the run\'s id)', JSON.stringify(postIds));
+      const verdict = await settled(board, postIds[0] ?? 1);
+      check(verdict.state === 'verified' && verdict.score === post.score, 'the board\'s verifier proves the browser\'s run with the desktop game',
+            `${JSON.stringify(verdict)}; board log: ${board.log.split('\n').slice(-6).join(' | ')}`);
+      const top = await boardJson(board, `/v1/top?period=all&player=${post.player}`);
+      check(top.status === 200 && top.json.rank === 1 && top.json.runs.length === 1 && top.json.runs[0].name === post.name &&
+            top.json.runs[0].score === post.score, 'the board\'s top holds the run with the player\'s place', JSON.stringify(top.json));
+      // The records screen's world tab shows it, with the player's place.
+      await toWorldTab(d);
+      const shown = await d.until('s => s.board.view === "shown" && s.board.shown.runs.length > 0 && s.board.sent === 0', 60)
+        .then(() => true, () => false);
+      s = await d.state();
+      check(shown && s.board.shown.runs[0].name === post.name && s.board.shown.runs[0].score === post.score &&
+            s.board.shown.rank === 1 && s.board.status === 'YOUR PLACE: 1',
+            'the world tab shows the run and the player\'s place', JSON.stringify(s.board));
+      if (process.env.RIMSHOT_WEB_SHOTS) writeFileSync(path.join(process.env.RIMSHOT_WEB_SHOTS, 'world_shown.png'), await page.screenshot({ type: 'png' }));
+    }
+
+    // ---- the server gone: the next launch's run waits in the browser's storage
+    const port = Number(new URL(board.url).port);
+    await stopBoard(board);
+    await reopen(page, d, url);
+    await new Promise((r) => setTimeout(r, 1500));
+    await playRun(page, d, 0);
+    const waits = await d.until('s => s.board.queue === 1 && s.board.in_flight === 0 && s.board.last_error !== ""', 60)
+      .then(() => true, () => false);
+    check(waits, 'with no server the run waits in the queue', JSON.stringify((await d.state()).board));
+    await toWorldTab(d);
+    const noAnswer = await d.until('s => s.board.view === "no_answer"', 30).then(() => true, () => false);
+    s = await d.state();
+    check(noAnswer && s.board.status === 'NO ANSWER FROM THE WORLD BOARD\n1 RUN WAITING FOR ITS CHECK',
+          'the world tab says in one line that the board does not answer, and that the run waits',
+          JSON.stringify(s.board));
+    if (process.env.RIMSHOT_WEB_SHOTS) writeFileSync(path.join(process.env.RIMSHOT_WEB_SHOTS, 'world_no_answer.png'), await page.screenshot({ type: 'png' }));
+    await reopen(page, d, url);
+    s = await d.state();
+    check(s.board.queue === 1 && s.board.sent === 0, 'the waiting run is kept in the browser\'s storage across a reload', JSON.stringify(s.board));
+
+    // ---- the server back at its address: the waiting run is sent once at the next launch
+    board = await startBoard(db, port);
+    posts.length = 0;
+    postIds.length = 0;
+    await reopen(page, d, url);
+    const later = await d.until('s => s.board.queue === 0 && s.board.in_flight === 0', 60).then(() => true, () => false);
+    check(later && posts.length === 1, 'the server back, the waiting run is sent once at the next launch',
+          `${posts.length} posts; ${JSON.stringify((await d.state()).board)}`);
+    if (posts[0]) {
+      await soon(() => postIds.length > 0, 5);
+      const id = postIds[postIds.length - 1];
+      const verdict = Number.isInteger(id) ? await settled(board, id) : { state: `not taken (${id})` };
+      check(verdict.state === 'verified', 'the waiting run is proven too', JSON.stringify(verdict));
+    }
+    check(problems.length === 0, 'no errors in the board\'s page', problems.slice(0, 3).join(' | '));
+  } finally {
+    await context.close();
+    await stopBoard(board);
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   for (const f of ['index.html', 'rimshot.js', 'rimshot.wasm', 'rimshot.data']) {
     if (!existsSync(path.join(webDir, f))) {
@@ -255,37 +553,15 @@ async function main() {
     check(figures.firstMenuMs <= kMenuBudgetMs, `the menu shows within ${kMenuBudgetMs} ms of navigation (median of ${kFirstVisits})`,
           `${figures.firstMenuMs.toFixed(0)} ms`);
 
+    await worldBoard(browser, url);
+
     const page = await browser.newPage();
     const problems = [];
     page.on('pageerror', (e) => problems.push(String(e)));
     page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
     await page.emulate({ viewport, userAgent: await browser.userAgent() });
 
-    const state = () => page.evaluate(() => Module.rimshotState());
-    const run = (line) => page.evaluate((l) => Module.rimshotLine(l), line);
-    // Until the game's state satisfies `test` (a function of the state, run in the page).
-    const until = (test, seconds, arg = null) => page.waitForFunction(
-      new Function('arg', `try { const s = Module.rimshotState(); return (${test})(s, arg); } catch (e) { return false; }`),
-      { polling: 'raf', timeout: seconds * 1000 }, arg);
-    // The page point (CSS pixels) of a logical screen point, through the state's viewport.
-    const toPage = (s, p) => {
-      const v = s.window.viewport;
-      return { x: v.x + (p.x / s.screen_size.w) * v.w, y: v.y + (p.y / s.screen_size.h) * v.h };
-    };
-    const centreOf = async (name) => {
-      const found = JSON.parse(await run(`find ${name}`));
-      if (!found) throw new Error(`no ${name} on the screen`);
-      return { x: found.screen.x + found.screen.w / 2, y: found.screen.y + found.screen.h / 2 };
-    };
-    const tapObject = async (name) => {
-      const s = await state();
-      const p = toPage(s, await centreOf(name));
-      await page.touchscreen.tap(p.x, p.y);
-    };
-    const menuTime = async () => {
-      await until('s => s.screen === "menu" && s.menu_visible', kLoadSeconds);
-      return page.evaluate(() => performance.now());
-    };
+    const { state, run, until, toPage, centreOf, tapObject, menuTime } = driving(page);
 
     // ---- first visit: the menu
     await page.goto(url, { waitUntil: 'load' });
