@@ -109,9 +109,11 @@ Box pixels_of(const json& r, const Picture& p) {
             std::clamp(int(std::ceil(x + w)), 0, p.w), std::clamp(int(std::ceil(y + h)), 0, p.h)};
 }
 
-// The text's ratio, or a negative number when no glyph of it shows. `at_rest`: the ink at full
-// opacity against the backdrop at the glyph's pixels, for a text caught while it fades.
-double text_ratio(const json& t, const Picture& shot, const Picture& back, bool at_rest = false) {
+// The text's ratio, or a negative number when no glyph of it shows. `rest`, for a text caught
+// while it fades: the ink at full opacity against the backdrop at rest (its backing as it stands
+// at the word's full ink) at the glyph's pixels; the glyph's pixels themselves are found against
+// the moment's backdrop `back`, which the screenshot was drawn over.
+double text_ratio(const json& t, const Picture& shot, const Picture& back, const Picture* rest = nullptr) {
     const Box b = pixels_of(t["screen"], shot);
     const double cr = t["color"]["r"], cg = t["color"]["g"], cb = t["color"]["b"];
     const double a = std::clamp(double(t["color"]["a"]), 0.0, 1.0);
@@ -129,7 +131,7 @@ double text_ratio(const json& t, const Picture& shot, const Picture& back, bool 
             const uint8_t ink[3] = {uint8_t(std::lround(255 * std::clamp(cr, 0.0, 1.0))),
                                     uint8_t(std::lround(255 * std::clamp(cg, 0.0, 1.0))),
                                     uint8_t(std::lround(255 * std::clamp(cb, 0.0, 1.0)))};
-            if (full) core.push_back(at_rest ? contrast(ink, k) : contrast(s, k));
+            if (full) core.push_back(rest ? contrast(ink, rest->at(x, y)) : contrast(s, k));
         }
     // A few stray matches are not a text one can see.
     if (core.size() < 8) return -1;
@@ -158,7 +160,8 @@ const Look_Run kRuns[] = {{"1080x1920", "dark"}, {"1080x1920", "light"}};
 
 // Drawn quiet on purpose (see the top of the file): left out of the measure.
 bool dimmed_on_purpose(const json& drawn) {
-    return drawn.value("disabled", false) || drawn.value("under_popup", false) || drawn.value("alpha", 1.0) <= 0.5;
+    return drawn.value("disabled", false) || drawn.value("under_popup", false) || drawn.value("covered", false) ||
+           drawn.value("alpha", 1.0) <= 0.5;
 }
 
 // A text caught in the middle of a fade (the listing marks what a tween is running on: its
@@ -195,6 +198,7 @@ std::string prepare(const std::string& script, const std::string& out, const std
             const std::string file = line.substr(11);
             text += std::string("drawn ") + kShapes + "\n";
             text += "backdrop " + file.substr(0, file.size() - 4) + "_bare.png " + kShapes + "\n";
+            text += "backdrop " + file.substr(0, file.size() - 4) + "_rest.png --at-rest " + kShapes + "\n";
         }
     }
     return text;
@@ -216,16 +220,17 @@ void measure(const std::string& script, const std::vector<Shot>& shots, const Lo
     const double width = std::stod(run.size.substr(0, run.size.find('x')));
     const double scale = width / 360.0;
     for (const Shot& s : shots) {
-        Picture shot, back;
-        const std::string bare = s.file.substr(0, s.file.size() - 4) + "_bare.png";
-        if (!load(s.file, shot) || !load(bare, back) || shot.w != back.w || shot.h != back.h) {
-            failures.push_back({"", s.file + ": the screenshot or its backdrop cannot be read"});
+        Picture shot, back, rest;
+        const std::string stem = s.file.substr(0, s.file.size() - 4);
+        if (!load(s.file, shot) || !load(stem + "_bare.png", back) || !load(stem + "_rest.png", rest) ||
+            shot.w != back.w || shot.h != back.h || rest.w != back.w || rest.h != back.h) {
+            failures.push_back({"", s.file + ": the screenshot or its backdrops cannot be read"});
             continue;
         }
         const std::string where = std::filesystem::path(s.file).filename().string();
         for (const json& t : s.drawn["texts"]) {
             if (dimmed_on_purpose(t)) continue;
-            const double ratio = text_ratio(t, shot, back, caught_fading(t));
+            const double ratio = text_ratio(t, shot, back, caught_fading(t) ? &rest : nullptr);
             if (ratio < 0) continue;
             const double px = double(t["size_px"]) / scale;
             const bool large = px >= 24 || (t["bold"] && px >= 19);
