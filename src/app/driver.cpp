@@ -693,6 +693,16 @@ std::vector<const engine::Drawable*> drawables_named(engine::App& a, const std::
     return out;
 }
 
+// Whether a tween runs on the object, on one of its components, or on what holds it.
+bool tweened(const engine::TweenManager& tweens, const engine::Object& o) {
+    for (const engine::Object* p = &o; p; p = p->parent()) {
+        if (tweens.is_tweening(engine::key_of(p))) return true;
+        for (const auto& c : p->components())
+            if (tweens.is_tweening(engine::key_of(c.get()))) return true;
+    }
+    return false;
+}
+
 // The screen rectangle a world picture covers now.
 engine::Rect screen_bounds(const engine::Camera& cam, const engine::SpriteRenderer& sr) {
     const engine::Rect b = sr.world_bounds();
@@ -826,15 +836,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
     };
     // A text or picture caught while a tween runs on it or on what holds it (a fade, a slide, a
     // group's alpha) is marked, so that legibility tools can judge its ink rather than the moment.
-    const engine::TweenManager& tweens = a.tweens();
-    auto moving = [&](const engine::Object& o) {
-        for (const engine::Object* p = &o; p; p = p->parent()) {
-            if (tweens.is_tweening(engine::key_of(p))) return true;
-            for (const auto& c : p->components())
-                if (tweens.is_tweening(engine::key_of(c.get()))) return true;
-        }
-        return false;
-    };
+    auto moving = [&](const engine::Object& o) { return tweened(a.tweens(), o); };
     engine::Camera* cam = engine::Camera::main(a);
     // What a full-screen picture is drawn over (the splash as it hands over) is covered: the
     // cover is what the player sees then, as a popup's dimming is.
@@ -926,15 +928,6 @@ ScenarioDriver::Result ScenarioDriver::cmd_backdrop(Words& w) {
         a.draw_now();
         r.set_probe(nullptr);
         const engine::Camera* cam = engine::Camera::main(a);
-        const engine::TweenManager& tweens = a.tweens();
-        auto moving = [&](const engine::Object& o) {
-            for (const engine::Object* p = &o; p; p = p->parent()) {
-                if (tweens.is_tweening(engine::key_of(p))) return true;
-                for (const auto& c : p->components())
-                    if (tweens.is_tweening(engine::key_of(c.get()))) return true;
-            }
-            return false;
-        };
         auto raise = [&](float& alpha, float to) {
             if (to <= alpha) return;
             kept.emplace_back(&alpha, alpha);
@@ -944,7 +937,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_backdrop(Words& w) {
             engine::Object& o = const_cast<engine::Object&>(*t.object);
             engine::Color* own = own_color(o);
             if (!own || own->a >= 1 || own->a < 0.02f) continue;
-            if (!moving(o) && !fades_with_backing(o, cam, t.screen)) continue;
+            if (!tweened(a.tweens(), o) && !fades_with_backing(o, cam, t.screen)) continue;
             const float share = own->a;
             const Backing b = backing_of(o, cam, t.screen);
             for (engine::SpriteRenderer* sr : b.sprites) raise(sr->color.a, std::min(1.f, sr->color.a / share));
