@@ -21,6 +21,8 @@
 #include "engine/gfx/gfx.h"
 #include "engine/platform/platform.h"
 #include "engine/gfx/sprite.h"
+#include "engine/gfx/text.h"
+#include "game/feedback/Text_Outline.h"
 #include "engine/core/tween.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
@@ -93,7 +95,7 @@ void ScenarioDriver::add_commands() {
     add("screenshot", "screenshot FILE", true, &ScenarioDriver::cmd_screenshot);
     add("draw", "draw", true, &ScenarioDriver::cmd_draw);
     add("drawn", "drawn [NAME...]", true, &ScenarioDriver::cmd_drawn);
-    add("backdrop", "backdrop FILE [NAME...]", true, &ScenarioDriver::cmd_backdrop);
+    add("backdrop", "backdrop FILE [--at-rest] [NAME...]", true, &ScenarioDriver::cmd_backdrop);
     add("margins", "margins FRACTION", true, &ScenarioDriver::cmd_margins);
     add("filled", "filled", true, &ScenarioDriver::cmd_filled);
     add("autoplay", "autoplay on|off [SKILL]", true, &ScenarioDriver::cmd_autoplay);
@@ -691,6 +693,111 @@ std::vector<const engine::Drawable*> drawables_named(engine::App& a, const std::
     return out;
 }
 
+// Whether a tween runs on the object, on one of its components, or on what holds it.
+bool tweened(const engine::TweenManager& tweens, const engine::Object& o) {
+    for (const engine::Object* p = &o; p; p = p->parent()) {
+        if (tweens.is_tweening(engine::key_of(p))) return true;
+        for (const auto& c : p->components())
+            if (tweens.is_tweening(engine::key_of(c.get()))) return true;
+    }
+    return false;
+}
+
+// The screen rectangle a world picture covers now.
+engine::Rect screen_bounds(const engine::Camera& cam, const engine::SpriteRenderer& sr) {
+    const engine::Rect b = sr.world_bounds();
+    const Vec3 tl = cam.world_to_screen({b.x, b.y + b.h, 0});
+    const Vec3 br = cam.world_to_screen({b.x + b.w, b.y, 0});
+    return {std::min(tl.x, br.x), std::min(tl.y, br.y), std::fabs(br.x - tl.x), std::fabs(br.y - tl.y)};
+}
+
+bool contains(const engine::Rect& r, float x, float y) {
+    return x >= r.x && y >= r.y && x <= r.x + r.w && y <= r.y + r.h;
+}
+
+bool draws(const engine::SpriteRenderer& sr) {
+    return !sr.is_destroying() && sr.is_active_and_enabled() && sr.sprite.valid() && sr.color.a > 0;
+}
+
+// The world's covers: full-screen pictures at half their strength or more (the launch splash
+// while it hands over to the menu). What is drawn before one shows at most at half, as a picture
+// faded to half does; the game-over dimming, a veil of at most 0.4, covers nothing.
+std::vector<const engine::SpriteRenderer*> screen_covers(engine::App& a, const engine::Camera& cam) {
+    std::vector<const engine::SpriteRenderer*> out;
+    const engine::Rect screen{0, 0, float(a.screen_width()), float(a.screen_height())};
+    for (engine::Object* o : a.objects()) {
+        if (o->is_destroying() || !o->active_in_hierarchy()) continue;
+        for (const auto& c : o->components()) {
+            const auto* sr = dynamic_cast<const engine::SpriteRenderer*>(c.get());
+            if (!sr || !draws(*sr) || sr->color.a < 0.5f) continue;
+            const engine::Rect b = screen_bounds(cam, *sr);
+            if (contains(b, screen.x, screen.y) && contains(b, screen.w, screen.h)) out.push_back(sr);
+        }
+    }
+    return out;
+}
+
+// Whether `d` is drawn before `cover` (world drawables go by sorting order, then creation).
+bool drawn_before(const engine::Drawable& d, const engine::Drawable& cover) {
+    return d.sorting_order != cover.sorting_order ? d.sorting_order < cover.sorting_order
+                                                  : d.creation_seq() < cover.creation_seq();
+}
+
+// The colour a text was given, before any tint or group: its own fade.
+engine::Color* own_color(engine::Object& o) {
+    if (auto* t = o.get_component<engine::WorldText>()) return &t->color;
+    if (auto* t = o.get_component<engine::Text>()) return &t->color;
+    return nullptr;
+}
+
+// A word's own backing, the card, pill or ribbon it stands on: the pictures of its holder drawn
+// under it. The holder is its parent when the parent holds no other word (a button, a card);
+// else, or with no parent, the word holds its own (a ribbon under it). In the world, every sprite of the
+// holder and below it that is drawn before the word and spans the word's centre; in the
+// interface, the images on the holder itself and on the word's own object (a pill's label).
+struct Backing {
+    std::vector<engine::SpriteRenderer*> sprites;
+    std::vector<engine::Graphic*> images;
+};
+
+Backing backing_of(engine::Object& word, const engine::Camera* cam, const engine::Rect& screen) {
+    Backing b;
+    engine::Object* holder = word.parent() ? word.parent() : &word;
+    std::vector<engine::WorldText*> world_words;
+    std::vector<engine::Text*> ui_words;
+    holder->get_components_in_children(world_words, false);
+    holder->get_components_in_children(ui_words, false);
+    if (world_words.size() + ui_words.size() > 1) holder = &word;
+    if (const auto* wt = word.get_component<engine::WorldText>()) {
+        if (!cam) return b;
+        const float cx = screen.x + screen.w / 2, cy = screen.y + screen.h / 2;
+        std::vector<engine::SpriteRenderer*> all;
+        holder->get_components_in_children(all, false);
+        for (engine::SpriteRenderer* sr : all)
+            if (draws(*sr) && drawn_before(*sr, *wt) && contains(screen_bounds(*cam, *sr), cx, cy))
+                b.sprites.push_back(sr);
+        return b;
+    }
+    for (engine::Object* o : {holder, &word})
+        for (const auto& c : o->components())
+            if (auto* g = dynamic_cast<engine::Graphic*>(c.get());
+                g && g->enabled() && !dynamic_cast<engine::Text*>(g) &&
+                std::find(b.images.begin(), b.images.end(), g) == b.images.end())
+                b.images.push_back(g);
+    return b;
+}
+
+// Whether a word below its full ink is fading together with its backing: a picture of it
+// drawn at the very same share (a hint card and its words faded by hand, frame by frame).
+bool fades_with_backing(engine::Object& word, const engine::Camera* cam, const engine::Rect& screen) {
+    const engine::Color* own = own_color(word);
+    if (!own || own->a >= 1 || own->a <= 0) return false;
+    const Backing b = backing_of(word, cam, screen);
+    auto same = [&](float a) { return a < 1 && std::fabs(a - own->a) < 0.01f; };
+    return std::any_of(b.sprites.begin(), b.sprites.end(), [&](auto* s) { return same(s->color.a); }) ||
+           std::any_of(b.images.begin(), b.images.end(), [&](auto* g) { return same(g->color.a); });
+}
+
 }  // namespace
 
 ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
@@ -729,22 +836,30 @@ ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
     };
     // A text or picture caught while a tween runs on it or on what holds it (a fade, a slide, a
     // group's alpha) is marked, so that legibility tools can judge its ink rather than the moment.
-    const engine::TweenManager& tweens = a.tweens();
-    auto moving = [&](const engine::Object& o) {
-        for (const engine::Object* p = &o; p; p = p->parent()) {
-            if (tweens.is_tweening(engine::key_of(p))) return true;
-            for (const auto& c : p->components())
-                if (tweens.is_tweening(engine::key_of(c.get()))) return true;
-        }
-        return false;
+    auto moving = [&](const engine::Object& o) { return tweened(a.tweens(), o); };
+    engine::Camera* cam = engine::Camera::main(a);
+    // What a full-screen picture is drawn over (the splash as it hands over) is covered: the
+    // cover is what the player sees then, as a popup's dimming is.
+    const std::vector<const engine::SpriteRenderer*> covers =
+        cam ? screen_covers(a, *cam) : std::vector<const engine::SpriteRenderer*>{};
+    auto covered = [&](const std::vector<const engine::Drawable*>& own) {
+        return !own.empty() && std::any_of(covers.begin(), covers.end(), [&](const engine::SpriteRenderer* c) {
+            return std::all_of(own.begin(), own.end(),
+                               [&](const engine::Drawable* d) { return d != c && drawn_before(*d, *c); });
+        });
     };
     json texts = json::array();
     for (const engine::DrawnText& t : probe.texts) {
         const engine::Color c = t.color;
+        engine::Object& o = const_cast<engine::Object&>(*t.object);
+        std::vector<const engine::Drawable*> own;
+        if (t.world)
+            if (const auto* wt = o.get_component<engine::WorldText>()) own.push_back(wt);
         texts.push_back({{"name", object_path(*t.object)},
                          {"disabled", disabled(*t.object)},
                          {"under_popup", under_popup(*t.object)},
-                         {"fading", moving(*t.object)},
+                         {"covered", covered(own)},
+                         {"fading", moving(*t.object) || fades_with_backing(o, cam, t.screen)},
                          {"text", t.text},
                          {"screen", rect_json(t.screen)},
                          {"color", {{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}}},
@@ -753,7 +868,6 @@ ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
                          {"world", t.world}});
     }
     json objects = json::array();
-    engine::Camera* cam = engine::Camera::main(a);
     for (engine::Object* o : a.objects()) {
         if (!cam || o->is_destroying() || !o->active_in_hierarchy()) continue;
         if (std::find(names.begin(), names.end(), o->name()) == names.end()) continue;
@@ -761,9 +875,11 @@ ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
         o->get_components_in_children(sprites, false);
         bool any = false;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0, alpha = 0;
+        std::vector<const engine::Drawable*> own;
         for (engine::SpriteRenderer* sr : sprites) {
             if (!sr->enabled() || !sr->sprite.valid() || sr->color.a <= 0) continue;
             alpha = std::max(alpha, sr->color.a);
+            own.push_back(sr);
             const engine::Rect b = sr->world_bounds();
             const Vec3 tl = cam->world_to_screen({b.x, b.y + b.h, 0});
             const Vec3 br = cam->world_to_screen({b.x + b.w, b.y, 0});
@@ -779,6 +895,7 @@ ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
                                {"screen", rect_json({x0, y0, x1 - x0, y1 - y0})},
                                {"alpha", alpha},
                                {"under_popup", under_popup(*o)},
+                               {"covered", covered(own)},
                                {"fading", moving(*o)}});
     }
     out_ << json_text(json{{"texts", texts}, {"objects", objects}}) << std::endl;
@@ -787,18 +904,60 @@ ScenarioDriver::Result ScenarioDriver::cmd_drawn(Words& w) {
 
 ScenarioDriver::Result ScenarioDriver::cmd_backdrop(Words& w) {
     std::string file = w.next();
-    if (file.empty()) return Result::error("missing file name (usage: backdrop FILE [NAME...])");
+    if (file.empty() || file == "--at-rest")
+        return Result::error("missing file name (usage: backdrop FILE [--at-rest] [NAME...])");
     std::vector<std::string> names;
-    for (std::string n = w.next(); !n.empty(); n = w.next()) names.push_back(n);
+    bool at_rest = false;
+    for (std::string n = w.next(); !n.empty(); n = w.next()) {
+        if (n == "--at-rest") at_rest = true;
+        else names.push_back(n);
+    }
     engine::App& a = session_.app();
     auto& r = a.module<engine::Renderer>();
+    // At rest: each word caught fading with its own backing (a tween on it, or a backing faded
+    // by hand at its very share) has that backing drawn as it stands at the word's full ink,
+    // every picture of it brought up by the word's share (never past full). The word and its
+    // pill, card or ribbon fade as one, so this is the backing the player reads the word on
+    // once it has come in, or while it stood before leaving. Nothing else changes, and every
+    // value is put back before the command ends.
+    std::vector<std::pair<float*, float>> kept;
+    if (at_rest) {
+        engine::DrawProbe seen;
+        seen.hide_texts = true;
+        r.set_probe(&seen);
+        a.draw_now();
+        r.set_probe(nullptr);
+        const engine::Camera* cam = engine::Camera::main(a);
+        auto raise = [&](float& alpha, float to) {
+            if (to <= alpha) return;
+            kept.emplace_back(&alpha, alpha);
+            alpha = to;
+        };
+        for (const engine::DrawnText& t : seen.texts) {
+            engine::Object& o = const_cast<engine::Object&>(*t.object);
+            engine::Color* own = own_color(o);
+            if (!own || own->a >= 1 || own->a < 0.02f) continue;
+            if (!tweened(a.tweens(), o) && !fades_with_backing(o, cam, t.screen)) continue;
+            const float share = own->a;
+            const Backing b = backing_of(o, cam, t.screen);
+            for (engine::SpriteRenderer* sr : b.sprites) raise(sr->color.a, std::min(1.f, sr->color.a / share));
+            for (engine::Graphic* g : b.images) raise(g->color.a, std::min(1.f, g->color.a / share));
+            // Pictures drawn at the word's own alpha (a pill's) follow it up; the word is not drawn.
+            raise(own->a, 1.f);
+        }
+    }
     engine::DrawProbe probe;
     probe.hide_texts = true;
     probe.hidden = drawables_named(a, names);
+    // A text's rim is the text's own: it goes with it.
+    for (engine::Object* o : a.objects())
+        for (const auto& c : o->components())
+            if (const auto* rim = dynamic_cast<const Text_Outline*>(c.get())) probe.hidden.push_back(rim);
     r.set_probe(&probe);
     a.draw_now();
     r.set_probe(nullptr);
     const bool written = r.screenshot(file);
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) *it->first = it->second;
     // The next picture is the whole moment again.
     a.draw_now();
     if (!written) return Result::error("cannot write the screenshot " + file);

@@ -4,7 +4,9 @@
 //
 // How a text is measured. Each screenshot the script takes is followed by `drawn` (every text
 // the frame put on the screen: its rectangle, its colour as drawn, its size) and `backdrop`
-// (the same moment drawn again with no text, no ball and no basket rim or net). Drawing does not
+// (the same moment drawn again with no text, no ball and no basket rim or net; a text's rim goes
+// with its text), then `backdrop --at-rest` (the same again, each fading word's own backing, the
+// pill, card or ribbon it stands on, drawn as it stands at the word's full ink). Drawing does not
 // change the game, so the two pictures differ only where those were drawn, and the backdrop
 // holds, pixel for pixel, what lies behind each glyph. In a text's rectangle the glyph's core
 // pixels are those where the screenshot is the text's colour laid over the backdrop (within a
@@ -18,9 +20,11 @@
 //
 // What the game dims on purpose is not measured, and the listing marks it: a disabled or locked
 // control (a locked level's number, a button that cannot be pressed), everything under an open
-// popup's dimming (the popup is what the player reads then), and a picture faded to half or less
-// (the balls the calm game-over field fades to a quarter). Each is a look the player is meant to
-// read as "not now"; everything else is measured.
+// popup's dimming (the popup is what the player reads then), what a full-screen picture at half
+// its strength or more is drawn over (`covered`: the field while the launch splash hands over to
+// the menu; what shows of it is at most half, as of a picture faded to half), and a picture faded
+// to half or less (the balls the calm game-over field fades to a quarter). Each is a look the
+// player is meant to read as "not now"; everything else is measured.
 //
 // How the ball and the baskets are measured: the pixels of their rectangle that the backdrop
 // changed by at least half the rectangle's largest change (their body, not the soft shadow and
@@ -109,9 +113,11 @@ Box pixels_of(const json& r, const Picture& p) {
             std::clamp(int(std::ceil(x + w)), 0, p.w), std::clamp(int(std::ceil(y + h)), 0, p.h)};
 }
 
-// The text's ratio, or a negative number when no glyph of it shows. `at_rest`: the ink at full
-// opacity against the backdrop at the glyph's pixels, for a text caught while it fades.
-double text_ratio(const json& t, const Picture& shot, const Picture& back, bool at_rest = false) {
+// The text's ratio, or a negative number when no glyph of it shows. `rest`, for a text caught
+// while it fades: the ink at full opacity against the backdrop at rest (its backing as it stands
+// at the word's full ink) at the glyph's pixels; the glyph's pixels themselves are found against
+// the moment's backdrop `back`, which the screenshot was drawn over.
+double text_ratio(const json& t, const Picture& shot, const Picture& back, const Picture* rest = nullptr) {
     const Box b = pixels_of(t["screen"], shot);
     const double cr = t["color"]["r"], cg = t["color"]["g"], cb = t["color"]["b"];
     const double a = std::clamp(double(t["color"]["a"]), 0.0, 1.0);
@@ -129,7 +135,7 @@ double text_ratio(const json& t, const Picture& shot, const Picture& back, bool 
             const uint8_t ink[3] = {uint8_t(std::lround(255 * std::clamp(cr, 0.0, 1.0))),
                                     uint8_t(std::lround(255 * std::clamp(cg, 0.0, 1.0))),
                                     uint8_t(std::lround(255 * std::clamp(cb, 0.0, 1.0)))};
-            if (full) core.push_back(at_rest ? contrast(ink, k) : contrast(s, k));
+            if (full) core.push_back(rest ? contrast(ink, rest->at(x, y)) : contrast(s, k));
         }
     // A few stray matches are not a text one can see.
     if (core.size() < 8) return -1;
@@ -158,14 +164,19 @@ const Look_Run kRuns[] = {{"1080x1920", "dark"}, {"1080x1920", "light"}};
 
 // Drawn quiet on purpose (see the top of the file): left out of the measure.
 bool dimmed_on_purpose(const json& drawn) {
-    return drawn.value("disabled", false) || drawn.value("under_popup", false) || drawn.value("alpha", 1.0) <= 0.5;
+    return drawn.value("disabled", false) || drawn.value("under_popup", false) || drawn.value("covered", false) ||
+           drawn.value("alpha", 1.0) <= 0.5;
 }
 
 // A text caught in the middle of a fade (the listing marks what a tween is running on: its
-// colour, its group's alpha, its place) is judged by its ink, at full opacity, against what lies
+// colour, its group's alpha, its place; and a word faded by hand with its backing at one share,
+// the hint's card) is judged by its ink, at full opacity, against what lies
 // behind it: a plus-score leaving, NEW BEST as its ribbon fades, the hint card and the callout
 // coming in, the menu's words while the splash hands over. Each of them rests at full ink; the
-// moment of the fade is the picture, the ink is what the player reads. A text whose own colour
+// moment of the fade is the picture, the ink is what the player reads, on the backing the word
+// stands on as it rests (`backdrop --at-rest`: the play button's pill, the hint's card, NEW BEST's
+// ribbon, each fading with its word, drawn at the word's full ink), against which a weak backing
+// still fails; the glyph's pixels are found against the moment's backdrop. A text whose own colour
 // rests below full (the field's running score) is caught at rest in the other shots and measured
 // there as drawn; only its pulse and its leaving are judged by the ink. Shapes are not: the
 // baskets slide in at full ink, and the shots catch the ball at rest.
@@ -195,6 +206,7 @@ std::string prepare(const std::string& script, const std::string& out, const std
             const std::string file = line.substr(11);
             text += std::string("drawn ") + kShapes + "\n";
             text += "backdrop " + file.substr(0, file.size() - 4) + "_bare.png " + kShapes + "\n";
+            text += "backdrop " + file.substr(0, file.size() - 4) + "_rest.png --at-rest " + kShapes + "\n";
         }
     }
     return text;
@@ -216,16 +228,17 @@ void measure(const std::string& script, const std::vector<Shot>& shots, const Lo
     const double width = std::stod(run.size.substr(0, run.size.find('x')));
     const double scale = width / 360.0;
     for (const Shot& s : shots) {
-        Picture shot, back;
-        const std::string bare = s.file.substr(0, s.file.size() - 4) + "_bare.png";
-        if (!load(s.file, shot) || !load(bare, back) || shot.w != back.w || shot.h != back.h) {
-            failures.push_back({"", s.file + ": the screenshot or its backdrop cannot be read"});
+        Picture shot, back, rest;
+        const std::string stem = s.file.substr(0, s.file.size() - 4);
+        if (!load(s.file, shot) || !load(stem + "_bare.png", back) || !load(stem + "_rest.png", rest) ||
+            shot.w != back.w || shot.h != back.h || rest.w != back.w || rest.h != back.h) {
+            failures.push_back({"", s.file + ": the screenshot or its backdrops cannot be read"});
             continue;
         }
         const std::string where = std::filesystem::path(s.file).filename().string();
         for (const json& t : s.drawn["texts"]) {
             if (dimmed_on_purpose(t)) continue;
-            const double ratio = text_ratio(t, shot, back, caught_fading(t));
+            const double ratio = text_ratio(t, shot, back, caught_fading(t) ? &rest : nullptr);
             if (ratio < 0) continue;
             const double px = double(t["size_px"]) / scale;
             const bool large = px >= 24 || (t["bold"] && px >= 19);
@@ -439,6 +452,96 @@ TEST(LegibleLook, TheStartingBallsRimFollowsTheLookAtOnce) {
     EXPECT_GE(contrast(d.rim, d.field), 3.0);
     EXPECT_GT(diff(n.rim, d.rim), 96) << "the rim kept the night's colour after the switch";
     EXPECT_LE(diff(n.rim, a.rim), 6) << "switching back brings the night's edge back";
+}
+
+// A fading word is read on its backing at rest: the glyph's pixels are found against the moment's
+// backdrop, its ratio is its ink against the resting one. A weak backing at rest fails however
+// well the half-drawn moment reads, and a strong one passes however faint the moment is.
+TEST(LegibleMeasure, AFadingWordIsJudgedOnItsBackingAtRest) {
+    struct Row {
+        const char* what;
+        uint8_t moment, rest;  // grey levels of the backing: as caught, and at rest
+        bool passes;
+    } rows[] = {
+        {"a dark card at rest under white words", 90, 20, true},
+        {"a pale card at rest under white words", 90, 200, false},
+        {"a dark card at rest, caught nearly clear", 160, 30, true},
+    };
+    for (const Row& r : rows) {
+        Picture shot, back, rest;
+        for (Picture* p : {&shot, &back, &rest}) {
+            p->w = 40;
+            p->h = 20;
+        }
+        const double a = 0.4;  // the word's share as caught
+        const uint8_t glyph = uint8_t(std::lround(255 * a + r.moment * (1 - a)));
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool ink = x >= 10 && x < 30 && y >= 5 && y < 15;
+                const uint8_t v = ink ? glyph : r.moment;
+                shot.rgba.insert(shot.rgba.end(), {v, v, v, 255});
+                back.rgba.insert(back.rgba.end(), {r.moment, r.moment, r.moment, 255});
+                rest.rgba.insert(rest.rgba.end(), {r.rest, r.rest, r.rest, 255});
+            }
+        const json word = {{"screen", {{"x", 0}, {"y", 0}, {"w", 40}, {"h", 20}}},
+                           {"color", {{"r", 1.0}, {"g", 1.0}, {"b", 1.0}, {"a", a}}}};
+        const double at_rest = text_ratio(word, shot, back, &rest);
+        const uint8_t white[3] = {255, 255, 255}, resting[3] = {r.rest, r.rest, r.rest};
+        EXPECT_NEAR(at_rest, contrast(white, resting), 1e-9) << r.what;
+        EXPECT_EQ(at_rest >= 4.5, r.passes) << r.what << ": " << at_rest << ":1";
+        // Read as drawn, the moment's blend is what counts, not the backing at rest.
+        const uint8_t drawn[3] = {glyph, glyph, glyph}, under[3] = {r.moment, r.moment, r.moment};
+        EXPECT_NEAR(text_ratio(word, shot, back), contrast(drawn, under), 1e-9) << r.what;
+    }
+}
+
+// While the splash still lies over the field as it hands over, the field under it is listed as
+// covered and the menu's words over it are not; once it has faded the field is uncovered. The
+// backdrop at rest draws the play button's pill as the menu shows it, not half drawn.
+TEST(LegibleLook, TheSplashCoversTheFieldAsItHandsOverAndThePillRestsInItsColour) {
+    testkit::ScratchDir dir;
+    const std::string bare = (dir.path / "bare.png").string(), rest = (dir.path / "rest.png").string();
+    const std::string script =
+        "launch\nset Launch_Count int 1\nset theme int 1\nrestart\nwait 0.55\nexpect splash_visible == true\n"
+        "drawn Ball\nbackdrop " +
+        bare + " Ball\nbackdrop " + rest + " --at-rest Ball\nwait 0.3\ndrawn Ball\n";
+    testkit::Command cmd =
+        testkit::command(RIMSHOT_BINARY, {"--headless", "--no-draw", "--store", ":memory:", "--screen", "1080x1920",
+                                          "--script", dir.write("splash.txt", script)});
+    cmd.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    const testkit::Outcome o = testkit::Process(cmd).wait();
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::vector<json> listed;
+    for (const std::string& line : o.lines())
+        if (line.rfind("{\"objects\"", 0) == 0) listed.push_back(json::parse(line));
+    ASSERT_EQ(listed.size(), 2u);
+    auto ball = [](const json& d) -> json {
+        for (const json& ob : d["objects"])
+            if (std::string(ob["name"]).ends_with("Ball")) return ob;
+        return {};
+    };
+    ASSERT_TRUE(ball(listed[0]).is_object() && ball(listed[1]).is_object()) << "no ball listed";
+    EXPECT_TRUE(ball(listed[0]).value("covered", false)) << "the ball under the splash";
+    EXPECT_FALSE(ball(listed[1]).value("covered", true)) << "the ball once the splash has gone";
+    const json* play = nullptr;
+    for (const json& t : listed[0]["texts"]) {
+        EXPECT_FALSE(t.value("covered", true)) << std::string(t["name"]) << " is drawn over the splash";
+        if (std::string(t["name"]).ends_with("txt_Play")) play = &t;
+    }
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->value("fading", false) && double((*play)["color"]["a"]) < 1) << "PLAY is still coming in";
+
+    Picture moment, resting;
+    ASSERT_TRUE(load(bare, moment) && load(rest, resting));
+    const Box b = pixels_of((*play)["screen"], moment);
+    const uint8_t* caught = moment.at((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+    const uint8_t* at_rest = resting.at((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+    const engine::Color accent = rimshot::scenes::palette::dark().accent;
+    const uint8_t want[3] = {uint8_t(std::lround(accent.r * 255)), uint8_t(std::lround(accent.g * 255)),
+                             uint8_t(std::lround(accent.b * 255))};
+    EXPECT_LE(diff(at_rest, want), 8) << "the pill at rest is rgb(" << int(at_rest[0]) << "," << int(at_rest[1]) << ","
+                                      << int(at_rest[2]) << ")";
+    EXPECT_GT(diff(caught, want), 24) << "the pill is caught half drawn";
 }
 
 }  // namespace
