@@ -2,6 +2,7 @@
 // templates, routines, delayed calls, observer lists, the seeded generator and who hears the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,78 @@ TEST(CoreSignal, AnnouncementRunsOverASnapshot) {
     out.clear();
     sig.announce(6);
     EXPECT_EQ(out, (std::vector<int>{106, 306}));
+}
+
+// Subscribers taken out, one by one or most of a long list, leave the rest called in the order
+// they subscribed; one subscribed twice loses its first subscription only; one taken out and
+// subscribed again comes last; taking out what is not there changes nothing.
+TEST(CoreSignal, RemovalsKeepTheOthersInTheirOrder) {
+    struct Case {
+        const char* name;
+        int listeners;
+        std::vector<int> removed;  // in this order; an id removed twice is not there the second time
+        std::vector<int> readded;
+    };
+    const Case cases[] = {
+        {"one from the middle", 5, {2}, {}},
+        {"the first and the last", 5, {0, 4}, {}},
+        {"most of a long list",
+         40,
+         {0,  1,  2,  3,  5,  8,  13, 21, 34, 6,  7,  9,  10, 11, 12, 14,
+          15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31},
+         {}},
+        {"removed twice, then back", 6, {3, 3, 1}, {3}},
+        {"all, then two back", 4, {0, 1, 2, 3}, {2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> out;
+        App app;
+        Signal<int> sig;
+        std::vector<Listener*> ls;
+        for (int i = 0; i < c.listeners; ++i) {
+            ls.push_back(app.create_object(std::to_string(i))->add_component<Listener>(&out, i));
+            sig.add(ls.back(), &Listener::On);
+        }
+        sig.add(ls[1], &Listener::On);  // listener 1 twice: its second place stays after the first goes
+        std::vector<int> want;
+        for (int i = 0; i < c.listeners; ++i) want.push_back(i);
+        want.push_back(1);
+        for (int id : c.removed) {
+            sig.remove(ls[size_t(id)], &Listener::On);
+            const auto at = std::find(want.begin(), want.end(), id);
+            if (at != want.end()) want.erase(at);
+        }
+        for (int id : c.readded) {
+            sig.add(ls[size_t(id)], &Listener::On);
+            want.push_back(id);
+        }
+        EXPECT_EQ(sig.count(), want.size());
+        sig.announce(0);
+        std::vector<int> called;
+        for (int v : out) called.push_back(v / 100);
+        EXPECT_EQ(called, want);
+    }
+}
+
+// A long-lived signal whose subscribers come and go (each subscribed, then destroyed or taken
+// out) does not grow without end.
+TEST(CoreSignal, SubscribersThatComeAndGoDoNotPileUp) {
+    std::vector<int> out;
+    App app;
+    Signal<int> sig;
+    auto* stays = app.create_object("stays")->add_component<Listener>(&out, 1);
+    sig.add(stays, &Listener::On);
+    for (int i = 0; i < 2000; ++i) {
+        auto* l = app.create_object("passing")->add_component<Listener>(&out, 2);
+        sig.add(l, &Listener::On);
+        if (i % 2) sig.remove(l, &Listener::On);
+        app.destroy(&l->object());
+        app.frame(kFrame);
+        EXPECT_LE(sig.count(), 32u) << "after " << i;
+    }
+    sig.announce(3);
+    EXPECT_EQ(out, std::vector<int>{103});
 }
 
 TEST(CoreSignal, DestroyedSubscribersAreNeverCalled) {

@@ -300,6 +300,64 @@ TEST(GfxRenderer, SortingOrderChangedAtRunTimeReordersTheNextFrame) {
     EXPECT_GT(blue(s.pixel(32, 32)), 200);
 }
 
+// Drawables switched off and on again, many at once or one by one, drawn in between or not
+// (a run that draws nothing still lets the renderer's list close up), come back in their place:
+// the one on top is the enabled one with the highest sorting order, ties in creation order, and
+// the renderer lists exactly the enabled ones.
+TEST(GfxRenderer, DrawablesSwitchedOffAndOnKeepTheirPlaceInTheDrawOrder) {
+    struct Step {
+        std::vector<int> off, on;  // which sprites are switched off, then on
+        bool drawn;                // a drawn frame follows (else a few frames that draw nothing)
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> orders;  // each sprite's sorting order, in creation order
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"all on one order, the top one off and back", {0, 0, 0, 0, 0, 0}, {{{5}, {}, true}, {{}, {5}, true}}},
+        {"most off in one go, back in reverse",
+         {0, 0, 0, 0, 0, 0, 0, 0},
+         {{{0, 1, 2, 3, 4, 5, 6}, {}, false}, {{}, {6, 5, 4, 3, 2, 1, 0}, true}, {{7}, {}, true}}},
+        {"orders apart, the highest off while nothing draws",
+         {3, -1, 7, 0, 7, 2},
+         {{{4, 2}, {}, false}, {{0}, {4}, false}, {{}, {0, 2}, true}, {{4, 2, 0}, {}, true}}},
+        {"off and on in the same frame, many times",
+         {1, 1, 0, 0, 1, 0},
+         {{{1, 0, 4}, {0, 4, 1}, true}, {{4, 1, 0, 3}, {3}, false}, {{}, {1}, true}, {{}, {0, 4}, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        REQUIRE_RENDERER(s);
+        const TextureId tex = s.white();
+        const size_t before = s.r.drawable_count();
+        std::vector<SpriteRenderer*> sprites;
+        for (size_t i = 0; i < c.orders.size(); ++i)
+            sprites.push_back(s.sprite(("s" + std::to_string(i)).c_str(), {0, 0},
+                                       Color(float(i + 1) * 30.f / 255.f, 0, 0), c.orders[i], tex));
+        for (const Step& st : c.steps) {
+            for (int i : st.off) sprites[size_t(i)]->set_enabled(false);
+            for (int i : st.on) sprites[size_t(i)]->set_enabled(true);
+            size_t on = 0;
+            int top = -1;
+            for (size_t i = 0; i < sprites.size(); ++i) {
+                if (!sprites[i]->enabled()) continue;
+                ++on;
+                if (top < 0 || c.orders[i] >= c.orders[size_t(top)]) top = int(i);
+            }
+            EXPECT_EQ(s.r.drawable_count(), before + on);
+            if (!st.drawn) {
+                for (int f = 0; f < 3; ++f) s.app.frame(kDt);
+                continue;
+            }
+            s.draw();
+            const int want = top < 0 ? 0 : (top + 1) * 30;
+            EXPECT_NEAR(int(red(s.pixel(32, 32))), want, 2) << "the sprite on top";
+        }
+    }
+}
+
 // The leading run of steady drawables is shown from a cached picture once it repeats, and
 // every change to it (a tint, new pixels, a move, the background, a drawable slipped in
 // below) is drawn directly that frame: the window always shows what drawing it all shows.

@@ -39,25 +39,33 @@ public:
     void remove(T* obj, void (T::*method)(Args...)) {
         std::array<unsigned char, 16> m{};
         std::memcpy(m.data(), &method, sizeof(method));
-        auto& v = mutate();
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            if (it->obj == obj && it->method == m) {
-                v.erase(it);
-                return;
-            }
-        }
+        if (!subs_) return;
+        // Found before the list is copied or swept: removing what is not there changes nothing.
+        size_t at = 0;
+        while (at < subs_->size() && !((*subs_)[at].obj == obj && (*subs_)[at].method == m && (*subs_)[at].fn)) ++at;
+        if (at == subs_->size()) return;
+        auto& v = mutate(false);
+        // Left as a hole in its place (never called, swept with the gone owners' ones): taking one
+        // subscriber out of a long list does not move the rest.
+        v[at] = Sub{};
+        ++holes_;
+        if (holes_ * 2 >= v.size()) sweep(v);
     }
     /// Removes every subscription.
-    void clear() { subs_.reset(); }
-    /// Number of subscriptions, destroyed owners included until the next change.
-    size_t count() const { return subs_ ? subs_->size() : 0; }
+    void clear() {
+        subs_.reset();
+        holes_ = 0;
+        swept_size_ = 0;
+    }
+    /// Number of subscriptions, destroyed owners included until they are swept out.
+    size_t count() const { return subs_ ? subs_->size() - holes_ : 0; }
 
     /// Calls every live subscriber in order; nothing happens when the list is empty.
     void announce(Args... args) const {
         if (!subs_ || subs_->empty()) return;
         auto snapshot = subs_;  // later changes copy the list, this one stays as it was
         for (const Sub& s : *snapshot) {
-            if (s.owner && !resolve_key(s.owner)) continue;
+            if (!s.fn || (s.owner && !resolve_key(s.owner))) continue;
             s.fn(args...);
         }
     }
@@ -74,15 +82,25 @@ private:
         if constexpr (std::is_base_of_v<detail::Tracked, T>) return key_of(obj);
         else return 0;
     }
-    std::vector<Sub>& mutate() {
+    std::vector<Sub>& mutate(bool adding = true) {
         // Copy on write: an announcement in progress keeps its own snapshot.
         if (!subs_) subs_ = std::make_shared<std::vector<Sub>>();
         else if (subs_.use_count() > 1) subs_ = std::make_shared<std::vector<Sub>>(*subs_);
-        // Drop subscriptions whose owner is gone, so lists do not grow without end.
-        std::erase_if(*subs_, [](const Sub& s) { return s.owner && !resolve_key(s.owner); });
+        // Subscriptions whose owner is gone are never called; they are swept out whenever the
+        // list has doubled since the last sweep, so lists do not grow without end and a long list
+        // is not walked at every change.
+        if (adding && subs_->size() >= 2 * swept_size_ + kSweepAtLeast) sweep(*subs_);
         return *subs_;
     }
+    void sweep(std::vector<Sub>& v) {
+        std::erase_if(v, [](const Sub& s) { return !s.fn || (s.owner && !resolve_key(s.owner)); });
+        holes_ = 0;
+        swept_size_ = v.size();
+    }
+    static constexpr size_t kSweepAtLeast = 8;
     std::shared_ptr<std::vector<Sub>> subs_;
+    size_t holes_ = 0;       ///< removed subscriptions left in place
+    size_t swept_size_ = 0;  ///< the list's length after its last sweep
 };
 
 }  // namespace engine

@@ -1117,6 +1117,8 @@ void Renderer::draw() {
     if (!cam) impl_->clear_background(bg, bars);
 
     if (cam) {
+        if (holes_ > 0) std::erase(drawables_, nullptr);
+        holes_ = 0;
         if (drawables_dirty_) {
             std::sort(drawables_.begin(), drawables_.end(), [](const Drawable* a, const Drawable* b) {
                 if (a->sorting_order != b->sorting_order) return a->sorting_order < b->sorting_order;
@@ -1139,6 +1141,7 @@ void Renderer::draw() {
             }
             drawables_[j] = d;
         }
+        compact_drawables();  // the places after the sort
         const std::vector<Drawable*> list = drawables_;
         size_t next = 0;
         if (impl_->layer_cache) {
@@ -1195,13 +1198,35 @@ bool Renderer::layer_cache() const { return impl_->layer_cache; }
 
 // ---------------------------------------------------------------- registries
 
+namespace {
+bool listed_at(const std::vector<Drawable*>& list, const Drawable* d, size_t i) {
+    return i < list.size() && list[i] == d;
+}
+}  // namespace
+
 void Renderer::add_drawable(Drawable* d) {
-    if (std::find(drawables_.begin(), drawables_.end(), d) != drawables_.end()) return;
+    if (!d || listed_at(drawables_, d, d->list_index_)) return;
+    d->list_index_ = drawables_.size();
     drawables_.push_back(d);
     drawables_dirty_ = true;
 }
 
-void Renderer::remove_drawable(Drawable* d) { std::erase(drawables_, d); }
+void Renderer::remove_drawable(Drawable* d) {
+    if (!d || !listed_at(drawables_, d, d->list_index_)) return;
+    drawables_[d->list_index_] = nullptr;
+    d->list_index_ = SIZE_MAX;
+    ++holes_;
+    // A run that never draws (headless, nothing drawn) still closes its holes now and then.
+    if (holes_ * 2 >= drawables_.size()) compact_drawables();
+}
+
+void Renderer::compact_drawables() {
+    if (holes_ > 0) {
+        std::erase(drawables_, nullptr);
+        holes_ = 0;
+    }
+    for (size_t i = 0; i < drawables_.size(); ++i) drawables_[i]->list_index_ = i;
+}
 
 void Renderer::add_camera(Camera* c) {
     if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);

@@ -312,7 +312,7 @@ public:
     /// Enabled cameras on active objects, in the order they were enabled.
     const std::vector<Camera*>& cameras() const { return cameras_; }
     /// How many drawables are registered for drawing (enabled, on active objects).
-    size_t drawable_count() const { return drawables_.size(); }
+    size_t drawable_count() const { return drawables_.size() - holes_; }
     App& app() const { return app_; }
 
 private:
@@ -323,7 +323,13 @@ private:
     ToolLayer tool_;
     DrawProbe* probe_ = nullptr;
     bool probe_hides(const Drawable* d) const;
+    /// In draw order once sorted; a drawable taken out leaves a hole (nullptr) where it stood,
+    /// so taking one out costs no search and no shift: the holes are closed up before drawing,
+    /// or once they are as many as the drawables left.
     std::vector<Drawable*> drawables_;
+    size_t holes_ = 0;
+    /// Closes up the holes, keeping the order, and tells each drawable where it now stands.
+    void compact_drawables();
     std::vector<Camera*> cameras_;
     bool drawables_dirty_ = false;
     TextureId soft_dot_ = 0;
@@ -354,7 +360,9 @@ public:
     uint64_t creation_seq() const { return seq_; }
 
 private:
+    friend class Renderer;
     uint64_t seq_;
+    size_t list_index_ = SIZE_MAX;  ///< where it stands in the renderer's list while listed
 };
 
 }  // namespace engine

@@ -193,6 +193,9 @@ void ParticleEmitter::on_start() {
 }
 
 void ParticleEmitter::update() {
+    // Idle (nothing emitting, nothing alive, nothing waiting to be caught up): a step would
+    // change nothing, so it is neither taken nor noted.
+    if (!emitting_ && particles_.empty() && pending_.empty()) return;
     const float dt = app().time().delta;
     // Undrawn, a step is only noted (a step that does nothing is not even that).
     if (!app().frame_drawn()) {

@@ -336,41 +336,55 @@ bool meet(const engine::Rect& a, const engine::Rect& b, float gap) {
     return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap && b.y < a.y + a.h + gap;
 }
 
+// The lattice of places a plus-score tries around where it was scored: kStep apart, kAcross
+// steps to each side, kUp steps above and kDown below.
+constexpr float kStep = 0.2f;
+constexpr int kAcross = 18, kUp = 26, kDown = 6;
+constexpr int kColumns = 2 * kAcross + 1, kRows = kUp + kDown + 1;
+static_assert(kColumns <= 64, "a row of the lattice is one 64-bit mask");
+
+float column_dx(int column) { return float(column - kAcross) * kStep; }
+float row_dy(int row) { return float(row - kDown) * kStep; }
+
+// One place of the lattice: its offset and its column and row.
+struct Offset {
+    engine::Vec2 d;
+    int column, row;
+};
+
 // The offsets a plus-score tries around where it was scored, nearest first: above the spot
 // before beside it (beside it first at a rim, towards the field's middle), below it last.
-std::vector<engine::Vec2> make_offsets(float anchor_x, bool sideways) {
-    constexpr float kStep = 0.2f;
-    constexpr int kAcross = 18, kUp = 26, kDown = 6;
+std::vector<Offset> make_offsets(float anchor_x, bool sideways) {
     struct Try {
-        engine::Vec2 d;
+        Offset o;
         float cost;
     };
     std::vector<Try> tries;
-    for (int iy = -kDown; iy <= kUp; ++iy)
-        for (int ix = -kAcross; ix <= kAcross; ++ix) {
-            const engine::Vec2 d{float(ix) * kStep, float(iy) * kStep};
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const engine::Vec2 d{column_dx(column), row_dy(row)};
             const float up = d.y >= 0 ? d.y : 3 * -d.y;
             const bool outwards = std::fabs(anchor_x + d.x) > std::fabs(anchor_x) + 1e-4f;
             const float cost = sideways ? std::fabs(d.x) + 1.5f * up + (outwards ? 1.f : 0.f) : 2 * std::fabs(d.x) + up;
-            tries.push_back({d, cost});
+            tries.push_back({{d, column, row}, cost});
         }
     std::stable_sort(tries.begin(), tries.end(), [](const Try& a, const Try& b) { return a.cost < b.cost; });
-    std::vector<engine::Vec2> out;
+    std::vector<Offset> out;
     out.reserve(tries.size());
-    for (const Try& t : tries) out.push_back(t.d);
+    for (const Try& t : tries) out.push_back(t.o);
     return out;
 }
 
 // The same, made once: the order above the spot does not depend on where it is, and beside a
 // rim only on where the rim is (a few places a run), so the last few orders are kept.
-const std::vector<engine::Vec2>& place_offsets(float anchor_x, bool sideways) {
+const std::vector<Offset>& place_offsets(float anchor_x, bool sideways) {
     if (!sideways) {
-        static const std::vector<engine::Vec2> above = make_offsets(0, false);
+        static const std::vector<Offset> above = make_offsets(0, false);
         return above;
     }
     struct Kept {
         float x;
-        std::vector<engine::Vec2> order;
+        std::vector<Offset> order;
     };
     static std::vector<Kept> kept;
     for (const Kept& k : kept)
@@ -443,83 +457,53 @@ bool Effect_Manager::Free_Place(size_t self, engine::Vec3 anchor, bool sideways,
     const engine::Rect field_box{-scenes::field::kWallInner - reach, scenes::field::kFloorTop - reach,
                                  2 * (scenes::field::kWallInner + reach),
                                  scenes::field::kViewTop - scenes::field::kFloorTop + 2 * reach};
-    struct Keep {
-        engine::Rect r;
-        float gap;
-    };
-    std::vector<Keep> keep;
-    keep.reserve(taken.size());
-    for (size_t k = 0; k < taken.size(); ++k)
-        if (meet(taken[k], field_box, 0)) keep.push_back({taken[k], k < play ? text_clearance : lead});
-    // A coarse grid over the field: each cell lists what reaches into it (its clearance
-    // included), so a try asks only what stands where it would stand. The rectangles that
-    // refused the last few tries are asked first.
+    // A place's whole life (its pop and its rise) is one rectangle whose left and width depend
+    // only on the place's column and whose bottom and height only on its row, so whether it
+    // meets a rectangle is whether its column meets it across and its row meets it up and down.
+    // Each rectangle marks the columns it meets in every row it meets (a 64-bit mask a row), and
+    // the first place in the order whose row leaves its column unmarked is the one taken: the
+    // same place as trying each in turn against everything, at a fraction of the asking.
     namespace field = scenes::field;
-    constexpr float kCell = 0.5f;
-    const int nx = std::max(1, int(std::ceil(2 * field::kWallInner / kCell)));
-    const int ny = std::max(1, int(std::ceil((field::kViewTop - field::kFloorTop) / kCell)));
-    // Held in the grid before the conversion: a rectangle reaching out without end stays in it.
-    const auto cell_x = [&](float x) {
-        return int(std::clamp(std::floor((x + field::kWallInner) / kCell), 0.f, float(nx - 1)));
-    };
-    const auto cell_y = [&](float y) {
-        return int(std::clamp(std::floor((y - field::kFloorTop) / kCell), 0.f, float(ny - 1)));
-    };
-    std::vector<uint32_t> first(size_t(nx * ny) + 1, 0), listed;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t k = 0; k < keep.size(); ++k) {
-            const engine::Rect& r = keep[k].r;
-            const float g = std::max(keep[k].gap, 0.f) + 1e-3f;
-            const int x0 = cell_x(r.x - g), x1 = cell_x(r.x + r.w + g);
-            const int y0 = cell_y(r.y - g), y1 = cell_y(r.y + r.h + g);
-            for (int cy = y0; cy <= y1; ++cy)
-                for (int cx = x0; cx <= x1; ++cx) {
-                    const size_t c = size_t(cy * nx + cx);
-                    if (pass == 0) ++first[c + 1];
-                    else listed[first[c]++] = uint32_t(k);
-                }
+    std::array<float, kColumns> lx{}, lw{};
+    std::array<float, kRows> ly{}, lh{};
+    uint64_t on_field = 0;  // the columns between the walls
+    for (int c = 0; c < kColumns; ++c) {
+        const engine::Vec3 at = anchor + engine::Vec3{column_dx(c), 0, 0};
+        const engine::Rect life = join(rect_at(at), rect_at(at + engine::Vec3{0, kScoreTextRise, 0}));
+        lx[size_t(c)] = life.x;
+        lw[size_t(c)] = life.w;
+        if (!(life.x < -field::kWallInner || life.x + life.w > field::kWallInner)) on_field |= uint64_t(1) << c;
+    }
+    std::array<uint64_t, kRows> taken_in_row{};
+    for (int r = 0; r < kRows; ++r) {
+        const engine::Vec3 at = anchor + engine::Vec3{0, row_dy(r), 0};
+        const engine::Rect life = join(rect_at(at), rect_at(at + engine::Vec3{0, kScoreTextRise, 0}));
+        ly[size_t(r)] = life.y;
+        lh[size_t(r)] = life.h;
+        // Below the floor or over the view's top: no place of the row is on the field.
+        if (life.y < field::kFloorTop || life.y + life.h > field::kViewTop) taken_in_row[size_t(r)] = ~uint64_t(0);
+    }
+    for (size_t k = 0; k < taken.size(); ++k) {
+        const engine::Rect& o = taken[k];
+        if (!meet(o, field_box, 0)) continue;  // wholly off the field: it meets no place on it
+        const float gap = k < play ? text_clearance : lead;
+        // meet(), taken apart: the same sums and comparisons across, then up and down.
+        if (o.w <= 0 || o.h <= 0) continue;
+        uint64_t columns = 0;
+        for (int c = 0; c < kColumns; ++c) {
+            const float x = lx[size_t(c)], w = lw[size_t(c)];
+            columns |= uint64_t(w > 0 && x < o.x + o.w + gap && o.x < x + w + gap) << c;
         }
-        if (pass == 0) {
-            for (size_t c = 1; c < first.size(); ++c) first[c] += first[c - 1];
-            listed.resize(first.back());
-        } else {
-            // Filling moved every start on to the next cell's: back by one cell.
-            for (size_t c = first.size() - 1; c > 0; --c) first[c] = first[c - 1];
-            first[0] = 0;
+        if (!(columns & on_field)) continue;
+        for (int r = 0; r < kRows; ++r) {
+            const float y = ly[size_t(r)], h = lh[size_t(r)];
+            if (h > 0 && y < o.y + o.h + gap && o.y < y + h + gap) taken_in_row[size_t(r)] |= columns;
         }
     }
-    constexpr size_t kRecent = 4;
-    std::array<size_t, kRecent> recent{};
-    size_t recent_n = 0;
-    for (const engine::Vec2 d : place_offsets(anchor.x, sideways)) {
-        const engine::Vec3 at = anchor + engine::Vec3{d.x, d.y, 0};
-        const engine::Rect life = join(rect_at(at), rect_at(at + engine::Vec3{0, kScoreTextRise, 0}));
-        // On the field, between the walls, above the floor and under the view's top.
-        if (life.x < -field::kWallInner || life.x + life.w > field::kWallInner) continue;
-        if (life.y < field::kFloorTop || life.y + life.h > field::kViewTop) continue;
-        bool clear = true;
-        for (size_t j = 0; j < recent_n && clear; ++j)
-            if (meet(life, keep[recent[j]].r, keep[recent[j]].gap)) {
-                clear = false;
-                std::rotate(recent.begin(), recent.begin() + long(j), recent.begin() + long(j) + 1);
-            }
-        const int x0 = cell_x(life.x), x1 = cell_x(life.x + life.w);
-        const int y0 = cell_y(life.y), y1 = cell_y(life.y + life.h);
-        for (int cy = y0; cy <= y1 && clear; ++cy)
-            for (int cx = x0; cx <= x1 && clear; ++cx) {
-                const size_t c = size_t(cy * nx + cx);
-                for (uint32_t i = first[c]; i < first[c + 1] && clear; ++i) {
-                    const size_t k = listed[i];
-                    if (!meet(life, keep[k].r, keep[k].gap)) continue;
-                    clear = false;
-                    recent_n = std::min(recent_n + 1, kRecent);
-                    std::copy_backward(recent.begin(), recent.begin() + long(recent_n) - 1,
-                                       recent.begin() + long(recent_n));
-                    recent[0] = k;
-                }
-            }
-        if (!clear) continue;
-        out = at;
+    for (const Offset& t : place_offsets(anchor.x, sideways)) {
+        const uint64_t bit = uint64_t(1) << t.column;
+        if (!(on_field & bit) || (taken_in_row[size_t(t.row)] & bit)) continue;
+        out = anchor + engine::Vec3{t.d.x, t.d.y, 0};
         return true;
     }
     return false;
