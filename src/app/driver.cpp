@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "app/replay.h"
 #include "app/session.h"
+#include "app/startup_trace.h"
 #include "app/state.h"
 #include "engine/gfx/camera.h"
 #include "engine/platform/clock.h"
@@ -221,7 +222,10 @@ void ScenarioDriver::frame() {
     // touches is exercised by every script.
     const bool draw = !session_.options().no_draw;
     session_.step(kFrameSeconds, draw);
-    if (draw) session_.app().module<engine::Renderer>().present();
+    if (draw) {
+        session_.app().module<engine::Renderer>().present();
+        session_.shown();
+    }
     // Lines entered in the console run between frames, as a script's do.
     if (auto* console = session_.app().find_module<engine::Console>()) console->run_submitted();
     // The game asked to end (a quit button): that is a clean end; a later command launches again.
@@ -981,8 +985,10 @@ ScenarioDriver::Result ScenarioDriver::cmd_use(Words& w) {
 ScenarioDriver::Result ScenarioDriver::cmd_draw(Words& w) {
     if (Result r = expect_end(w, *current_); r.code) return r;
     session_.app().draw_now();
+    StartupTrace::mark("drawn");
     // Presenting makes the GL work happen now, as a window's frame would.
     session_.app().module<engine::Renderer>().present();
+    session_.shown();
     return Result::ok();
 }
 

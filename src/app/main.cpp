@@ -15,6 +15,7 @@
 #include "app/replay.h"
 #include "engine/net/http.h"
 #include "app/session.h"
+#include "app/startup_trace.h"
 #include "app/version.h"
 #include "app/windowed.h"
 #include "engine/gfx/picture_cache.h"
@@ -63,6 +64,7 @@ void keep_painted_art(bool headless) {
 
 int main(int argc, char** argv) {
     using namespace rimshot;
+    StartupTrace::mark("main");
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = parse_options(args);
     if (!parsed.ok()) {
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
         return scenes::check_levels(dir, std::cout);
     }
     keep_painted_art(o.headless);
+    StartupTrace::mark("options read, the art cache named");
     if (!o.replay.empty()) return run_replay(o, std::cout, std::cerr);
     if (!o.levels_dir.empty()) scenes::set_level_dir(o.levels_dir);
 
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
         std::cerr << "rimshot: " << error << "\n";
         return code;
     }
+    StartupTrace::mark("store opened");
     if (!session.notice().empty()) std::cerr << "rimshot: " << session.notice() << "\n";
     if (!o.board_url.empty()) {
         // A bad address is one line and no board; a good one is the board's address from now on.
@@ -136,6 +140,7 @@ int main(int argc, char** argv) {
         }
         session.set_observer(recorder.get());
     }
+    StartupTrace::mark("recorder started");
     // A recorded session ends with its digest as the last line of standard output.
     auto finish = [&](int exit_code) {
         if (!recorder || o.record.empty()) return exit_code;

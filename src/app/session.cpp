@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "app/startup_trace.h"
 #include "app/video_break.h"
 #include "engine/audio/audio.h"
 #include "engine/gfx/gfx.h"
@@ -127,7 +130,9 @@ bool Session::launch(std::string& error) {
     // A window, and a headless run that draws its frames, will draw: what is made ahead for
     // drawing starts now, beside the opening and the scene's building.
     if (!options_.headless || !options_.no_draw) gfx.expect_drawing();
+    StartupTrace::mark("application made");
     if (hooks_.preload) hooks_.preload(a);
+    StartupTrace::mark("art started on the workers");
     std::string err;
     bool ok = (options_.headless || engine::has_display(err)) &&
               (options_.headless ? gfx.init_headless_on_first_draw(screen_w(), screen_h(), err)
@@ -139,6 +144,8 @@ bool Session::launch(std::string& error) {
         return false;
     }
 
+    StartupTrace::mark(options_.headless ? "renderer set up (it opens at the first draw)"
+                                         : "window and renderer opened");
     auto& audio = a.module<engine::AudioSystem>();
     if (!options_.headless) audio.use_mixer();  // says so itself when there is no sound device
 
@@ -179,10 +186,13 @@ bool Session::launch(std::string& error) {
     // Every component writes its first-run defaults while the scene is built and on its first
     // frame: as one batch, a launch killed half-way leaves no half-made store behind.
     startup_batch_ = store_->begin_batch();
+    StartupTrace::mark("platform and modules");
     if (hooks_.setup) hooks_.setup(a);
+    StartupTrace::mark("scenes registered");
     // The break is the window's video service; headless, the script answers instead.
     if (window_services) build_video_break(a);
     a.load_scene_now(hooks_.first_scene);
+    StartupTrace::mark("first scene built");
     if (observer_) observer_->launched(*this);
     return true;
 }
@@ -214,7 +224,16 @@ void Session::step(float real_dt, bool draw) {
     if (observer_) observer_->stepping(*this, real_dt);
     clock_->advance(real_dt);
     app_->frame(real_dt, draw);
+    if (startup_batch_) StartupTrace::mark(draw ? "first frame run and drawn" : "first frame run");
     commit_startup();
+}
+
+void Session::shown() {
+    // Straight to stderr, not into the log: the times differ from run to run, and what the log
+    // holds is part of the state a seeded run repeats.
+    const std::vector<std::string> lines = StartupTrace::finish("first frame presented");
+    if (options_.verbose)
+        for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void Session::commit_startup() {

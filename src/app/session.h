@@ -88,6 +88,10 @@ public:
     /// first one commits the start-up batch.
     void step(float real_dt, bool draw);
 
+    /// The frame just presented is on the screen: the first time, with --verbose, the start-up's
+    /// steps are written to stderr (src/app/startup_trace.h).
+    void shown();
+
     engine::App& app() { return *app_; }
     /// The settings store (opened again after a kill, as a new process would); call
     /// ensure_store() first where a kill may have happened.

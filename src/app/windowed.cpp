@@ -38,6 +38,7 @@ bool WindowedLoop::turn() {
 
     session_.step(float(dt), true);
     gfx.present();
+    session_.shown();
     // Lines entered in the developer console run between frames.
     if (auto* console = app.find_module<engine::Console>()) console->run_submitted();
     if (auto* workers = app.find_module<engine::Workers>()) workers->run_queued(kWorkSliceSeconds);

@@ -467,6 +467,9 @@ void build_splash(MainScene& s, engine::Object& root, UI_Controller& ui) {
     // The screen flow's root stands at the origin: the splash covers the field's centre.
     auto* r = kit::add_sprite(app, &root, "sRend_Splash", ui_art::splash_sprite(app, look, UiLayout::kSplashHeight),
                               field::kCentre, UiLayout::kSplashOrder);
+    // Its gradient is opaque: a launch's first frame shows the splash alone, and the menu under
+    // it is drawn from the next frame on, while the splash still holds.
+    r->opaque = true;
     engine::Object* o = &r->object();
     ui.sRend_Splash = r;
 

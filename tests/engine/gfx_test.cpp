@@ -529,6 +529,59 @@ TEST(GfxRenderer, ScreenshotWritesAPng) {
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
 }
 
+// A renderer's first frame starts at its topmost opaque cover over the whole screen (a launch's
+// splash), so what lies under it is neither painted nor drawn then; from the next frame on
+// everything is drawn. Whatever lets the layer below show through is no cover.
+TEST(GfxRenderer, TheFirstFrameStartsAtAnOpaqueCoverOverTheWholeScreen) {
+    struct Case {
+        const char* what;
+        bool opaque;
+        float alpha, scale, turn;
+        bool enabled;
+        bool hides;  // the layer under it waits for the second frame
+    };
+    const Case cases[] = {
+        {"an opaque cover over the screen", true, 1, 3, 0, true, true},
+        {"the same cover at the screen's own size", true, 1, 2, 0, true, true},
+        {"a picture not said to be opaque", false, 1, 3, 0, true, false},
+        {"a cover fading", true, 0.99f, 3, 0, true, false},
+        {"a cover short of the screen's edges", true, 1, 1.9f, 0, true, false},
+        {"a turned cover", true, 1, 3, 10, true, false},
+        {"a cover switched off", true, 1, 3, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        REQUIRE_RENDERER(s);
+        int painted = 0;
+        const TextureId under_tex = s.r.create_texture_on_use(2, 2, [&painted] {
+            ++painted;
+            return std::vector<uint32_t>(4, pack_rgba(255, 0, 0, 255));
+        });
+        s.sprite("under", {0, 0}, Color(1, 1, 1), 0, under_tex);
+        SpriteRenderer* cover = s.sprite("cover", {0, 0}, Color(0, 0, 1, c.alpha), 10, s.white());
+        cover->opaque = c.opaque;
+        cover->object().set_local_scale({c.scale, c.scale, 1});
+        cover->object().set_rotation(c.turn);
+        cover->set_enabled(c.enabled);
+        SpriteRenderer* above = s.sprite("above", {0, 0}, Color(0, 1, 0), 20, s.white());
+        above->object().set_local_scale({0.25f, 0.25f, 1});
+
+        s.app.frame(kDt, true);
+        s.r.present();
+        const int shown = 1 + (c.enabled ? 1 : 0);  // what stands above the layer under the cover
+        EXPECT_EQ(painted, c.hides ? 0 : 1);
+        EXPECT_EQ(s.r.stats().drawables, c.hides ? shown : shown + 1);
+
+        s.app.frame(kDt, true);
+        s.r.present();
+        EXPECT_EQ(painted, 1) << "the second frame draws the layer under the cover";
+        EXPECT_EQ(s.r.stats().drawables, shown + 1);
+        EXPECT_GT(green(s.pixel(32, 32)), 200) << "what is above the cover is drawn on every frame";
+        if (c.hides) { EXPECT_GT(blue(s.pixel(2, 2)), 200) << "the cover still covers the layer under it"; }
+    }
+}
+
 TEST(GfxRenderer, TexturesMadeBeforeTheWindowOpensAreUploadedWithIt) {
     App app;
     Renderer& r = app.module<Renderer>();

@@ -237,6 +237,7 @@ struct Renderer::Impl {
     // Work that waits for the renderer to open (see when_drawing), in the order it was asked for.
     std::vector<std::function<void()>> on_open;
     bool drawing_expected = false;
+    bool drawn_once = false;  // a frame has been drawn since the renderer opened
 
     bool upload(Tex& t) {
         if (!sdl || t.pending.empty()) return true;
@@ -466,6 +467,7 @@ struct Renderer::Impl {
         }
         frame_bound.close();
         headless = false;
+        drawn_once = false;
         if (sdl) SDL_DestroyRenderer(sdl);
         if (window) SDL_DestroyWindow(window);
         sdl = nullptr;
@@ -1143,7 +1145,12 @@ void Renderer::draw() {
         }
         compact_drawables();  // the places after the sort
         const std::vector<Drawable*> list = drawables_;
+        // The first frame shows only what its topmost cover leaves to be seen (see hides_screen).
         size_t next = 0;
+        if (!impl_->drawn_once)
+            for (size_t i = list.size(); i-- > 0 && next == 0;)
+                if (!list[i]->is_destroying() && list[i]->is_active_and_enabled() && list[i]->hides_screen(*this, *cam))
+                    next = i;
         if (impl_->layer_cache) {
             // The leading run of steady drawables is recorded, not sent; show_run decides
             // whether the under-layer already holds it.
@@ -1188,6 +1195,7 @@ void Renderer::draw() {
     }
     if (impl_->text) impl_->text->end_frame();
     impl_->frame_pending = true;
+    impl_->drawn_once = true;
 }
 
 // Off only stops using the under-layer: what it holds is still checked against each run

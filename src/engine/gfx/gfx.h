@@ -354,6 +354,15 @@ public:
     bool steady = false;
     /// Draws itself through `cam` with the renderer's primitives (called by Renderer::draw).
     virtual void draw(Renderer& r, const Camera& cam) = 0;
+    /// Whether its draw this frame leaves nothing drawn before it to be seen: opaque over the
+    /// whole logical screen (a splash). A renderer's first frame starts at the last such
+    /// drawable, so a launch shows its cover without first loading what lies under it; every
+    /// later frame draws everything.
+    virtual bool hides_screen(const Renderer& r, const Camera& cam) const {
+        (void)r;
+        (void)cam;
+        return false;
+    }
     /// List and unlist it with the renderer; a subclass overriding these must call them.
     void on_enable() override;
     void on_disable() override;

@@ -71,6 +71,24 @@ Rect SpriteRenderer::world_bounds() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+bool SpriteRenderer::hides_screen(const Renderer& r, const Camera& cam) const {
+    (void)r;
+    if (!opaque || !shape.empty() || !sprite.valid() || sprite.pixels_per_unit <= 0 || object().rotation() != 0.f)
+        return false;
+    if ((material && material->blend != Blend::Alpha) || final_color().a < 1.f) return false;
+    Vec2 c[4];
+    world_corners(c);
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = cam.world_to_screen(Vec3(c[i], 0)).xy();
+        x0 = i ? std::min(x0, p.x) : p.x;
+        x1 = i ? std::max(x1, p.x) : p.x;
+        y0 = i ? std::min(y0, p.y) : p.y;
+        y1 = i ? std::max(y1, p.y) : p.y;
+    }
+    return x0 <= 0 && y0 <= 0 && x1 >= float(app().screen_width()) && y1 >= float(app().screen_height());
+}
+
 void SpriteRenderer::draw(Renderer& r, const Camera& cam) {
     if (!sprite.valid() || sprite.pixels_per_unit <= 0) return;
     const Color tint = final_color();

@@ -51,6 +51,10 @@ public:
     /// Where the object's origin lies in the sprite (world units at scale 1 from the pivot):
     /// a shape point p shows the sprite's texels at p + shape_origin.
     Vec2 shape_origin{};
+    /// Every texel of the sprite's picture is opaque (the owner knows it: nothing checks the
+    /// pixels). With an opaque tint, no shape and no turn, the sprite then hides what lies under it
+    /// wherever it covers the screen (see Drawable::hides_screen).
+    bool opaque = false;
 
     /// The tint actually applied: colour × material tint.
     Color final_color() const;
@@ -59,6 +63,7 @@ public:
     /// World-space bounds of the drawn sprite (axis-aligned).
     Rect world_bounds() const;
     void draw(Renderer& r, const Camera& cam) override;
+    bool hides_screen(const Renderer& r, const Camera& cam) const override;
 };
 
 }  // namespace engine
