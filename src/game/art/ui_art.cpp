@@ -530,16 +530,18 @@ const engine::Sprite& sprite_of(engine::App& app, const Picture& p, float pixels
 }  // namespace
 
 void prepare(engine::App& app) {
-    std::vector<Picture> all{disc_picture(),
+    // The splash's first: the launch's first frame shows them alone, and the workers take the
+    // pictures in the order asked.
+    std::vector<Picture> all{wordmark_picture(Theme::Dark),
+                             splash_picture(Theme::Dark),
+                             wordmark_picture(Theme::Light),
+                             splash_picture(Theme::Light),
+                             disc_picture(),
                              ring_picture(),
                              pill_picture(),
                              pill_outline_picture(),
                              card_picture(),
-                             card_outline_picture(),
-                             wordmark_picture(Theme::Dark),
-                             wordmark_picture(Theme::Light),
-                             splash_picture(Theme::Dark),
-                             splash_picture(Theme::Light)};
+                             card_outline_picture()};
     for (int g = 0; g <= int(Glyph::GlobeOff); ++g) all.push_back(glyph_picture(Glyph(g)));
     for (Picture& p : all) art::paint_soon(app, p.key, std::move(p.paint));
 }
