@@ -233,8 +233,9 @@ void work(std::shared_ptr<Http::Shared> shared) {
 
 // The HTTP module, loaded by the worker on its first request (so never by a run that sends
 // nothing) and kept for the process: the file named by RIMSHOT_HTTP_MODULE when that is set,
-// otherwise the first found of the program's folder (a build folder) and ../lib/rimshot (an
-// installed prefix: PREFIX/games or PREFIX/bin beside PREFIX/lib/rimshot).
+// otherwise the first found of the program's folder (a build folder), ../lib/ARCH/rimshot (an
+// installed prefix: PREFIX/games or PREFIX/bin beside PREFIX/lib/x86_64-linux-gnu/rimshot) and
+// ../lib/rimshot (the build folder's link for the tests' and benchmarks' programs).
 struct LoadedModule {
     const RimshotHttpModule* calls = nullptr;
     std::string error;  // one line: why there is none
@@ -263,9 +264,11 @@ LoadedModule load_module() {
     } else {
         const std::string dir = executable_dir();
         if (!dir.empty()) {
+            const fs::path prefix = fs::path(dir).parent_path();
             files.push_back((fs::path(dir) / kHttpModuleFile).string());
-            files.push_back(
-                (fs::path(dir).parent_path() / "lib" / "rimshot" / kHttpModuleFile).lexically_normal().string());
+            files.push_back((prefix / RIMSHOT_HTTP_MODULE_DIR / kHttpModuleFile).lexically_normal().string());
+            if (fs::path(RIMSHOT_HTTP_MODULE_DIR) != "lib/rimshot")
+                files.push_back((prefix / "lib/rimshot" / kHttpModuleFile).lexically_normal().string());
         }
     }
     std::string tried;

@@ -43,6 +43,6 @@ typedef const RimshotHttpModule* (*RimshotHttpModuleEntry)(void);
 namespace engine {
 inline constexpr unsigned kHttpModuleVersion = 1;
 inline constexpr const char* kHttpModuleEntry = "rimshot_http_module_v1";
-/// The module's file name, beside the program (a build folder) or in PREFIX/lib/rimshot.
+/// The module's file name, beside the program (a build folder) or in PREFIX/lib/ARCH/rimshot.
 inline constexpr const char* kHttpModuleFile = "rimshot-http.so";
 }  // namespace engine
