@@ -25,7 +25,7 @@
 namespace engine {
 
 namespace {
-constexpr int kConnectSeconds = 3;
+[[maybe_unused]] constexpr int kConnectSeconds = 3;  // the page's fetch has one bound only
 constexpr int kAnswerSeconds = 10;
 
 bool host_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }
