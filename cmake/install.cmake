@@ -1,6 +1,9 @@
 # The desktop game installed as a desktop application (cmake --install BUILD --prefix PREFIX),
 # and its Debian package (cpack -G DEB in the build folder, or scripts/package):
 #   PREFIX/bin/rimshot (PREFIX/games/rimshot in the package)
+#   PREFIX/lib/ARCH/rimshot/rimshot-http.so the HTTP module the game loads on its first request
+#                                           (a private plugin: the game's own folder in the
+#                                           architecture's library folder, ARCH x86_64-linux-gnu)
 #   PREFIX/share/rimshot/levels/             the level files (the game finds them beside itself)
 #   PREFIX/share/applications/ID.desktop
 #   PREFIX/share/icons/hicolor/NxN/apps/ID.png and scalable/apps/ID.svg (painted by the build)
@@ -54,6 +57,13 @@ else()
   set(RIMSHOT_INSTALL_BIN \$ENV{RIMSHOT_INSTALL_BIN})
 endif()")
 install(TARGETS rimshot RUNTIME DESTINATION \${RIMSHOT_INSTALL_BIN})
+# The game finds its HTTP module at ../lib/ARCH/rimshot from its own folder, bin or games alike.
+# A plugin nothing else links: no soname, not executable, in the package's own folder (so no
+# ldconfig either: that is for the shared libraries of lib/ARCH itself).
+if(TARGET rimshot_http)
+  install(TARGETS rimshot_http LIBRARY DESTINATION ${RIMSHOT_HTTP_MODULE_DIR}
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 install(DIRECTORY ${RIMSHOT_LEVEL_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/rimshot/levels FILES_MATCHING PATTERN "*.json")
 install(FILES ${RIMSHOT_DIST}/${RIMSHOT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${RIMSHOT_DIST}/${RIMSHOT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -61,7 +71,8 @@ install(DIRECTORY ${RIMSHOT_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
 install(FILES ${RIMSHOT_DIST}/rimshot.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES dist/copyright ${RIMSHOT_DIST}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/rimshot)
 
-# The Debian package. Its library dependencies come from dpkg-shlibdeps; the fonts the game
+# The Debian package. Its library dependencies come from dpkg-shlibdeps, which reads the game
+# and its HTTP module alike (cpp-httplib's package comes from the module); the fonts the game
 # asks fontconfig for are named here.
 set(CPACK_PACKAGE_NAME rimshot)
 set(CPACK_PACKAGE_VENDOR "The Rimshot developers")

@@ -4,8 +4,9 @@
 // knows every request the game made: a run sent once and shown with the player's place, every
 // run of a launch sent once and checked with its own score, forged runs from the queue (a later
 // run's among them) refused and dropped, a launch past what the board takes, a run that waits in
-// the store while no server answers and goes, once, at a later launch, and a switched-off board
-// that never sends anything.
+// the store while no server answers and goes, once, at a later launch, a switched-off board
+// that never sends anything (nor loads the HTTP module), and a missing HTTP module that keeps
+// the run waiting with one line.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -171,6 +172,7 @@ protected:
         if (!url.empty()) args.insert(args.end(), {"--board", url});
         testkit::Command c = testkit::command(RIMSHOT_BINARY, args);
         c.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+        c.env.insert(c.env.end(), env_.begin(), env_.end());
         c.time_limit = std::chrono::minutes(3);
         Run r;
         r.outcome = testkit::run(c);
@@ -193,6 +195,7 @@ protected:
         return text.is_string() ? json::parse(text.get<std::string>(), nullptr, false) : json();
     }
     testkit::ScratchDir dir_;
+    std::vector<std::string> env_;  ///< NAME=VALUE more for the game's runs
 };
 
 TEST_F(WorldBoardClient, ARunIsSentOnceCheckedAndShownWithThePlayersPlace) {
@@ -445,6 +448,71 @@ TEST_F(WorldBoardClient, SwitchedOffNothingIsSent) {
     EXPECT_EQ(r.board["view"], "off");
     EXPECT_EQ(r.board["status"], "THE WORLD BOARD IS OFF: SWITCH IT ON BELOW");
     EXPECT_EQ(relay.total(), 0u) << "the server sees no request";
+}
+
+// The HTTP module (cpp-httplib and the TLS it brings) is loaded by the game's first request and
+// never before: a launch with the board off, its world tab opened, loads none of it; a launch
+// that sends a run does. What the game opened is the dynamic loader's own account of it
+// (LD_DEBUG=files), read from its standard error.
+TEST_F(WorldBoardClient, TheHttpModuleIsLoadedOnlyOnceARequestIsSent) {
+    CountingRelay relay(0, 0);
+    ASSERT_GT(relay.port(), 0);
+    env_ = {"LD_DEBUG=files"};
+    struct Case {
+        const char* name;
+        std::string script;
+        bool loaded;
+    };
+    const std::vector<Case> cases = {
+        {"board off", std::string(kOneRun) + "board wait 2\n" + kToWorldTab + "board wait 2\n", false},
+        {"board on", std::string(kSwitchOn) + kOneRun + "board wait 2\n", true},
+    };
+    for (const Case& c : cases) {
+        const size_t before = relay.total();
+        const Run r = play(relay.url(), c.script);
+        ASSERT_EQ(r.outcome.code, 0) << c.name << ": " << r.outcome.err;
+        ASSERT_NE(r.outcome.err.find("file="), std::string::npos) << c.name << ": the loader said nothing";
+        EXPECT_EQ(relay.total() > before, c.loaded) << c.name;
+        for (const char* lib : {"rimshot-http.so", "libcpp-httplib", "libssl", "libcrypto"})
+            EXPECT_EQ(r.outcome.err.find(lib) != std::string::npos, c.loaded) << c.name << ": " << lib;
+    }
+}
+
+// Without its HTTP module (not found, not a library, or a library that is not the game's
+// module) the game plays on: its first request says why in one line, every request fails as
+// with no network, and the run waits in the store for a later launch.
+TEST_F(WorldBoardClient, WithoutTheHttpModuleTheRunWaitsAndOneLineSaysWhy) {
+    CountingRelay relay(0, 0);
+    ASSERT_GT(relay.port(), 0);
+    struct Case {
+        const char* name;
+        std::string module;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"missing", dir_.file("nowhere/rimshot-http.so"), "cannot load the HTTP module"},
+        {"not a library", dir_.write("text.so", "not a library\n"), "cannot load the HTTP module"},
+        {"another library", "libz.so.1", "is not one of this game's"},
+    };
+    for (const Case& c : cases) {
+        env_ = {"RIMSHOT_HTTP_MODULE=" + c.module};
+        const Run r = play(relay.url(), std::string(kSwitchOn) + "set board.queue text \"[]\"\n" + kOneRun +
+                                            "board wait 2\n" + kToWorldTab + "board wait 2\n");
+        ASSERT_EQ(r.outcome.code, 0) << c.name << ": " << r.outcome.err;
+        EXPECT_EQ(r.board["queue"], 1) << c.name << ": the run is kept: " << r.board;
+        EXPECT_NE(r.board["last_error"].get<std::string>().find(c.says), std::string::npos) << c.name << r.board;
+        const std::string line = "error: net: ";
+        const size_t at = r.outcome.err.find(line);
+        ASSERT_NE(at, std::string::npos) << c.name << ": " << r.outcome.err;
+        EXPECT_EQ(at, r.outcome.err.rfind(line)) << c.name << ": said once: " << r.outcome.err;
+        const std::string said = r.outcome.err.substr(at, r.outcome.err.find('\n', at) - at);
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        EXPECT_NE(said.find(c.module), std::string::npos) << c.name << ": names the file: " << said;
+    }
+    EXPECT_EQ(relay.total(), 0u) << "nothing reached the server";
+    const json queue = stored_queue();
+    ASSERT_TRUE(queue.is_array()) << queue;
+    EXPECT_EQ(queue.size(), 1u) << "the last launch's run is in the store: " << queue;
 }
 
 // The browser's page comes from another origin than the board: its preflight for a JSON post

@@ -120,6 +120,7 @@ TEST(Http, AnswersComeOnTheFrameThreadAtAFramesEnd) {
     EXPECT_EQ(got[1].body, "application/json {\"a\":1}");
     EXPECT_EQ(got[2].status, 404);
     EXPECT_EQ(http.in_flight(), 0u);
+    EXPECT_TRUE(Http::module_loaded()) << "the answers came through the HTTP module";
     server.stop();
     t.join();
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The Debian package as a player gets it: made by cpack from the build folder, checked by
 lintian (no error), unpacked with dpkg-deb into a scratch root, and played from there headless
-(the menu, a run, a level read from the installed folder), with its desktop entry and metainfo
-validated. Exits 77 (skipped) with one line when a tool it needs is missing.
+(the menu, a run, a level read from the installed folder; a run sent to a world board that does
+not answer, through the HTTP module loaded from the installed folder), with its desktop entry
+and metainfo validated. Exits 77 (skipped) with one line when a tool it needs is missing.
 
 usage: package_test.py BUILD_DIR SCRIPT [--deb FILE]"""
 import glob
@@ -64,7 +65,13 @@ def main():
             fail("dpkg-deb cannot read the package", info)
         print(info.stdout)
         fields = info.stdout
-        for want in ("Section: games", "Depends: ", "libsdl2", "libsdl2-mixer-2.0-0", "fonts-dejavu-core", "Maintainer: "):
+        # The game's HTTP module (loaded when the world board sends, not linked) brings the
+        # dependency on cpp-httplib: dpkg-shlibdeps reads the module as it reads the game.
+        module = glob.glob(os.path.join(build, "rimshot-http.so"))
+        wants = ["Section: games", "Depends: ", "libsdl2", "libsdl2-mixer-2.0-0", "fonts-dejavu-core", "Maintainer: "]
+        if module:
+            wants.append("libcpp-httplib0.11")
+        for want in wants:
             if want not in fields:
                 fail(f"the control file has no '{want}'")
         # The long description: at least one line under the short one.
@@ -104,6 +111,28 @@ def main():
                 env=env, cwd=scratch, timeout=300)
         if r.returncode != 0:
             fail("the scripted run of the installed game failed", r)
+
+        if module:
+            # The HTTP module sits in the package's own folder under the architecture's library
+            # folder; the installed game finds it there when the world board first sends (the
+            # dynamic loader's account of what it opened, LD_DEBUG=files), and a board with no
+            # server behind it keeps the run waiting.
+            installed = glob.glob(os.path.join(usr, "lib", "*", "rimshot", "rimshot-http.so"))
+            if len(installed) != 1:
+                fail("the package has no usr/lib/ARCH/rimshot/rimshot-http.so")
+            board_run = os.path.join(scratch, "board_run.txt")
+            with open(board_run, "w") as f:
+                f.write("set board.enabled int 1\nwait 1\nclick btn_Play\nwait 1\ntap 34 100\nwait 8\n"
+                        "board wait 2\nexpect board.queue == 1\nprint board\n")
+            r = run([game, "--headless", "--no-draw", "--store", ":memory:", "--screen", "270x480", "--seed", "3",
+                     "--board", "http://127.0.0.1:9", "--script", board_run],
+                    env=dict(env, LD_DEBUG="files"), cwd=scratch, timeout=300)
+            if r.returncode != 0:
+                fail("the installed game's run for the world board failed", r)
+            if "file=" + installed[0] not in r.stderr or "error: net:" in r.stderr:
+                fail("the installed game did not load its HTTP module from " + os.path.relpath(installed[0], root), r)
+            if '"queue":1' not in r.stdout:
+                fail("the run sent to a board with no server did not wait in the queue", r)
 
         r = run(["desktop-file-validate", os.path.join(usr, f"share/applications/{APP_ID}.desktop")])
         if r.returncode != 0 or r.stdout.strip():

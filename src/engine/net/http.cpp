@@ -1,6 +1,7 @@
 #include "engine/net/http.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -11,15 +12,20 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/fetch.h>
 #else
-#ifdef RIMSHOT_HTTPLIB
-#include <httplib.h>
-#endif
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "engine/net/http_module.h"
+#include "engine/platform/data_dir.h"
 #endif
 
 namespace engine {
 
 namespace {
-constexpr int kConnectSeconds = 3;
+[[maybe_unused]] constexpr int kConnectSeconds = 3;  // the page's fetch has one bound only
 constexpr int kAnswerSeconds = 10;
 
 bool host_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }
@@ -111,6 +117,7 @@ struct Http::Shared {
     std::deque<std::shared_ptr<Job>> done;   // answered, waiting for a frame's end
     size_t in_flight = 0;
     bool stopped = false;
+    std::string module_error;  // why the HTTP module could not be loaded, for the frame to say once
 
     void finish(std::shared_ptr<Job> job, HttpAnswer answer) {
         if (answer.body.size() > kMaxAnswerBytes) answer.body.resize(kMaxAnswerBytes);
@@ -122,7 +129,7 @@ struct Http::Shared {
     }
 };
 
-Http::Http(App&) : shared_(std::make_shared<Shared>()) {}
+Http::Http(App& app) : app_(app), shared_(std::make_shared<Shared>()) {}
 
 Http::~Http() { shutdown(); }
 
@@ -182,10 +189,12 @@ void Http::request(const HttpUrl& base, const std::string& method, const std::st
 
 void Http::wait_idle(double) {}
 
+bool Http::module_loaded() { return false; }
+
 #else
 
 namespace {
-HttpAnswer talk_to(const Http::Job& job);
+HttpAnswer talk_to(const Http::Job& job, bool& no_module);
 void work(std::shared_ptr<Http::Shared> shared);
 }  // namespace
 
@@ -212,48 +221,121 @@ void work(std::shared_ptr<Http::Shared> shared) {
             job = shared->queue.front();
             shared->queue.pop_front();
         }
-        HttpAnswer a = talk_to(*job);
+        bool no_module = false;
+        HttpAnswer a = talk_to(*job, no_module);
+        if (no_module) {
+            std::lock_guard<std::mutex> l(shared->lock);
+            shared->module_error = a.error;
+        }
         shared->finish(std::move(job), std::move(a));
     }
 }
 
-HttpAnswer talk_to(const Http::Job& job) {
-    HttpAnswer a;
-#ifndef RIMSHOT_HTTPLIB
-    (void)job;
-    a.error = "no network in this build";
+// The HTTP module, loaded by the worker on its first request (so never by a run that sends
+// nothing) and kept for the process: the file named by RIMSHOT_HTTP_MODULE when that is set,
+// otherwise the first found of the program's folder (a build folder), ../lib/ARCH/rimshot (an
+// installed prefix: PREFIX/games or PREFIX/bin beside PREFIX/lib/x86_64-linux-gnu/rimshot) and
+// ../lib/rimshot (the build folder's link for the tests' and benchmarks' programs).
+struct LoadedModule {
+    const RimshotHttpModule* calls = nullptr;
+    std::string error;  // one line: why there is none
+};
+
+std::atomic<bool> g_module_loaded{false};
+
+std::string dl_error() {
+    const char* e = dlerror();
+    std::string s = e ? e : "unknown error";
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+LoadedModule load_module() {
+    LoadedModule m;
+#ifndef RIMSHOT_HTTP_MODULE
+    m.error = "no network in this build";
 #else
-    auto talk = [&](auto& client) {
-        client.set_connection_timeout(kConnectSeconds, 0);
-        client.set_read_timeout(kAnswerSeconds, 0);
-        client.set_write_timeout(kAnswerSeconds, 0);
-        const std::string where = job.base.path + job.path;
-        httplib::Result r =
-            job.method == "POST" ? client.Post(where.c_str(), job.body, "application/json") : client.Get(where.c_str());
-        if (r) {
-            a.status = r->status;
-            a.body = std::move(r->body);
-        } else {
-            a.error = httplib::to_string(r.error());
-        }
-    };
-    const HttpUrl& u = job.base;
-    if (u.https) {
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-        httplib::SSLClient c(u.host, u.port);
-        talk(c);
-#else
-        a.error = "this build speaks no https";
-#endif
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    const char* env = std::getenv("RIMSHOT_HTTP_MODULE");
+    if (env && *env) {
+        files.push_back(env);
     } else {
-        httplib::Client c(u.host, u.port);
-        talk(c);
+        const std::string dir = executable_dir();
+        if (!dir.empty()) {
+            const fs::path prefix = fs::path(dir).parent_path();
+            files.push_back((fs::path(dir) / kHttpModuleFile).string());
+            files.push_back((prefix / RIMSHOT_HTTP_MODULE_DIR / kHttpModuleFile).lexically_normal().string());
+            if (fs::path(RIMSHOT_HTTP_MODULE_DIR) != "lib/rimshot")
+                files.push_back((prefix / "lib/rimshot" / kHttpModuleFile).lexically_normal().string());
+        }
     }
+    std::string tried;
+    for (const std::string& file : files) {
+        std::error_code ec;
+        if (!env && !fs::exists(file, ec)) {
+            tried += (tried.empty() ? "" : ", ") + file;
+            continue;
+        }
+        void* so = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!so) {
+            m.error = "cannot load the HTTP module " + file + ": " + dl_error();
+            return m;
+        }
+        auto entry = reinterpret_cast<RimshotHttpModuleEntry>(dlsym(so, kHttpModuleEntry));
+        const RimshotHttpModule* calls = entry ? entry() : nullptr;
+        if (!calls || calls->version != kHttpModuleVersion || calls->table_size < sizeof(RimshotHttpModule) ||
+            !calls->talk) {
+            dlclose(so);
+            m.error = "the HTTP module " + file + " is not one of this game's (no " + kHttpModuleEntry + ")";
+            return m;
+        }
+        m.calls = calls;
+        g_module_loaded = true;
+        return m;
+    }
+    m.error = "cannot find the HTTP module " + std::string(kHttpModuleFile) +
+              (tried.empty() ? std::string() : " (looked for " + tried + ")");
 #endif
+    return m;
+}
+
+// Loaded once for the process (on the worker's thread: the frame never waits for it).
+const LoadedModule& http_module() {
+    static const LoadedModule m = load_module();
+    return m;
+}
+
+void put_body(void* sink, const char* bytes, size_t n) {
+    auto* a = static_cast<HttpAnswer*>(sink);
+    a->body.assign(bytes, std::min(n, kMaxAnswerBytes));
+}
+
+void put_error(void* sink, const char* text) { static_cast<HttpAnswer*>(sink)->error = text ? text : ""; }
+
+HttpAnswer talk_to(const Http::Job& job, bool& no_module) {
+    HttpAnswer a;
+    const LoadedModule& m = http_module();
+    if (!m.calls) {
+        no_module = true;
+        a.error = m.error;
+        return a;
+    }
+    const std::string target = job.base.path + job.path;
+    const RimshotHttpRequest req{job.base.https ? 1 : 0, job.base.host.c_str(), job.base.port,
+                                 job.method.c_str(),     target.c_str(),        job.body.data(),
+                                 job.body.size(),        kConnectSeconds,       kAnswerSeconds};
+    RimshotHttpAnswer out{0, &a, put_body, put_error};
+    m.calls->talk(&req, &out);
+    a.status = out.status;
+    if (a.status == 0 && a.error.empty()) a.error = "no answer from the server";
     return a;
 }
 
 }  // namespace
+
+bool Http::module_loaded() { return g_module_loaded; }
 
 void Http::wait_idle(double seconds) {
     std::unique_lock<std::mutex> l(shared_->lock);
@@ -265,11 +347,17 @@ void Http::wait_idle(double seconds) {
 
 void Http::end_frame() {
     std::deque<std::shared_ptr<Job>> ready;
+    std::string module_error;
     {
         std::lock_guard<std::mutex> l(shared_->lock);
+        module_error.swap(shared_->module_error);
         ready.swap(shared_->done);
         shared_->in_flight -= std::min(shared_->in_flight, ready.size());
     }
+    // Said once for the process, however many requests fail for it.
+    static std::atomic<bool> said{false};
+    if (!module_error.empty() && !said.exchange(true))
+        app_.log().error("net: " + module_error + "; every request fails as with no network");
     for (auto& job : ready)
         if (job->done) job->done(job->answer);
 }

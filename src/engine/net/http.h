@@ -1,6 +1,8 @@
 #pragma once
 // HTTP requests that never hold up a frame. On the desktop one worker thread of the application
-// talks to the server (cpp-httplib); in the browser the page's fetch does. Either way the answer
+// talks to the server through the HTTP module (rimshot-http.so: cpp-httplib and the TLS it
+// brings), loaded on the first request, so a run that sends nothing never loads it; in the
+// browser the page's fetch does. Either way the answer
 // is handed to its callback on the frame thread, at the end of a frame (Module::end_frame), so
 // the game reads and writes its state there as anywhere else.
 #include <cstddef>
@@ -51,6 +53,10 @@ public:
     /// have its answer ready (the answers are still handed over at the next frame's end). For
     /// headless runs, whose frames take no wall time.
     void wait_idle(double seconds);
+    /// Whether this process has loaded the HTTP module (never in the browser, which has none).
+    /// Where it cannot be loaded every request is answered as with no network (status 0, the
+    /// reason in `error`) and the log says why, once.
+    static bool module_loaded();
 
     void end_frame() override;
     /// Drops what is waiting and every answer not handed over yet; a request under way is
@@ -61,6 +67,7 @@ public:
     struct Shared;
 
 private:
+    App& app_;
     // What the worker shares with the frame thread. The worker holds it too, so that a shutdown
     // never waits for a slow server: the worker is let go, finishes its request into a state
     // nobody reads any more, and ends.
