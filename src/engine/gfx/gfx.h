@@ -354,6 +354,10 @@ public:
     bool steady = false;
     /// Draws itself through `cam` with the renderer's primitives (called by Renderer::draw).
     virtual void draw(Renderer& r, const Camera& cam) = 0;
+    /// True when draw would put nothing on the screen as things stand (a sprite faded out to
+    /// nothing): such a drawable does not end the leading run of steady drawables, so a layer
+    /// waiting invisible between the steady ones leaves them in the cached picture.
+    virtual bool draws_nothing() const { return false; }
     /// List and unlist it with the renderer; a subclass overriding these must call them.
     void on_enable() override;
     void on_disable() override;

@@ -59,6 +59,7 @@ public:
     /// World-space bounds of the drawn sprite (axis-aligned).
     Rect world_bounds() const;
     void draw(Renderer& r, const Camera& cam) override;
+    bool draws_nothing() const override;
 };
 
 }  // namespace engine
