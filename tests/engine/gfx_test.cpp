@@ -413,6 +413,8 @@ TEST(GfxRenderer, SteadyLayersLookTheSameCachedOrDrawnAndNeverGoStale) {
          },
          2, false},
         {"a drawable that is not steady goes below the tint", [&] { ball->sorting_order = -95; }, 1, true},
+        {"it fades out to nothing: the run goes on past it", [&] { ball->color.a = 0; }, 2, true},
+        {"it shows again: the run ends at it", [&] { ball->color.a = 1; }, 1, true},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);

@@ -1160,7 +1160,13 @@ void Renderer::draw() {
             for (; next < list.size(); ++next) {
                 Drawable* d = list[next];
                 if (d->is_destroying() || !d->is_active_and_enabled()) continue;
-                if (!d->steady) break;
+                if (!d->steady) {
+                    // One that shows nothing now (a flash waiting at alpha 0) is passed over;
+                    // once it shows, the run ends at it again.
+                    if (!d->draws_nothing()) break;
+                    ++stats_.drawables;
+                    continue;
+                }
                 if (probe_hides(d)) continue;
                 d->draw(*this, *cam);
                 ++stats_.drawables;

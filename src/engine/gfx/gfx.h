@@ -363,6 +363,10 @@ public:
         (void)cam;
         return false;
     }
+    /// True when draw would put nothing on the screen as things stand (a sprite faded out to
+    /// nothing): such a drawable does not end the leading run of steady drawables, so a layer
+    /// waiting invisible between the steady ones leaves them in the cached picture.
+    virtual bool draws_nothing() const { return false; }
     /// List and unlist it with the renderer; a subclass overriding these must call them.
     void on_enable() override;
     void on_disable() override;

@@ -89,10 +89,13 @@ bool SpriteRenderer::hides_screen(const Renderer& r, const Camera& cam) const {
     return x0 <= 0 && y0 <= 0 && x1 >= float(app().screen_width()) && y1 >= float(app().screen_height());
 }
 
+bool SpriteRenderer::draws_nothing() const {
+    return !sprite.valid() || sprite.pixels_per_unit <= 0 || final_color().a <= 0.f;
+}
+
 void SpriteRenderer::draw(Renderer& r, const Camera& cam) {
-    if (!sprite.valid() || sprite.pixels_per_unit <= 0) return;
+    if (draws_nothing()) return;
     const Color tint = final_color();
-    if (tint.a <= 0.f) return;
     const Blend blend = material ? material->blend : Blend::Alpha;
     const Vec3 s = object().lossy_scale();
     const Placement pl{object().position().xy(), object().rotation(), {s.x, s.y}, flip_x, flip_y};

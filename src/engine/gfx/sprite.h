@@ -64,6 +64,7 @@ public:
     Rect world_bounds() const;
     void draw(Renderer& r, const Camera& cam) override;
     bool hides_screen(const Renderer& r, const Camera& cam) const override;
+    bool draws_nothing() const override;
 };
 
 }  // namespace engine
