@@ -51,20 +51,7 @@ const palette::Look& night() { return palette::dark(); }
 const palette::Look& day() { return palette::light(); }
 
 const engine::Sprite& card(engine::App& app, Vec2 size, float corner) {
-    const std::string key = "board.card." + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
-    return art::cache(app).get(key, 1.f, int(size.x), int(size.y), [size, corner] {
-        return engine::procedural::rounded_rect(int(size.x), int(size.y), corner);
-    });
-}
-
-engine::Text* label(engine::App& app, engine::Object* parent, const char* name, Vec2 pos, Vec2 size,
-                    const std::string& text, float font, bool bold, Color dark, Color light,
-                    engine::HAlign h = engine::HAlign::center) {
-    engine::Object* o = app.create_object(name, parent);
-    kit::ui_rect(o, {0.5f, 0.5f}, pos, size);
-    auto* t = kit::add_label(o, text, font, bold, dark, h);
-    kit::themed(o, dark, light);
-    return t;
+    return screen_kit::card_picture(app, "board.card.", size, corner);
 }
 
 // A pill button with a label, in the quiet panel colour.
@@ -73,7 +60,7 @@ engine::Button* pill(engine::App& app, engine::Object* parent, const std::string
     engine::Button* b = kit::add_button(app, parent, name, {0.5f, 0.5f}, pos, size, ui_art::pill_sprite(app),
                                         night().panel.with_alpha(0.9f));
     kit::themed(&b->object(), night().panel.with_alpha(0.9f), day().panel.with_alpha(0.95f));
-    *out = label(app, &b->object(), "label", {}, size, text, font, true, night().text, day().text);
+    *out = screen_kit::themed_label(app, &b->object(), "label", {}, size, text, font, true, night().text, day().text);
     return b;
 }
 
@@ -113,12 +100,12 @@ void build_world_board(MainScene& s, engine::Object& root, const Records_Parts& 
         World_Board::Row row;
         row.root = o;
         const Color rank_dark = podium ? night().text : dim_dark;
-        row.txt_rank =
-            label(app, o, "txt_rank", {L::kRankX, 0}, {70, L::kRowSize.y}, "", 32, true, rank_dark, dim_light);
-        row.txt_name = label(app, o, "txt_name", {L::kNameX + 260, 0}, {520, L::kRowSize.y}, "", 34, false,
-                             night().text, day().text, engine::HAlign::left);
-        row.txt_score = label(app, o, "txt_score", {L::kScoreX - 110, 0}, {220, L::kRowSize.y}, "", 42, true,
-                              night().text, day().text, engine::HAlign::right);
+        row.txt_rank = screen_kit::themed_label(app, o, "txt_rank", {L::kRankX, 0}, {70, L::kRowSize.y}, "", 32, true,
+                                                rank_dark, dim_light);
+        row.txt_name = screen_kit::themed_label(app, o, "txt_name", {L::kNameX + 260, 0}, {520, L::kRowSize.y}, "", 34,
+                                                false, night().text, day().text, engine::HAlign::left);
+        row.txt_score = screen_kit::themed_label(app, o, "txt_score", {L::kScoreX - 110, 0}, {220, L::kRowSize.y}, "",
+                                                 42, true, night().text, day().text, engine::HAlign::right);
         o->set_active(false);
         wb.rows.push_back(row);
     }
@@ -129,14 +116,14 @@ void build_world_board(MainScene& s, engine::Object& root, const Records_Parts& 
     sw->set_active(false);
     wb.go_switch = sw;
     engine::Object* status_frame = screen_kit::top_frame(app, sw);
-    wb.txt_status = label(app, status_frame, "txt_boardStatus", {0, L::kStatusY}, {900, 80}, "", 28, true,
-                          night().accent_ink, day().accent_ink);
+    wb.txt_status = screen_kit::themed_label(app, status_frame, "txt_boardStatus", {0, L::kStatusY}, {900, 80}, "", 28,
+                                             true, night().accent_ink, day().accent_ink);
     engine::Text* switch_text = nullptr;
     wb.btn_BoardSwitch =
         pill(app, sw, "btn_BoardSwitch", {0, L::kSwitchY}, L::kSwitchSize, "WORLD BOARD: OFF", 38, &switch_text);
     wb.txt_switch = switch_text;
-    wb.txt_sends =
-        label(app, sw, "txt_boardSends", {0, L::kSendsY}, {1000, 90}, "", 24, false, night().text, day().text);
+    wb.txt_sends = screen_kit::themed_label(app, sw, "txt_boardSends", {0, L::kSendsY}, {1000, 90}, "", 24, false,
+                                            night().text, day().text);
 
     engine::Text* mine = nullptr;
     engine::Text* world = nullptr;

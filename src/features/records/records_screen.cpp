@@ -53,20 +53,7 @@ const palette::Look& night() { return palette::dark(); }
 const palette::Look& day() { return palette::light(); }
 
 const engine::Sprite& card(engine::App& app, Vec2 size, float corner) {
-    const std::string key = "records.card." + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
-    return art::cache(app).get(key, 1.f, int(size.x), int(size.y), [size, corner] {
-        return engine::procedural::rounded_rect(int(size.x), int(size.y), corner);
-    });
-}
-
-engine::Text* label(engine::App& app, engine::Object* parent, const char* name, Vec2 pos, Vec2 size,
-                    const std::string& text, float font, bool bold, Color dark, Color light,
-                    engine::HAlign h = engine::HAlign::center) {
-    engine::Object* o = app.create_object(name, parent);
-    kit::ui_rect(o, {0.5f, 0.5f}, pos, size);
-    auto* t = kit::add_label(o, text, font, bold, dark, h);
-    kit::themed(o, dark, light);
-    return t;
+    return screen_kit::card_picture(app, "records.card.", size, corner);
 }
 
 void build_list(MainScene& s, engine::Object* canvas, Records_Screen& ui) {
@@ -84,12 +71,12 @@ void build_list(MainScene& s, engine::Object* canvas, Records_Screen& ui) {
     kit::stretch(names);
     names->set_active(false);
     ui.go_columns = names;
-    label(app, names, "txt_colScore", {L::kScoreX + 110, L::kNamesY}, {220, 40}, "SCORE", L::kNamesSize, true, dim_dark,
-          dim_light, engine::HAlign::left);
-    label(app, names, "txt_colPerfects", {L::kPerfectsX, L::kNamesY}, {240, 40}, "PERFECTS", L::kNamesSize, true,
-          dim_dark, dim_light);
-    label(app, names, "txt_colDate", {L::kDateX - 110, L::kNamesY}, {220, 40}, "DATE", L::kNamesSize, true, dim_dark,
-          dim_light, engine::HAlign::right);
+    screen_kit::themed_label(app, names, "txt_colScore", {L::kScoreX + 110, L::kNamesY}, {220, 40}, "SCORE",
+                             L::kNamesSize, true, dim_dark, dim_light, engine::HAlign::left);
+    screen_kit::themed_label(app, names, "txt_colPerfects", {L::kPerfectsX, L::kNamesY}, {240, 40}, "PERFECTS",
+                             L::kNamesSize, true, dim_dark, dim_light);
+    screen_kit::themed_label(app, names, "txt_colDate", {L::kDateX - 110, L::kNamesY}, {220, 40}, "DATE", L::kNamesSize,
+                             true, dim_dark, dim_light, engine::HAlign::right);
 
     for (size_t i = 0; i < records::kKept; ++i) {
         const int rank = int(i) + 1;
@@ -108,24 +95,25 @@ void build_list(MainScene& s, engine::Object* canvas, Records_Screen& ui) {
         // in the full text colour and a paler gold there.
         const Color rank_dark = podium ? night().text : dim_dark;
         const Color perfects_dark = podium ? Color::hex(0xffc870) : night().accent_ink;
-        row.txt_rank = label(app, o, "txt_rank", {L::kRankX, 0}, {70, L::kRowSize.y}, std::to_string(rank),
-                             L::kRankSize, true, rank_dark, dim_light);
+        row.txt_rank = screen_kit::themed_label(app, o, "txt_rank", {L::kRankX, 0}, {70, L::kRowSize.y},
+                                                std::to_string(rank), L::kRankSize, true, rank_dark, dim_light);
         engine::Object* ball = app.create_object("img_ball", o);
         kit::ui_rect(ball, {0.5f, 0.5f}, {L::kBallX, 0}, {L::kBall, L::kBall});
         row.img_ball = kit::add_image(ball, engine::Sprite{}, {1, 1, 1, 1});
         row.img_ball->preserve_aspect = true;
-        row.txt_score = label(app, o, "txt_score", {L::kScoreX + 110, 0}, {220, L::kRowSize.y}, "0", L::kScoreSize,
-                              true, night().text, day().text, engine::HAlign::left);
-        row.txt_perfects = label(app, o, "txt_perfects", {L::kPerfectsX, 0}, {240, L::kRowSize.y}, "0", L::kInfoSize,
-                                 true, perfects_dark, day().accent_ink);
-        row.txt_date = label(app, o, "txt_date", {L::kDateX - 110, 0}, {220, L::kRowSize.y}, "", L::kInfoSize, false,
-                             rank_dark, dim_light, engine::HAlign::right);
+        row.txt_score = screen_kit::themed_label(app, o, "txt_score", {L::kScoreX + 110, 0}, {220, L::kRowSize.y}, "0",
+                                                 L::kScoreSize, true, night().text, day().text, engine::HAlign::left);
+        row.txt_perfects = screen_kit::themed_label(app, o, "txt_perfects", {L::kPerfectsX, 0}, {240, L::kRowSize.y},
+                                                    "0", L::kInfoSize, true, perfects_dark, day().accent_ink);
+        row.txt_date = screen_kit::themed_label(app, o, "txt_date", {L::kDateX - 110, 0}, {220, L::kRowSize.y}, "",
+                                                L::kInfoSize, false, rank_dark, dim_light, engine::HAlign::right);
         o->set_active(false);
         ui.rows.push_back(row);
     }
 
-    engine::Text* none = label(app, list, "txt_noRecords", {0, L::kFirstRowY - 2 * L::kRowStep}, {840, 160},
-                               "NO RUNS YET\nPLAY A RUN TO SET YOUR FIRST RECORD", 32, true, dim_dark, dim_light);
+    engine::Text* none =
+        screen_kit::themed_label(app, list, "txt_noRecords", {0, L::kFirstRowY - 2 * L::kRowStep}, {840, 160},
+                                 "NO RUNS YET\nPLAY A RUN TO SET YOUR FIRST RECORD", 32, true, dim_dark, dim_light);
     ui.txt_noRecords = &none->object();
 }
 
@@ -163,10 +151,10 @@ void build_stats(MainScene& s, engine::Object* canvas, Records_Screen& ui) {
         Records_Screen::Stat stat;
         stat.field = c.field;
         stat.key = c.key;
-        stat.txt_value = label(app, o, "txt_value", {0, L::kValueY}, {L::kCellSize.x, 70}, "0", L::kValueSize, true,
-                               night().text, day().text);
-        label(app, o, "txt_label", {0, L::kLabelY}, {L::kCellSize.x, 36}, c.caption, L::kLabelSize, true,
-              night().text_dim, day().text_dim);
+        stat.txt_value = screen_kit::themed_label(app, o, "txt_value", {0, L::kValueY}, {L::kCellSize.x, 70}, "0",
+                                                  L::kValueSize, true, night().text, day().text);
+        screen_kit::themed_label(app, o, "txt_label", {0, L::kLabelY}, {L::kCellSize.x, 36}, c.caption, L::kLabelSize,
+                                 true, night().text_dim, day().text_dim);
         ui.stats.push_back(stat);
     }
 }

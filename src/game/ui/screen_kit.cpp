@@ -35,6 +35,23 @@ engine::Text* label(engine::App& app, engine::Object* parent, const char* name, 
 
 }  // namespace
 
+const engine::Sprite& card_picture(engine::App& app, const std::string& key_prefix, engine::Vec2 size, float corner) {
+    const std::string key = key_prefix + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
+    return art::cache(app).get(key, 1.f, int(size.x), int(size.y), [size, corner] {
+        return engine::procedural::rounded_rect(int(size.x), int(size.y), corner);
+    });
+}
+
+engine::Text* themed_label(engine::App& app, engine::Object* parent, const char* name, engine::Vec2 pos,
+                           engine::Vec2 size, const std::string& text, float font, bool bold, engine::Color dark,
+                           engine::Color light, engine::HAlign h) {
+    engine::Object* o = app.create_object(name, parent);
+    kit::ui_rect(o, {0.5f, 0.5f}, pos, size);
+    auto* t = kit::add_label(o, text, font, bold, dark, h);
+    kit::themed(o, dark, light);
+    return t;
+}
+
 engine::Canvas* canvas(MainScene& s, engine::Object& root, const char* name) {
     engine::Object* o = s.app.create_object(name, &root);
     auto* c = o->add_component<engine::Canvas>();

@@ -42,6 +42,16 @@ struct Screen_Layout {
     static constexpr float kCloseTextSize = 46;
 };
 
+/// A rounded card of `size` reference units with corners of `corner`, painted once and kept
+/// in the art cache under `key_prefix` and its size.
+const engine::Sprite& card_picture(engine::App& app, const std::string& key_prefix, engine::Vec2 size, float corner);
+
+/// A label `name` under `parent` of `size` at `pos` from the middle, in the night colour `dark`
+/// and recoloured `light` for the day; it takes no presses.
+engine::Text* themed_label(engine::App& app, engine::Object* parent, const char* name, engine::Vec2 pos,
+                           engine::Vec2 size, const std::string& text, float font, bool bold, engine::Color dark,
+                           engine::Color light, engine::HAlign h = engine::HAlign::center);
+
 /// A screen's canvas `name` under `root`, switched off until the screen opens.
 engine::Canvas* canvas(MainScene& s, engine::Object& root, const char* name);
 
