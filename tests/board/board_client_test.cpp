@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/board_process.h"
 #include "support/process.h"
 #include "support/scratch.h"
 #include "test_support.h"
@@ -34,26 +35,9 @@ using nlohmann::json;
 namespace {
 
 /// The board's server on a free port, with two verifiers replaying with the game binary.
-class BoardProcess {
+class BoardProcess : public boardtest::BoardProcess {
 public:
-    explicit BoardProcess(const std::string& db) {
-        testkit::Command c = testkit::command(
-            RIMSHOT_BOARD_BINARY, {"--port", "0", "--db", db, "--game", RIMSHOT_BINARY, "--verifiers", "2"});
-        c.time_limit = std::chrono::minutes(4);
-        process_ = testkit::Process(c);
-        const std::string line = process_.read_line();
-        const std::string prefix = "board: http://127.0.0.1:";
-        if (line.rfind(prefix, 0) == 0) port_ = std::atoi(line.c_str() + prefix.size());
-    }
-    ~BoardProcess() {
-        if (process_.running()) process_.kill(SIGTERM);
-        process_.wait();
-    }
-    int port() const { return port_; }
-
-private:
-    testkit::Process process_;
-    int port_ = 0;
+    explicit BoardProcess(const std::string& db) : boardtest::BoardProcess(db, {"--verifiers", "2"}) {}
 };
 
 /// Passes every request to the board (when it has one) and counts them by method and path.

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/board_process.h"
 #include "board/postgres_cluster.h"
 #include "support/process.h"
 #include "support/scratch.h"
@@ -26,39 +27,7 @@ using nlohmann::json;
 namespace {
 
 /// A board server of the test's own, on a free port.
-class Board {
-public:
-    Board(const std::string& db, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--port", "0", "--db", db, "--game", RIMSHOT_BINARY};
-        args.insert(args.end(), extra.begin(), extra.end());
-        testkit::Command c = testkit::command(RIMSHOT_BOARD_BINARY, args);
-        c.time_limit = std::chrono::minutes(3);
-        process_ = testkit::Process(c);
-        const std::string line = process_.read_line();
-        const std::string prefix = "board: http://127.0.0.1:";
-        if (line.rfind(prefix, 0) == 0) port_ = std::atoi(line.c_str() + prefix.size());
-    }
-    ~Board() {
-        if (process_.running()) process_.kill(SIGTERM);
-        process_.wait();
-    }
-
-    int port() const { return port_; }
-    httplib::Client client() const {
-        httplib::Client c("127.0.0.1", port_);
-        c.set_read_timeout(10, 0);
-        return c;
-    }
-    bool alive() { return process_.running(); }
-    testkit::Outcome stop() {
-        process_.kill(SIGTERM);
-        return process_.wait();
-    }
-
-private:
-    testkit::Process process_;
-    int port_ = 0;
-};
+using Board = boardtest::BoardProcess;
 
 /// A run the real game recorded, headless: its text and the digest it printed.
 struct Recorded {
